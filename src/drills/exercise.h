@@ -1,0 +1,93 @@
+#pragma once
+// State and section layout of the exercise window 自动出题: the growing document, the item arrays
+// that every generator reuses, and the steps every section shares.
+#include "platform/dialogs.h"
+#include "platform/itemvalue.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kv {
+
+// The two ports every generator command works through.
+struct Ports {
+  RandomSource& rnd;
+  DialogPort& dlg;
+};
+
+// Where the problem part's closing line break goes relative to showing the document.
+enum class ProblemClose { P1, P2 };  // P1: break, then show; P2: show, then break
+enum class KeyClose { K1, K2 };      // K1: break, then show; K2: show, then break
+
+class 自动出题 {
+public:
+  // The whole document; generators only append to it.
+  QString docText;
+  // itemText[1] .. itemText[10] and itemNum[1] .. itemNum[15]; index 0 of the outer array is
+  // unused so that the numbers read as the window's own field names.
+  std::array<ItemArray, 11> itemText{};
+  std::array<ItemArray, 16> itemNum{};
+
+  // The rich-text box's text as the generators last set it.
+  const QString& boxText() const { return boxText_; }
+  // Replaces the box's text by docText.
+  void showDoc();
+  // The view clears the box when it is built (a reopened window shows an empty box).
+  void clearBox();
+  // Called with the new text whenever the box's text is replaced; set by the Qt view.
+  std::function<void(const QString&)> onBoxText;
+
+  // Section layout steps.
+  void append(const QString& text) { docText += text; }
+  void lineBreak() { docText += CRLF; }
+  void closeProblems(ProblemClose order);
+  void beginKey();  // "参考答案" and a line break
+  void closeKey(KeyClose order);
+
+  // The class's default window.
+  static 自动出题& defaultWindow();
+
+private:
+  QString boxText_;
+};
+
+inline const QString kKeyHeading = QStringLiteral("参考答案");
+inline const QString kAskCalculate = QStringLiteral("计算吗？");
+inline const QString kAskSolve = QStringLiteral("求解吗？");
+
+// A generator command of the window: run by its menu item on the window whose menu was used.
+using ExerciseCommand = std::function<void(自动出题&, Ports&)>;
+
+// Generator commands by menu control name (`likt`, `thjg`, ...).  A menu item without a command
+// stands disabled.
+class ExerciseCommands {
+public:
+  static ExerciseCommands& instance();
+  void add(const QString& control, ExerciseCommand cmd);
+  const ExerciseCommand* find(const QString& control) const;
+  bool has(const QString& control) const { return find(control) != nullptr; }
+  // Runs a command; false when the control has none.
+  bool run(const QString& control, 自动出题& w, Ports& ports) const;
+
+private:
+  std::map<QString, ExerciseCommand> commands_;
+};
+
+// One node of the 出题 menu tree (and the top-level 算题 item).
+struct MenuNode {
+  QString caption;
+  QString control;
+  std::vector<MenuNode> children;  // empty for a command item
+};
+
+// The 出题 menu of the window, in order.
+const MenuNode& exerciseMenuTree();
+// The top-level 算题 item.
+const MenuNode& calculatorMenuItem();
+
+}  // namespace kv

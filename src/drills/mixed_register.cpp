@@ -1,0 +1,5 @@
+#include "drills/register.h"
+
+namespace kv {
+void registerMixedDrills(ExerciseCommands&) {}
+}  // namespace kv

@@ -1,0 +1,5 @@
+#include "equations/register.h"
+
+namespace kv {
+void registerEquationWindows() {}
+}  // namespace kv

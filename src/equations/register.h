@@ -1,0 +1,5 @@
+#pragma once
+namespace kv {
+// The keyboard equation windows.
+void registerEquationWindows();
+}  // namespace kv

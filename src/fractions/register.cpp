@@ -1,0 +1,5 @@
+#include "fractions/register.h"
+
+namespace kv {
+void registerFractionWindows() {}
+}  // namespace kv

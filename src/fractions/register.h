@@ -1,0 +1,5 @@
+#pragma once
+namespace kv {
+// The fraction drill window 分数.
+void registerFractionWindows();
+}  // namespace kv

@@ -1,0 +1,5 @@
+#pragma once
+namespace kv {
+// Main window, and the login, welcome, password and help windows.
+void registerFrameWindows();
+}  // namespace kv

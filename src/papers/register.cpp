@@ -1,0 +1,5 @@
+#include "papers/register.h"
+
+namespace kv {
+void registerPaperWindows() {}
+}  // namespace kv

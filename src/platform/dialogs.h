@@ -1,0 +1,34 @@
+#pragma once
+// What logic may ask of the user.  The Qt implementation shows real dialogs; tests script answers.
+#include <QString>
+
+class QWidget;
+
+namespace kv {
+
+class DialogPort {
+public:
+  virtual ~DialogPort() = default;
+  // OK gives true; Cancel or closing the box gives false.
+  virtual bool askOkCancel(const QString& prompt) = 0;
+  // Cancel gives the empty text.
+  virtual QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) = 0;
+  virtual void message(const QString& text, const QString& title = {}) = 0;
+};
+
+// Modal Qt dialogs over `parent` (may be null).
+class QtDialogPort final : public DialogPort {
+public:
+  explicit QtDialogPort(QWidget* parent = nullptr) : parent_(parent) {}
+  bool askOkCancel(const QString& prompt) override;
+  QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
+  void message(const QString& text, const QString& title = {}) override;
+
+private:
+  QWidget* parent_;
+};
+
+// Title the program's own message boxes carry when a command names none.
+inline const QString kProgramTitle = QStringLiteral("Kalvimo");
+
+}  // namespace kv

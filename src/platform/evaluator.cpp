@@ -1,0 +1,159 @@
+#include "platform/evaluator.h"
+
+#include "platform/numbers.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace kv {
+namespace {
+
+struct Num {
+  double d = 0;
+  bool whole = false;
+  long long i = 0;
+};
+
+Num fromDouble(double d) { return Num{d, false, 0}; }
+Num fromInt(long long i) { return Num{static_cast<double>(i), true, i}; }
+
+struct Failure {
+  QString why;
+};
+
+class Parser {
+public:
+  explicit Parser(const QString& s) : s_(s) {}
+
+  Num parseAll() {
+    Num v = expr();
+    skip();
+    if (pos_ != s_.size()) throw Failure{QStringLiteral("语法错误")};
+    return v;
+  }
+
+private:
+  void skip() {
+    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
+  }
+  bool take(char16_t c) {
+    skip();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  Num expr() {
+    Num v = term();
+    for (;;) {
+      if (take(u'+')) v = add(v, term(), +1);
+      else if (take(u'-')) v = add(v, term(), -1);
+      else return v;
+    }
+  }
+
+  Num term() {
+    Num v = unary();
+    for (;;) {
+      if (take(u'*')) {
+        v = mul(v, unary());
+      } else if (take(u'/')) {
+        Num r = unary();
+        if (r.d == 0.0) throw Failure{QStringLiteral("除数为零")};
+        v = fromDouble(v.d / r.d);
+      } else {
+        return v;
+      }
+    }
+  }
+
+  Num unary() {
+    if (take(u'-')) {
+      Num v = unary();
+      if (v.whole && v.i != LLONG_MIN) return fromInt(-v.i);
+      return fromDouble(-v.d);
+    }
+    if (take(u'+')) return unary();
+    return primary();
+  }
+
+  Num primary() {
+    skip();
+    if (take(u'(')) {
+      if (++depth_ > 200) throw Failure{QStringLiteral("括号太深")};
+      Num v = expr();
+      if (!take(u')')) throw Failure{QStringLiteral("缺少右括号")};
+      --depth_;
+      return v;
+    }
+    std::string num;
+    bool point = false, digits = false;
+    while (pos_ < s_.size()) {
+      char16_t c = s_[pos_].unicode();
+      if (c >= u'0' && c <= u'9') {
+        digits = true;
+        num.push_back(static_cast<char>(c));
+      } else if (c == u'.' && !point) {
+        point = true;
+        num.push_back('.');
+      } else {
+        break;
+      }
+      ++pos_;
+    }
+    if (!digits) throw Failure{QStringLiteral("语法错误")};
+    if (!point && num.size() <= 18) return fromInt(std::strtoll(num.c_str(), nullptr, 10));
+    return fromDouble(std::strtod(num.c_str(), nullptr));
+  }
+
+  static Num add(Num a, Num b, int sign) {
+    if (a.whole && b.whole) {
+      long long r;
+      bool over = sign > 0 ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r);
+      if (!over) return fromInt(r);
+    }
+    return fromDouble(sign > 0 ? a.d + b.d : a.d - b.d);
+  }
+  static Num mul(Num a, Num b) {
+    if (a.whole && b.whole) {
+      long long r;
+      if (!__builtin_mul_overflow(a.i, b.i, &r)) return fromInt(r);
+    }
+    return fromDouble(a.d * b.d);
+  }
+
+  const QString& s_;
+  qsizetype pos_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+QString EvalResult::text() const {
+  if (kind != Kind::Value) return {};
+  return whole ? QString::number(wholeValue) : doubleText(value);
+}
+
+EvalResult evaluate(const QString& expression) {
+  const QString s = expression.trimmed();
+  EvalResult r;
+  if (s.isEmpty()) return r;
+  try {
+    Parser p(s);
+    Num v = p.parseAll();
+    if (!std::isfinite(v.d)) throw Failure{QStringLiteral("溢出")};
+    r.kind = EvalResult::Kind::Value;
+    r.value = v.d;
+    r.whole = v.whole;
+    r.wholeValue = v.i;
+  } catch (const Failure& f) {
+    r.kind = EvalResult::Kind::Error;
+    r.error = f.why;
+  }
+  return r;
+}
+
+}  // namespace kv

@@ -1,0 +1,13 @@
+#include "platform/resulttext.h"
+
+#include "platform/numbers.h"
+
+namespace kv {
+
+QString roundedResultText(double v) {
+  const QString r = fixedText(v, 2);
+  if (readBack(r) == v) return QStringLiteral("=") + (v < 1 ? r : doubleText(v));
+  return QStringLiteral("≈") + r;
+}
+
+}  // namespace kv

@@ -1,0 +1,5 @@
+#include "problems/register.h"
+
+namespace kv {
+void registerWordProblems(ExerciseCommands&) {}
+}  // namespace kv

@@ -1,0 +1,5 @@
+#include "quickcalc/register.h"
+
+namespace kv {
+void registerQuickCalcWindows() {}
+}  // namespace kv

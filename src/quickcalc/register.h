@@ -1,0 +1,5 @@
+#pragma once
+namespace kv {
+// The quick-calculation drill sheet Tallyvo (not built yet).
+void registerQuickCalcWindows();
+}  // namespace kv

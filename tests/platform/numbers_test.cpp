@@ -1,0 +1,102 @@
+#include "platform/numbers.h"
+#include "support/scripted.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+TEST(NumberText, SingleAndDoubleDigits) {
+  struct Case { QString got, want; };
+  const float third = 100.0f / 3.0f;
+  const double mix = 3.7 + 3.7 * 3.7 - 3.7;
+  const Case cases[] = {
+      {singleText(4.3f), "4.3"},
+      {singleText(third), "33.33333"},
+      {doubleText(mix), "13.69"},
+      {doubleText(0.1 + 0.2), "0.3"},
+      {doubleText(0.5), "0.5"},
+      {doubleText(0.5, LeadingZero::No), ".5"},
+      {singleText(-0.25f, LeadingZero::No), "-.25"},
+      {singleText(90000.0f), "90000"},
+      {doubleText(1234567.5), "1234567.5"},
+      {doubleText(0.0), "0"},
+      {doubleText(-12.0), "-12"},
+      {singleText(0.1f + 0.2f), "0.3"},
+      {doubleText(1e-5), "0.00001"},
+      {doubleText(123456789012.0), "123456789012"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(NumberText, FixedPatternsJudgeTheHalfOnDecimalText) {
+  struct Case { QString got, want; };
+  const Case cases[] = {
+      {fixedText(2.675, 2), "2.68"},
+      {fixedText(76.835, 2), "76.84"},
+      {fixedTextSingle(430.0f / 100.0f, 2), "4.30"},
+      {fixedText(0.005, 2), "0.01"},
+      {fixedText(0.004, 2), "0.00"},
+      {fixedText(-2.5, 0), "-3"},
+      {fixedText(2.5, 0), "3"},
+      {fixedText(9.995, 2), "10.00"},
+      {fixedText(0.0, 1), "0.0"},
+      {fixedText(12.0, 0), "12"},
+      {fixedText(0.25, 1), "0.3"},
+      {formatPattern(1.0 / 3.0, "0.000"), "0.333"},
+      {fixedTextSingle(999.0f / 100.0f, 2), "9.99"},
+      {fixedText(-0.001, 2), "0.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(NumberText, ReadBackDropsZeros) {
+  EXPECT_EQ(doubleText(readBack(fixedTextSingle(4.3f, 2))), "4.3");
+  EXPECT_EQ(readBack("4.30"), 4.3);
+  EXPECT_EQ(readBack("abc"), 0.0);
+  EXPECT_EQ(roundThrough(2.675, 2), 2.68);
+}
+
+TEST(NumberText, ValReadsTheLongestPrefix) {
+  EXPECT_EQ(val("  12.5abc"), 12.5);
+  EXPECT_EQ(val("-3"), -3.0);
+  EXPECT_EQ(val("x12"), 0.0);
+  EXPECT_EQ(val(""), 0.0);
+  EXPECT_EQ(val("1.2.3"), 1.2);
+  EXPECT_EQ(val("2e3"), 2000.0);
+  EXPECT_EQ(val("2e"), 2.0);
+}
+
+TEST(NumberText, HalvesGoToEven) {
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(3.5), 4);
+  EXPECT_EQ(roundHalfEven(-2.5), -2);
+  EXPECT_EQ(roundHalfEven(2.51), 3);
+  EXPECT_EQ(roundHalfEven(7.49), 7);
+}
+
+TEST(NumberText, PaddingNeverGoesNegative) {
+  EXPECT_EQ(padTo("＝12", 5), "＝12  ");
+  EXPECT_EQ(padTo("123456", 3), "123456");
+  EXPECT_EQ(blanks(-4), "");
+}
+
+TEST(RandomDraw, StaysInItsRange) {
+  EXPECT_EQ(drawFrom(0.0, 900, 100), 100);
+  EXPECT_EQ(drawFrom(0.9999999999, 900, 100), 999);
+  EXPECT_EQ(drawFrom(1.0, 900, 100), 999);
+  EXPECT_EQ(drawFrom(test::rFor(430, 900, 100), 900, 100), 430);
+  EngineRandom e(7);
+  for (int i = 0; i < 10000; ++i) {
+    double r = e.next();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+  }
+}
+
+TEST(RandomDraw, ReseedMovesOn) {
+  EngineRandom a(1), b(1);
+  a.reseed();
+  // After a reseed the sequence does not restart at the seed's first value.
+  EXPECT_NE(a.next(), EngineRandom(1).next());
+  (void)b;
+}
