@@ -1,0 +1,85 @@
+// The exercise window under the offscreen platform: loading, menus, closing and reopening.
+#include "drills/exerciseview.h"
+#include "drills/oral.h"
+#include "frame/mainwindow.h"
+#include "platform/appstate.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+void registerOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerMainWindow();
+  registerExerciseWindow();
+  registerOralDrills(ExerciseCommands::instance());
+}
+}  // namespace
+
+TEST(ExerciseWindow, CloseAndReopenKeepsTheDocumentButEmptiesTheBox) {
+  registerOnce();
+  auto& reg = WindowRegistry::instance();
+  numberMode() = "整数";
+  MDIForm1 form(reg);
+  reg.show(cls::MainWindow);
+  form.runTool("整数出题自动化");
+  QApplication::processEvents();
+  EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
+  auto* view = qobject_cast<ExerciseView*>(reg.view(cls::Exercise));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->windowTitle(), "整数出题自动化");
+
+  // Run 口算 of multiplication through the window's state, answering Cancel.
+  自动出题& state = 自动出题::defaultWindow();
+  state.docText.clear();
+  test::ScriptedRandom rnd;
+  test::ScriptedDialogs dlg;
+  Ports ports{rnd, dlg};
+  ASSERT_TRUE(ExerciseCommands::instance().run("tikt", state, ports));
+  EXPECT_TRUE(view->richTextBox()->toPlainText().startsWith("口算下面各题\n"));
+  const QString before = state.docText;
+
+  // Closing shows the main window again.
+  view->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(reg.isLoaded(cls::Exercise));
+  EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
+
+  form.runTool("小数出题自动化");
+  QApplication::processEvents();
+  view = qobject_cast<ExerciseView*>(reg.view(cls::Exercise));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->windowTitle(), "小数出题自动化");
+  EXPECT_TRUE(view->richTextBox()->toPlainText().isEmpty());
+  EXPECT_EQ(state.docText, before);
+
+  ASSERT_TRUE(ExerciseCommands::instance().run("likt", state, ports));
+  QString shown = view->richTextBox()->toPlainText();
+  EXPECT_TRUE(shown.startsWith(QString(before).replace("\r\n", "\n") + "口算下面各题"));
+  view->close();
+  QApplication::processEvents();
+}
+
+TEST(ExerciseWindow, MenuTreeEnablesOnlyBuiltCommands) {
+  registerOnce();
+  numberMode() = "整数";
+  ExerciseView view(自动出题::defaultWindow());
+  auto* tikt = view.findChild<QAction*>("tikt");
+  auto* liwt = view.findChild<QAction*>("liwt");
+  ASSERT_NE(tikt, nullptr);
+  ASSERT_NE(liwt, nullptr);
+  EXPECT_TRUE(tikt->isEnabled());
+  EXPECT_EQ(liwt->isEnabled(), ExerciseCommands::instance().has("liwt"));
+  for (const char* control : {"ytjg", "lkif", "mgwt", "yejg", "qdws"})
+    EXPECT_NE(view.findChild<QMenu*>(control), nullptr) << control;
+  for (const char* control : {"ypjg", "xwws", "thjg", "vebm", "pbws"})
+    EXPECT_NE(view.findChild<QAction*>(control), nullptr) << control;
+}
