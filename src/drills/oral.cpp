@@ -2,6 +2,8 @@
 
 #include "platform/appstate.h"
 
+#include <functional>
+
 namespace kv {
 namespace {
 
@@ -15,95 +17,103 @@ QString formattedQuotient(long long d, float m, int decimals) {
 // ... and read back as a double it drops them.
 double readBackQuotient(long long d, float m, int decimals) { return readBack(formattedQuotient(d, m, decimals)); }
 
+// What one of the three drills without skipped items draws and writes.
+struct OralDrill {
+  std::function<ItemValue(RandomSource&, bool whole)> drawA, drawB;
+  std::function<ItemValue(const ItemValue& a, const ItemValue& b, bool whole)> compute;  // C
+  QString sign;
+  bool minuendFirst;  // the problem shows C − A (subtraction) instead of B op A
+  // Blanks after the problem text and after the key's answer, and the answer itself.
+  std::function<int(const 自动出题& w, int i, const QString& text)> problemBlanks;
+  std::function<ItemValue(const 自动出题& w, int i)> answer;
+  std::function<int(const 自动出题& w, int i)> keyBlanks;
+  ProblemClose problemClose;
+};
+
+void runOralDrill(自动出题& w, Ports& p, const OralDrill& d) {
+  const bool whole = wholeNumberMode();
+  const int n = 20;
+  w.append(kOralHeading);
+  p.rnd.reseed();
+  for (int i = 1; i <= n; ++i) w.itemNum[1][i] = d.drawA(p.rnd, whole);
+  w.lineBreak();
+  for (int i = 1; i <= n; ++i) w.itemNum[2][i] = d.drawB(p.rnd, whole);
+  for (int i = 1; i <= n; ++i) {
+    const ItemValue& a = w.itemNum[1][i];
+    const ItemValue& b = w.itemNum[2][i];
+    w.itemNum[3][i] = d.compute(a, b, whole);
+    const QString text =
+        (d.minuendFirst ? w.itemNum[3][i].text() : b.text()) + d.sign + a.text() + QStringLiteral("＝");
+    w.itemText[1][i] = text;
+    w.append(text + blanks(d.problemBlanks(w, i, text)));
+  }
+  w.closeProblems(d.problemClose);
+  if (!p.dlg.askOkCancel(kAskCalculate)) return;
+  w.beginKey();
+  for (int i = 1; i <= n; ++i)
+    w.append(w.itemText[1][i].text() + d.answer(w, i).text() + blanks(d.keyBlanks(w, i)));
+  w.closeKey(KeyClose::K1);
+}
+
+int textWidth(const QString& t) { return static_cast<int>(t.size()); }
+ItemValue wholeSingle(long long v) { return ItemValue(static_cast<float>(v)); }
+
 }  // namespace
 
 void likt_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
-  const int n = 20;
-  w.append(kOralHeading);
-  p.rnd.reseed();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[1][i] = whole ? ItemValue(static_cast<float>(draw(p.rnd, 8, 2) * 10000))
-                            : ItemValue(readBackQuotient(draw(p.rnd, 900, 100), 100.0f, 2));
-  w.lineBreak();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[2][i] = ItemValue(static_cast<float>(whole ? draw(p.rnd, 90, 10) * 1000 : draw(p.rnd, 90, 10)));
-  for (int i = 1; i <= n; ++i) {
-    const ItemValue& a = w.itemNum[1][i];
-    const ItemValue& b = w.itemNum[2][i];
-    // Single plus single stays single; a double operand makes the sum double.
-    w.itemNum[3][i] = whole ? ItemValue(a.single() + b.single()) : ItemValue(a.number() + b.single());
-    const QString text = b.text() + QStringLiteral("+") + a.text() + QStringLiteral("＝");
-    w.itemText[1][i] = text;
-    w.append(padTo(text, 21));
-  }
-  w.closeProblems(ProblemClose::P2);
-  if (!p.dlg.askOkCancel(kAskCalculate)) return;
-  w.beginKey();
-  for (int i = 1; i <= n; ++i) {
-    const QString c = w.itemNum[3][i].text();
-    w.append(w.itemText[1][i].text() + c + blanks(13 - static_cast<int>(c.size())));
-  }
-  w.closeKey(KeyClose::K1);
+  static const OralDrill d{
+      [](RandomSource& r, bool whole) {
+        return whole ? wholeSingle(draw(r, 8, 2) * 10000) : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
+      },
+      [](RandomSource& r, bool whole) { return wholeSingle(whole ? draw(r, 90, 10) * 1000 : draw(r, 90, 10)); },
+      // Single plus single stays single; a double operand makes the sum double.
+      [](const ItemValue& a, const ItemValue& b, bool whole) {
+        return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.number() + b.single());
+      },
+      QStringLiteral("+"), false,
+      [](const 自动出题&, int, const QString& text) { return 21 - textWidth(text); },
+      [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
+      [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
+      ProblemClose::P2};
+  runOralDrill(w, p, d);
 }
 
 void uikt_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
-  const int n = 20;
-  w.append(kOralHeading);
-  p.rnd.reseed();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[1][i] = ItemValue(static_cast<float>(whole ? draw(p.rnd, 8, 2) * 10000 : draw(p.rnd, 8, 2)));
-  w.lineBreak();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[2][i] = whole ? ItemValue(static_cast<float>(draw(p.rnd, 90, 10) * 1000))
-                            : ItemValue(readBackQuotient(draw(p.rnd, 900, 100), 100.0f, 2));
-  for (int i = 1; i <= n; ++i) {
-    const ItemValue& a = w.itemNum[1][i];
-    const ItemValue& b = w.itemNum[2][i];
-    w.itemNum[3][i] = whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
-    const QString text = w.itemNum[3][i].text() + QStringLiteral("－") + a.text() + QStringLiteral("＝");
-    w.itemText[1][i] = text;
-    w.append(text + blanks(29 - b.length() - static_cast<int>(text.size())));
-  }
-  w.closeProblems(ProblemClose::P1);
-  if (!p.dlg.askOkCancel(kAskCalculate)) return;
-  w.beginKey();
-  for (int i = 1; i <= n; ++i)
-    w.append(w.itemText[1][i].text() + w.itemNum[2][i].text() + blanks(18 - w.itemNum[3][i].length()));
-  w.closeKey(KeyClose::K1);
+  static const OralDrill d{
+      [](RandomSource& r, bool whole) { return wholeSingle(whole ? draw(r, 8, 2) * 10000 : draw(r, 8, 2)); },
+      [](RandomSource& r, bool whole) {
+        return whole ? wholeSingle(draw(r, 90, 10) * 1000) : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
+      },
+      [](const ItemValue& a, const ItemValue& b, bool whole) {
+        return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
+      },
+      QStringLiteral("－"), true,
+      [](const 自动出题& w, int i, const QString& text) { return 29 - w.itemNum[2][i].length() - textWidth(text); },
+      [](const 自动出题& w, int i) { return w.itemNum[2][i]; },
+      [](const 自动出题& w, int i) { return 18 - w.itemNum[3][i].length(); },
+      ProblemClose::P1};
+  runOralDrill(w, p, d);
 }
 
 void tikt_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
-  const int n = 20;
-  w.append(kOralHeading);
-  p.rnd.reseed();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[1][i] = whole ? ItemValue(static_cast<float>(draw(p.rnd, 8, 2) * 10))
-                            : ItemValue(formattedQuotient(draw(p.rnd, 8, 2), 10.0f, 1));
-  w.lineBreak();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[2][i] = whole ? ItemValue(static_cast<float>(draw(p.rnd, 90, 10) * 10))
-                            : ItemValue(formattedQuotient(draw(p.rnd, 90, 10), 10.0f, 1));
-  for (int i = 1; i <= n; ++i) {
-    const ItemValue& a = w.itemNum[1][i];
-    const ItemValue& b = w.itemNum[2][i];
-    // Single times single is single; text operands are read as doubles.
-    w.itemNum[3][i] = whole ? readBack(fixedTextSingle(a.single() * b.single(), 2))
-                            : roundThrough(a.number() * b.number(), 2);
-    const QString text = b.text() + QStringLiteral("×") + a.text() + QStringLiteral("＝");
-    w.itemText[1][i] = text;
-    w.append(padTo(text, 20));
-  }
-  w.closeProblems(ProblemClose::P1);
-  if (!p.dlg.askOkCancel(kAskCalculate)) return;
-  w.beginKey();
-  for (int i = 1; i <= n; ++i) {
-    const QString c = w.itemNum[3][i].text();
-    w.append(w.itemText[1][i].text() + c + blanks(13 - static_cast<int>(c.size())));
-  }
-  w.closeKey(KeyClose::K1);
+  static const OralDrill d{
+      [](RandomSource& r, bool whole) {
+        return whole ? wholeSingle(draw(r, 8, 2) * 10) : ItemValue(formattedQuotient(draw(r, 8, 2), 10.0f, 1));
+      },
+      [](RandomSource& r, bool whole) {
+        return whole ? wholeSingle(draw(r, 90, 10) * 10) : ItemValue(formattedQuotient(draw(r, 90, 10), 10.0f, 1));
+      },
+      // Single times single is single; text operands are read as doubles.
+      [](const ItemValue& a, const ItemValue& b, bool whole) {
+        return ItemValue(whole ? readBack(fixedTextSingle(a.single() * b.single(), 2))
+                               : roundThrough(a.number() * b.number(), 2));
+      },
+      QStringLiteral("×"), false,
+      [](const 自动出题&, int, const QString& text) { return 20 - textWidth(text); },
+      [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
+      [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
+      ProblemClose::P1};
+  runOralDrill(w, p, d);
 }
 
 void bikt_Click(自动出题& w, Ports& p) {
