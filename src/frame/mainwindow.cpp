@@ -1,6 +1,8 @@
 #include "frame/mainwindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
@@ -30,13 +32,16 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
       connect(a, &QAction::triggered, this, [this, bar] { form_.runTool(bar); });
     } else if (!items.empty()) {
       QMenu* m = menuBar()->addMenu(bar);
+      bool any = false;
       for (const ToolCommand* t : items) {
         QAction* a = m->addAction(t->control);
         a->setObjectName(t->control);
         a->setEnabled(form_.toolAvailable(t->control));
+        any = any || a->isEnabled();
         const QString control = t->control;
         connect(a, &QAction::triggered, this, [this, control] { form_.runTool(control); });
       }
+      m->menuAction()->setEnabled(any);
     } else if (bar == QStringLiteral("系统管理")) {
       QMenu* m = menuBar()->addMenu(bar);
       QAction* pw = m->addAction(QStringLiteral("密码设置"));
@@ -53,6 +58,8 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
       connect(a, &QAction::triggered, this, [this] { form_.退出系统_Click(); });
     }
   }
+  // Without a window manager "maximized" means nothing: cover the screen ourselves as well.
+  if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
   setWindowState(Qt::WindowMaximized);
 }
 
