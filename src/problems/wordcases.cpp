@@ -391,7 +391,7 @@ QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QSt
       break;
     }
     const qsizetype close = tpl.indexOf(u'}', open);
-    if (close < 0) throw std::logic_error("unclosed template piece");
+    if (close < 0) throw std::logic_error("unclosed template placeholder");
     out += tpl.mid(i, open - i);
     const QString expr = tpl.mid(open + 1, close - open - 1);
     if (names) {

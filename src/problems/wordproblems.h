@@ -41,7 +41,7 @@ struct CaseOutcome {
   bool formulaInScratch = false;      // the case keeps its formula in the scratch element
 };
 
-// {expression} pieces of a template replaced by the single-precision text of the expression.
+// {expression} placeholders of a template replaced by the single-precision text of the expression.
 // An expression is made of slots wK, whole literals, + - * / and parentheses; it is evaluated in
 // double precision and the result rounded to single.  `names` supplies texts such as {diffText34}.
 QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QString, QString>* names = nullptr);

@@ -203,10 +203,10 @@ struct Part {
 // The solution line's parts "formula=result" (two-answer kinds have two).
 std::vector<Part> partsOf(const QString& line) {
   std::vector<Part> parts;
-  for (const QString& piece : line.split(QStringLiteral("    "))) {
-    const qsizetype at = std::max(piece.lastIndexOf(u'='), piece.lastIndexOf(u'≈'));
+  for (const QString& chunk : line.split(QStringLiteral("    "))) {
+    const qsizetype at = std::max(chunk.lastIndexOf(u'='), chunk.lastIndexOf(u'≈'));
     if (at < 0) continue;
-    parts.push_back({piece.left(at), piece[at], piece.mid(at + 1)});
+    parts.push_back({chunk.left(at), chunk[at], chunk.mid(at + 1)});
   }
   return parts;
 }
