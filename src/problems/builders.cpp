@@ -1,0 +1,98 @@
+#include "problems/builders.h"
+
+namespace kv {
+
+void appendSentence(BuilderFields& f, const QString& sentence) {
+  f.sentence = sentence;
+  f.docText += f.sentence.text();
+  f.docText += CRLF;
+}
+
+QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& mode) {
+  const CaseOutcome c = wordCase(a, mode);
+  if (c.empty) return {};
+  QString formula = c.formula;
+  if (c.formulaInScratch) {
+    f.formulaScratch = formula;
+    formula = f.formulaScratch.text();
+  }
+  const TailResult t = solutionTail(formula, c.value, true, mode);
+  f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
+  f.evaluatedText = t.evaluatedText;
+  return t.line;
+}
+
+ItemValue verbalSolution(BuilderFields& f, const WordArgs& a, int kind, const QString& diffText34,
+                         const QString& diffText12, const BuilderMode& mode) {
+  const CaseOutcome c = verbalCase(a, kind, diffText34, diffText12, mode);
+  // The evaluator is asked on every call; an empty value evaluates to nothing.
+  const TailResult t = solutionTail(c.formula, c.empty ? std::nullopt : c.value, false, mode);
+  f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
+  f.evaluatedText = t.evaluatedText;
+  if (c.empty) return {};
+  return ItemValue(t.line);
+}
+
+namespace {
+BuilderFields fieldsOf(自动出题& w) {
+  return BuilderFields{w.docText, w.itemText[1][0], w.itemText[2][0], w.itemNum[7][0], w.itemNum[8][0]};
+}
+BuilderFields fieldsOf(PaperBuilderState& s) {
+  return BuilderFields{s.docText, s.itemShown[0], s.itemExpr[0], s.paperNum7[0], s.itemValue[0]};
+}
+}  // namespace
+
+void bmjg1(自动出题& w, const WordArgs& a) {
+  BuilderFields f = fieldsOf(w);
+  appendSentence(f, wordSentence(a, false));
+}
+
+QString fiqe(自动出题& w, const WordArgs& a) {
+  BuilderFields f = fieldsOf(w);
+  return wordSolution(f, a, BuilderMode::current());
+}
+
+void ypjbj(自动出题& w, const WordArgs& a) {
+  BuilderFields f = fieldsOf(w);
+  appendSentence(f, verbalSentence(a, a.kind()));
+}
+
+ItemValue ypjfq(自动出题& w, const WordArgs& a, const QString& diffText34, const QString& diffText12) {
+  BuilderFields f = fieldsOf(w);
+  return verbalSolution(f, a, a.kind(), diffText34, diffText12, BuilderMode::current());
+}
+
+namespace paper {
+
+namespace {
+int verbalKind(const WordArgs& a) {
+  const int k = a.kind();
+  return k >= kVerbalOffset + 1 && k <= kVerbalOffset + 16 ? k - kVerbalOffset : 0;
+}
+}  // namespace
+
+void bmjg1(PaperBuilderState& s, const WordArgs& a) {
+  BuilderFields f = fieldsOf(s);
+  appendSentence(f, wordSentence(a, true));
+}
+
+QString fiqe(PaperBuilderState& s, const WordArgs& a) {
+  BuilderFields f = fieldsOf(s);
+  return wordSolution(f, a, BuilderMode::current());
+}
+
+void ypjbj(PaperBuilderState& s, const WordArgs& a) {
+  BuilderFields f = fieldsOf(s);
+  appendSentence(f, verbalSentence(a, verbalKind(a)));
+}
+
+ItemValue ypjfq(PaperBuilderState& s, const WordArgs& a, const QString& diffText34, const QString& diffText12) {
+  BuilderFields f = fieldsOf(s);
+  return verbalSolution(f, a, verbalKind(a), diffText34, diffText12, BuilderMode::current());
+}
+
+bool verbalKindFits(const WordArgs& a) { return !verbalSentence(a, verbalKind(a)).isEmpty(); }
+
+}  // namespace paper
+
+}  // namespace kv

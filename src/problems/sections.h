@@ -1,0 +1,39 @@
+#pragma once
+// The 应用题 and 文字题 commands of 自动出题 and the solution block they print.
+#include "drills/exercise.h"
+#include "problems/wordproblems.h"
+
+#include <stdexcept>
+
+namespace kv {
+
+// A redraw loop that reached kRedrawCap: an internal error, reported to the user.
+class RedrawCapReached : public std::runtime_error {
+public:
+  RedrawCapReached() : std::runtime_error("redraw cap reached") {}
+};
+inline const QString kRedrawCapMessage = QStringLiteral("内部错误：随机抽取的数据多次不合要求，本次出题已取消。");
+
+// The 16 numbers of problem i as the builders receive them, kind in w11.
+WordArgs problemArgs(const 自动出题& w, int i, int kind);
+
+// Number draws of problem i (writing the window's number arrays at element i).
+void standardDraw(自动出题& w, RandomSource& rnd, int i, bool whole);
+void averageDraw(自动出题& w, RandomSource& rnd, int i, bool whole);
+void hardDraw(自动出题& w, RandomSource& rnd, int i, bool whole);
+void verbalDraw(自动出题& w, RandomSource& rnd, int i, bool whole);
+
+// Appends the block "解：" with the numbered solution lines of itemText2 elements 1..5.
+void yfth(自动出题& w);
+
+void ttuj_Click(自动出题& w, Ports& p);
+void atuj_Click(自动出题& w, Ports& p);
+void mtuj_Click(自动出题& w, Ports& p);
+void jguj_Click(自动出题& w, Ports& p);
+void gfuj_Click(自动出题& w, Ports& p);
+void wouj_Click(自动出题& w, Ports& p);
+void cwjg_Click(自动出题& w, Ports& p);
+void xwuj_Click(自动出题& w, Ports& p);
+void ypjg_Click(自动出题& w, Ports& p);
+
+}  // namespace kv

@@ -1,0 +1,71 @@
+#pragma once
+// Word problems (kinds 1..88) and verbal problems (kinds 1..16): their sentences, their solution
+// formulas and the common tail that turns a formula and its value into a solution line.
+//
+// Everything here is pure: the builders of the two windows (builders.h) store the results in
+// their own fields.
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <variant>
+
+namespace kv {
+
+// The sixteen numbers of one problem, w[1]..w[16] (w[0] unused); w[11] is the kind.
+struct WordArgs {
+  std::array<float, 17> w{};
+  float& operator[](int k) { return w[static_cast<std::size_t>(k)]; }
+  float operator[](int k) const { return w[static_cast<std::size_t>(k)]; }
+  // The kind when w[11] holds a whole number, else 0 (no case matches).
+  int kind() const;
+};
+
+// How the builders test the program-wide number mode: most tests ask "整数 or not", a few ask
+// "小数 or not".
+struct BuilderMode {
+  bool whole = true;
+  bool decimalExact = false;
+  static BuilderMode current();
+  static BuilderMode wholeNumbers() { return {true, false}; }
+  static BuilderMode decimals() { return {false, true}; }
+};
+
+// A value handed to the tail: single, double or whole number, each written by its own rule.
+using ResultNumber = std::variant<float, double, long long>;
+
+struct CaseOutcome {
+  bool empty = false;                 // the case gives no solution for these numbers
+  QString formula;
+  std::optional<ResultNumber> value;  // none: the formula text is the whole answer
+  bool formulaInScratch = false;      // the case keeps its formula in the scratch element
+};
+
+// {expression} placeholders of a template replaced by the single-precision text of the expression.
+// An expression is made of slots wK, whole literals, + - * / and parentheses; it is evaluated in
+// double precision and the result rounded to single.  `names` supplies texts such as {diffText34}.
+QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QString, QString>* names = nullptr);
+float slotExpression(const QString& expr, const WordArgs& a);
+
+// Word-problem kinds 1..88.  `paperCopy` selects the test-paper window's wording of kind 51.
+QString wordSentence(const WordArgs& a, bool paperCopy = false);
+CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode);
+
+// Verbal kinds 1..16 (the caller removes the paper's offset of 80).
+QString verbalSentence(const WordArgs& a, int kind);
+CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, const QString& diffText12,
+                       const BuilderMode& mode);
+// The two difference texts: the larger number, " -", the smaller.
+QString differenceText(float x, float y);
+
+// What the tail produces: the solution line, the evaluated number and its "0.00" text.
+struct TailResult {
+  QString line;
+  std::optional<double> evaluated;  // none when the value was empty
+  QString evaluatedText;
+};
+// Word problems take the absolute value first; verbal problems keep the sign.
+TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
+                        const BuilderMode& mode);
+
+}  // namespace kv

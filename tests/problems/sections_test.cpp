@@ -1,0 +1,292 @@
+#include "platform/evaluator.h"
+#include "platform/numbers.h"
+#include "problems/builders.h"
+#include "problems/sections.h"
+#include "problems/register.h"
+#include "problems/support.h"
+#include "support/scripted.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QString CR = QStringLiteral("\r\n");
+
+void pushSet(ScriptedRandom& r, std::initializer_list<long long> values, std::initializer_list<std::pair<long long, long long>> ranges) {
+  auto range = ranges.begin();
+  for (long long v : values) {
+    r.pushDraw(v, range->first, range->second);
+    ++range;
+  }
+}
+// a, b, d, c, e, f of the standard draw in whole numbers.
+void pushStandard(ScriptedRandom& r, long long a, long long b, long long d, long long c, long long e, long long f) {
+  pushSet(r, {a, b, d, c, e, f}, {{89, 11}, {89, 11}, {29, 2}, {29, 2}, {29, 2}, {29, 2}});
+}
+
+TEST(WordSections, TravelSectionWithSolutions) {
+  ModeScope m(kWhole);
+  自动出题 w;
+  w.docText = QStringLiteral("earlier");
+  ScriptedRandom rnd;
+  pushStandard(rnd, 40, 20, 5, 3, 2, 2);
+  pushStandard(rnd, 25, 30, 4, 4, 3, 3);
+  pushStandard(rnd, 50, 50, 2, 2, 2, 2);
+  for (long long k : {1, 1, 4, 11}) rnd.pushDraw(k, 14, 1);  // the second 1 is drawn again
+  ScriptedDialogs dlg;
+  dlg.okAnswers = {true};
+  Ports p{rnd, dlg};
+  ttuj_Click(w, p);
+  const QString problems =
+      QStringLiteral("earlier解下列问题：") + CR +
+      QStringLiteral("(1)  A、B两地相距120千米， 一辆车从A地开往B地，每小时行40千米，几小时到达B地？ ") + CR +
+      QStringLiteral("(2)   一辆车从A地开往B地，每小时行25千米，4小时到达B地，A、B两地相距 多少千米？ ") + CR +
+      QStringLiteral("(3)   甲、乙两车同时从A地向B地开出，乙车每小时行50千米， 甲车每小时行50千米，经过2小时，两车相距多少千米 ？") + CR;
+  EXPECT_EQ(w.docText, problems + QStringLiteral("解：") + CR + QStringLiteral("(1)   120 ÷40=3") + CR +
+                           QStringLiteral("(2)   25×4=100") + CR + QStringLiteral("(3)   (50-50)×2=0.00") + CR);
+  EXPECT_EQ(w.boxText(), w.docText);
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("求解吗？")});
+  EXPECT_EQ(rnd.reseeds, 1);
+  EXPECT_EQ(rnd.pending(), 0u);
+  EXPECT_EQ(w.itemText[5][2].text(), QStringLiteral("(2)   25×4=100"));
+}
+
+TEST(WordSections, CancelLeavesTheProblemsOnly) {
+  ModeScope m(kDecimal);
+  自动出题 w;
+  ScriptedRandom rnd(7);
+  ScriptedDialogs dlg;
+  dlg.okAnswers = {false};
+  Ports p{rnd, dlg};
+  jguj_Click(w, p);
+  EXPECT_FALSE(w.docText.contains(QStringLiteral("解：")));
+  EXPECT_EQ(w.docText.count(CR), 4);
+  EXPECT_EQ(w.boxText(), w.docText);
+  EXPECT_FALSE(w.itemText[2][1].text().isEmpty());  // kept, unnumbered
+}
+
+TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
+  ModeScope m(kWhole);
+  自动出题 w;
+  ScriptedRandom rnd;
+  for (int i = 0; i < 3; ++i)
+    pushSet(rnd, {11, 99, 7, 2, 30, 40}, {{89, 11}, {89, 11}, {6, 2}, {6, 2}, {89, 11}, {89, 11}});
+  for (long long k : {55, 59, 60, 61}) rnd.pushDraw(k, 13, 55);
+  ScriptedDialogs dlg;
+  dlg.okAnswers = {true};
+  Ports p{rnd, dlg};
+  gfuj_Click(w, p);
+  EXPECT_EQ(w.docText, QStringLiteral("解下列问题：") + CR + QStringLiteral("(1)  一列火车2小时行了22千米。平均每时行多少千米？") + CR +
+                           QStringLiteral("(2)  一列火车要行22千米，平均每时行11千米，需要多少小时？") + CR +
+                           QStringLiteral("(3)  一列火车平均每时行11千米，行了2小时，一共行了多少千米？") + CR + QStringLiteral("解：") + CR +
+                           QStringLiteral("(1)   22÷2=11") + CR + QStringLiteral("(2)   22÷11=2") + CR +
+                           QStringLiteral("(3)   11×2=22") + CR);
+}
+
+TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
+  ModeScope m(kWhole);
+  自动出题 w;
+  ScriptedRandom rnd;
+  pushSet(rnd, {95, 85, 29, 20}, {{89, 11}, {89, 11}, {89, 11}, {89, 11}});
+  for (int i = 0; i < 4; ++i) pushSet(rnd, {30, 15, 29, 20}, {{89, 11}, {89, 11}, {89, 11}, {89, 11}});
+  for (long long k : {11, 1, 2, 13, 16, 9}) rnd.pushDraw(k, 16, 1);
+  ScriptedDialogs dlg;
+  dlg.okAnswers = {true};
+  Ports p{rnd, dlg};
+  ypjg_Click(w, p);
+  EXPECT_EQ(w.docText,
+            QStringLiteral("列式计算：") + CR + QStringLiteral("(1)  95与85的和，乘 20与29的差，积是多少？") + CR +
+                QStringLiteral("(2)  30与15的和，除以 20与29的差，商是多少？") + CR +
+                QStringLiteral("(3)  一个等腰三角形的顶角是30度，它的一个底角是多少度？ ") + CR +
+                QStringLiteral("(4)  下面4个数：30、15、20、135。哪3个数可以组成三角形的三个内角？ ") + CR +
+                QStringLiteral("(5)  一个数的45倍是2205，这个数乘29，结果是多少？") + CR + QStringLiteral("解：") + CR +
+                QStringLiteral("(1)   (95+85)× (29 -20)=1620") + CR + QStringLiteral("(2)   (30+15)÷ (29 -20)=5") + CR +
+                QStringLiteral("(3)   （180-30） ÷2  =75") + CR + QStringLiteral("(4)   30、15、135可以组成三角形的内角 ") + CR +
+                QStringLiteral("(5)   2205 ÷45×29=1421") + CR);
+  EXPECT_EQ(w.itemText[3][1].text(), QStringLiteral("95 -85"));
+  EXPECT_EQ(w.itemText[4][1].text(), QStringLiteral("29 -20"));
+}
+
+TEST(WordSections, ThreeProblemSectionAfterFivePrintsThreeSolutions) {
+  ModeScope m(kWhole);
+  自动出题 w;
+  ScriptedRandom rnd(3);
+  ScriptedDialogs dlg;
+  dlg.okAnswers = {true, true};
+  Ports p{rnd, dlg};
+  xwuj_Click(w, p);
+  const qsizetype second = w.docText.size();
+  mtuj_Click(w, p);
+  const QString block = w.docText.mid(w.docText.indexOf(QStringLiteral("解："), second));
+  EXPECT_TRUE(block.contains(QStringLiteral("(3)   ")));
+  EXPECT_FALSE(block.contains(QStringLiteral("(4)   ")));
+  EXPECT_EQ(w.docText.count(QStringLiteral("解下列问题：")), 2);
+}
+
+// A source that repeats itself makes every kind a repeat: the command stops with a message.
+class StuckRandom final : public RandomSource {
+public:
+  double next() override { return 0.5; }
+  void reseed() override {}
+};
+
+TEST(WordSections, RedrawCapIsAnErrorNotAHang) {
+  ModeScope m(kWhole);
+  自动出题 w;
+  w.docText = QStringLiteral("kept");
+  StuckRandom rnd;
+  ScriptedDialogs dlg;
+  Ports p{rnd, dlg};
+  ttuj_Click(w, p);
+  EXPECT_EQ(w.docText, QStringLiteral("kept"));
+  EXPECT_EQ(dlg.messages, QStringList{kRedrawCapMessage});
+  EXPECT_TRUE(dlg.prompts.isEmpty());
+}
+
+TEST(WordDraws, HardDrawWholeNumbersKeepTheirOrder) {
+  ScriptedRandom rnd(11);
+  自动出题 w;
+  for (int run = 0; run < 300; ++run) {
+    hardDraw(w, rnd, 1, true);
+    const WordArgs a = problemArgs(w, 1, 81);
+    EXPECT_GT(a[1], a[2]);
+    EXPECT_LE(9, a[4]);
+    EXPECT_LE(a[4], a[3]);
+    EXPECT_LE(a[3], 30);
+    EXPECT_GT(a[3] * a[6], a[5]);
+    EXPECT_LE(a[6], a[15]);
+    EXPECT_LE(a[15], a[6] + a[5]);
+    EXPECT_EQ(a[12], a[1] * a[4]);
+  }
+}
+
+TEST(WordDraws, VerbalDrawWholeNumbersDivideEvenly) {
+  ScriptedRandom rnd(5);
+  自动出题 w;
+  for (int run = 0; run < 200; ++run) {
+    verbalDraw(w, rnd, 2, true);
+    const WordArgs a = problemArgs(w, 2, 1);
+    ASSERT_NE(a[1], a[2]);
+    ASSERT_NE(a[3], a[4]);
+    EXPECT_EQ(std::fmod(a[7], a[8]), 0.0f);
+    EXPECT_EQ(std::fmod(a[7], std::fabs(a[3] - a[4])), 0.0f);
+    EXPECT_EQ(a[5], a[7] * a[13]);
+  }
+}
+
+TEST(WordDraws, DecimalStandardDrawHasOneDecimalAndWholeCounts) {
+  ScriptedRandom rnd(9);
+  自动出题 w;
+  for (int run = 0; run < 200; ++run) {
+    standardDraw(w, rnd, 4, false);
+    const double a = w.itemNum[1][4].number(), c = w.itemNum[3][4].number();
+    EXPECT_GE(a, 1.1);
+    EXPECT_LE(a, 9.9);
+    EXPECT_EQ(readBack(fixedText(a, 1)), a);
+    EXPECT_EQ(c, std::floor(c));
+    EXPECT_EQ(w.itemNum[9][4].number(), roundThrough(a * c, 2));
+  }
+}
+
+// ---- seeded property runs over every command ----
+
+struct Part {
+  QString formula;
+  QChar sign;
+  QString result;
+};
+
+// The solution line's parts "formula=result" (two-answer kinds have two).
+std::vector<Part> partsOf(const QString& line) {
+  std::vector<Part> parts;
+  for (const QString& chunk : line.split(QStringLiteral("    "))) {
+    const qsizetype at = std::max(chunk.lastIndexOf(u'='), chunk.lastIndexOf(u'≈'));
+    if (at < 0) continue;
+    parts.push_back({chunk.left(at), chunk[at], chunk.mid(at + 1)});
+  }
+  return parts;
+}
+
+QString evaluable(QString f) {
+  f.replace(u'×', u'*').replace(u'÷', u'/').replace(u'[', u'(').replace(u']', u')');
+  f.replace(QChar(0xFF08), u'(').replace(QChar(0xFF09), u')');
+  return f;
+}
+
+struct Command {
+  const char* control;
+  int first, last, problems;
+  bool verbal;
+};
+
+void checkSection(const 自动出题& w, const Command& c, const std::string& where) {
+  const QStringList lines = w.docText.split(CR);
+  ASSERT_GE(lines.size(), 2 * c.problems + 3) << where;
+  std::vector<int> kinds;
+  for (int i = 1; i <= c.problems; ++i) {
+    const QString prefix = QStringLiteral("(%1)  ").arg(i);
+    ASSERT_TRUE(lines[i].startsWith(prefix)) << where;
+    const QString sentence = lines[i].mid(prefix.size());
+    ASSERT_FALSE(sentence.isEmpty()) << where << " problem " << i;
+    EXPECT_FALSE(sentence.contains(QRegularExpression(QStringLiteral("-\\d")))) << where << " " << sentence.toStdString();
+    int kind = 0;
+    for (int k = c.first; k <= c.last && !kind; ++k) {
+      const WordArgs a = problemArgs(w, i, k);
+      if ((c.verbal ? verbalSentence(a, k) : wordSentence(a)) == sentence) kind = k;
+    }
+    ASSERT_NE(kind, 0) << where << " " << sentence.toStdString();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 0) << where << " kind " << kind;
+    kinds.push_back(kind);
+  }
+  ASSERT_EQ(lines[c.problems + 1], QStringLiteral("解：")) << where;
+  for (int i = 1; i <= c.problems; ++i) {
+    const QString prefix = QStringLiteral("(%1)   ").arg(i);
+    const QString line = lines[c.problems + 1 + i];
+    ASSERT_TRUE(line.startsWith(prefix)) << where << " " << line.toStdString();
+    const int kind = kinds[static_cast<std::size_t>(i - 1)];
+    if (!c.verbal && (kind == 85 || kind == 86)) continue;  // answers "about" as many: whole division
+    for (const Part& part : partsOf(line.mid(prefix.size()))) {
+      const EvalResult e = evaluate(evaluable(part.formula));
+      ASSERT_TRUE(e.ok()) << where << " " << part.formula.toStdString();
+      const double shown = readBack(part.result);
+      const double tolerance = 0.0051 + 1e-6 * std::fabs(e.value);
+      // A formula that comes out negative would be a quantity below zero shown as its size.
+      EXPECT_NEAR(shown, e.value, tolerance) << where << " kind " << kind << ": " << line.toStdString();
+    }
+  }
+}
+
+class EveryCommand : public ::testing::TestWithParam<Command> {};
+
+TEST_P(EveryCommand, SeededRunsInBothModes) {
+  const Command& c = GetParam();
+  ExerciseCommands table;
+  registerWordProblems(table);
+  for (const QString& mode : {kWhole, kDecimal}) {
+    ModeScope m(mode);
+    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+      自动出题 w;
+      ScriptedRandom rnd(seed);
+      ScriptedDialogs dlg;
+      dlg.okAnswers = {true};
+      Ports p{rnd, dlg};
+      ASSERT_TRUE(table.run(QString::fromLatin1(c.control), w, p));
+      checkSection(w, c, std::string(c.control) + " " + mode.toStdString() + " seed " + std::to_string(seed));
+      if (HasFatalFailure() || HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EveryCommand,
+                         ::testing::Values(Command{"ttuj", 1, 14, 3, false}, Command{"atuj", 15, 28, 3, false},
+                                           Command{"mtuj", 29, 42, 3, false}, Command{"jguj", 43, 54, 3, false},
+                                           Command{"gfuj", 55, 67, 3, false}, Command{"wouj", 68, 80, 3, false},
+                                           Command{"cwjg", 81, 88, 3, false}, Command{"xwuj", 1, 88, 5, false},
+                                           Command{"ypjg", 1, 16, 5, true}),
+                         [](const auto& info) { return std::string(info.param.control); });
+
+}  // namespace
