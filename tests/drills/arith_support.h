@@ -172,3 +172,48 @@ inline int placesOf(const QString& s) {
 }
 
 }  // namespace kv::test
+
+namespace kv::test {
+
+// One scripted draw: the value v from (K, B); with K = 0, v draws at the bottom of their range.
+struct Draw {
+  long long v, K, B;
+};
+inline Draw fill(long long n) { return Draw{n, 0, 0}; }
+
+inline void script(DrillRun& r, std::initializer_list<Draw> draws) {
+  for (const Draw& d : draws) {
+    if (d.K == 0)
+      r.fill(static_cast<int>(d.v));
+    else
+      r.rnd.pushDraw(d.v, d.K, d.B);
+  }
+}
+
+// A command run on scripted draws, and the first cells expected on some lines of its section.
+struct Expect {
+  int line;
+  QStringList cells;
+};
+struct Fixture {
+  const char* name;
+  const QString& mode;
+  Command command;
+  std::initializer_list<Draw> draws;
+  std::vector<Expect> expect;
+};
+
+inline void checkFixture(const Fixture& f) {
+  SCOPED_TRACE(f.name);
+  ModeGuard guard(f.mode);
+  DrillRun r;
+  script(r, f.draws);
+  r.run(f.command, true);
+  const QStringList ls = lines(r.w.docText);
+  for (const Expect& e : f.expect) {
+    ASSERT_LT(e.line, ls.size());
+    EXPECT_EQ(texts(ls[e.line]).mid(0, e.cells.size()), e.cells) << "line " << e.line;
+  }
+}
+
+}  // namespace kv::test
