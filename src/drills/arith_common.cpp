@@ -77,8 +77,9 @@ void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
   p.rnd.reseed();
   for (int i = 1; i <= d.items; ++i) {
     if (!d.drawItem(w, i, whole, p.rnd)) {
-      // Unreachable in practice; the section ends on its own line and nothing half-drawn is shown.
+      // Unreachable in practice: the section ends on its own line without problems or key.
       w.lineBreak();
+      w.showDoc();
       reportRedrawCap(p);
       return;
     }

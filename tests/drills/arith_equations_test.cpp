@@ -72,3 +72,26 @@ TEST(TwoStepEquations, Examples) {
   };
   for (const Fixture& f : fixtures) checkFixture(f);
 }
+
+namespace {
+// Always the same value: every redraw gives the same number again.
+class ConstantRandom final : public RandomSource {
+public:
+  double next() override { return 0.5; }
+  void reseed() override {}
+};
+}  // namespace
+
+TEST(TwoStepEquations, RedrawThatNeverSucceedsStopsWithAMessage) {
+  ModeGuard guard(kWhole);
+  自动出题 w;
+  ConstantRandom rnd;
+  ScriptedDialogs dlg;
+  Ports p{rnd, dlg};
+  itqyt4_Click(w, p);
+  EXPECT_EQ(w.docText, QStringLiteral("解方程\r\n"));
+  EXPECT_EQ(w.boxText(), w.docText);
+  EXPECT_TRUE(dlg.prompts.isEmpty());  // no question about a section that was not written
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("内部错误")));
+}
