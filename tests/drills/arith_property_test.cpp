@@ -44,13 +44,25 @@ const OneLineDrill kOneLine[] = {
 
 }  // namespace
 
+namespace {
+void collectControls(const MenuNode& node, QStringList& out) {
+  if (node.children.empty()) out << node.control;
+  for (const MenuNode& child : node.children) collectControls(child, out);
+}
+}  // namespace
+
 TEST(ArithProperty, EveryCommandIsBoundToItsMenuControl) {
   ExerciseCommands commands;
   registerArithmeticDrills(commands);
+  QStringList menu;
+  collectControls(exerciseMenuTree(), menu);
   for (const char* control : {"liwt", "uiwt", "tiwt", "biwd", "litt", "uitt", "titt", "bitt0", "litt1", "uitt1",
                               "titt1", "bitt1", "litt2", "uitt2", "titt2", "bitt2", "trft", "urft", "liqyt",
                               "uiqet", "tiqyt", "biqyt", "itqyt1", "itqyt2", "itqyt3", "itqyt4"})
+  {
     EXPECT_TRUE(commands.has(QString::fromLatin1(control))) << control;
+    EXPECT_TRUE(menu.contains(QString::fromLatin1(control))) << control;
+  }
 }
 
 TEST(ArithProperty, OneLineKeysAreExactAndCellsKeepTheirWidths) {
