@@ -1,5 +1,23 @@
+#include "drills/arith.h"
 #include "drills/register.h"
 
 namespace kv {
-void registerArithmeticDrills(ExerciseCommands&) {}
+
+void registerArithmeticDrills(ExerciseCommands& commands) {
+  struct Binding {
+    const char16_t* control;
+    void (*command)(自动出题&, Ports&);
+  };
+  static constexpr Binding bindings[] = {
+      {u"liwt", liwt_Click},     {u"uiwt", uiwt_Click},     {u"tiwt", tiwt_Click},     {u"biwd", biwd_Click},
+      {u"litt", litt_Click},     {u"uitt", uitt_Click},     {u"titt", titt_Click},     {u"bitt0", bitt0_Click},
+      {u"litt1", litt1_Click},   {u"uitt1", uitt1_Click},   {u"titt1", titt1_Click},   {u"bitt1", bitt1_Click},
+      {u"litt2", litt2_Click},   {u"uitt2", uitt2_Click},   {u"titt2", titt2_Click},   {u"bitt2", bitt2_Click},
+      {u"trft", trft_Click},     {u"urft", urft_Click},
+      {u"liqyt", liqyt_Click},   {u"uiqet", uiqet_Click},   {u"tiqyt", tiqyt_Click},   {u"biqyt", biqyt_Click},
+      {u"itqyt1", itqyt1_Click}, {u"itqyt2", itqyt2_Click}, {u"itqyt3", itqyt3_Click}, {u"itqyt4", itqyt4_Click},
+  };
+  for (const Binding& b : bindings) commands.add(QString::fromUtf16(b.control), b.command);
+}
+
 }  // namespace kv

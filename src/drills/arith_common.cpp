@@ -1,0 +1,117 @@
+#include "drills/arith_common.h"
+
+#include "platform/appstate.h"
+
+#include <cmath>
+
+namespace kv::arith {
+
+ItemValue wholeDraw(RandomSource& rnd, long long K, long long B, float mult) {
+  return ItemValue(static_cast<float>(draw(rnd, K, B)) * mult);
+}
+
+QString formattedDraw(RandomSource& rnd, long long K, long long B, float div, int decimals) {
+  return fixedTextSingle(static_cast<float>(draw(rnd, K, B)) / div, decimals);
+}
+
+double readBackDraw(RandomSource& rnd, long long K, long long B, float div, int decimals) {
+  return readBack(formattedDraw(rnd, K, B, div, decimals));
+}
+
+QString plainDraw(RandomSource& rnd, long long K, long long B, float div) {
+  return singleText(static_cast<float>(draw(rnd, K, B)) / div);
+}
+
+namespace {
+
+template <typename Op>
+ItemValue combine(const ItemValue& a, const ItemValue& b, Op op) {
+  if (a.isSingle() && b.isSingle()) return ItemValue(static_cast<float>(op(a.single(), b.single())));
+  if (a.isWhole() && b.isWhole())
+    return ItemValue(static_cast<long long>(op(static_cast<long long>(a.number()), static_cast<long long>(b.number()))));
+  return ItemValue(static_cast<double>(op(a.number(), b.number())));
+}
+
+}  // namespace
+
+ItemValue add(const ItemValue& a, const ItemValue& b) {
+  return combine(a, b, [](auto x, auto y) { return x + y; });
+}
+ItemValue sub(const ItemValue& a, const ItemValue& b) {
+  return combine(a, b, [](auto x, auto y) { return x - y; });
+}
+ItemValue mul(const ItemValue& a, const ItemValue& b) {
+  return combine(a, b, [](auto x, auto y) { return x * y; });
+}
+
+QString fixedValue(const ItemValue& v, int decimals) {
+  return v.isSingle() ? fixedTextSingle(v.single(), decimals) : fixedText(v.number(), decimals);
+}
+
+double readBackValue(const ItemValue& v, int decimals) { return readBack(fixedValue(v, decimals)); }
+
+long long roundHalfUp(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+
+void runTwoDrawDrill(const TwoDrawDrill& d, 自动出题& w, Ports& p) {
+  const bool whole = wholeNumberMode();
+  w.append(d.heading);
+  p.rnd.reseed();
+  for (int i = 1; i <= d.items; ++i) w.itemNum[1][i] = d.drawA(whole, p.rnd);
+  w.lineBreak();
+  for (int i = 1; i <= d.items; ++i) w.itemNum[2][i] = d.drawB(whole, p.rnd);
+  for (int i = 1; i <= d.items; ++i) w.append(padTo(d.problem(w, i, whole), d.problemWidth));
+  w.closeProblems(ProblemClose::P1);
+  if (!p.dlg.askOkCancel(d.prompt)) return;
+  w.beginKey();
+  for (int i = 1; i <= d.items; ++i) w.append(d.keyCell(w, i, whole));
+  w.closeKey(d.keyClose);
+}
+
+void reportRedrawCap(Ports& p) {
+  p.dlg.message(QStringLiteral("内部错误：随机数重抽次数过多，本组题目未能生成。"));
+}
+
+void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
+  const bool whole = wholeNumberMode();
+  w.append(QStringLiteral("解方程"));
+  p.rnd.reseed();
+  for (int i = 1; i <= d.items; ++i) {
+    if (!d.drawItem(w, i, whole, p.rnd)) {
+      // Unreachable in practice: the section ends on its own line without problems or key.
+      w.lineBreak();
+      w.showDoc();
+      reportRedrawCap(p);
+      return;
+    }
+  }
+  w.lineBreak();
+  for (const EquationForm& f : d.forms) {
+    for (int i = 1; i <= d.items; ++i) {
+      const QString eq = f.equation(w, i, whole);
+      w.itemText[f.equationArray][i] = eq;
+      w.append(padTo(eq, f.equationWidth));
+    }
+    w.lineBreak();
+  }
+  w.showDoc();
+  if (!p.dlg.askOkCancel(kAskSolve)) return;
+  w.beginKey();
+  for (std::size_t k = 0; k < d.forms.size(); ++k) {
+    const EquationForm& f = d.forms[k];
+    for (int i = 1; i <= d.items; ++i) {
+      const QString eq = f.equation(w, i, whole);
+      w.itemText[f.equationArray][i] = eq;
+      w.append(padTo(eq, f.keyWidth));
+    }
+    w.lineBreak();
+    for (int i = 1; i <= d.items; ++i) {
+      const QString answer = kSolvedPrefix + f.solution(w, i, whole);
+      w.itemText[f.answerArray][i] = answer;
+      w.append(padTo(answer, f.answerWidth));
+    }
+    if (k + 1 < d.forms.size()) w.lineBreak();
+  }
+  w.closeKey(d.keyClose);
+}
+
+}  // namespace kv::arith
