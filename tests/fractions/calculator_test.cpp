@@ -1,0 +1,116 @@
+#include "fractions/calculator.h"
+#include "support/scripted.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+struct CalcCase {
+  const char16_t* typed;
+  const char16_t* t0;
+  const char16_t* t3;
+};
+
+class CalculatorExamples : public ::testing::TestWithParam<CalcCase> {};
+
+TEST_P(CalculatorExamples, ShowsEchoResultAndBrackets) {
+  const CalcCase& k = GetParam();
+  const CalculatorOutput out = calculateTyped(QString::fromUtf16(k.typed));
+  EXPECT_FALSE(out.fault.has_value()) << faultText(*out.fault).toStdString();
+  EXPECT_EQ(out.t0, QString::fromUtf16(k.t0));
+  EXPECT_EQ(out.t3, QString::fromUtf16(k.t3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Worked, CalculatorExamples, ::testing::Values(
+    CalcCase{u"1/2+1/3*3/4", u"1/2＋1/3×3/4=3/4", u""},
+    CalcCase{u"2/3*3/4+1/2:1/4", u"2/3×3/4＋1/2÷1/4=5/2", u""},
+    CalcCase{u"(1/2+1/3)*6", u"(1/2＋1/3)×6=5", u""},
+    CalcCase{u"(1/2+1/4)+1/2*1/3", u"(1/2＋1/4)＋1/2×1/3=11/12", u""},
+    CalcCase{u"2:(1/2+1/2)", u"2÷(1/2＋1/2)=2", u""},
+    CalcCase{u"3/4-(1/4+1/4)*2", u"3/4－(1/4＋1/4)×2=1/-4", u""},
+    CalcCase{u"1/2+1/3*(1/4+1/4)", u"1/2＋1/3×(1/4＋1/4)=2/3", u""},
+    CalcCase{u"3:1/2*(1/3+1/3)", u"3÷1/2×(1/3＋1/3)=4", u""},
+    CalcCase{u"(1/2-1/3)*(1/4+1/4)", u"(1/2－1/3)×(1/4＋1/4)=1/12", u""},
+    CalcCase{u"1/2+(1/3:1/6:2)", u"1/2＋(1/3÷1/6÷2)=3/2", u""},
+    CalcCase{u"[3/4-(1/4+1/4)]*2", u"[3/4－(1/4＋1/4)]×2=1/2", u"[－(＋)](＋)"},
+    CalcCase{u"1/2+[(1/3+1/6)*3]", u"1/2＋[(1/3＋1/6)×3]=2", u"[(＋)×](＋)"},
+    CalcCase{u"2*[1/2-(1/3-1/4)]", u"2×[1/2－(1/3－1/4)]=5/6", u"[－(－)](－)"},
+    CalcCase{u"[2*(1/2+1/2)]+1", u"[2×(1/2＋1/2)]＋1=3", u"[×(＋)](＋)"},
+    CalcCase{u"1/2：1/4", u"1/2÷1/4=2", u""},
+    CalcCase{u"1/2:1/4", u"1/2÷1/4=2", u""},
+    CalcCase{u"0.25*4", u"0.25×4=1", u""},
+    CalcCase{u"5-7", u"5－7=-2", u""},
+    CalcCase{u"1/3-1/2", u"1/3－1/2=1/-6", u""},
+    CalcCase{u"1/2-1/2", u"1/2－1/2=0", u""},
+    CalcCase{u"3/4", u"3/4=", u""},
+    CalcCase{u"3", u"3=", u""},
+    CalcCase{u" 1/2 + 1/3 ", u" 1/2 ＋ 1/3 =5/6", u""},
+    CalcCase{u"1-2-(3-4)", u"1－2－(3－4)=0", u""},
+    CalcCase{u"1+2*(3+4)", u"1＋2×(3＋4)=15", u""},
+    CalcCase{u"(1+2)*(3+4)", u"(1＋2)×(3＋4)=21", u""},
+    CalcCase{u"(1/2+1/3)", u"(1/2＋1/3)=5/6", u""},
+    CalcCase{u"(1/2+1/3*3)", u"(1/2＋1/3×3)=3/2", u""},
+    CalcCase{u"46*46", u"46×46=2116", u""},
+    CalcCase{u"2000+147", u"2000＋147=2147", u""},       // exact, not a near value
+    CalcCase{u"50*50", u"50×50=2500", u""},
+    CalcCase{u"0.3333*3", u"0.3333×3=9999/10000", u""},  // four decimals stay exact
+    CalcCase{u"1/2＋1/3", u"1/2＋1/3=5/6", u""}));       // full-width signs typed directly
+
+struct CalcFault {
+  const char16_t* typed;
+  const char16_t* t0;  // what stands in T(0) with the message
+  FractionFault fault;
+};
+
+class CalculatorFaults : public ::testing::TestWithParam<CalcFault> {};
+
+TEST_P(CalculatorFaults, RefusedWithAMessage) {
+  const CalcFault& k = GetParam();
+  test::ScriptedDialogs dlg;
+  test::ScriptedRandom rnd;
+  dlg.inputAnswers = {QString::fromUtf16(k.typed)};
+  分数 w;
+  FractionPorts ports{rnd, dlg};
+  试题计算_Click(w, ports);
+  EXPECT_EQ(w.cells[0].T, QString::fromUtf16(k.t0));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], faultText(k.fault));
+  EXPECT_EQ(dlg.messageTitles[0], kCalculatorTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
+    CalcFault{u"", u"", FractionFault::EmptyExpression},
+    CalcFault{u"1+2+3+4+5", u"", FractionFault::TooManyOperators},
+    CalcFault{u"x+1/2", u"", FractionFault::BadOperand},
+    CalcFault{u"1/2+-1/3", u"", FractionFault::BadOperand},
+    CalcFault{u"1/+1/2", u"", FractionFault::BadOperand},
+    CalcFault{u"1/x*2", u"", FractionFault::BadOperand},
+    CalcFault{u"1/2:0", u"1/2÷0=", FractionFault::ZeroDivisor},
+    CalcFault{u"1/0+1", u"1/0＋1=", FractionFault::ZeroDivisor},
+    CalcFault{u"9999999*9999999*9999999", u"9999999×9999999×9999999=", FractionFault::Overflow},
+    CalcFault{u"[1/2+1/3]*2", u"[1/2＋1/3]×2=", FractionFault::UnsupportedLayout},
+    CalcFault{u"1+(2)", u"1＋(2)=", FractionFault::BadOperand}));
+
+TEST(CalculatorCommand, AsksWithItsPromptAndClearsTheThreeBoxes) {
+  test::ScriptedDialogs dlg;
+  test::ScriptedRandom rnd;
+  分数 w;
+  for (GridCell& c : w.cells) c.T = QStringLiteral("old");
+  FractionPorts ports{rnd, dlg};
+  dlg.inputAnswers = {QStringLiteral("[3/4-(1/4+1/4)]*2"), QStringLiteral("1/2+1/3")};
+  试题计算_Click(w, ports);
+  EXPECT_EQ(dlg.prompts, QStringList{kCalculatorPrompt});
+  EXPECT_EQ(w.cells[0].T, QStringLiteral("[3/4－(1/4＋1/4)]×2=1/2"));
+  EXPECT_EQ(w.cells[2].T, QString());
+  EXPECT_EQ(w.cells[3].T, QStringLiteral("[－(＋)](＋)"));
+  EXPECT_EQ(w.cells[1].T, QStringLiteral("old"));  // the other boxes are not touched
+  // A run without square brackets after one with them leaves T(3) empty.
+  试题计算_Click(w, ports);
+  EXPECT_EQ(w.cells[0].T, QStringLiteral("1/2＋1/3=5/6"));
+  EXPECT_EQ(w.cells[3].T, QString());
+  EXPECT_TRUE(dlg.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace kv
