@@ -184,7 +184,7 @@ void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
 
 void FractionDrillView::runCommand(const QString& control) {
   QtDialogPort dialogs(this);
-  QtWindowPrinter printer(this);
+  QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
   FractionPorts ports{programRandom(), dialogs, &printer};
   FractionCommands::instance().run(control, state_, ports);
   surface_->refresh();

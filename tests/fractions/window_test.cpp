@@ -1,4 +1,5 @@
 #include "fractions/fractionview.h"
+#include "fractions/register.h"
 #include "fractions/fractionwindow.h"
 #include "support/scripted.h"
 
@@ -147,6 +148,29 @@ TEST(QtWindowPrinter, WritesOnePdfPagePerCopy) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray pdf = f.readAll();
   EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 3) ;
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(FractionDrillRegistration, TheMainMenuFindsTheWindowClass) {
+  registerFractionWindows();
+  WindowRegistry& reg = WindowRegistry::instance();
+  ASSERT_TRUE(reg.has(cls::FractionDrill));
+  reg.show(cls::FractionDrill);
+  ASSERT_TRUE(reg.isLoaded(cls::FractionDrill));
+  auto* view = qobject_cast<FractionDrillView*>(reg.view(cls::FractionDrill));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(reg.caption(cls::FractionDrill), QStringLiteral("分数出题自动化"));
+  // Commands run on the default window's state.
+  分数::defaultWindow().rawDraw[5][6] = 9LL;
+  view->runCommand(QStringLiteral("lkbm"));
+  EXPECT_EQ(分数::defaultWindow().surfaceText, QStringLiteral(" 计算下列各题："));
+  EXPECT_EQ(分数::defaultWindow().rawDraw[5][6].number(), 9);
+  reg.unload(cls::FractionDrill);
 }
 
 }  // namespace
