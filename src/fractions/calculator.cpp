@@ -2,6 +2,8 @@
 
 #include "fractions/steps.h"
 
+#include <QStringList>
+
 namespace kv {
 
 using namespace fracsteps;
@@ -18,6 +20,23 @@ QChar operatorFor(QChar typed) {
     case u'：': return QChar(kDivide);
     default: return isOperatorChar(typed) ? typed : QChar();
   }
+}
+
+// The bracket layouts whose order of steps gives the value of the usual reading; any other
+// layout would give a wrong number, so it is refused.  "o" stands for any operator.
+bool knownLayout(const QString& skeleton) {
+  static const QStringList known = {
+      QString(), QStringLiteral("o"), QStringLiteral("oo"), QStringLiteral("ooo"),
+      QStringLiteral("(o)o(o)"), QStringLiteral("(o)oo"), QStringLiteral("(o)o"), QStringLiteral("(o)"),
+      QStringLiteral("o(o)o"), QStringLiteral("o(o)"), QStringLiteral("oo(o)"),
+      QStringLiteral("(oo)o"), QStringLiteral("(oo)"), QStringLiteral("o(oo)"),
+      QStringLiteral("[(o)o]o"), QStringLiteral("[(o)o]"), QStringLiteral("[(o)]o"), QStringLiteral("[(o)]"),
+      QStringLiteral("[o(o)]o"), QStringLiteral("[o(o)]"), QStringLiteral("o[(o)o]"), QStringLiteral("o[(o)]"),
+      QStringLiteral("o[o(o)]")};
+  QString shape = skeleton;
+  for (QChar& c : shape)
+    if (isOperatorChar(c)) c = u'o';
+  return known.contains(shape);
 }
 
 std::expected<void, FractionFault> evaluateShape(Machine& m, const QString& skeleton, int operators) {
@@ -110,6 +129,10 @@ CalculatorOutput calculateTyped(const QString& typed) {
     if (isOperatorChar(ch)) m.ops[static_cast<size_t>(k++)] = ch;
 
   out.t0 = echo + u'=';
+  if (!knownLayout(skeleton)) {
+    out.fault = FractionFault::UnsupportedLayout;
+    return out;
+  }
   if (const qsizetype open = skeleton.indexOf(u'['); open >= 0) {
     const qsizetype close = skeleton.indexOf(u']');
     const QString square = close > open ? skeleton.mid(open, close - open + 1) : QString();
@@ -122,10 +145,6 @@ CalculatorOutput calculateTyped(const QString& typed) {
   }
   if (auto done = evaluateShape(m, skeleton, operators); !done) {
     out.fault = done.error();
-    return out;
-  }
-  if (operators > 0 && m.performed == 0) {
-    out.fault = FractionFault::UnsupportedLayout;
     return out;
   }
   if (m.result) {

@@ -1,7 +1,10 @@
 #include "fractions/calculator.h"
 #include "support/scripted.h"
 
+#include "oracle.h"
+
 #include <gtest/gtest.h>
+#include <random>
 
 namespace kv {
 namespace {
@@ -90,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
     CalcFault{u"1/0+1", u"1/0＋1=", FractionFault::ZeroDivisor},
     CalcFault{u"9999999*9999999*9999999", u"9999999×9999999×9999999=", FractionFault::Overflow},
     CalcFault{u"[1/2+1/3]*2", u"[1/2＋1/3]×2=", FractionFault::UnsupportedLayout},
-    CalcFault{u"1+(2)", u"1＋(2)=", FractionFault::BadOperand}));
+    CalcFault{u"1+(2)", u"1＋(2)=", FractionFault::UnsupportedLayout},
+    // Three operators in one pair of parentheses would be read as if it held two: refused.
+    CalcFault{u"(1/2+1/3+1/4*2)", u"(1/2＋1/3＋1/4×2)=", FractionFault::UnsupportedLayout},
+    CalcFault{u"1/2+(1/3", u"1/2＋(1/3=", FractionFault::UnsupportedLayout}));
 
 TEST(CalculatorCommand, AsksWithItsPromptAndClearsTheThreeBoxes) {
   test::ScriptedDialogs dlg;
@@ -110,6 +116,41 @@ TEST(CalculatorCommand, AsksWithItsPromptAndClearsTheThreeBoxes) {
   EXPECT_EQ(w.cells[0].T, QStringLiteral("1/2＋1/3=5/6"));
   EXPECT_EQ(w.cells[3].T, QString());
   EXPECT_TRUE(dlg.messages.isEmpty());
+}
+
+// Every layout the calculator accepts, with random operators and operands typed with the
+// keyboard keys, gives the value of the usual reading.
+TEST(CalculatorProperty, AcceptedLayoutsGiveTheUsualValue) {
+  const QStringList layouts = {
+      QStringLiteral("%1%5%2"), QStringLiteral("%1%5%2%6%3"), QStringLiteral("%1%5%2%6%3%7%4"),
+      QStringLiteral("(%1%5%2)%6(%3%7%4)"), QStringLiteral("(%1%5%2)%6%3%7%4"), QStringLiteral("(%1%5%2)%6%3"),
+      QStringLiteral("(%1%5%2)"), QStringLiteral("%1%5(%2%6%3)%7%4"), QStringLiteral("%1%5(%2%6%3)"),
+      QStringLiteral("%1%5%2%6(%3%7%4)"), QStringLiteral("(%1%5%2%6%3)%7%4"), QStringLiteral("(%1%5%2%6%3)"),
+      QStringLiteral("%1%5(%2%6%3%7%4)"), QStringLiteral("[(%1%5%2)%6%3]%7%4"), QStringLiteral("[(%1%5%2)%6%3]"),
+      QStringLiteral("[(%1%5%2)]%6%3"), QStringLiteral("[(%1%5%2)]"), QStringLiteral("[%1%5(%2%6%3)]%7%4"),
+      QStringLiteral("[%1%5(%2%6%3)]"), QStringLiteral("%1%5[(%2%6%3)%7%4]"), QStringLiteral("%1%5[(%2%6%3)]"),
+      QStringLiteral("%1%5[%2%6(%3%7%4)]")};
+  const char keys[] = {'+', '-', '*', ':'};
+  std::mt19937 gen(1212);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  for (int run = 0; run < 4000; ++run) {
+    QString e = layouts[pick(0, static_cast<int>(layouts.size()) - 1)];
+    for (int k = 1; k <= 4; ++k)
+      e.replace(QStringLiteral("%%1").arg(k), pick(0, 2) ? QStringLiteral("%1/%2").arg(pick(1, 15)).arg(pick(2, 15))
+                                                         : QString::number(pick(1, 9)));
+    for (int k = 5; k <= 7; ++k) e.replace(QStringLiteral("%%1").arg(k), QString(QChar(keys[pick(0, 3)])));
+    const CalculatorOutput out = calculateTyped(e);
+    const auto expected = test::oracleEvaluate(e);
+    if (!expected) {
+      EXPECT_EQ(out.fault, FractionFault::ZeroDivisor) << e.toStdString();
+      continue;
+    }
+    ASSERT_FALSE(out.fault.has_value()) << e.toStdString() << ": " << faultText(*out.fault).toStdString();
+    const qsizetype eq = out.t0.lastIndexOf(u'=');
+    const auto got = test::oracleReadFraction(out.t0.mid(eq + 1));
+    ASSERT_TRUE(got.has_value()) << out.t0.toStdString();
+    EXPECT_EQ(*got, *expected) << out.t0.toStdString();
+  }
 }
 
 }  // namespace
