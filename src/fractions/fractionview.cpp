@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 
@@ -113,13 +115,24 @@ void FractionSurface::paintEvent(QPaintEvent*) {
   QFont labelFont(kCjkFont);
   labelFont.setPointSizeF(15.75);
   painter.setFont(labelFont);
+  const QFontMetricsF metrics(labelFont, this);
   for (int i = 0; i < kCellCount; ++i) {
     const GridCell& cell = state_.cells[static_cast<size_t>(i)];
     const int base = kRowBase[i / 2];
     for (int s = 1; s <= 5; ++s) {
       if (!cell.bars[static_cast<size_t>(s)]) continue;
       const double y = px(base + 360);
-      painter.drawLine(QPointF(px(kBarX[s - 1][i][0]), y), QPointF(px(kBarX[s - 1][i][1]), y));
+      // A bar is at least as long as the wider of its visible numbers.
+      double from = px(kBarX[s - 1][i][0]), to = px(kBarX[s - 1][i][1]);
+      double widest = 0;
+      for (Lbl l : {numeratorOf(s), denominatorOf(s)})
+        if (cell[l].visible) widest = std::max(widest, metrics.horizontalAdvance(cell[l].caption) + px(60));
+      if (widest > to - from) {
+        const double mid = (from + to) / 2;
+        from = mid - widest / 2;
+        to = mid + widest / 2;
+      }
+      painter.drawLine(QPointF(from, y), QPointF(to, y));
     }
     for (int l = 0; l < kLabelCount; ++l) {
       const Lbl lbl = static_cast<Lbl>(l);
