@@ -112,10 +112,10 @@ CalculatorOutput calculateTyped(const QString& typed) {
   }
   Machine m;
   m.emptyRule = EmptyOperator::Skip;
-  const QList<QStringView> pieces = QStringView(operandSource).split(kMinus);
+  const QList<QStringView> operandTexts = QStringView(operandSource).split(kMinus);
   for (int i = 0; i <= operators; ++i) {
     // Blanks may stand anywhere in an operand.
-    QString text = pieces[i].toString();
+    QString text = operandTexts[i].toString();
     text.remove(u' ');
     auto f = text.contains(u'/') ? slashOperand(text) : scaledOperand(text);
     if (!f) {

@@ -24,12 +24,12 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   m.emptyRule = EmptyOperator::EndsEmpty;
   // A row never filled reads as 0.
   m.rows.fill(Fraction{0, 0});
-  const QList<QStringView> pieces = QStringView(operandText).split(kMinus);
+  const QList<QStringView> operandTexts = QStringView(operandText).split(kMinus);
   for (int i = 0; i <= operators; ++i) {
-    const QStringView piece = pieces[i].trimmed();
-    std::expected<Fraction, FractionFault> f = piece.contains(u'/')   ? slashOperand(piece)
-                                               : piece.contains(u'.') ? scaledOperand(piece)
-                                                                      : wholeOperand(piece);
+    const QStringView operand = operandTexts[i].trimmed();
+    std::expected<Fraction, FractionFault> f = operand.contains(u'/')   ? slashOperand(operand)
+                                               : operand.contains(u'.') ? scaledOperand(operand)
+                                                                      : wholeOperand(operand);
     if (!f) return std::unexpected(f.error());
     m.rows[static_cast<size_t>(i)] = *f;
   }
