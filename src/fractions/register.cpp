@@ -1,5 +1,16 @@
 #include "fractions/register.h"
 
+#include "fractions/fractionview.h"
+
 namespace kv {
-void registerFractionWindows() {}
+
+void registerFractionWindows() {
+  FractionCommands& commands = FractionCommands::instance();
+  registerOneStepDrills(commands);
+  registerFractionCalculator(commands);
+  registerFractionPrint(commands);
+  WindowRegistry::instance().add(cls::FractionDrill,
+                                 [] { return new FractionDrillView(分数::defaultWindow(), windows()); });
+}
+
 }  // namespace kv

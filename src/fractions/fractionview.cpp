@@ -1,0 +1,242 @@
+#include "fractions/fractionview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace kv {
+namespace {
+
+const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
+
+// Layout in twips.  Row bases of the label rows and tops of the text boxes.
+constexpr int kRowBase[] = {1800, 4800, 7920};
+constexpr int kBoxTop[] = {240, 2640, 5760};
+constexpr int kBoxHeight[] = {1455, 2055, 2055};
+constexpr int kLabelWidth = 195, kLabelHeight = 315, kPrefixWidth = 165;
+
+// Left of each label per cell, in the order of Lbl.
+constexpr int kLabelLeft[kLabelCount][kCellCount] = {
+    {0, 5760, 120, 5760, 0, 5760},            // o
+    {510, 6510, 630, 6390, 630, 6390},        // a
+    {510, 6480, 630, 6390, 630, 6390},        // b
+    {1155, 7155, 1275, 7035, 1275, 7035},     // c
+    {1860, 7860, 1980, 7740, 1980, 7740},     // d
+    {1890, 7800, 2010, 7770, 2010, 7770},     // e
+    {2475, 8355, 2595, 8355, 2595, 8355},     // f
+    {3060, 8820, 3180, 8820, 3180, 8820},     // g
+    {3090, 8880, 3195, 8850, 3210, 8850},     // h
+    {3675, 9315, 3675, 9315, 3675, 9450},     // i
+    {4290, 9930, 4290, 9930, 4290, 9930},     // j
+    {4275, 9960, 4275, 9915, 4320, 9915},     // k
+    {4650, 10410, 4770, 10410, 4755, 10410},  // L
+    {5250, 10890, 5250, 10890, 5250, 10890},  // m
+    {5250, 10920, 5250, 10890, 5250, 10890},  // n
+};
+// x range of Line1 .. Line5 per cell.
+constexpr int kBarX[5][kCellCount][2] = {
+    {{360, 840}, {6360, 6840}, {480, 960}, {6240, 6720}, {480, 960}, {6240, 6720}},
+    {{1680, 2160}, {7680, 8160}, {1800, 2400}, {7560, 8040}, {1800, 2280}, {7560, 8040}},
+    {{2880, 3360}, {8640, 9120}, {3000, 3480}, {8640, 9120}, {3000, 3480}, {8640, 9120}},
+    {{4080, 4680}, {9720, 10320}, {4080, 4680}, {9720, 10320}, {4080, 4680}, {9720, 10320}},
+    {{5040, 5640}, {10680, 11280}, {5040, 5640}, {10680, 11280}, {5040, 5640}, {10680, 11280}},
+};
+constexpr int kGridRight = 11415, kGridBottom = 8715;
+
+// The fraction slot (1..5) a numerator or denominator label belongs to; 0 for a sign label.
+int slotOf(Lbl l) {
+  for (int s = 1; s <= 5; ++s)
+    if (numeratorOf(s) == l || denominatorOf(s) == l) return s;
+  return 0;
+}
+bool isNumerator(Lbl l) { return slotOf(l) > 0 && numeratorOf(slotOf(l)) == l; }
+
+}  // namespace
+
+double twipsToPixels(const QWidget* w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
+
+FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
+  auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
+  QFont boxFont(kCjkFont);
+  boxFont.setPointSizeF(10.5);
+  for (int i = 0; i < kCellCount; ++i) {
+    auto* box = new QPlainTextEdit(this);
+    box->setObjectName(QStringLiteral("T%1").arg(i));
+    box->setFont(boxFont);
+    box->setFrameShape(QFrame::NoFrame);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+    box->setPalette(pal);
+    const int col = i % 2, row = i / 2;
+    const int width = (i == 3 || i == 5) ? 5295 : 5415;
+    box->setGeometry(px(col == 0 ? 120 : 6000), px(kBoxTop[row]), px(width), px(kBoxHeight[row]));
+    connect(box, &QPlainTextEdit::textChanged, this, [this, i, box] {
+      if (!syncing_) state_.cells[static_cast<size_t>(i)].T = box->toPlainText();
+    });
+    boxes_[static_cast<size_t>(i)] = box;
+  }
+  setMinimumSize(px(kGridRight + 120), px(kGridBottom + 120));
+  refresh();
+}
+
+void FractionSurface::refresh() {
+  syncing_ = true;
+  for (int i = 0; i < kCellCount; ++i) {
+    const QString& t = state_.cells[static_cast<size_t>(i)].T;
+    if (boxes_[static_cast<size_t>(i)]->toPlainText() != t) boxes_[static_cast<size_t>(i)]->setPlainText(t);
+  }
+  syncing_ = false;
+  update();
+}
+
+void FractionSurface::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  auto px = [this](double t) { return twipsToPixels(this, t); };
+  painter.setPen(palette().color(QPalette::WindowText));
+
+  // The heading printed on the surface, at the top-left corner.
+  QFont headingFont(kCjkFont);
+  painter.setFont(headingFont);
+  painter.drawText(QPointF(0, painter.fontMetrics().ascent()), state_.surfaceText);
+
+  // The divider between the columns.
+  painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
+
+  QFont labelFont(kCjkFont);
+  labelFont.setPointSizeF(15.75);
+  painter.setFont(labelFont);
+  const QFontMetricsF metrics(labelFont, this);
+  for (int i = 0; i < kCellCount; ++i) {
+    const GridCell& cell = state_.cells[static_cast<size_t>(i)];
+    const int base = kRowBase[i / 2];
+    for (int s = 1; s <= 5; ++s) {
+      if (!cell.bars[static_cast<size_t>(s)]) continue;
+      const double y = px(base + 360);
+      // A bar is at least as long as the wider of its visible numbers.
+      double from = px(kBarX[s - 1][i][0]), to = px(kBarX[s - 1][i][1]);
+      double widest = 0;
+      for (Lbl l : {numeratorOf(s), denominatorOf(s)})
+        if (cell[l].visible) widest = std::max(widest, metrics.horizontalAdvance(cell[l].caption) + px(60));
+      if (widest > to - from) {
+        const double mid = (from + to) / 2;
+        from = mid - widest / 2;
+        to = mid + widest / 2;
+      }
+      painter.drawLine(QPointF(from, y), QPointF(to, y));
+    }
+    for (int l = 0; l < kLabelCount; ++l) {
+      const Lbl lbl = static_cast<Lbl>(l);
+      const GridLabel& label = cell.labels[static_cast<size_t>(l)];
+      if (!label.visible || label.caption.isEmpty()) continue;
+      const int slot = slotOf(lbl);
+      const int top = slot == 0 ? base + 240 : (isNumerator(lbl) ? base : base + 480);
+      const int left = kLabelLeft[l][i];
+      if (lbl == Lbl::o) {
+        painter.drawText(QRectF(px(left), px(top), px(kPrefixWidth) * 40, px(kLabelHeight)),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, label.caption);
+        continue;
+      }
+      // A label sizes itself to its caption; numbers stay centred over their bar.
+      const double centre = slot > 0 ? (kBarX[slot - 1][i][0] + kBarX[slot - 1][i][1]) / 2.0 : left + kLabelWidth / 2.0;
+      const double halfWidth = px(2000);
+      painter.drawText(QRectF(px(centre) - halfWidth, px(top), 2 * halfWidth, px(kLabelHeight)),
+                       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, label.caption);
+    }
+  }
+}
+
+FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
+    : QMainWindow(nullptr), state_(state), windows_(windows) {
+  setWindowTitle(kFractionCaption);
+  // Loading the window brings the grid back to its initial state; the arrays keep their values.
+  state_.resetGrid();
+  surface_ = new FractionSurface(state_);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(surface_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  setCentralWidget(scroll);
+  for (const FractionMenuNode& node : fractionMenuTree()) {
+    if (node.children.empty()) {
+      QAction* a = menuBar()->addAction(node.caption);
+      a->setObjectName(node.control);
+      a->setEnabled(FractionCommands::instance().has(node.control));
+      connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
+    } else {
+      QMenu* m = menuBar()->addMenu(node.caption);
+      m->setObjectName(node.control);
+      for (const FractionMenuNode& child : node.children) addNode(m, child);
+    }
+  }
+  resize(static_cast<int>(twipsToPixels(this, 4680)), static_cast<int>(twipsToPixels(this, 3195)));
+  setWindowState(Qt::WindowMaximized);
+}
+
+void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
+  if (node.children.empty()) {
+    QAction* a = parent->addAction(node.caption);
+    a->setObjectName(node.control);
+    a->setEnabled(FractionCommands::instance().has(node.control));
+    connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
+    return;
+  }
+  QMenu* m = parent->addMenu(node.caption);
+  m->setObjectName(node.control);
+  for (const FractionMenuNode& child : node.children) addNode(m, child);
+}
+
+void FractionDrillView::runCommand(const QString& control) {
+  QtDialogPort dialogs(this);
+  QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
+  FractionPorts ports{programRandom(), dialogs, &printer};
+  FractionCommands::instance().run(control, state_, ports);
+  surface_->refresh();
+}
+
+void FractionDrillView::closeEvent(QCloseEvent* e) {
+  e->accept();
+  windows_.show(cls::MainWindow);
+}
+
+QtWindowPrinter::QtWindowPrinter(QWidget* target, QString pdfPath) : target_(target), pdfPath_(std::move(pdfPath)) {}
+
+bool QtWindowPrinter::printPages(int copies) {
+  if (copies < 1) return true;
+  QPrinter printer(QPrinter::HighResolution);
+  destination_.clear();
+  if (!pdfPath_.isEmpty() || QPrinterInfo::availablePrinters().isEmpty()) {
+    QString path = pdfPath_;
+    if (path.isEmpty()) {
+      const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+      QDir().mkpath(dir);
+      path = dir + QStringLiteral("/分数出题自动化-") +
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+    }
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    destination_ = path;
+  }
+  const QPixmap image = target_->grab();
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  for (int k = 0; k < copies; ++k) {
+    if (k > 0 && !printer.newPage()) return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QSizeF size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+  }
+  return painter.end();
+}
+
+}  // namespace kv

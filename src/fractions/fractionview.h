@@ -1,0 +1,68 @@
+#pragma once
+// The Qt view of 分数: menus bound to the window's commands and a surface that paints the grid of
+// stacked fractions from the window's state at its twip positions, scaled to the screen.
+#include "fractions/fractionwindow.h"
+#include "platform/windows.h"
+
+#include <QMainWindow>
+#include <QWidget>
+#include <array>
+
+class QMenu;
+class QPlainTextEdit;
+
+namespace kv {
+
+// Twips (1/1440 inch) to device pixels of `w`.
+double twipsToPixels(const QWidget* w, double twips);
+
+class FractionSurface : public QWidget {
+  Q_OBJECT
+public:
+  explicit FractionSurface(分数& state, QWidget* parent = nullptr);
+  // Copies the state's texts into the text boxes and repaints.
+  void refresh();
+  QPlainTextEdit* textBox(int cell) const { return boxes_[static_cast<size_t>(cell)]; }
+
+protected:
+  void paintEvent(QPaintEvent*) override;
+
+private:
+  分数& state_;
+  std::array<QPlainTextEdit*, kCellCount> boxes_{};
+  bool syncing_ = false;
+};
+
+class FractionDrillView : public QMainWindow {
+  Q_OBJECT
+public:
+  FractionDrillView(分数& state, WindowPort& windows);
+  // Runs the command of a menu control with the program's ports and repaints.
+  void runCommand(const QString& control);
+  FractionSurface* surface() const { return surface_; }
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void addNode(QMenu* parent, const FractionMenuNode& node);
+  分数& state_;
+  WindowPort& windows_;
+  FractionSurface* surface_;
+};
+
+// Prints an image of a widget, one page per copy: on the default printer, or into a PDF file
+// where no printer exists (or where a file is named).
+class QtWindowPrinter final : public WindowPrinter {
+public:
+  explicit QtWindowPrinter(QWidget* target, QString pdfPath = {});
+  bool printPages(int copies) override;
+  QString destination() const override { return destination_; }
+
+private:
+  QWidget* target_;
+  QString pdfPath_;
+  QString destination_;
+};
+
+}  // namespace kv

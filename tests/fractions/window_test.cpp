@@ -1,0 +1,177 @@
+#include "fractions/fractionview.h"
+#include "fractions/register.h"
+#include "fractions/fractionwindow.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+class FakePrinter final : public WindowPrinter {
+public:
+  bool printPages(int copies) override {
+    calls << copies;
+    return works;
+  }
+  QList<int> calls;
+  bool works = true;
+};
+
+TEST(PrintCommand, CopyCounts) {
+  struct C {
+    const char16_t* typed;
+    int pages;          // 0: nothing printed
+    bool message;
+  };
+  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false},
+                     C{u"", 0, false}, C{u"0", 0, false}, C{u"-2", 0, false}, C{u"abc", 0, false},
+                     C{u"3abc", 0, false}, C{u"0.5", 0, false}, C{u"100", 0, true}, C{u"1e9", 0, true}}) {
+    const QString typed = QString::fromUtf16(c.typed);
+    分数 w;
+    test::ScriptedRandom rnd;
+    test::ScriptedDialogs dlg;
+    FakePrinter printer;
+    FractionPorts ports{rnd, dlg, &printer};
+    dlg.inputAnswers = {typed};
+    打印试题_Click(w, ports);
+    EXPECT_EQ(dlg.prompts, QStringList{kPrintPrompt});
+    EXPECT_EQ(printer.calls, c.pages ? QList<int>{c.pages} : QList<int>{}) << typed.toStdString();
+    EXPECT_EQ(dlg.messages.size(), c.message ? 1 : 0) << typed.toStdString();
+  }
+}
+
+TEST(PrintCommand, FailingPrinterIsReported) {
+  分数 w;
+  test::ScriptedRandom rnd;
+  test::ScriptedDialogs dlg;
+  FakePrinter printer;
+  printer.works = false;
+  FractionPorts ports{rnd, dlg, &printer};
+  dlg.inputAnswers = {QStringLiteral("2")};
+  打印试题_Click(w, ports);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("打印失败！")});
+}
+
+TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
+  registerOneStepDrills(FractionCommands::instance());
+  registerFractionCalculator(FractionCommands::instance());
+  registerFractionPrint(FractionCommands::instance());
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  EXPECT_EQ(view.windowTitle(), kFractionCaption);
+  QStringList top;
+  for (QAction* a : view.menuBar()->actions()) top << a->text();
+  EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
+  for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题"})
+    EXPECT_TRUE(view.findChild<QAction*>(QString::fromUtf8(control))->isEnabled()) << control;
+  for (const char* control : {"mxbm", "idyt", "twbm", "asfq", "tubm"}) {
+    QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
+    ASSERT_NE(a, nullptr) << control;
+    EXPECT_FALSE(a->isEnabled()) << control;
+  }
+}
+
+TEST(FractionDrillView, LoadingResetsTheGridButKeepsTheArraysAndClosingShowsTheMainWindow) {
+  分数 state;
+  state.cells[2][Lbl::a] = GridLabel{QStringLiteral("5"), true};
+  state.cells[1].T = QStringLiteral("old");
+  state.rawDraw[1][0] = 7LL;
+  test::FakeWindows windows;
+  {
+    FractionDrillView view(state, windows);
+    EXPECT_FALSE(state.cells[2][Lbl::a].visible);
+    EXPECT_TRUE(state.cells[1].T.isEmpty());
+    EXPECT_EQ(state.rawDraw[1][0].number(), 7);
+    view.show();
+    view.close();
+  }
+  EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
+}
+
+TEST(FractionDrillView, TextBoxesFollowTheStateBothWays) {
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  state.cells[0].T = QStringLiteral("1/2＋1/3=5/6");
+  view.surface()->refresh();
+  EXPECT_EQ(view.surface()->textBox(0)->toPlainText(), QStringLiteral("1/2＋1/3=5/6"));
+  view.surface()->textBox(4)->setPlainText(QStringLiteral("typed"));
+  EXPECT_EQ(state.cells[4].T, QStringLiteral("typed"));
+}
+
+// The drawn grid reaches the screen: a revealed drill paints its labels and bars.
+TEST(FractionDrillView, PaintsTheGridFromTheState) {
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(1000, 800);
+  QImage blank(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&blank);
+  state.beginDrill(QStringLiteral(" 计算下列各题："));
+  for (GridCell& c : state.cells) {
+    for (Lbl l : {Lbl::a, Lbl::b, Lbl::c, Lbl::d, Lbl::e, Lbl::f, Lbl::g, Lbl::h})
+      c[l] = GridLabel{QStringLiteral("37"), true};
+    c.bars[1] = c.bars[2] = c.bars[3] = true;
+  }
+  view.surface()->refresh();
+  QImage drawn(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&drawn);
+  // The bar of fraction 1 in cell 0 lies at y = 1800 + 360 twips, x 360 to 840.
+  const int y = static_cast<int>(twipsToPixels(view.surface(), 2160));
+  const int x = static_cast<int>(twipsToPixels(view.surface(), 600));
+  bool bar = false;
+  for (int dy = -1; dy <= 1; ++dy) bar = bar || drawn.pixel(x, y + dy) != blank.pixel(x, y + dy);
+  EXPECT_TRUE(bar);
+  EXPECT_NE(drawn, blank);
+}
+
+TEST(QtWindowPrinter, WritesOnePdfPagePerCopy) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(800, 600);
+  const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+  QtWindowPrinter printer(&view, path);
+  ASSERT_TRUE(printer.printPages(3));
+  EXPECT_EQ(printer.destination(), path);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray pdf = f.readAll();
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 3) ;
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(FractionDrillRegistration, TheMainMenuFindsTheWindowClass) {
+  registerFractionWindows();
+  WindowRegistry& reg = WindowRegistry::instance();
+  ASSERT_TRUE(reg.has(cls::FractionDrill));
+  reg.show(cls::FractionDrill);
+  ASSERT_TRUE(reg.isLoaded(cls::FractionDrill));
+  auto* view = qobject_cast<FractionDrillView*>(reg.view(cls::FractionDrill));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(reg.caption(cls::FractionDrill), QStringLiteral("分数出题自动化"));
+  // Commands run on the default window's state.
+  分数::defaultWindow().rawDraw[5][6] = 9LL;
+  view->runCommand(QStringLiteral("lkbm"));
+  EXPECT_EQ(分数::defaultWindow().surfaceText, QStringLiteral(" 计算下列各题："));
+  EXPECT_EQ(分数::defaultWindow().rawDraw[5][6].number(), 9);
+  reg.unload(cls::FractionDrill);
+}
+
+}  // namespace
+}  // namespace kv
