@@ -50,6 +50,17 @@ void reportRedrawCap(自动出题& w, qsizetype mark, Ports& p) {
   p.dlg.message(QStringLiteral("出题失败：合适的随机数抽取次数超过上限，请再试一次。"), kProgramTitle);
 }
 
+namespace {
+// An answer written without a pattern.  A double difference or quotient can carry binary noise
+// in its last digits (51.8−48.06 is 3.7399999999999949, written 3.73999999999999 to 15 digits);
+// the drills' answers have at most three decimals, so rounding through six decimals takes the
+// noise away and leaves every true digit.
+QString plainAnswerText(const ItemValue& answer) {
+  if (!answer.isDouble()) return answer.text();
+  return doubleText(roundThrough(answer.number(), 6));
+}
+}  // namespace
+
 void runFormDrill(自动出题& w, Ports& p, const FormDrill& drill) {
   const qsizetype mark = w.docText.size();
   w.append(kStepHeading);
@@ -67,7 +78,7 @@ void runFormDrill(自动出题& w, Ports& p, const FormDrill& drill) {
     const Problem problem = drill.form(w, i, k);
     w.itemText[1][i] = problem.text;
     w.append(padTo(problem.text, drill.problemWidth));
-    w.itemText[2][i] = twoDecimals ? fixedText(problem.answer.number(), 2) : problem.answer.text();
+    w.itemText[2][i] = twoDecimals ? fixedText(problem.answer.number(), 2) : plainAnswerText(problem.answer);
   }
   w.closeProblems(ProblemClose::P1);
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
