@@ -183,4 +183,20 @@ inline QString runSeeded(自动出题& w, ExerciseCommand cmd, std::uint64_t see
   return w.docText.mid(before);
 }
 
+// One window, a scripted source and scripted answers.
+struct DrillRun {
+  自动出题 w;
+  ScriptedRandom rnd;
+  ScriptedDialogs dlg;
+  void run(ExerciseCommand cmd, bool ok = true) {
+    dlg.okAnswers = {ok};
+    Ports ports{rnd, dlg};
+    cmd(w, ports);
+  }
+  void draws(std::initializer_list<Draw> ds, int times = 1) { push(rnd, ds, times); }
+  void draws(const std::vector<Draw>& ds) {
+    for (const Draw& d : ds) rnd.pushDraw(d.v, d.K, d.B);
+  }
+};
+
 }  // namespace kv::test
