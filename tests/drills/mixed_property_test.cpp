@@ -76,10 +76,16 @@ void checkSection(const DrillSpec& d, const QString& section, const QString& mod
   for (int j = 0; j < keys.size(); ++j) {
     const std::string ctx = where.toStdString() + ": " + keys[j].toStdString();
     const KeyCell key = splitKey(keys[j]);
-    if (d.keyRepeatsProblem) EXPECT_EQ(key.problem.trimmed(), problems[j].trimmed()) << ctx;
-    else EXPECT_TRUE(ExactEvaluator::value(problems[j]) == std::nullopt) << "a fill-in problem has its blank";
-    if (key.sign == u'≈') EXPECT_TRUE(d.mayApproximate) << ctx;
-    else EXPECT_EQ(key.sign, d.sign) << ctx;
+    if (d.keyRepeatsProblem) {
+      EXPECT_EQ(key.problem.trimmed(), problems[j].trimmed()) << ctx;
+    } else {
+      EXPECT_TRUE(ExactEvaluator::value(problems[j]) == std::nullopt) << "a fill-in problem has its blank";
+    }
+    if (key.sign == u'≈') {
+      EXPECT_TRUE(d.mayApproximate) << ctx;
+    } else {
+      EXPECT_EQ(key.sign, d.sign) << ctx;
+    }
 
     const auto exact = ExactEvaluator::value(key.problem);
     const auto answer = exactNumber(key.answer);
@@ -96,9 +102,12 @@ void checkSection(const DrillSpec& d, const QString& section, const QString& mod
     } else {
       EXPECT_EQ(*answer, *exact) << ctx;
     }
-    if (whole && d.wholeInWholeMode) EXPECT_EQ(decimalPlaces(*answer), 0) << ctx;
-    if (mode == QStringLiteral("小数") && d.twoDecimalsInDecimalMode)
+    if (whole && d.wholeInWholeMode) {
+      EXPECT_EQ(decimalPlaces(*answer), 0) << ctx;
+    }
+    if (mode == QStringLiteral("小数") && d.twoDecimalsInDecimalMode) {
       EXPECT_TRUE(twoDecimals.match(key.answer).hasMatch()) << ctx;
+    }
   }
 }
 
@@ -108,10 +117,10 @@ TEST_P(MixedDrillProperties, KeysAgreeWithExactValuesInEveryMode) {
   const DrillSpec& d = GetParam();
   const ExerciseCommand* cmd = registered().find(QString::fromUtf16(d.control));
   ASSERT_NE(cmd, nullptr);
-  for (const QString mode : {QStringLiteral("整数"), QStringLiteral("小数"), QStringLiteral("其他")}) {
+  for (const QString& mode : {QStringLiteral("整数"), QStringLiteral("小数"), QStringLiteral("其他")}) {
     ModeGuard guard(mode);
     自动出题 w;
-    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
       const QString before = w.docText;
       const QString section = runSeeded(w, *cmd, seed, true);
       ASSERT_TRUE(w.docText.startsWith(before));

@@ -124,3 +124,32 @@ TEST(StepCalculations, WholeOneStepRedrawsUntilTheFirstIsAMultiple) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source that gives the same values over and over, so a redraw loop never meets its rule.
+class Repeating final : public RandomSource {
+public:
+  explicit Repeating(std::vector<double> values) : values_(std::move(values)) {}
+  double next() override { return values_[at_++ % values_.size()]; }
+  void reseed() override {}
+
+private:
+  std::vector<double> values_;
+  std::size_t at_ = 0;
+};
+
+TEST(StepCalculations, ARedrawLoopThatNeverEndsIsReportedAndTakenBack) {
+  ModeGuard mode(QStringLiteral("整数"));
+  自动出题 w;
+  w.docText = QStringLiteral("前文\r\n");
+  Repeating rnd({rFor(50, 990, 10), rFor(17, 990, 10)});  // 50 is never a multiple of 17
+  ScriptedDialogs dlg;
+  Ports ports{rnd, dlg};
+  ghyt_Click(w, ports);
+  EXPECT_EQ(w.docText, QStringLiteral("前文\r\n"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.prompts.isEmpty()) << "no question is asked";
+}
+
+}  // namespace
