@@ -15,14 +15,9 @@ namespace {
 using mixed::add;
 using mixed::mul;
 using mixed::Problem;
+using mixed::cat;
 using mixed::readBack2;
 using mixed::sub;
-
-QString cat(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& p : parts) s += p;
-  return s;
-}
 
 double v(const ItemValue& x) { return x.number(); }
 

@@ -9,12 +9,7 @@ namespace kv {
 namespace {
 
 using mixed::Problem;
-
-QString cat(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& p : parts) s += p;
-  return s;
-}
+using mixed::cat;
 
 const QString kPlus = QStringLiteral("+");
 const QString kMinus = QStringLiteral("－");
