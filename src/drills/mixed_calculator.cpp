@@ -1,0 +1,51 @@
+// The formula calculator 算题: a formula typed the way a pupil writes it is mapped to plain
+// arithmetic, evaluated, and written into the document with its result as one line.
+#include "drills/mixed.h"
+#include "platform/evaluator.h"
+#include "platform/resulttext.h"
+
+namespace kv {
+namespace {
+
+// Pupil signs and brackets to the evaluator's; "=", "＝" and "≈" become blanks.
+QString mapFormula(const QString& typed) {
+  static const std::pair<char16_t, char16_t> kMap[] = {
+      {u'×', u'*'}, {u'÷', u'/'}, {u'[', u'('}, {u']', u')'}, {u'（', u'('}, {u'）', u')'}, {u'{', u'('},
+      {u'}', u')'}, {u'＋', u'+'}, {u'－', u'-'}, {u'=', u' '}, {u'＝', u' '}, {u'≈', u' '},
+  };
+  QString mapped = typed;
+  for (QChar& c : mapped)
+    for (const auto& [from, to] : kMap)
+      if (c == from) {
+        c = to;
+        break;
+      }
+  return mapped;
+}
+
+// The mapped formula as the document shows it: "×" and "÷" again.
+QString echoFormula(const QString& mapped) {
+  QString shown = mapped;
+  shown.replace(u'*', u'×').replace(u'/', u'÷');
+  return shown;
+}
+
+}  // namespace
+
+void thjg_Click(自动出题& w, Ports& p) {
+  const QString typed = p.dlg.inputText(QStringLiteral("请输入算式:"), QStringLiteral("数据输入"));
+  const QString mapped = mapFormula(typed);
+  // Nothing typed, Cancel, or nothing but blanks and equal signs: nothing to calculate.
+  if (mapped.trimmed().isEmpty()) return;
+  const EvalResult r = evaluate(mapped.trimmed());
+  if (!r.ok()) {
+    p.dlg.message(QStringLiteral("请检查，算式是否有错！"), QStringLiteral("数据输入"));
+    return;
+  }
+  w.append(echoFormula(mapped));
+  w.append(roundedResultText(r.value));
+  w.showDoc();
+  w.lineBreak();
+}
+
+}  // namespace kv
