@@ -315,7 +315,9 @@ private:
           return;
         }
         case '*':
+          // The destination word that follows still opens its group.
           starred_ = true;
+          afterGroupOpen_ = groupStart;
           return;
         case '\\':
         case '{':
@@ -331,7 +333,7 @@ private:
         case '\r':
         case '\n':
           flushBytes();
-          if (state_.dest == Dest::Text) cursor_.insertBlock();
+          if (state_.dest == Dest::Text) paragraph();
           return;
         default:
           return;
@@ -426,7 +428,7 @@ private:
     // Document text and character properties.
     if (w == "par" || w == "sect" || w == "row" || w == "page") {
       flushBytes();
-      cursor_.insertBlock();
+      paragraph();
     } else if (w == "line") {
       literal(QString(QChar(QChar::LineSeparator)));
     } else if (w == "tab" || w == "cell") {
@@ -512,8 +514,21 @@ private:
     emitText(decodeCodePage(b, codePageFor(state_.font >= 0 ? state_.font : defaultFont_)));
   }
 
+  // A paragraph mark ends its paragraph; the next one starts only when something follows, so the
+  // mark that closes the last paragraph adds no empty one.
+  void paragraph() {
+    if (pendingBlock_) cursor_.insertBlock();
+    pendingBlock_ = true;
+  }
+  void startPendingBlock() {
+    if (!pendingBlock_) return;
+    pendingBlock_ = false;
+    cursor_.insertBlock();
+  }
+
   void emitText(const QString& s) {
     if (state_.dest != Dest::Text || s.isEmpty()) return;
+    startPendingBlock();
     cursor_.insertText(s, charFormat());
   }
 
@@ -568,7 +583,10 @@ private:
       f.setHeight(pictGoalH_ * pictScaleY_ / 100.0 / kTwipsPerPixel);
     }
     // The picture group's own state is still current; insert in the enclosing text.
-    if (!stack_.empty() && stack_.back().dest == Dest::Text) cursor_.insertImage(f);
+    if (!stack_.empty() && stack_.back().dest == Dest::Text) {
+      startPendingBlock();
+      cursor_.insertImage(f);
+    }
   }
 
   const QByteArray& data_;
@@ -579,6 +597,7 @@ private:
   std::vector<GroupState> stack_;
   bool afterGroupOpen_ = false;
   bool starred_ = false;
+  bool pendingBlock_ = false;
   int skip_ = 0;
   QByteArray bytes_;
   int codePage_ = 1252;
