@@ -100,11 +100,14 @@ QTextCursor DocumentView::textCursor() const { return box_->textCursor(); }
 void DocumentView::setTextCursor(const QTextCursor& c) { box_->setTextCursor(c); }
 
 void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
+  // The box's first document belongs to the box's text control, which deletes it itself; a
+  // document put in by an earlier open belongs to the box and is deleted here.
   QTextDocument* old = box_->document();
+  const bool ours = old && old->parent() == box_;
   QTextDocument* fresh = doc.release();
   fresh->setParent(box_);
   box_->setDocument(fresh);
-  if (old && old->parent() == box_) old->deleteLater();
+  if (ours) old->deleteLater();
 }
 
 void DocumentView::showWindow() {
