@@ -283,7 +283,8 @@ public:
 private:
   void closeGroup() {
     flushBytes();
-    if (state_.dest == Dest::Picture) insertPicture();
+    // A group nested in a picture (its properties) is not the picture's end.
+    if (state_.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture)) insertPicture();
     if (state_.dest == Dest::FontEntry && !fontName_.trimmed().isEmpty()) storeFont();
     if (!stack_.empty()) {
       state_ = stack_.back();

@@ -1,6 +1,7 @@
 #include "platform/rtf.h"
 #include "support/scripted.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
@@ -116,6 +117,23 @@ TEST(Rtf, ReaderCases) {
       {R"({\rtf1\ansi caf\'e9})", QStringLiteral("café")},
   };
   for (const Case& c : cases) EXPECT_EQ(readBack(QByteArray(c.rtf)), c.text) << c.rtf;
+}
+
+TEST(Rtf, WordPictureGroupsGiveOnePicture) {
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(Qt::green);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  const QByteArray rtf = "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picwgoal300\\pichgoal150 " +
+                         png.toHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}b}";
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(rtf, doc));
+  EXPECT_EQ(plain(doc), QStringLiteral("a") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("b"));
+  const QTextImageFormat f = formatAt(doc, 1).toImageFormat();
+  EXPECT_DOUBLE_EQ(f.width(), 20.0);  // 300 twips
+  EXPECT_DOUBLE_EQ(f.height(), 10.0);
 }
 
 TEST(Rtf, RefusesContentThatIsNotRtf) {
