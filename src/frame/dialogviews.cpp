@@ -119,7 +119,7 @@ PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_
   grid->addWidget(text2_, 2, 1);
   grid->addWidget(ok, 1, 2, 2, 1);
   grid->setRowStretch(0, 1);
-  resize(380, 220);
+  setFixedSize(380, 220);
 
   connect(ok, &QPushButton::clicked, this, [this] {
     form_.Text1 = text1_->text();
