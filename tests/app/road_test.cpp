@@ -131,6 +131,13 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
   EXPECT_TRUE(boxText(fresh).startsWith(QStringLiteral("口算下面各题\n")));
   EXPECT_FALSE(boxText(fresh).contains(QStringLiteral("参考答案")));
 
+  // Opening again replaces the document a generator has just filled.
+  common.openAnswers = {saved};
+  trigger(fresh, QStringLiteral("rgyw"));
+  EXPECT_EQ(boxText(fresh), drill);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(boxText(fresh), drill);
+
   fresh->close();
   setDialogPortFactory({});
   setCommonDialogFactory({});

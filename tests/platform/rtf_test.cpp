@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace kv {
 namespace {
 
@@ -134,6 +136,34 @@ TEST(Rtf, WordPictureGroupsGiveOnePicture) {
   const QTextImageFormat f = formatAt(doc, 1).toImageFormat();
   EXPECT_DOUBLE_EQ(f.width(), 20.0);  // 300 twips
   EXPECT_DOUBLE_EQ(f.height(), 10.0);
+}
+
+TEST(Rtf, DamagedFilesReadWithoutFailing) {
+  // A file cut short or with bytes changed still reads; what survives of it is shown.
+  QFile f(QStringLiteral(KALVIMO_TEST_DATA "/gbk.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QTextDocument src;
+  QTextCursor c(&src);
+  c.insertText(QStringLiteral("{x}\\y 口算＝"));
+  QImage img(3, 3, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  src.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p")), img);
+  QTextImageFormat pic;
+  pic.setName(QStringLiteral("p"));
+  c.insertImage(pic);
+  for (const QByteArray& whole : {f.readAll(), writeRtf(src)}) {
+    for (qsizetype n = 5; n <= whole.size(); ++n) {
+      QTextDocument doc;
+      EXPECT_TRUE(readRtf(whole.left(n), doc));
+    }
+    std::mt19937 gen(7);
+    for (int round = 0; round < 300; ++round) {
+      QByteArray bytes = whole;
+      for (int k = 0; k < 4; ++k) bytes[6 + gen() % (bytes.size() - 6)] = static_cast<char>(gen() % 256);
+      QTextDocument doc;
+      EXPECT_TRUE(readRtf(bytes, doc));
+    }
+  }
 }
 
 TEST(Rtf, RefusesContentThatIsNotRtf) {
