@@ -1,10 +1,12 @@
 #include "app/registry.h"
+#include "platform/database.h"
 #include "platform/windows.h"
 
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -16,6 +18,21 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kalvimo"));
   QApplication::setOrganizationName(QStringLiteral("Kalvimo"));
   QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+
+  // --db PATH (or --db=PATH) places the database file; otherwise KALVIMO_DB or the default place.
+  const QStringList args = QApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i] == QStringLiteral("--db")) {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "--db needs a file name.\n");
+        return 2;
+      }
+      kv::setDatabasePathOverride(args[++i]);
+    } else if (args[i].startsWith(QStringLiteral("--db="))) {
+      kv::setDatabasePathOverride(args[i].mid(5));
+    }
+  }
+
   kv::registerAll();
   kv::windows().show(kv::startWindow());
   return app.exec();

@@ -1,6 +1,7 @@
 #include "drills/exerciseview.h"
 
 #include "platform/appstate.h"
+#include "platform/commondialog.h"
 #include "platform/windows.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@ QString exerciseLoadCaption() {
   if (numberMode() == QStringLiteral("小数")) return QStringLiteral("小数出题自动化");
   return {};
 }
+
+ExerciseView::ExerciseView(std::unique_ptr<自动出题> own) : ExerciseView(*own) { own_ = std::move(own); }
 
 ExerciseView::ExerciseView(自动出题& state)
     : DocumentView(cls::Exercise, kExerciseDesignCaption), state_(state) {
@@ -51,13 +54,14 @@ void ExerciseView::addMenuNode(QMenu* parent, const MenuNode& node) {
 }
 
 void ExerciseView::runCommand(const QString& control) {
-  QtDialogPort dialogs(this);
-  Ports ports{programRandom(), dialogs};
+  const auto dialogs = makeDialogPort(this);
+  Ports ports{programRandom(), *dialogs};
   ExerciseCommands::instance().run(control, state_, ports);
 }
 
 void registerExerciseWindow() {
   WindowRegistry::instance().add(cls::Exercise, [] { return new ExerciseView(自动出题::defaultWindow()); });
+  registerDocumentWindowMaker(cls::Exercise, [] { return new ExerciseView(std::make_unique<自动出题>()); });
 }
 
 }  // namespace kv

@@ -7,18 +7,42 @@
 #include <QMenuBar>
 #include <QTextEdit>
 
+#include <map>
+
 namespace kv {
 
 namespace {
-QAction* addItem(QMenu* m, const QString& caption, const QString& control) {
-  QAction* a = m->addAction(caption);
-  a->setObjectName(control);
-  return a;
+
+std::map<QString, std::function<DocumentView*()>>& makers() {
+  static std::map<QString, std::function<DocumentView*()>> m;
+  return m;
 }
+
+class QtWindowMaker final : public NewWindowPort {
+public:
+  bool canMake(const QString& cls) const override { return makers().count(cls) > 0; }
+  DocumentBox* makeWindow(const QString& cls) override {
+    auto it = makers().find(cls);
+    if (it == makers().end()) return nullptr;
+    DocumentView* v = it->second();
+    if (v) v->setAttribute(Qt::WA_DeleteOnClose);
+    return v;
+  }
+};
+
 }  // namespace
 
+void registerDocumentWindowMaker(const QString& cls, std::function<DocumentView*()> make) {
+  makers()[cls] = std::move(make);
+}
+
+NewWindowPort& documentWindowMaker() {
+  static QtWindowMaker maker;
+  return maker;
+}
+
 DocumentView::DocumentView(const QString& windowClass, const QString& designCaption, QWidget* parent)
-    : QMainWindow(parent), windowClass_(windowClass) {
+    : QMainWindow(parent), windowClass_(windowClass), commands_(*this) {
   setWindowTitle(designCaption);
   box_ = new QTextEdit(this);
   box_->setObjectName(QStringLiteral("RichTextBox1"));
@@ -26,17 +50,24 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
   f.setPointSize(12);
   box_->setFont(f);
+  box_->document()->setDefaultFont(f);
   setCentralWidget(box_);
   resize(900, 640);
 
   fileMenu_ = menuBar()->addMenu(QStringLiteral("文件"));
   fileMenu_->setObjectName(QStringLiteral("yywr"));
   for (auto [caption, control] : {std::pair{u"新建文件", u"uvyw"}, std::pair{u"打开文件", u"rgyw"},
-                                  std::pair{u"保存文件", u"wdyw"}, std::pair{u"打印文件", u"rqyw"}}) {
-    addItem(fileMenu_, QString::fromUtf16(caption), QString::fromUtf16(control))->setEnabled(false);
+                                  std::pair{u"保存文件", u"wdyw"}, std::pair{u"打印文件", u"rqyw"},
+                                  std::pair{u"退出", u"vebm"}}) {
+    QAction* a = fileMenu_->addAction(QString::fromUtf16(caption));
+    const QString name = QString::fromUtf16(control);
+    a->setObjectName(name);
+    if (name == QStringLiteral("vebm"))
+      connect(a, &QAction::triggered, this, [this] { exitCommand(); });
+    else
+      connect(a, &QAction::triggered, this, [this, name] { runDocumentCommand(name); });
+    if (name == QStringLiteral("uvyw")) a->setEnabled(documentWindowMaker().canMake(windowClass_));
   }
-  QAction* exit = addItem(fileMenu_, QStringLiteral("退出"), QStringLiteral("vebm"));
-  connect(exit, &QAction::triggered, this, [this] { exitCommand(); });
 }
 
 void DocumentView::finishMenus() {
@@ -44,8 +75,18 @@ void DocumentView::finishMenus() {
   edit->setObjectName(QStringLiteral("xylk"));
   for (auto [caption, control] : {std::pair{u"拷贝", u"rfmh"}, std::pair{u"剪切", u"ueav"}, std::pair{u"粘贴", u"ohmh"},
                                   std::pair{u"插入对象", u"rtcq"}, std::pair{u"字体", u"pbws"}}) {
-    addItem(edit, QString::fromUtf16(caption), QString::fromUtf16(control))->setEnabled(false);
+    QAction* a = edit->addAction(QString::fromUtf16(caption));
+    const QString name = QString::fromUtf16(control);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, name] { runDocumentCommand(name); });
   }
+}
+
+void DocumentView::runDocumentCommand(const QString& control) {
+  const auto dlg = makeDialogPort(this);
+  const auto common = makeCommonDialog(this);
+  DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker()};
+  commands_.run(control, ports);
 }
 
 void DocumentView::setBoxText(const QString& text) {
@@ -54,7 +95,28 @@ void DocumentView::setBoxText(const QString& text) {
   box_->setPlainText(plain);
 }
 
-void DocumentView::exitCommand() { windows().quit(); }
+QTextDocument& DocumentView::document() { return *box_->document(); }
+QTextCursor DocumentView::textCursor() const { return box_->textCursor(); }
+void DocumentView::setTextCursor(const QTextCursor& c) { box_->setTextCursor(c); }
+
+void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
+  // The box's first document belongs to the box's text control, which deletes it itself; a
+  // document put in by an earlier open belongs to the box and is deleted here.
+  QTextDocument* old = box_->document();
+  const bool ours = old && old->parent() == box_;
+  QTextDocument* fresh = doc.release();
+  fresh->setParent(box_);
+  box_->setDocument(fresh);
+  if (ours) old->deleteLater();
+}
+
+void DocumentView::showWindow() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 
 void DocumentView::closeEvent(QCloseEvent* e) {
   e->accept();

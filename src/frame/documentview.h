@@ -1,16 +1,21 @@
 #pragma once
 // The Qt side shared by the four document windows (自动出题, Tallyvo, 试卷出题, 分数试卷): the rich-text
 // box RichTextBox1 and the 文件 and 编辑 menus.  The window's own generator menus stand between
-// them: a subclass adds them after construction and then calls finishMenus().
+// them: a subclass adds them after construction and then calls finishMenus().  The commands
+// themselves are DocumentCommands; this class only binds them.
+#include "frame/documentcommands.h"
+
 #include <QMainWindow>
 #include <QString>
+
+#include <functional>
 
 class QMenu;
 class QTextEdit;
 
 namespace kv {
 
-class DocumentView : public QMainWindow {
+class DocumentView : public QMainWindow, public DocumentBox {
   Q_OBJECT
 public:
   // `windowClass` names the class (for its closing handler and 新建文件).
@@ -19,12 +24,25 @@ public:
   QTextEdit* richTextBox() const { return box_; }
   // Replaces the box's whole text (plain text, CR LF breaks allowed).
   void setBoxText(const QString& text);
-  QString windowClass() const { return windowClass_; }
+  QString windowClass() const override { return windowClass_; }
+
+  // Runs a 文件 or 编辑 command on this window with the program's ports.
+  void runDocumentCommand(const QString& control);
+  DocumentCommands& documentCommands() { return commands_; }
+
+  // DocumentBox
+  QTextDocument& document() override;
+  QTextCursor textCursor() const override;
+  void setTextCursor(const QTextCursor& c) override;
+  void replaceDocument(std::unique_ptr<QTextDocument> doc) override;
+  QString caption() const override { return windowTitle(); }
+  void setCaption(const QString& caption) override { setWindowTitle(caption); }
+  void showWindow() override;
 
 protected:
   // Adds the 编辑 menu; call once the window's own menus stand in the bar.
   void finishMenus();
-  // 退出 of this window: ends the program unless a window says otherwise.
+  // 退出 of this window: ends the program, or for Tallyvo shows the main window.
   virtual void exitCommand();
   // Closing the window with its window button shows the main window again.
   void closeEvent(QCloseEvent* e) override;
@@ -33,6 +51,14 @@ private:
   QString windowClass_;
   QTextEdit* box_;
   QMenu* fileMenu_;
+  DocumentCommands commands_;
 };
+
+// How 新建文件 makes a further window of a class: the class's subsystem registers a maker that
+// builds a new (not the default) view, running its loading.  Without one 新建文件 stands disabled.
+void registerDocumentWindowMaker(const QString& cls, std::function<DocumentView*()> make);
+
+// The NewWindowPort of the running program.
+NewWindowPort& documentWindowMaker();
 
 }  // namespace kv

@@ -1,7 +1,17 @@
 #include "frame/register.h"
 
+#include "frame/dialogviews.h"
 #include "frame/mainwindow.h"
 
 namespace kv {
-void registerFrameWindows() { registerMainWindow(); }
+
+void registerFrameWindows() {
+  registerMainWindow();
+  WindowRegistry& r = WindowRegistry::instance();
+  r.add(cls::Login, [] { return new LoginView(loginForm()); });
+  r.add(cls::Password, [] { return new PasswordView(Form11::defaultWindow()); });
+  r.add(cls::Welcome, [] { return new WelcomeView(welcomeForm()); });
+  r.add(cls::Help, [] { return new HelpView; });
+}
+
 }  // namespace kv

@@ -1,0 +1,247 @@
+#include "frame/documentcommands.h"
+
+#include "platform/appstate.h"
+#include "platform/rtf.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <map>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+bool beginsWithAny(const QString& caption, std::initializer_list<const char16_t*> heads) {
+  for (const char16_t* h : heads)
+    if (caption.startsWith(QString::fromUtf16(h))) return true;
+  return false;
+}
+
+const std::vector<DocumentKind>& kinds() {
+  static const std::vector<DocumentKind> table{
+      {cls::Exercise, QStringLiteral("整数、小数出题自动化"),
+       [](const QString& caption) {
+         // The title to compare with follows the number mode at the moment of saving.
+         const QString mode = numberMode();
+         if (mode != QStringLiteral("整数") && mode != QStringLiteral("小数")) return false;
+         return caption.left(7) == mode + QStringLiteral("出题自动化");
+       },
+       true},
+      {cls::QuickCalc, QStringLiteral("中国Tallyvo"),
+       [](const QString& caption) { return beginsWithAny(caption, {u"小", u"整"}); }, false},
+      {cls::Paper, QStringLiteral("试卷出题自动化"),
+       [](const QString& caption) { return beginsWithAny(caption, {u"试", u"整", u"小"}); }, true},
+      {cls::FractionPaper, QStringLiteral("分数试卷出题自动化"),
+       [](const QString& caption) { return beginsWithAny(caption, {u"分"}); }, true},
+  };
+  return table;
+}
+
+}  // namespace
+
+const DocumentKind* documentKind(const QString& cls) {
+  for (const auto& k : kinds())
+    if (k.cls == cls) return &k;
+  return nullptr;
+}
+
+bool unsavedTitleTest(const QString& cls, const QString& caption) {
+  const DocumentKind* k = documentKind(cls);
+  return k && k->unsavedTitle(caption);
+}
+
+QString pictureFilter() {
+  QStringList patterns;
+  for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+  return QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf|图片文件|") + patterns.join(u';');
+}
+
+std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection) {
+  std::unique_ptr<QTextDocument> out(doc.clone());
+  const int start = selection.selectionStart(), end = selection.selectionEnd();
+  QTextCursor tail(out.get());
+  tail.setPosition(end);
+  tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  tail.removeSelectedText();
+  QTextCursor head(out.get());
+  head.setPosition(0);
+  head.setPosition(start, QTextCursor::KeepAnchor);
+  head.removeSelectedText();
+  return out;
+}
+
+namespace {
+using Command = void (DocumentCommands::*)(DocumentPorts&);
+const std::map<QString, Command>& commandTable() {
+  static const std::map<QString, Command> table{
+      {QStringLiteral("uvyw"), &DocumentCommands::uvyw_Click}, {QStringLiteral("rgyw"), &DocumentCommands::rgyw_Click},
+      {QStringLiteral("wdyw"), &DocumentCommands::wdyw_Click}, {QStringLiteral("rqyw"), &DocumentCommands::rqyw_Click},
+      {QStringLiteral("vebm"), &DocumentCommands::vebm_Click}, {QStringLiteral("rfmh"), &DocumentCommands::rfmh_Click},
+      {QStringLiteral("ueav"), &DocumentCommands::ueav_Click}, {QStringLiteral("ohmh"), &DocumentCommands::ohmh_Click},
+      {QStringLiteral("rtcq"), &DocumentCommands::rtcq_Click}, {QStringLiteral("pbws"), &DocumentCommands::pbws_Click},
+  };
+  return table;
+}
+}  // namespace
+
+bool DocumentCommands::has(const QString& control) { return commandTable().count(control) > 0; }
+
+bool DocumentCommands::run(const QString& control, DocumentPorts& p) {
+  auto it = commandTable().find(control);
+  if (it == commandTable().end()) return false;
+  (this->*(it->second))(p);
+  return true;
+}
+
+void DocumentCommands::uvyw_Click(DocumentPorts& p) {
+  const QString cls = box_.windowClass();
+  if (!p.maker.canMake(cls)) return;
+  const int n = ++newDocCount();
+  DocumentBox* w = p.maker.makeWindow(cls);
+  if (!w) return;
+  // The caption read here is the one the new window's loading gave it.
+  w->setCaption(w->caption() + QString::number(n));
+  w->showWindow();
+}
+
+void DocumentCommands::rgyw_Click(DocumentPorts& p) {
+  const QString file = p.common.openFileName(kDocumentFilter);
+  if (file.isEmpty()) return;
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file);
+    return;
+  }
+  const QByteArray bytes = f.readAll();
+  // Read into a document of its own first: a file that cannot be read leaves the box as it was.
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(box_.document().defaultFont());
+  QString why;
+  if (!readRtf(bytes, *doc, &why)) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + why);
+    return;
+  }
+  box_.replaceDocument(std::move(doc));
+  box_.setCaption(file);
+  filePath_ = file;
+}
+
+void DocumentCommands::wdyw_Click(DocumentPorts& p) {
+  const QString caption = box_.caption();
+  QString target;
+  // A caption is a file name only when it is the path this window last opened or saved; a title
+  // (also one that the title test does not recognise) is never taken for a file name.
+  if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_) {
+    target = caption;
+  } else {
+    target = p.common.saveFileName(kDocumentFilter);
+    if (target.isEmpty()) return;
+  }
+  if (!writeTo(target, p)) return;
+  box_.setCaption(target);
+  filePath_ = target;
+}
+
+bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(writeRtf(box_.document())) < 0 || !f.commit()) {
+    p.dlg.message(QStringLiteral("无法保存文件：") + path);
+    return false;
+  }
+  return true;
+}
+
+void DocumentCommands::rqyw_Click(DocumentPorts& p) {
+  const QTextCursor c = box_.textCursor();
+  if (c.hasSelection()) {
+    // Only the selection is printed, whatever range the user then picks.
+    const auto part = selectionDocument(box_.document(), c);
+    p.common.print(*part, true);
+  } else {
+    p.common.print(box_.document(), false);
+  }
+}
+
+void DocumentCommands::vebm_Click(DocumentPorts& p) {
+  const DocumentKind* k = documentKind(box_.windowClass());
+  if (k && !k->exitEndsProgram)
+    p.windows.show(cls::MainWindow);
+  else
+    p.windows.quit();
+}
+
+void DocumentCommands::rfmh_Click(DocumentPorts& p) {
+  const QTextCursor c = box_.textCursor();
+  p.clip.clear();
+  p.clip.setText(c.hasSelection() ? QTextDocumentFragment(c).toPlainText() : QString());
+}
+
+void DocumentCommands::ueav_Click(DocumentPorts& p) {
+  QTextCursor c = box_.textCursor();
+  p.clip.clear();
+  p.clip.setText(c.hasSelection() ? QTextDocumentFragment(c).toPlainText() : QString());
+  if (!c.hasSelection()) return;
+  c.removeSelectedText();
+  box_.setTextCursor(c);
+}
+
+void DocumentCommands::ohmh_Click(DocumentPorts& p) {
+  const QString text = p.clip.text();
+  // Nothing to paste changes nothing: the selection is not wiped by an empty text.
+  if (text.isEmpty()) return;
+  QTextCursor c = box_.textCursor();
+  c.insertText(text);
+  box_.setTextCursor(c);
+}
+
+void DocumentCommands::rtcq_Click(DocumentPorts& p) {
+  const QString file = p.common.openFileName(pictureFilter());
+  if (file.isEmpty()) return;
+  QImageReader reader(file);
+  reader.setAutoTransform(true);
+  const QImage img = reader.read();
+  if (img.isNull()) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n这个文件不是可以读取的图片。"));
+    return;
+  }
+  static int serial = 0;
+  const QString name = QStringLiteral("kvpicture%1").arg(++serial);
+  box_.document().addResource(QTextDocument::ImageResource, QUrl(name), img);
+  QTextImageFormat f;
+  f.setName(name);
+  f.setWidth(img.width());
+  f.setHeight(img.height());
+  QTextCursor c = box_.textCursor();
+  c.insertImage(f);
+  box_.setTextCursor(c);
+}
+
+void DocumentCommands::pbws_Click(DocumentPorts& p) {
+  QTextCursor c = box_.textCursor();
+  if (!c.hasSelection()) return;
+  // The dialog starts from the font of the selection's first character.
+  QTextCursor first(&box_.document());
+  first.setPosition(c.selectionStart());
+  first.setPosition(c.selectionStart() + 1, QTextCursor::KeepAnchor);
+  const QFont preset = first.charFormat().font().resolve(box_.document().defaultFont());
+  const std::optional<QFont> chosen = p.common.chooseFont(preset);
+  if (!chosen) return;
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{chosen->family()});
+  if (chosen->pointSizeF() > 0) f.setFontPointSize(chosen->pointSizeF());
+  f.setFontWeight(chosen->bold() ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(chosen->italic());
+  f.setFontUnderline(chosen->underline());
+  f.setFontStrikeOut(chosen->strikeOut());
+  c.mergeCharFormat(f);
+  box_.setTextCursor(c);
+}
+
+}  // namespace kv

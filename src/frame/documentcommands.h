@@ -1,0 +1,97 @@
+#pragma once
+// The 文件 and 编辑 commands shared by the four document windows (自动出题, Tallyvo, 试卷出题,
+// 分数试卷).  They work on the window's box, caption and clipboard only, never on docText.  The
+// Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
+#include "platform/commondialog.h"
+#include "platform/dialogs.h"
+#include "platform/windows.h"
+
+#include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+
+// What the commands need of a document window.
+class DocumentBox {
+public:
+  virtual ~DocumentBox() = default;
+  virtual QString windowClass() const = 0;
+  virtual QTextDocument& document() = 0;
+  virtual QTextCursor textCursor() const = 0;
+  virtual void setTextCursor(const QTextCursor& c) = 0;
+  // Puts `doc` in place of the whole content; the box owns it from then on.
+  virtual void replaceDocument(std::unique_ptr<QTextDocument> doc) = 0;
+  virtual QString caption() const = 0;
+  virtual void setCaption(const QString& caption) = 0;
+  // Shows the window without blocking.
+  virtual void showWindow() = 0;
+};
+
+// Makes a new document window of a class (not its default window), loaded but not yet shown.
+class NewWindowPort {
+public:
+  virtual ~NewWindowPort() = default;
+  virtual bool canMake(const QString& cls) const = 0;
+  virtual DocumentBox* makeWindow(const QString& cls) = 0;
+};
+
+struct DocumentPorts {
+  DialogPort& dlg;
+  CommonDialogPort& common;
+  ClipboardPort& clip;
+  WindowPort& windows;
+  NewWindowPort& maker;
+};
+
+// What differs between the four classes.
+struct DocumentKind {
+  QString cls;
+  QString designCaption;
+  // Whether the caption still holds a title, so that 保存文件 must ask for a file name.
+  std::function<bool(const QString& caption)> unsavedTitle;
+  bool exitEndsProgram;  // otherwise 退出 shows the main window and the window stays open
+};
+const DocumentKind* documentKind(const QString& cls);
+bool unsavedTitleTest(const QString& cls, const QString& caption);
+
+inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt");
+// The two picture kinds offered first, then every format Qt reads.
+QString pictureFilter();
+
+class DocumentCommands {
+public:
+  explicit DocumentCommands(DocumentBox& box) : box_(box) {}
+
+  // Runs the command of a menu control (uvyw, rgyw, wdyw, rqyw, vebm, rfmh, ueav, ohmh, rtcq,
+  // pbws); false when the control has none.
+  bool run(const QString& control, DocumentPorts& p);
+  static bool has(const QString& control);
+
+  void uvyw_Click(DocumentPorts& p);  // 新建文件
+  void rgyw_Click(DocumentPorts& p);  // 打开文件
+  void wdyw_Click(DocumentPorts& p);  // 保存文件
+  void rqyw_Click(DocumentPorts& p);  // 打印文件
+  void vebm_Click(DocumentPorts& p);  // 退出
+  void rfmh_Click(DocumentPorts& p);  // 拷贝
+  void ueav_Click(DocumentPorts& p);  // 剪切
+  void ohmh_Click(DocumentPorts& p);  // 粘贴
+  void rtcq_Click(DocumentPorts& p);  // 插入对象
+  void pbws_Click(DocumentPorts& p);  // 字体
+
+  // The file last opened into or saved from this window (empty before the first).
+  const QString& filePath() const { return filePath_; }
+
+private:
+  bool writeTo(const QString& path, DocumentPorts& p);
+  DocumentBox& box_;
+  QString filePath_;
+};
+
+// The selected part of `doc` as a document of its own (for printing the selection).
+std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection);
+
+}  // namespace kv

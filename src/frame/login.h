@@ -1,0 +1,48 @@
+#pragma once
+// The login Form10 and the password dialog Form11: their fields and click handlers, over the
+// password store and the ports.  The Qt views copy the text boxes in and out around each click.
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/windows.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+struct LoginPorts {
+  const PasswordStore& store;
+  DialogPort& dlg;
+  WindowPort& windows;
+};
+
+class Form10 {
+public:
+  QString Text1;   // the typed password
+  QString Label2;  // the message label, empty at start
+
+  // "确定": the stored password typed exactly leads on to the welcome screen.
+  void Command1_Click(LoginPorts& p);
+  // "取消": ends the program.
+  void Command2_Click(WindowPort& windows);
+};
+
+class Form11 {
+public:
+  QString Text1, Text2;
+  // Lines printed on the dialog's surface, one per mismatch.
+  QStringList printed;
+  // Set at the first start of the program: once a password is stored, the login follows.
+  bool showLoginAfter = false;
+
+  // "确定": replaces the stored password when both boxes hold the same text.
+  void Command1_Click(LoginPorts& p);
+
+  static Form11& defaultWindow();
+};
+
+inline const QString kWrongPassword = QStringLiteral("密码不对，请重新输入！");
+inline const QString kPasswordMismatch = QStringLiteral("两次输入密码不一致!请重新输入!");
+inline const QString kNoPasswordYet = QStringLiteral("还没有设置密码，请先设置密码。");
+
+}  // namespace kv

@@ -1,0 +1,100 @@
+#pragma once
+// The ports a window's commands use for what the original did through its common dialog (open,
+// save, print, font) and the clipboard, and the program-wide factories through which every view
+// gets its ports: the Qt dialogs by default, scripted ones when a test installs its own factory.
+#include "platform/dialogs.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+class QWidget;
+
+namespace kv {
+
+class CommonDialogPort {
+public:
+  virtual ~CommonDialogPort() = default;
+  // `filter` in the form "描述|*.ext|描述|*.a;*.b".  Cancel gives the empty text.
+  virtual QString openFileName(const QString& filter) = 0;
+  virtual QString saveFileName(const QString& filter) = 0;
+  // The font chosen, or nothing when the dialog was cancelled.
+  virtual std::optional<QFont> chooseFont(const QFont& preset) = 0;
+  // Shows the print dialog (offering "selection" when `selectionOffered`) and prints `doc` on
+  // the printer chosen; false when the dialog was cancelled.
+  virtual bool print(const QTextDocument& doc, bool selectionOffered) = 0;
+};
+
+class ClipboardPort {
+public:
+  virtual ~ClipboardPort() = default;
+  virtual QString text() const = 0;
+  virtual void setText(const QString& text) = 0;
+  virtual void clear() = 0;
+};
+
+// Converts "描述|*.ext|..." into a Qt file-dialog filter.
+QString qtFileFilter(const QString& filter);
+
+class QtCommonDialog final : public CommonDialogPort {
+public:
+  explicit QtCommonDialog(QWidget* parent = nullptr) : parent_(parent) {}
+  QString openFileName(const QString& filter) override;
+  QString saveFileName(const QString& filter) override;
+  std::optional<QFont> chooseFont(const QFont& preset) override;
+  bool print(const QTextDocument& doc, bool selectionOffered) override;
+
+private:
+  QWidget* parent_;
+};
+
+class QtClipboard final : public ClipboardPort {
+public:
+  QString text() const override;
+  void setText(const QString& text) override;
+  void clear() override;
+};
+
+// Program-wide factories: the views ask these for their ports.  A test replaces them to script
+// every answer; an empty function restores the Qt dialogs.
+using DialogPortFactory = std::function<std::unique_ptr<DialogPort>(QWidget* parent)>;
+using CommonDialogFactory = std::function<std::unique_ptr<CommonDialogPort>(QWidget* parent)>;
+void setDialogPortFactory(DialogPortFactory f);
+void setCommonDialogFactory(CommonDialogFactory f);
+std::unique_ptr<DialogPort> makeDialogPort(QWidget* parent);
+std::unique_ptr<CommonDialogPort> makeCommonDialog(QWidget* parent);
+// The clipboard the views use (the Qt clipboard unless replaced).
+ClipboardPort& clipboard();
+void setClipboard(ClipboardPort* replacement);  // nullptr restores the Qt clipboard
+
+// A port that forwards to another, so that a test can hand out its one scripted object.
+class ForwardDialogPort final : public DialogPort {
+public:
+  explicit ForwardDialogPort(DialogPort& to) : to_(to) {}
+  bool askOkCancel(const QString& prompt) override { return to_.askOkCancel(prompt); }
+  QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override {
+    return to_.inputText(prompt, title, preset);
+  }
+  void message(const QString& text, const QString& title = {}) override { to_.message(text, title); }
+
+private:
+  DialogPort& to_;
+};
+
+class ForwardCommonDialog final : public CommonDialogPort {
+public:
+  explicit ForwardCommonDialog(CommonDialogPort& to) : to_(to) {}
+  QString openFileName(const QString& f) override { return to_.openFileName(f); }
+  QString saveFileName(const QString& f) override { return to_.saveFileName(f); }
+  std::optional<QFont> chooseFont(const QFont& preset) override { return to_.chooseFont(preset); }
+  bool print(const QTextDocument& doc, bool sel) override { return to_.print(doc, sel); }
+
+private:
+  CommonDialogPort& to_;
+};
+
+}  // namespace kv

@@ -1,0 +1,203 @@
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+QString& pathOverride() {
+  static QString p;
+  return p;
+}
+
+bool sodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+DbError errorFrom(const QSqlError& e, const QString& path) {
+  const QString text = e.text();
+  if (text.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
+      text.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+    return {QStringLiteral("数据库文件正被其他程序使用，请稍后再试：") + path};
+  if (text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive) ||
+      text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
+    return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
+  return {QStringLiteral("数据库操作失败：") + path + QStringLiteral("\n") + text};
+}
+
+}  // namespace
+
+void setDatabasePathOverride(const QString& path) { pathOverride() = path; }
+
+QString databasePath() {
+  if (!pathOverride().isEmpty()) return pathOverride();
+  const QString env = qEnvironmentVariable("KALVIMO_DB");
+  if (!env.isEmpty()) return env;
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("ex06.db"));
+}
+
+// ---------------------------------------------------------------- connection
+
+DbConnection::DbConnection(const QString& path) {
+  static std::atomic<int> serial{0};
+  name_ = QStringLiteral("kalvimo-db-%1").arg(++serial);
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    error_ = {QStringLiteral("找不到数据库文件：") + path};
+    return;
+  }
+  if (!info.isFile()) {
+    error_ = {QStringLiteral("无法打开数据库文件：") + path};
+    return;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db.setDatabaseName(path);
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1500"));
+  if (!db.open()) {
+    error_ = errorFrom(db.lastError(), path);
+    return;
+  }
+  // SQLite opens any file lazily; reading the schema finds a damaged or foreign file now.
+  QSqlQuery probe(db);
+  if (!probe.exec(QStringLiteral("PRAGMA schema_version")) || !probe.next()) error_ = errorFrom(probe.lastError(), path);
+}
+
+DbConnection::~DbConnection() {
+  {
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (db.isValid()) db.close();
+  }
+  if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(name_, false); }
+
+DbResult<void> DbConnection::transaction(const std::function<bool(QString& failure)>& work) {
+  if (!ok()) return std::unexpected(error_);
+  QSqlDatabase db = database();
+  const QString path = db.databaseName();
+  if (!db.transaction()) return std::unexpected(errorFrom(db.lastError(), path));
+  QString failure;
+  if (!work(failure)) {
+    db.rollback();
+    return std::unexpected(DbError{failure.isEmpty() ? QStringLiteral("数据库操作失败：") + path : failure});
+  }
+  if (!db.commit()) {
+    const DbError e = errorFrom(db.lastError(), path);
+    db.rollback();
+    return std::unexpected(e);
+  }
+  return {};
+}
+
+DbResult<void> ensureDatabase(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    if (!QDir().mkpath(info.absolutePath()))
+      return std::unexpected(DbError{QStringLiteral("无法创建数据库文件所在的文件夹：") + info.absolutePath()});
+    // Made here rather than by SQLite so that only the owner can ever read it.
+    const QByteArray local = QFile::encodeName(path);
+    const int fd = ::open(local.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+      return std::unexpected(DbError{QStringLiteral("无法创建数据库文件：") + path});
+    if (fd >= 0) ::close(fd);
+  }
+  DbConnection c(path);
+  return c.transaction([&c, &path](QString& failure) {
+    QSqlQuery q(c.database());
+    for (const QString& sql :
+         {QStringLiteral("CREATE TABLE IF NOT EXISTS pndc (pndc TEXT)"),
+          QStringLiteral("CREATE TABLE IF NOT EXISTS 学生考试表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 姓名 TEXT, "
+                         "一题 INTEGER, 二题 INTEGER, 三题 INTEGER, 四题 INTEGER, 五题 INTEGER, 六题 INTEGER, "
+                         "合计 INTEGER)")}) {
+      if (!q.exec(sql)) {
+        failure = errorFrom(q.lastError(), path).message;
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------- passwords
+
+QString hashPassword(const QString& password) {
+  if (!sodiumReady()) return {};
+  const QByteArray utf8 = password.toUtf8();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return {};
+  return QString::fromLatin1(out);
+}
+
+bool verifyPassword(const QString& hash, const QString& typed) {
+  if (!sodiumReady() || hash.isEmpty()) return false;
+  const QByteArray h = hash.toLatin1();
+  const QByteArray utf8 = typed.toUtf8();
+  return crypto_pwhash_str_verify(h.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+DbResult<PasswordStore::Check> PasswordStore::check(const QString& typed) const {
+  DbConnection c(path_);
+  if (!c.ok()) return std::unexpected(c.error());
+  QString stored;
+  bool found = false, isNull = false;
+  {
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("SELECT pndc FROM pndc ORDER BY rowid DESC LIMIT 1")))
+      return std::unexpected(errorFrom(q.lastError(), path_));
+    if (q.next()) {
+      found = true;
+      isNull = q.value(0).isNull();
+      stored = q.value(0).toString();
+    }
+  }
+  if (!found) return Check::NoPassword;
+  if (isNull) return Check::Mismatch;
+  return verifyPassword(stored, typed) ? Check::Match : Check::Mismatch;
+}
+
+DbResult<bool> PasswordStore::hasPassword() const {
+  DbConnection c(path_);
+  if (!c.ok()) return std::unexpected(c.error());
+  QSqlQuery q(c.database());
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pndc")) || !q.next())
+    return std::unexpected(errorFrom(q.lastError(), path_));
+  return q.value(0).toLongLong() > 0;
+}
+
+DbResult<void> PasswordStore::replace(const QString& password) const {
+  const QString hash = hashPassword(password);
+  if (hash.isEmpty()) return std::unexpected(DbError{QStringLiteral("无法保存密码：内存不足。")});
+  DbConnection c(path_);
+  return c.transaction([&](QString& failure) {
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("DELETE FROM pndc"))) {
+      failure = errorFrom(q.lastError(), path_).message;
+      return false;
+    }
+    q.prepare(QStringLiteral("INSERT INTO pndc (pndc) VALUES (?)"));
+    q.addBindValue(hash);
+    if (!q.exec()) {
+      failure = errorFrom(q.lastError(), path_).message;
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace kv

@@ -1,0 +1,84 @@
+#pragma once
+// The program's database file ex06: one SQLite file (Qt SQL, driver QSQLITE) holding the login
+// password table pndc and the exam's results table 学生考试表.
+//
+// Place: the `--db PATH` option, else the environment variable KALVIMO_DB, else ex06.db in the
+// user's application-data folder.  The file is created with both tables on first start, readable
+// and writable by its owner only.  Every statement takes its values as bound parameters, every
+// write runs in a transaction, and every failure comes back as a message for the user.
+#include <QString>
+#include <QVariant>
+
+#include <expected>
+#include <functional>
+
+class QSqlDatabase;
+
+namespace kv {
+
+// Set from the command line (--db); empty to fall back to KALVIMO_DB and the default place.
+void setDatabasePathOverride(const QString& path);
+QString databasePath();
+
+// A failure as the user reads it.
+struct DbError {
+  QString message;
+};
+
+template <class T>
+using DbResult = std::expected<T, DbError>;
+
+// One short-lived connection to the file: opened for one click, closed again at its end.
+class DbConnection {
+public:
+  // Opens an existing file; a missing file is an error, so a deleted database is reported
+  // rather than silently made anew.
+  explicit DbConnection(const QString& path);
+  ~DbConnection();
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+
+  bool ok() const { return error_.message.isEmpty(); }
+  const DbError& error() const { return error_; }
+  QSqlDatabase database() const;
+
+  // Runs `work` inside one transaction: committed when it returns true, rolled back otherwise or
+  // when the commit fails.
+  DbResult<void> transaction(const std::function<bool(QString& failure)>& work);
+
+private:
+  QString name_;
+  DbError error_;
+};
+
+// Creates the file (mode 0600) and both tables when they are missing.
+DbResult<void> ensureDatabase(const QString& path);
+
+// The login password store (table pndc, one text field pndc).  Passwords are kept only as Argon2id
+// hashes; the comparison is exact, character for character.
+class PasswordStore {
+public:
+  explicit PasswordStore(QString path) : path_(std::move(path)) {}
+
+  enum class Check { Match, Mismatch, NoPassword };
+  // Compares with the last row; a row without a value matches nothing, not even an empty text.
+  DbResult<Check> check(const QString& typed) const;
+  DbResult<bool> hasPassword() const;
+  // Deletes every row and adds one with the new password, in one transaction: a failure leaves
+  // the table as it was.
+  DbResult<void> replace(const QString& password) const;
+
+  const QString& path() const { return path_; }
+
+private:
+  QString path_;
+};
+
+// The Argon2id hash as stored; empty when hashing fails (out of memory).
+QString hashPassword(const QString& password);
+bool verifyPassword(const QString& hash, const QString& typed);
+
+inline const QString kPasswordTable = QStringLiteral("pndc");
+inline const QString kExamTable = QStringLiteral("学生考试表");
+
+}  // namespace kv

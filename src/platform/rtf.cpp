@@ -1,0 +1,627 @@
+#include "platform/rtf.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVariant>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
+
+// ---------------------------------------------------------------- writer
+
+struct RunFormat {
+  int font = 0;
+  int halfPoints = 24;
+  bool bold = false, italic = false, underline = false, strike = false;
+  bool operator==(const RunFormat&) const = default;
+};
+
+void appendEscaped(QByteArray& out, const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\\' || u == u'{' || u == u'}') {
+      out += '\\';
+      out += static_cast<char>(u);
+    } else if (u == u'\t') {
+      out += "\\tab ";
+    } else if (u == 0x2028 || u == u'\n' || u == u'\r') {
+      out += "\\line ";
+    } else if (u == 0x2029) {
+      out += "\\par\n";
+    } else if (u >= 0x20 && u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x20) {
+      // Other control characters have no place in a document.
+    } else {
+      // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
+      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
+      out += "\\u" + QByteArray::number(n) + '?';
+    }
+  }
+}
+
+QImage imageOf(const QTextDocument& doc, const QString& name) {
+  const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
+  if (v.canConvert<QImage>()) {
+    QImage img = v.value<QImage>();
+    if (!img.isNull()) return img;
+  }
+  QImage img;
+  if (v.typeId() == QMetaType::QByteArray) img.loadFromData(v.toByteArray());
+  return img;
+}
+
+void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f) {
+  const QImage img = imageOf(doc, f.name());
+  if (img.isNull()) return;
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  const double w = f.width() > 0 ? f.width() : img.width();
+  const double h = f.height() > 0 ? f.height() : img.height();
+  out += "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
+         "\\picwgoal" + QByteArray::number(std::lround(w * kTwipsPerPixel)) + "\\pichgoal" +
+         QByteArray::number(std::lround(h * kTwipsPerPixel)) + "\n";
+  const QByteArray hex = png.toHex();
+  for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
+  out += "}";
+}
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc) {
+  // Fonts in order of first use; the document's default font is always entry 0.
+  std::vector<QString> fonts{doc.defaultFont().family()};
+  auto fontIndex = [&fonts](const QString& family) {
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+      if (fonts[i] == family) return static_cast<int>(i);
+    fonts.push_back(family);
+    return static_cast<int>(fonts.size() - 1);
+  };
+  auto runFormat = [&](const QTextCharFormat& cf) {
+    const QFont f = cf.font().resolve(doc.defaultFont());
+    RunFormat r;
+    r.font = fontIndex(f.family());
+    const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 12.0;
+    r.halfPoints = static_cast<int>(std::lround(pt * 2));
+    r.bold = f.bold();
+    r.italic = f.italic();
+    r.underline = f.underline();
+    r.strike = f.strikeOut();
+    return r;
+  };
+
+  QByteArray body;
+  std::optional<RunFormat> current;
+  bool firstBlock = true;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (!firstBlock) body += "\\par\n";
+    firstBlock = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QTextCharFormat cf = frag.charFormat();
+      if (cf.isImageFormat()) {
+        // One object replacement character stands for each picture.
+        const QTextImageFormat imf = cf.toImageFormat();
+        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf);
+        continue;
+      }
+      const RunFormat r = runFormat(cf);
+      if (!current || !(*current == r)) {
+        body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
+        if (r.bold) body += "\\b";
+        if (r.italic) body += "\\i";
+        if (r.underline) body += "\\ul";
+        if (r.strike) body += "\\strike";
+        body += ' ';
+        current = r;
+      }
+      appendEscaped(body, frag.text());
+    }
+  }
+
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
+    appendEscaped(out, fonts[i]);
+    out += ";}";
+  }
+  out += "}\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  out += body;
+  out += "\\par\n}\n";
+  return out;
+}
+
+// ---------------------------------------------------------------- reader
+
+bool looksLikeRtf(const QByteArray& data) {
+  qsizetype i = 0;
+  if (data.startsWith("\xEF\xBB\xBF")) i = 3;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
+  return data.mid(i, 5) == "{\\rtf";
+}
+
+namespace {
+
+// Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
+QString decodeCodePage(const QByteArray& bytes, int codePage) {
+  if (bytes.isEmpty()) return {};
+  if (codePage == 936) {
+    iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      QByteArray in = bytes;
+      QByteArray out(in.size() * 4 + 8, '\0');
+      char* ip = in.data();
+      std::size_t il = static_cast<std::size_t>(in.size());
+      char* op = out.data();
+      std::size_t ol = static_cast<std::size_t>(out.size());
+      QString result;
+      while (il > 0) {
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) {
+          // A byte GBK cannot read becomes a replacement character; the rest goes on.
+          if (errno == E2BIG) break;
+          result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()),
+                                       (op - out.data()) / 2);
+          result += QChar(QChar::ReplacementCharacter);
+          op = out.data();
+          ol = static_cast<std::size_t>(out.size());
+          ++ip;
+          --il;
+        }
+      }
+      iconv_close(cd);
+      result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()), (op - out.data()) / 2);
+      return result;
+    }
+  }
+  return QString::fromLatin1(bytes);
+}
+
+enum class Dest { Text, FontTable, FontEntry, Picture, Skip };
+
+struct GroupState {
+  Dest dest = Dest::Text;
+  int font = -1;
+  int halfPoints = -1;
+  bool bold = false, italic = false, underline = false, strike = false;
+  int uc = 1;
+};
+
+struct FontEntry {
+  QString name;
+  int charset = 0;
+};
+
+// Destinations whose text never belongs to the document.
+bool isSkippedDestination(const QByteArray& w) {
+  static const char* const names[] = {
+      "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
+      "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
+      "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
+      "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
+      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "pntext",       "listtext",    "filetbl",
+      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose"};
+  for (const char* n : names)
+    if (w == n) return true;
+  return false;
+}
+
+class RtfReader {
+public:
+  RtfReader(const QByteArray& data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+
+  void run() {
+    cursor_.beginEditBlock();
+    while (pos_ < data_.size()) {
+      const char c = data_[pos_];
+      if (c == '{') {
+        ++pos_;
+        flushBytes();
+        stack_.push_back(state_);
+        if (state_.dest == Dest::FontTable) {
+          state_.dest = Dest::FontEntry;
+          fontName_.clear();
+          fontCharset_ = 0;
+          fontIndex_ = -1;
+        }
+        afterGroupOpen_ = true;
+        continue;
+      }
+      const bool groupStart = afterGroupOpen_;
+      afterGroupOpen_ = false;
+      if (c == '}') {
+        ++pos_;
+        closeGroup();
+        continue;
+      }
+      if (c == '\\') {
+        controlSymbol(groupStart);
+        continue;
+      }
+      ++pos_;
+      if (c == '\r' || c == '\n') continue;
+      if (state_.dest == Dest::Picture) {
+        pictHex_ += c;
+        continue;
+      }
+      if (skip_ > 0) {
+        --skip_;
+        continue;
+      }
+      if (state_.dest == Dest::FontEntry && c == ';') {
+        flushBytes();
+        storeFont();
+        continue;
+      }
+      bytes_ += c;
+    }
+    flushBytes();
+    cursor_.endEditBlock();
+  }
+
+private:
+  void closeGroup() {
+    flushBytes();
+    // A group nested in a picture (its properties) is not the picture's end.
+    if (state_.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture)) insertPicture();
+    if (state_.dest == Dest::FontEntry && !fontName_.trimmed().isEmpty()) storeFont();
+    if (!stack_.empty()) {
+      state_ = stack_.back();
+      stack_.pop_back();
+    }
+    skip_ = 0;
+  }
+
+  void controlSymbol(bool groupStart) {
+    ++pos_;  // the backslash
+    if (pos_ >= data_.size()) return;
+    const char c = data_[pos_];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++pos_;
+      switch (c) {
+        case '\'': {
+          if (pos_ + 2 <= data_.size()) {
+            bool ok = false;
+            const int b = data_.mid(pos_, 2).toInt(&ok, 16);
+            pos_ += 2;
+            if (!ok) return;
+            if (state_.dest == Dest::Picture) return;
+            if (skip_ > 0) {
+              --skip_;
+              return;
+            }
+            bytes_ += static_cast<char>(b);
+          }
+          return;
+        }
+        case '*':
+          // The destination word that follows still opens its group.
+          starred_ = true;
+          afterGroupOpen_ = groupStart;
+          return;
+        case '\\':
+        case '{':
+        case '}':
+          literal(QString(QChar::fromLatin1(c)));
+          return;
+        case '~':
+          literal(QString(QChar(0x00A0)));
+          return;
+        case '_':
+          literal(QStringLiteral("-"));
+          return;
+        case '\r':
+        case '\n':
+          flushBytes();
+          if (state_.dest == Dest::Text) paragraph();
+          return;
+        default:
+          return;
+      }
+    }
+    qsizetype start = pos_;
+    while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    const QByteArray word = data_.mid(start, pos_ - start);
+    std::optional<int> param;
+    start = pos_;
+    if (pos_ < data_.size() && (data_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(data_[pos_])))) {
+      ++pos_;
+      while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+      bool ok = false;
+      const long long v = data_.mid(start, pos_ - start).toLongLong(&ok);
+      if (ok) param = static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    }
+    if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    const bool starred = starred_;
+    starred_ = false;
+    controlWord(word, param, groupStart, starred);
+  }
+
+  void literal(const QString& s) {
+    if (state_.dest == Dest::Picture || state_.dest == Dest::Skip) return;
+    if (skip_ > 0) {
+      --skip_;
+      return;
+    }
+    flushBytes();
+    emitText(s);
+  }
+
+  void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred) {
+    if (w == "bin") {
+      // Binary data of the given length follows; only a picture keeps it.
+      const int n = std::max(0, p.value_or(0));
+      if (state_.dest == Dest::Picture) pictBinary_ += data_.mid(pos_, n);
+      pos_ += n;
+      return;
+    }
+    if (state_.dest == Dest::Skip) return;
+    if (groupStart) {
+      if (w == "fonttbl") {
+        state_.dest = Dest::FontTable;
+        return;
+      }
+      if (w == "pict") {
+        flushBytes();
+        state_.dest = Dest::Picture;
+        pictHex_.clear();
+        pictBinary_.clear();
+        pictKind_.clear();
+        pictGoalW_ = pictGoalH_ = pictW_ = pictH_ = 0;
+        pictScaleX_ = pictScaleY_ = 100;
+        return;
+      }
+      if (isSkippedDestination(w) || (starred && w != "shppict")) {
+        flushBytes();
+        state_.dest = Dest::Skip;
+        return;
+      }
+    }
+    if (state_.dest == Dest::Picture) {
+      if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
+          w == "wmetafile" || w == "macpict")
+        pictKind_ = w;
+      else if (w == "picwgoal") pictGoalW_ = p.value_or(0);
+      else if (w == "pichgoal") pictGoalH_ = p.value_or(0);
+      else if (w == "picw") pictW_ = p.value_or(0);
+      else if (w == "pich") pictH_ = p.value_or(0);
+      else if (w == "picscalex") pictScaleX_ = p.value_or(100);
+      else if (w == "picscaley") pictScaleY_ = p.value_or(100);
+      return;
+    }
+    if (state_.dest == Dest::FontEntry || state_.dest == Dest::FontTable) {
+      if (w == "f") {
+        if (state_.dest == Dest::FontTable) {
+          // A font entry written without its own group.
+          state_.dest = Dest::FontEntry;
+          fontName_.clear();
+          fontCharset_ = 0;
+        }
+        fontIndex_ = p.value_or(0);
+      } else if (w == "fcharset") {
+        fontCharset_ = p.value_or(0);
+      } else if (w == "u" && p) {
+        unicodeChar(*p);
+      }
+      return;
+    }
+    // Document text and character properties.
+    if (w == "par" || w == "sect" || w == "row" || w == "page") {
+      flushBytes();
+      paragraph();
+    } else if (w == "line") {
+      literal(QString(QChar(QChar::LineSeparator)));
+    } else if (w == "tab" || w == "cell") {
+      literal(QStringLiteral("\t"));
+    } else if (w == "u" && p) {
+      unicodeChar(*p);
+    } else if (w == "uc") {
+      state_.uc = std::max(0, p.value_or(1));
+    } else if (w == "ansicpg") {
+      codePage_ = p.value_or(1252);
+    } else if (w == "deff") {
+      defaultFont_ = p.value_or(0);
+    } else if (w == "plain") {
+      flushBytes();
+      state_.font = -1;
+      state_.halfPoints = -1;
+      state_.bold = state_.italic = state_.underline = state_.strike = false;
+    } else if (w == "f") {
+      flushBytes();
+      state_.font = p.value_or(0);
+    } else if (w == "fs") {
+      flushBytes();
+      state_.halfPoints = p.value_or(24);
+    } else if (w == "b") {
+      flushBytes();
+      state_.bold = p.value_or(1) != 0;
+    } else if (w == "i") {
+      flushBytes();
+      state_.italic = p.value_or(1) != 0;
+    } else if (w == "ul") {
+      flushBytes();
+      state_.underline = p.value_or(1) != 0;
+    } else if (w == "ulnone") {
+      flushBytes();
+      state_.underline = false;
+    } else if (w == "strike") {
+      flushBytes();
+      state_.strike = p.value_or(1) != 0;
+    } else if (w == "emdash") {
+      literal(QString(QChar(0x2014)));
+    } else if (w == "endash") {
+      literal(QString(QChar(0x2013)));
+    } else if (w == "lquote") {
+      literal(QString(QChar(0x2018)));
+    } else if (w == "rquote") {
+      literal(QString(QChar(0x2019)));
+    } else if (w == "ldblquote") {
+      literal(QString(QChar(0x201C)));
+    } else if (w == "rdblquote") {
+      literal(QString(QChar(0x201D)));
+    } else if (w == "bullet") {
+      literal(QString(QChar(0x2022)));
+    }
+  }
+
+  void unicodeChar(int n) {
+    if (n < 0) n += 0x10000;
+    flushBytes();
+    const QString s(QChar(static_cast<char16_t>(n & 0xFFFF)));
+    if (state_.dest == Dest::FontEntry) fontName_ += s;
+    else if (state_.dest == Dest::Text) emitText(s);
+    skip_ = state_.uc;
+  }
+
+  int codePageFor(int font) const {
+    auto it = fonts_.find(font);
+    if (it != fonts_.end()) {
+      if (it->second.charset == 134) return 936;
+      if (it->second.charset == 0) return 1252;
+    }
+    return codePage_;
+  }
+
+  void flushBytes() {
+    if (bytes_.isEmpty()) return;
+    const QByteArray b = bytes_;
+    bytes_.clear();
+    if (state_.dest == Dest::FontEntry) {
+      fontName_ += decodeCodePage(b, fontCharset_ == 134 ? 936 : codePage_);
+      return;
+    }
+    if (state_.dest != Dest::Text) return;
+    emitText(decodeCodePage(b, codePageFor(state_.font >= 0 ? state_.font : defaultFont_)));
+  }
+
+  // A paragraph mark ends its paragraph; the next one starts only when something follows, so the
+  // mark that closes the last paragraph adds no empty one.
+  void paragraph() {
+    if (pendingBlock_) cursor_.insertBlock();
+    pendingBlock_ = true;
+  }
+  void startPendingBlock() {
+    if (!pendingBlock_) return;
+    pendingBlock_ = false;
+    cursor_.insertBlock();
+  }
+
+  void emitText(const QString& s) {
+    if (state_.dest != Dest::Text || s.isEmpty()) return;
+    startPendingBlock();
+    cursor_.insertText(s, charFormat());
+  }
+
+  QTextCharFormat charFormat() const {
+    QTextCharFormat f;
+    const int font = state_.font >= 0 ? state_.font : defaultFont_;
+    auto it = fonts_.find(font);
+    if (it != fonts_.end() && !it->second.name.isEmpty()) f.setFontFamilies({it->second.name});
+    if (state_.halfPoints > 0) f.setFontPointSize(state_.halfPoints / 2.0);
+    f.setFontWeight(state_.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(state_.italic);
+    f.setFontUnderline(state_.underline);
+    f.setFontStrikeOut(state_.strike);
+    return f;
+  }
+
+  void storeFont() {
+    if (fontIndex_ >= 0) fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
+    fontName_.clear();
+  }
+
+  void insertPicture() {
+    QByteArray bytes = pictBinary_;
+    if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
+    QImage img;
+    if (pictKind_ == "dibitmap") {
+      // A device-independent bitmap lacks the file header that makes it a BMP file.
+      QByteArray bmp("BM");
+      const quint32 size = static_cast<quint32>(14 + bytes.size());
+      quint32 offset = 14;
+      if (bytes.size() >= 40) {
+        const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+        const quint32 header = d[0] | d[1] << 8 | d[2] << 16 | static_cast<quint32>(d[3]) << 24;
+        const quint16 bits = static_cast<quint16>(d[14] | d[15] << 8);
+        const quint32 used = d[32] | d[33] << 8 | d[34] << 16 | static_cast<quint32>(d[35]) << 24;
+        const quint32 colours = used ? used : (bits <= 8 ? (1u << bits) : 0);
+        offset += header + colours * 4;
+      }
+      for (quint32 v : {size, 0u, offset})
+        for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
+      img.loadFromData(bmp + bytes, "BMP");
+    } else {
+      img.loadFromData(bytes);
+    }
+    if (img.isNull()) return;  // a picture format we cannot show is left out
+    const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
+    QTextImageFormat f;
+    f.setName(name);
+    if (pictGoalW_ > 0 && pictGoalH_ > 0) {
+      f.setWidth(pictGoalW_ * pictScaleX_ / 100.0 / kTwipsPerPixel);
+      f.setHeight(pictGoalH_ * pictScaleY_ / 100.0 / kTwipsPerPixel);
+    }
+    // The picture group's own state is still current; insert in the enclosing text.
+    if (!stack_.empty() && stack_.back().dest == Dest::Text) {
+      startPendingBlock();
+      cursor_.insertImage(f);
+    }
+  }
+
+  const QByteArray& data_;
+  QTextDocument& doc_;
+  QTextCursor cursor_;
+  qsizetype pos_ = 0;
+  GroupState state_;
+  std::vector<GroupState> stack_;
+  bool afterGroupOpen_ = false;
+  bool starred_ = false;
+  bool pendingBlock_ = false;
+  int skip_ = 0;
+  QByteArray bytes_;
+  int codePage_ = 1252;
+  int defaultFont_ = 0;
+  std::map<int, FontEntry> fonts_;
+  QString fontName_;
+  int fontCharset_ = 0;
+  int fontIndex_ = -1;
+  QByteArray pictHex_, pictBinary_, pictKind_;
+  int pictGoalW_ = 0, pictGoalH_ = 0, pictW_ = 0, pictH_ = 0, pictScaleX_ = 100, pictScaleY_ = 100;
+  int pictures_ = 0;
+};
+
+}  // namespace
+
+bool readRtf(const QByteArray& data, QTextDocument& into, QString* error) {
+  if (!looksLikeRtf(data)) {
+    if (error) *error = QStringLiteral("文件内容不是RTF格式。");
+    return false;
+  }
+  RtfReader reader(data, into);
+  reader.run();
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,114 @@
+#pragma once
+// Test doubles for the document commands: a box over a plain QTextDocument, a scripted common
+// dialog, a clipboard in memory and a maker of new windows.
+#include "frame/documentcommands.h"
+
+#include <QStringList>
+#include <QTextDocument>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kv::test {
+
+class FakeBox final : public DocumentBox {
+public:
+  FakeBox(QString cls, QString caption) : cls_(std::move(cls)), caption_(std::move(caption)) {
+    doc_->setDefaultFont(QFont(QStringLiteral("Noto Sans Mono CJK SC"), 12));
+    cursor_ = QTextCursor(doc_.get());
+  }
+  QString windowClass() const override { return cls_; }
+  QTextDocument& document() override { return *doc_; }
+  QTextCursor textCursor() const override { return cursor_; }
+  void setTextCursor(const QTextCursor& c) override { cursor_ = c; }
+  void replaceDocument(std::unique_ptr<QTextDocument> doc) override {
+    doc_ = std::move(doc);
+    cursor_ = QTextCursor(doc_.get());
+  }
+  QString caption() const override { return caption_; }
+  void setCaption(const QString& c) override { caption_ = c; }
+  void showWindow() override { shown = true; }
+
+  void setText(const QString& t) {
+    doc_->setPlainText(t);
+    cursor_ = QTextCursor(doc_.get());
+  }
+  void select(int from, int to) {
+    cursor_.setPosition(from);
+    cursor_.setPosition(to, QTextCursor::KeepAnchor);
+  }
+  QString text() const { return doc_->toPlainText(); }
+  bool shown = false;
+
+private:
+  QString cls_;
+  QString caption_;
+  std::unique_ptr<QTextDocument> doc_ = std::make_unique<QTextDocument>();
+  QTextCursor cursor_;
+};
+
+class ScriptedCommonDialog final : public CommonDialogPort {
+public:
+  QString openFileName(const QString& filter) override {
+    asked << QStringLiteral("open");
+    filters << filter;
+    return take(openAnswers);
+  }
+  QString saveFileName(const QString& filter) override {
+    asked << QStringLiteral("save");
+    filters << filter;
+    return take(saveAnswers);
+  }
+  std::optional<QFont> chooseFont(const QFont& preset) override {
+    asked << QStringLiteral("font");
+    fontPresets.push_back(preset);
+    return fontAnswer;
+  }
+  bool print(const QTextDocument& doc, bool selectionOffered) override {
+    asked << QStringLiteral("print");
+    selectionOfferedLog.push_back(selectionOffered);
+    if (!printAccepted) return false;
+    printed << doc.toPlainText();
+    return true;
+  }
+
+  std::deque<QString> openAnswers, saveAnswers;  // "" (Cancel) when none is left
+  std::optional<QFont> fontAnswer;                // nothing: Cancel
+  bool printAccepted = true;
+  QStringList asked, filters, printed;
+  std::vector<QFont> fontPresets;
+  std::vector<bool> selectionOfferedLog;
+
+private:
+  static QString take(std::deque<QString>& q) {
+    if (q.empty()) return {};
+    QString a = q.front();
+    q.pop_front();
+    return a;
+  }
+};
+
+class MemoryClipboard final : public ClipboardPort {
+public:
+  QString text() const override { return text_; }
+  void setText(const QString& t) override { text_ = t; }
+  void clear() override { text_.clear(); }
+
+private:
+  QString text_;
+};
+
+// Makes boxes captioned as each class's loading leaves them (its design caption).
+class FakeMaker final : public NewWindowPort {
+public:
+  bool canMake(const QString& cls) const override { return documentKind(cls) != nullptr; }
+  DocumentBox* makeWindow(const QString& cls) override {
+    made.push_back(std::make_unique<FakeBox>(cls, documentKind(cls)->designCaption));
+    return made.back().get();
+  }
+  std::vector<std::unique_ptr<FakeBox>> made;
+};
+
+}  // namespace kv::test

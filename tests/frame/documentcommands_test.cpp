@@ -1,0 +1,307 @@
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "platform/appstate.h"
+#include "platform/rtf.h"
+#include "support/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString rtfText(const QString& path) {
+  QTextDocument doc;
+  if (!readRtf(fileBytes(path), doc)) return QStringLiteral("<not rtf>");
+  return doc.toPlainText();
+}
+
+class DocumentCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    numberMode() = QStringLiteral("整数");
+    newDocCount() = 0;
+  }
+  bool run(FakeBox& box, const QString& control) {
+    DocumentCommands cmds(box);
+    return cmds.run(control, ports);
+  }
+  QString file(const QString& name) const { return dir.filePath(name); }
+
+  QTemporaryDir dir;
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  test::MemoryClipboard clip;
+  test::FakeWindows windows;
+  test::FakeMaker maker;
+  DocumentPorts ports{dlg, common, clip, windows, maker};
+};
+
+TEST_F(DocumentCommandsTest, NewWindowsShareOneCounterAcrossClasses) {
+  FakeBox paper(cls::Paper, QStringLiteral("整数试卷出题自动化"));
+  FakeBox quick(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+  paper.setText(QStringLiteral("试卷"));
+  for (int i = 0; i < 3; ++i) run(paper, QStringLiteral("uvyw"));
+  run(quick, QStringLiteral("uvyw"));
+  QStringList captions;
+  for (const auto& w : maker.made) {
+    captions << w->caption();
+    EXPECT_TRUE(w->shown);
+    EXPECT_TRUE(w->text().isEmpty());
+  }
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("试卷出题自动化1"), QStringLiteral("试卷出题自动化2"),
+                                   QStringLiteral("试卷出题自动化3"), QStringLiteral("中国Tallyvo4")}));
+  EXPECT_EQ(paper.caption(), QStringLiteral("整数试卷出题自动化"));
+  EXPECT_EQ(paper.text(), QStringLiteral("试卷"));
+  EXPECT_EQ(newDocCount(), 4);
+}
+
+TEST_F(DocumentCommandsTest, UnsavedTitleTestByClass) {
+  struct Case {
+    QString cls, mode, caption;
+    bool holds;
+  };
+  const Case cases[] = {
+      {cls::Exercise, QStringLiteral("整数"), QStringLiteral("整数出题自动化"), true},
+      {cls::Exercise, QStringLiteral("整数"), QStringLiteral("整数出题自动化3"), true},
+      {cls::Exercise, QStringLiteral("小数"), QStringLiteral("整数出题自动化"), false},
+      {cls::Exercise, QStringLiteral("小数"), QStringLiteral("小数出题自动化1"), true},
+      {cls::Exercise, QString(), QStringLiteral("整数、小数出题自动化"), false},
+      {cls::QuickCalc, QString(), QStringLiteral("小数速算出题自动化"), true},
+      {cls::QuickCalc, QString(), QStringLiteral("中国Tallyvo4"), false},
+      {cls::Paper, QString(), QStringLiteral("试卷出题自动化2"), true},
+      {cls::Paper, QString(), QStringLiteral("整数试卷出题自动化"), true},
+      {cls::FractionPaper, QString(), QStringLiteral("分数试卷出题自动化"), true},
+      {cls::FractionPaper, QString(), QStringLiteral("/home/a/分数.rtf"), false},
+  };
+  for (const Case& c : cases) {
+    numberMode() = c.mode;
+    EXPECT_EQ(unsavedTitleTest(c.cls, c.caption), c.holds) << c.cls.toStdString() << " " << c.caption.toStdString();
+  }
+}
+
+TEST_F(DocumentCommandsTest, FirstSaveAsksForANameLaterSavesDoNot) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("口算下面各题\n20×30＝"));
+  DocumentCommands cmds(box);
+  common.saveAnswers.push_back(file(QStringLiteral("a.txt")));
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(common.filters.front(), kDocumentFilter);
+  EXPECT_EQ(box.caption(), file(QStringLiteral("a.txt")));
+  // Rich text also under a .txt name.
+  EXPECT_EQ(rtfText(file(QStringLiteral("a.txt"))), QStringLiteral("口算下面各题\n20×30＝"));
+
+  box.setText(QStringLiteral("改过的"));
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked.size(), 1);
+  EXPECT_EQ(rtfText(file(QStringLiteral("a.txt"))), QStringLiteral("改过的"));
+}
+
+TEST_F(DocumentCommandsTest, CancelledSaveWritesNothing) {
+  FakeBox box(cls::Paper, QStringLiteral("整数试卷出题自动化"));
+  box.setText(QStringLiteral("x"));
+  run(box, QStringLiteral("wdyw"));
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(box.caption(), QStringLiteral("整数试卷出题自动化"));
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(DocumentCommandsTest, ATitleIsNeverTakenForAFileName) {
+  // The title test fails for these captions, yet they are titles, not paths.
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  numberMode() = QStringLiteral("小数");
+  for (auto [cls, caption] : {std::pair{cls::QuickCalc, QStringLiteral("中国Tallyvo4")},
+                              std::pair{cls::Exercise, QStringLiteral("整数出题自动化")}}) {
+    FakeBox box(cls, caption);
+    box.setText(QStringLiteral("x"));
+    common.asked.clear();
+    run(box, QStringLiteral("wdyw"));
+    EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")}) << caption.toStdString();
+    EXPECT_EQ(box.caption(), caption);
+  }
+  QDir::setCurrent(cwd);
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(DocumentCommandsTest, FailedSaveKeepsTheCaption) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("x"));
+  common.saveAnswers.push_back(file(QStringLiteral("no/such/folder/a.rtf")));
+  run(box, QStringLiteral("wdyw"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("无法保存文件")));
+  EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+}
+
+TEST_F(DocumentCommandsTest, OpenLoadsIntoThisBoxAndSaveThenWritesThere) {
+  FakeBox source(cls::Exercise, QStringLiteral("整数出题自动化"));
+  source.setText(QStringLiteral("参考答案\n600×20＝12000"));
+  common.saveAnswers.push_back(file(QStringLiteral("k.rtf")));
+  run(source, QStringLiteral("wdyw"));
+
+  FakeBox other(cls::Paper, QStringLiteral("试卷出题自动化1"));
+  DocumentCommands cmds(other);
+  common.openAnswers.push_back(file(QStringLiteral("k.rtf")));
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(other.text(), QStringLiteral("参考答案\n600×20＝12000"));
+  EXPECT_EQ(other.caption(), file(QStringLiteral("k.rtf")));
+  EXPECT_EQ(source.text(), QStringLiteral("参考答案\n600×20＝12000"));
+
+  other.setText(QStringLiteral("新"));
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(rtfText(file(QStringLiteral("k.rtf"))), QStringLiteral("新"));
+}
+
+TEST_F(DocumentCommandsTest, FailedOpenKeepsBoxAndCaption) {
+  {
+    QFile f(file(QStringLiteral("plain.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("20×30＝600\r\n");
+  }
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("原来的"));
+  for (const QString& name : {file(QStringLiteral("plain.txt")), file(QStringLiteral("missing.rtf"))}) {
+    common.openAnswers.push_back(name);
+    run(box, QStringLiteral("rgyw"));
+  }
+  ASSERT_EQ(dlg.messages.size(), 2);
+  for (const QString& m : dlg.messages) EXPECT_TRUE(m.startsWith(QStringLiteral("无法打开文件")));
+  EXPECT_EQ(box.text(), QStringLiteral("原来的"));
+  EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+  run(box, QStringLiteral("rgyw"));  // cancelled
+  EXPECT_EQ(dlg.messages.size(), 2);
+}
+
+TEST_F(DocumentCommandsTest, PrintsTheSelectionOrTheWholeDocument) {
+  FakeBox box(cls::QuickCalc, QStringLiteral("中国Tallyvo"));
+  box.setText(QStringLiteral("第一行\n第二行"));
+  run(box, QStringLiteral("rqyw"));
+  box.select(1, 5);
+  run(box, QStringLiteral("rqyw"));
+  common.printAccepted = false;
+  run(box, QStringLiteral("rqyw"));
+  EXPECT_EQ(common.printed, (QStringList{QStringLiteral("第一行\n第二行"), QStringLiteral("一行\n第")}));
+  EXPECT_EQ(common.selectionOfferedLog, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(box.text(), QStringLiteral("第一行\n第二行"));
+}
+
+TEST_F(DocumentCommandsTest, CopyCutAndPaste) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("20×30＝600"));
+  box.select(0, 5);
+  run(box, QStringLiteral("rfmh"));
+  EXPECT_EQ(clip.text(), QStringLiteral("20×30"));
+  EXPECT_EQ(box.text(), QStringLiteral("20×30＝600"));
+
+  box.select(6, 9);
+  run(box, QStringLiteral("ueav"));
+  EXPECT_EQ(clip.text(), QStringLiteral("600"));
+  EXPECT_EQ(box.text(), QStringLiteral("20×30＝"));
+
+  box.select(0, 2);
+  run(box, QStringLiteral("ohmh"));
+  EXPECT_EQ(box.text(), QStringLiteral("600×30＝"));
+
+  // Nothing selected: the clipboard ends empty and cutting changes nothing.
+  box.select(3, 3);
+  run(box, QStringLiteral("rfmh"));
+  EXPECT_EQ(clip.text(), QString());
+  run(box, QStringLiteral("ueav"));
+  EXPECT_EQ(box.text(), QStringLiteral("600×30＝"));
+  // An empty clipboard pastes nothing and leaves the selection in place.
+  box.select(0, 3);
+  run(box, QStringLiteral("ohmh"));
+  EXPECT_EQ(box.text(), QStringLiteral("600×30＝"));
+}
+
+TEST_F(DocumentCommandsTest, FontPresetFromSelectionAndAppliedToIt) {
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  box.setText(QStringLiteral("一二三四"));
+  run(box, QStringLiteral("pbws"));
+  EXPECT_TRUE(common.asked.isEmpty());  // nothing selected: no dialog
+
+  box.select(1, 3);
+  QFont chosen(QStringLiteral("Noto Serif CJK SC"), 20);
+  chosen.setBold(true);
+  chosen.setStrikeOut(true);
+  common.fontAnswer = chosen;
+  run(box, QStringLiteral("pbws"));
+  ASSERT_EQ(common.fontPresets.size(), 1u);
+  EXPECT_EQ(common.fontPresets[0].family(), QStringLiteral("Noto Sans Mono CJK SC"));
+  EXPECT_DOUBLE_EQ(common.fontPresets[0].pointSizeF(), 12.0);
+
+  auto formatAt = [&box](int pos) {
+    QTextCursor c(&box.document());
+    c.setPosition(pos + 1);
+    return c.charFormat();
+  };
+  EXPECT_EQ(formatAt(1).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(formatAt(2).fontStrikeOut());
+  EXPECT_DOUBLE_EQ(formatAt(2).fontPointSize(), 20.0);
+  EXPECT_EQ(formatAt(2).font().family(), QStringLiteral("Noto Serif CJK SC"));
+  EXPECT_NE(formatAt(0).fontWeight(), QFont::Bold);
+  EXPECT_NE(formatAt(3).fontWeight(), QFont::Bold);
+
+  common.fontAnswer.reset();  // cancelled
+  box.select(0, 1);
+  run(box, QStringLiteral("pbws"));
+  EXPECT_NE(formatAt(0).fontWeight(), QFont::Bold);
+}
+
+TEST_F(DocumentCommandsTest, InsertPictureOrSayWhyNot) {
+  QImage img(5, 4, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(file(QStringLiteral("p.bmp")), "BMP"));
+  {
+    QFile f(file(QStringLiteral("bad.bmp")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+  }
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("图"));
+  box.select(1, 1);
+  common.openAnswers = {file(QStringLiteral("bad.bmp")), file(QStringLiteral("p.bmp"))};
+  run(box, QStringLiteral("rtcq"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("无法插入图片")));
+  EXPECT_EQ(box.text(), QStringLiteral("图"));
+  EXPECT_TRUE(common.filters[0].startsWith(QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf|")));
+
+  run(box, QStringLiteral("rtcq"));
+  EXPECT_EQ(box.text(), QStringLiteral("图") + QChar(QChar::ObjectReplacementCharacter));
+  // The picture goes into the saved file.
+  common.saveAnswers.push_back(file(QStringLiteral("pic.rtf")));
+  run(box, QStringLiteral("wdyw"));
+  EXPECT_TRUE(fileBytes(file(QStringLiteral("pic.rtf"))).contains("\\pngblip"));
+}
+
+TEST_F(DocumentCommandsTest, ExitEndsTheProgramExceptInTallyvo) {
+  for (auto [cls, quits] : {std::pair{cls::Exercise, true}, std::pair{cls::Paper, true},
+                            std::pair{cls::FractionPaper, true}, std::pair{cls::QuickCalc, false}}) {
+    windows.log.clear();
+    FakeBox box(cls, QStringLiteral("t"));
+    run(box, QStringLiteral("vebm"));
+    EXPECT_EQ(windows.log, quits ? QStringList{QStringLiteral("quit")} : QStringList{QStringLiteral("show MDIForm1")})
+        << cls.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kv
