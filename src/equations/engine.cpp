@@ -369,6 +369,9 @@ void ExpressionEngine::stepLine(const QString& e, bool plain) {
 QString ExpressionEngine::simplify(QString s) {
   const bool linear = kind_ == WindowKind::Linear;
   if (s.contains(u'[') || s.contains(u'{')) {
+    // Parentheses outside every square bracket are worked out here, as those inside are by the
+    // square-bracket stage: the product stage takes only worked-out contents.
+    s = trkg(s);
     s = openBrackets(s, kind_ == WindowKind::Simplifier);
     s = rkft(s);
     if (!linear) surface_.printLine(u'=' + s);
