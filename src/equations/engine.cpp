@@ -110,22 +110,22 @@ QString ExpressionEngine::woft(QChar op, const QString& t1, const QString& t2) {
 // --- products ---------------------------------------------------------------------------------
 
 void ExpressionEngine::boxe(QChar op, const QString& s) {
-  QStringList pieces;
-  QString piece;
+  QStringList chunks;
+  QString chunk;
   const bool sum = isSign(op);
   if (!sum && !isProductOp(op)) return;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const bool cut = i > 0 && (sum ? isSign(c) && s[i - 1] != u'^' : isProductOp(c));
     if (cut) {
-      pieces << piece;
-      piece.clear();
+      chunks << chunk;
+      chunk.clear();
     }
-    piece += c;
+    chunk += c;
   }
-  if (!piece.isEmpty()) pieces << piece;
-  checkSize(pieces);
-  (sum ? termListA : factorList) = pieces;
+  if (!chunk.isEmpty()) chunks << chunk;
+  checkSize(chunks);
+  (sum ? termListA : factorList) = chunks;
 }
 
 QString ExpressionEngine::qaati(QChar op) {
@@ -233,27 +233,27 @@ QString ExpressionEngine::trkg(const QString& s) {
 }
 
 void ExpressionEngine::brkg(const QString& s) {
-  QStringList pieces;
-  QString piece;
+  QStringList chunks;
+  QString chunk;
   int depth = 0;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     if (i > 0 && depth == 0 && isSign(c) && s[i - 1] != u'^') {
-      pieces << piece;
-      piece.clear();
+      chunks << chunk;
+      chunk.clear();
     }
     if (c == u'(') ++depth;
     if (c == u')') --depth;
-    piece += c;
+    chunk += c;
   }
-  if (!piece.isEmpty()) pieces << piece;
-  checkSize(pieces);
-  for (QString& t : pieces) {
+  if (!chunk.isEmpty()) chunks << chunk;
+  checkSize(chunks);
+  for (QString& t : chunks) {
     if (t.startsWith(u"-(")) t = QStringLiteral("-1×") + t.mid(1);
     else if (t.startsWith(u"+(")) t = QStringLiteral("+1×") + t.mid(1);
     else if (t.startsWith(u'(')) t = QStringLiteral("+1×") + t;
   }
-  termListA = pieces;
+  termListA = chunks;
   termListB.clear();
 }
 
