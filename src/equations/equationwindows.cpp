@@ -134,12 +134,21 @@ QString leftSideOf(EquationWindow& w, const QString& eq, int firstColumn) {
   const qsizetype p = eq.indexOf(u'=') + 1;
   const QString left = eq.left(p - 1);
   QString right = eq.mid(p);
+  auto firstLine = [&] {
+    w.surface.clear();
+    w.surface.printLine(blanks(firstColumn - static_cast<int>(p)) + eq);
+  };
   if (right != u"0") {
-    right = w.engine.simplify(right);
+    // The steps of the right side alone are not shown, also when it cannot be worked out.
+    try {
+      right = w.engine.simplify(right);
+    } catch (const EngineError&) {
+      firstLine();
+      throw;
+    }
     if (right.isEmpty()) right = QStringLiteral("0");  // the right side came out as the number 0
   }
-  w.surface.clear();
-  w.surface.printLine(blanks(firstColumn - static_cast<int>(p)) + eq);
+  firstLine();
   const QString e = right != u"0" ? left + QStringLiteral("-(") + right + u')' : left;
   return w.engine.simplify(e);
 }

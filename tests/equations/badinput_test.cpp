@@ -105,6 +105,12 @@ TEST(BadInput, RuntimeErrorEndsTheLineAndTheNextKeyStartsANewOne) {
   EXPECT_EQ(w.lines().last(), blanks(29) + "x=+2");
 }
 
+TEST(BadInput, ErrorOnTheRightSideShowsOnlyTheEquationAndTheMessage) {
+  一元二次方程器 w;
+  w.type("x^2=[x+1]÷[x-x]\r");
+  EXPECT_EQ(w.lines(), (QStringList{blanks(27) + "x^2=[x+1]÷[x-x]", kDivisionByZero}));
+}
+
 TEST(BadInput, LongLinesAreStillPrinted) {
   一元一次方程器 w;
   const QString left = "x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x+x";  // longer than the 30 columns before "="
