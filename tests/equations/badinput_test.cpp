@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace kv::eq {
 namespace {
@@ -117,6 +118,30 @@ TEST(BadInput, LongLinesAreStillPrinted) {
   w.type(left + "=17\r");
   EXPECT_EQ(w.lines().first(), left + "=17");
   EXPECT_EQ(w.lines().last(), blanks(29) + "x=+1");
+}
+
+}  // namespace
+}  // namespace kv::eq
+
+namespace kv::eq {
+namespace {
+
+// Any sequence of keys: nothing escapes, nothing hangs, and a good line still works afterwards.
+TEST(BadInput, RandomKeySequencesNeverFail) {
+  const QString alphabet = "0123456789.+-*\\/()[]{}^:=xX\b";
+  std::mt19937 rnd(2026);
+  for (int i = 0; i < 3000; ++i) {
+    QString keys;
+    const int n = std::uniform_int_distribution<int>(1, 18)(rnd);
+    for (int k = 0; k < n; ++k)
+      keys += alphabet[std::uniform_int_distribution<int>(0, static_cast<int>(alphabet.size()) - 1)(rnd)];
+    for (const WindowKind kind : {S, Q, Lin}) {
+      auto w = make(kind);
+      w->type(keys + "\r");
+      w->type("c2x=4\r");
+      if (kind == Lin) EXPECT_EQ(w->lines().last(), blanks(29) + "x=+2") << keys.toStdString();
+    }
+  }
 }
 
 }  // namespace
