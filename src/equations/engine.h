@@ -65,6 +65,4 @@ private:
   const QString& enteredLine_;
 };
 
-// The text of a polynomial in x as typed or printed by the engine, read as a map from exponent
-// to exact coefficient.  Used to check answers and proportion members.
 }  // namespace kv::eq
