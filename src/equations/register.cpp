@@ -1,5 +1,16 @@
 #include "equations/register.h"
 
+#include "equations/equationview.h"
+#include "platform/windows.h"
+
 namespace kv {
-void registerEquationWindows() {}
+void registerEquationWindows() {
+  auto& reg = WindowRegistry::instance();
+  reg.add(cls::Simplifier,
+          [] { return new EquationView(eq::整式方程器::defaultWindow(), QStringLiteral("混合运算")); });
+  reg.add(cls::Quadratic,
+          [] { return new EquationView(eq::一元二次方程器::defaultWindow(), QStringLiteral("一元二次方程器")); });
+  reg.add(cls::Linear,
+          [] { return new EquationView(eq::一元一次方程器::defaultWindow(), QStringLiteral("整式方程器")); });
+}
 }  // namespace kv

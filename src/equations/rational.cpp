@@ -1,0 +1,149 @@
+#include "equations/rational.h"
+
+#include <numeric>
+
+namespace kv::eq {
+
+std::int64_t checkedMul(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_mul_overflow(a, b, &r)) throw EngineError{kOutOfRange};
+  return r;
+}
+
+std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t r;
+  if (__builtin_add_overflow(a, b, &r)) throw EngineError{kOutOfRange};
+  return r;
+}
+
+namespace {
+// Magnitudes stay below 2^63 so that negation can never overflow.
+constexpr std::int64_t kMin = INT64_MIN;
+}  // namespace
+
+Rational::Rational(std::int64_t n, std::int64_t d) {
+  if (d == 0) throw EngineError{kDivisionByZero};
+  if (n == kMin || d == kMin) throw EngineError{kOutOfRange};
+  if (d < 0) {
+    n = -n;
+    d = -d;
+  }
+  const std::int64_t g = std::gcd(n, d);
+  n_ = n / g;
+  d_ = d / g;
+}
+
+Rational Rational::operator+(const Rational& o) const {
+  const std::int64_t g = std::gcd(d_, o.d_);
+  const std::int64_t l = checkedMul(d_ / g, o.d_);
+  return Rational(checkedAdd(checkedMul(n_, l / d_), checkedMul(o.n_, l / o.d_)), l);
+}
+
+Rational Rational::operator-(const Rational& o) const { return *this + (-o); }
+
+Rational Rational::operator*(const Rational& o) const {
+  // Cross-reduce first so that representable results never overflow on the way.
+  const std::int64_t g1 = std::gcd(n_, o.d_), g2 = std::gcd(o.n_, d_);
+  return Rational(checkedMul(n_ / g1, o.n_ / g2), checkedMul(d_ / g2, o.d_ / g1));
+}
+
+Rational Rational::operator/(const Rational& o) const {
+  if (o.n_ == 0) throw EngineError{kDivisionByZero};
+  return *this * Rational(o.d_, o.n_);
+}
+
+Rational Rational::operator-() const {
+  Rational r;
+  r.n_ = -n_;
+  r.d_ = d_;
+  return r;
+}
+
+bool Rational::terminates() const {
+  std::int64_t d = d_;
+  while (d % 2 == 0) d /= 2;
+  while (d % 5 == 0) d /= 5;
+  return d == 1;
+}
+
+QString Rational::plainText() const {
+  if (n_ == 0) return QStringLiteral("0");
+  const bool neg = n_ < 0;
+  const std::uint64_t mag = neg ? static_cast<std::uint64_t>(-n_) : static_cast<std::uint64_t>(n_);
+  QString body;
+  if (d_ == 1) {
+    body = QString::number(mag);
+  } else if (terminates()) {
+    // Long division is exact: the expansion ends because only 2 and 5 divide the denominator.
+    const std::uint64_t d = static_cast<std::uint64_t>(d_);
+    const std::uint64_t whole = mag / d;
+    std::uint64_t rem = mag % d;
+    body = whole == 0 ? QString() : QString::number(whole);
+    body += u'.';
+    while (rem != 0) {
+      rem *= 10;  // rem < d < 2^63, so rem * 10 fits in 64 unsigned bits
+      body += QChar(u'0' + static_cast<char16_t>(rem / d));
+      rem %= d;
+    }
+  } else {
+    body = QString::number(mag) + u'/' + QString::number(d_);
+  }
+  return neg ? u'-' + body : body;
+}
+
+QString Rational::signedText() const {
+  if (n_ > 0) return u'+' + plainText();
+  return plainText();
+}
+
+namespace {
+// One decimal part: optional sign, digits with at most one point, at least one digit.
+bool parseDecimal(const QString& t, Rational& out) {
+  int i = 0;
+  bool neg = false;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) neg = t[i++] == u'-';
+  std::int64_t n = 0, d = 1;
+  bool point = false, digit = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == u'.') {
+      if (point) return false;
+      point = true;
+    } else if (c >= u'0' && c <= u'9') {
+      digit = true;
+      n = checkedAdd(checkedMul(n, 10), c.unicode() - u'0');
+      if (point) d = checkedMul(d, 10);
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  out = Rational(neg ? -n : n, d);
+  return true;
+}
+}  // namespace
+
+bool Rational::tryParse(const QString& text, Rational& out) {
+  if (text.isEmpty() || text == u"+") {
+    out = Rational(1);
+    return true;
+  }
+  if (text == u"-") {
+    out = Rational(-1);
+    return true;
+  }
+  const qsizetype bar = text.indexOf(u'/');
+  if (bar < 0) return parseDecimal(text, out);
+  Rational a, b;
+  if (!parseDecimal(text.left(bar), a) || !parseDecimal(text.mid(bar + 1), b)) return false;
+  out = a / b;
+  return true;
+}
+
+Rational Rational::parse(const QString& text) {
+  Rational r;
+  if (!tryParse(text, r)) throw EngineError{kNotANumber};
+  return r;
+}
+
+}  // namespace kv::eq
