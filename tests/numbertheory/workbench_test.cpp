@@ -285,3 +285,27 @@ TEST(Workbench, LongOperationsStopWhenCancelled) {
   stop = false;
   EXPECT_EQ(ax18(QStringLiteral("3"), 2, &stop).text, QStringLiteral("≈1.7320"));
 }
+
+TEST(Workbench, PrimeListMatchesTrialDivision) {
+  std::vector<std::uint64_t> got;
+  ASSERT_TRUE(primesBetween(0, 200000, kMaxPrimes, got));
+  std::vector<std::uint64_t> expected;
+  for (std::uint64_t n = 2; n <= 200000; ++n) {
+    bool prime = true;
+    for (std::uint64_t d = 2; d * d <= n && prime; ++d) prime = n % d != 0;
+    if (prime) expected.push_back(n);
+  }
+  EXPECT_EQ(got, expected);
+  // Ranges across segment ends, high up.
+  for (std::uint64_t lo : {999'999'000ULL, 1'000'000'000'000ULL - 3000}) {
+    got.clear();
+    ASSERT_TRUE(primesBetween(lo, lo + 3000, kMaxPrimes, got));
+    expected.clear();
+    for (std::uint64_t n = lo; n <= lo + 3000; ++n) {
+      bool prime = true;
+      for (std::uint64_t d = 2; d * d <= n && prime; ++d) prime = n % d != 0;
+      if (prime) expected.push_back(n);
+    }
+    EXPECT_EQ(got, expected) << lo;
+  }
+}
