@@ -22,7 +22,22 @@ QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font
   t->setFont(font);
   t->setFixedHeight(QFontMetrics(font).height() * 2 + 12);
   t->setTabChangesFocus(true);
+  // A pasted number of many thousand digits has no place to wrap; laying it out wrapped would
+  // freeze the window.
+  t->setLineWrapMode(QPlainTextEdit::NoWrap);
   return t;
+}
+
+// Whether the text holds a run of characters without a blank or line break longer than `limit`:
+// such a run (a big number) is shown unwrapped, since wrapping it costs time that grows with the
+// square of its length.
+bool hasLongRun(const QString& text, qsizetype limit) {
+  qsizetype run = 0;
+  for (QChar c : text) {
+    run = (c == u' ' || c == u'\n' || c == u'\r') ? 0 : run + 1;
+    if (run > limit) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -129,7 +144,12 @@ void WorkbenchView::refresh() {
   T3_->setVisible(state_.visT3);
   L3_->setVisible(state_.visL3);
   T4_->setVisible(state_.visT4);
-  if (T2_->toPlainText() != state_.T2) T2_->setPlainText(state_.T2);
+  if (T2_->toPlainText() == state_.T2) return;
+  const auto wrap = hasLongRun(state_.T2, 5000) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+  // Cleared first, so that changing the mode never lays out the old text again.
+  T2_->clear();
+  T2_->setLineWrapMode(wrap);
+  T2_->setPlainText(state_.T2);
 }
 
 void WorkbenchView::calculate() {
@@ -148,8 +168,7 @@ void WorkbenchView::calculate() {
     dlg->setWindowTitle(kWorkbenchCaption);
     dlg->setWindowModality(Qt::WindowModal);
     dlg->setMinimumDuration(400);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dlg, &QProgressDialog::canceled, this, [flag] { flag->store(true); });
+        connect(dlg, &QProgressDialog::canceled, this, [flag] { flag->store(true); });
     progress_ = dlg;
   }
   auto* watcher = new QFutureWatcher<Outcome>(this);
@@ -158,7 +177,8 @@ void WorkbenchView::calculate() {
     watcher->deleteLater();
     if (progress_) {
       progress_->disconnect(this);
-      progress_->close();
+      progress_->hide();
+      progress_->deleteLater();
     }
     running_.reset();
     Command1_->setEnabled(true);

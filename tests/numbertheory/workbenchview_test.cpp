@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -79,4 +80,25 @@ TEST(WorkbenchView, RegisteredAsTheWorkbenchClassAndKeepsTheOperation) {
   EXPECT_EQ(child<QLabel>(*v, "L1")->text(), QString());
   EXPECT_EQ(oipcl::defaultWindow().operationCode, 4);
   v->close();
+}
+
+// A product of hundreds of thousands of digits reaches the output box without freezing the window.
+TEST(WorkbenchView, HugeResultsAreShownQuickly) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.show();
+  emit view.bigNumberMenu()->aboutToShow();
+  trigger(view, "p34");
+  const QString a(200000, u'9');
+  child<QPlainTextEdit>(view, "T1")->setPlainText(a);
+  child<QPlainTextEdit>(view, "T3")->setPlainText(a);
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(calculate(view));
+  QCoreApplication::processEvents();
+  EXPECT_LT(timer.elapsed(), 5000);
+  const QString out = view.output()->toPlainText();
+  // 99…9 (200000 nines) squared is 99…9 8 00…0 1.
+  EXPECT_EQ(out.size(), 200000 * 2 + 2 + 400000);
+  EXPECT_TRUE(out.endsWith(QString(199999, u'0') + u'1'));
 }
