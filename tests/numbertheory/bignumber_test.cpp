@@ -78,7 +78,9 @@ TEST(BigNumbers, SumDifferenceAndProductMatchSchoolbook) {
     if (less(a, b)) std::swap(a, b);
     EXPECT_EQ(ax7(q(a), q(b)).text, q(add(a, b)));
     EXPECT_EQ(ax6(q(a), q(b)).text, q(sub(a, b)));
-    if (a != b) EXPECT_EQ(ax6(q(b), q(a)).text, kSubtrahendRefusal);
+    if (a != b) {
+      EXPECT_EQ(ax6(q(b), q(a)).text, kSubtrahendRefusal);
+    }
     EXPECT_EQ(ax11(q(a), q(b)).text, q(mul(a, b)));
   }
 }
