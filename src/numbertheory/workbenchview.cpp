@@ -1,0 +1,201 @@
+#include "numbertheory/workbenchview.h"
+
+#include "platform/windows.h"
+
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kv {
+namespace {
+
+QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
+  auto* t = new QPlainTextEdit(parent);
+  t->setObjectName(name);
+  t->setFont(font);
+  t->setFixedHeight(QFontMetrics(font).height() * 2 + 12);
+  t->setTabChangesFocus(true);
+  // A pasted number of many thousand digits has no place to wrap; laying it out wrapped would
+  // freeze the window.
+  t->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return t;
+}
+
+// Whether the text holds a run of characters without a blank or line break longer than `limit`:
+// such a run (a big number) is shown unwrapped, since wrapping it costs time that grows with the
+// square of its length.
+bool hasLongRun(const QString& text, qsizetype limit) {
+  qsizetype run = 0;
+  for (QChar c : text) {
+    run = (c == u' ' || c == u'\n' || c == u'\r') ? 0 : run + 1;
+    if (run > limit) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
+  setObjectName(cls::Workbench);
+  setWindowTitle(kWorkbenchCaption);
+  resize(1000, 600);
+  state_.load();
+
+  const QFont small(QStringLiteral("宋体"), 12);
+  QFont large(QStringLiteral("宋体"));
+  large.setPointSizeF(15.75);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  auto* row = new QHBoxLayout;
+  auto label = [&](const QString& name) {
+    auto* l = new QLabel(central);
+    l->setObjectName(name);
+    l->setFont(small);
+    return l;
+  };
+  L1_ = label(QStringLiteral("L1"));
+  T1_ = inputBox(central, QStringLiteral("T1"), small);
+  L2_ = label(QStringLiteral("L2"));
+  T3_ = inputBox(central, QStringLiteral("T3"), small);
+  L3_ = label(QStringLiteral("L3"));
+  T4_ = inputBox(central, QStringLiteral("T4"), small);
+  Command1_ = new QPushButton(QStringLiteral("计算"), central);
+  Command1_->setObjectName(QStringLiteral("Command1"));
+  Command1_->setFont(small);
+  for (QWidget* w : std::initializer_list<QWidget*>{L1_, T1_, L2_, T3_, L3_, T4_, Command1_}) row->addWidget(w);
+  T2_ = new QPlainTextEdit(central);
+  T2_->setObjectName(QStringLiteral("T2"));
+  T2_->setFont(large);
+  T2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  column->addLayout(row);
+  column->addWidget(T2_, 1);
+  setCentralWidget(central);
+  setTabOrder(T1_, T3_);
+  setTabOrder(T3_, T4_);
+  setTabOrder(T4_, Command1_);
+  setTabOrder(Command1_, T2_);
+
+  connect(T1_, &QPlainTextEdit::textChanged, this, [this] { state_.T1 = T1_->toPlainText(); });
+  connect(T3_, &QPlainTextEdit::textChanged, this, [this] { state_.T3 = T3_->toPlainText(); });
+  connect(T4_, &QPlainTextEdit::textChanged, this, [this] { state_.T4 = T4_->toPlainText(); });
+  connect(Command1_, &QPushButton::clicked, this, &WorkbenchView::calculate);
+
+  // Each menu item carries the operation code it stands for; opening a drop-down that has items
+  // is a click of its own.
+  auto item = [this](QMenu* m, const QString& name, std::int16_t index, const QString& caption) {
+    QAction* a = m->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, index] { choose(index); });
+  };
+  p1_ = menuBar()->addMenu(QStringLiteral("求官能团"));
+  p1_->setObjectName(QStringLiteral("p1"));
+  connect(p1_, &QMenu::aboutToShow, this, [this] { choose(1); });
+  item(p1_, QStringLiteral("p11"), 11, QStringLiteral("质数的基本官能团"));
+  item(p1_, QStringLiteral("p12"), 12, QStringLiteral("质数的其他官能团"));
+  item(p1_, QStringLiteral("p13"), 13, QStringLiteral("合数的基本官能团"));
+  item(p1_, QStringLiteral("p14"), 14, QStringLiteral("合数的其他官能团"));
+  QAction* p2 = menuBar()->addAction(QStringLiteral("官能团除法"));
+  p2->setObjectName(QStringLiteral("p2"));
+  connect(p2, &QAction::triggered, this, [this] { choose(2); });
+  p3_ = menuBar()->addMenu(QStringLiteral("大数运算"));
+  p3_->setObjectName(QStringLiteral("p3"));
+  connect(p3_, &QMenu::aboutToShow, this, [this] { choose(3); });
+  item(p3_, QStringLiteral("p31"), 31, QStringLiteral("大数减法"));
+  item(p3_, QStringLiteral("p32"), 32, QStringLiteral("大数加法"));
+  item(p3_, QStringLiteral("p33"), 33, QStringLiteral("大数除法"));
+  item(p3_, QStringLiteral("p34"), 34, QStringLiteral("大数乘法"));
+  item(p3_, QStringLiteral("p35"), 35, QStringLiteral("大数开方"));
+  item(p3_, QStringLiteral("p36"), 36, QStringLiteral("大数乘方"));
+  QAction* p4 = menuBar()->addAction(QStringLiteral("分解连续加数"));
+  p4->setObjectName(QStringLiteral("p4"));
+  connect(p4, &QAction::triggered, this, [this] { choose(4); });
+  QAction* p5 = menuBar()->addAction(QStringLiteral("寻找质数"));
+  p5->setObjectName(QStringLiteral("p5"));
+  connect(p5, &QAction::triggered, this, [this] { choose(5); });
+
+  refresh();
+}
+
+WorkbenchView::~WorkbenchView() {
+  // A computation still running finishes on its own; its result has nowhere to go.
+  if (running_) running_->store(true);
+}
+
+void WorkbenchView::choose(std::int16_t index) {
+  state_.p_Click(index);
+  refresh();
+}
+
+void WorkbenchView::refresh() {
+  L1_->setText(state_.L1);
+  L2_->setText(state_.L2);
+  L3_->setText(state_.L3);
+  L1_->setVisible(state_.visL1);
+  T1_->setVisible(state_.visT1);
+  L2_->setVisible(state_.visL2);
+  T3_->setVisible(state_.visT3);
+  L3_->setVisible(state_.visL3);
+  T4_->setVisible(state_.visT4);
+  if (T2_->toPlainText() == state_.T2) return;
+  const auto wrap = hasLongRun(state_.T2, 5000) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+  // Cleared first, so that changing the mode never lays out the old text again.
+  T2_->clear();
+  T2_->setLineWrapMode(wrap);
+  T2_->setPlainText(state_.T2);
+}
+
+void WorkbenchView::calculate() {
+  if (running_) return;
+  auto run = state_.job();
+  if (!run) return;
+  if (state_.operationCode == 4) {
+    state_.T2.clear();
+    refresh();
+  }
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  running_ = flag;
+  Command1_->setEnabled(false);
+  if (state_.mayRunLong()) {
+    auto* dlg = new QProgressDialog(QStringLiteral("正在计算，请稍候……"), QStringLiteral("取消"), 0, 0, this);
+    dlg->setWindowTitle(kWorkbenchCaption);
+    dlg->setWindowModality(Qt::WindowModal);
+    dlg->setMinimumDuration(400);
+        connect(dlg, &QProgressDialog::canceled, this, [flag] { flag->store(true); });
+    progress_ = dlg;
+  }
+  auto* watcher = new QFutureWatcher<Outcome>(this);
+  connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
+    const Outcome o = flag->load() ? Outcome{kCancelledText, true} : watcher->result();
+    watcher->deleteLater();
+    if (progress_) {
+      progress_->disconnect(this);
+      progress_->hide();
+      progress_->deleteLater();
+    }
+    running_.reset();
+    Command1_->setEnabled(true);
+    state_.finish(o);
+    refresh();
+    emit finished();
+  });
+  watcher->setFuture(QtConcurrent::run([run, flag] { return run(flag.get()); }));
+}
+
+void WorkbenchView::closeEvent(QCloseEvent* e) {
+  e->accept();
+  windows().show(cls::MainWindow);
+}
+
+void registerWorkbenchView() {
+  WindowRegistry::instance().add(cls::Workbench, [] { return new WorkbenchView(oipcl::defaultWindow()); });
+}
+
+}  // namespace kv

@@ -1,0 +1,54 @@
+#pragma once
+#include "numbertheory/workbench.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <atomic>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QMenu;
+class QProgressDialog;
+
+namespace kv {
+
+// The Qt view of the workbench oipcl.  The operation runs on a worker thread so that the window
+// stays responsive; a long one shows a progress dialog whose Cancel stops it.
+class WorkbenchView : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit WorkbenchView(oipcl& state);
+  ~WorkbenchView() override;
+
+  // The 计算 button.
+  void calculate();
+  // Whether an operation is still running.
+  bool busy() const { return running_ != nullptr; }
+  QPlainTextEdit* output() const { return T2_; }
+  QMenu* groupMenu() const { return p1_; }
+  QMenu* bigNumberMenu() const { return p3_; }
+
+signals:
+  void finished();
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void choose(std::int16_t index);
+  void refresh();
+
+  oipcl& state_;
+  QLabel *L1_, *L2_, *L3_;
+  QPlainTextEdit *T1_, *T3_, *T4_, *T2_;
+  QPushButton* Command1_;
+  QMenu *p1_, *p3_;
+  std::shared_ptr<std::atomic<bool>> running_;
+  QPointer<QProgressDialog> progress_;
+};
+
+void registerWorkbenchView();
+
+}  // namespace kv

@@ -1,0 +1,104 @@
+#include "numbertheory/register.h"
+#include "numbertheory/workbenchview.h"
+
+#include "platform/windows.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+template <typename T>
+T* child(QWidget& w, const char* name) {
+  return w.findChild<T*>(QString::fromLatin1(name));
+}
+void trigger(QWidget& w, const char* name) { child<QAction>(w, name)->trigger(); }
+// Clicks 计算 and runs the event loop until the result is in (false after five seconds).
+bool calculate(WorkbenchView& view) {
+  QEventLoop loop;
+  bool finished = false;
+  QObject::connect(&view, &WorkbenchView::finished, &loop, [&] {
+    finished = true;
+    loop.quit();
+  });
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  child<QPushButton>(view, "Command1")->click();
+  if (!finished) loop.exec();
+  return finished;
+}
+}  // namespace
+
+TEST(WorkbenchView, MenuTypingAndCalculationOffTheUiThread) {
+  oipcl state;
+  WorkbenchView view(state);
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("数学官能团"));
+  emit view.bigNumberMenu()->aboutToShow();
+  trigger(view, "p34");
+  EXPECT_EQ(child<QLabel>(view, "L1")->text(), QStringLiteral("输入一个因数："));
+  EXPECT_TRUE(child<QPlainTextEdit>(view, "T4")->isHidden());
+  child<QPlainTextEdit>(view, "T1")->setPlainText(QStringLiteral("12"));
+  child<QPlainTextEdit>(view, "T3")->setPlainText(QStringLiteral("34"));
+  ASSERT_TRUE(calculate(view));
+  EXPECT_EQ(view.output()->toPlainText(), QStringLiteral("12×34=408"));
+
+  // A prime list high up runs on a worker thread while the window's event loop goes on.
+  trigger(view, "p5");
+  child<QPlainTextEdit>(view, "T1")->setPlainText(QStringLiteral("1000000000"));
+  child<QPlainTextEdit>(view, "T3")->setPlainText(QStringLiteral("1000000100"));
+  ASSERT_TRUE(calculate(view));
+  EXPECT_FALSE(view.busy());
+  EXPECT_EQ(view.output()->toPlainText(), QStringLiteral("质数有：1000000007 1000000009 1000000021 1000000033 1000000087 1000000093 1000000097 "));
+
+  emit view.groupMenu()->aboutToShow();
+  EXPECT_EQ(view.output()->toPlainText(), QStringLiteral("请输入以上数据！"));
+}
+
+TEST(WorkbenchView, RegisteredAsTheWorkbenchClassAndKeepsTheOperation) {
+  registerWorkbenchWindow();
+  WindowRegistry& reg = WindowRegistry::instance();
+  ASSERT_TRUE(reg.has(cls::Workbench));
+  reg.show(cls::Workbench);
+  QWidget* v = reg.view(cls::Workbench);
+  ASSERT_NE(v, nullptr);
+  child<QAction>(*v, "p4")->trigger();
+  EXPECT_EQ(oipcl::defaultWindow().operationCode, 4);
+  v->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(reg.isLoaded(cls::Workbench));
+  reg.show(cls::Workbench);
+  v = reg.view(cls::Workbench);
+  EXPECT_EQ(child<QLabel>(*v, "L1")->text(), QString());
+  EXPECT_EQ(oipcl::defaultWindow().operationCode, 4);
+  v->close();
+}
+
+// A product of hundreds of thousands of digits reaches the output box without freezing the window.
+TEST(WorkbenchView, HugeResultsAreShownQuickly) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.show();
+  emit view.bigNumberMenu()->aboutToShow();
+  trigger(view, "p34");
+  const QString a(200000, u'9');
+  child<QPlainTextEdit>(view, "T1")->setPlainText(a);
+  child<QPlainTextEdit>(view, "T3")->setPlainText(a);
+  QElapsedTimer timer;
+  timer.start();
+  ASSERT_TRUE(calculate(view));
+  QCoreApplication::processEvents();
+  EXPECT_LT(timer.elapsed(), 5000);
+  const QString out = view.output()->toPlainText();
+  // 99…9 (200000 nines) squared is 99…9 8 00…0 1.
+  EXPECT_EQ(out.size(), 200000 * 2 + 2 + 400000);
+  EXPECT_TRUE(out.endsWith(QString(199999, u'0') + u'1'));
+}
