@@ -106,7 +106,7 @@ private:
     }
     if (!digits) throw Failure{QStringLiteral("语法错误")};
     if (!point && num.size() <= 18) return fromInt(std::strtoll(num.c_str(), nullptr, 10));
-    return fromDouble(std::strtod(num.c_str(), nullptr));
+    return fromDouble(readBack(QString::fromLatin1(num.c_str())));
   }
 
   static Num add(Num a, Num b, int sign) {
