@@ -180,6 +180,7 @@ TEST(OralDrills, SeededPropertyRun) {
         const QString keys = lines[3];
         auto it = cellRe.globalMatch(keys);
         int count = 0;
+        int subtractionWidth = 0;  // 29 less the answer's length, summed over the cells
         while (it.hasNext()) {
           auto m = it.next();
           ++count;
@@ -187,18 +188,25 @@ TEST(OralDrills, SeededPropertyRun) {
           ASSERT_EQ(m.captured(2), QString(d.op));
           switch (d.op.unicode()) {
             case u'+': EXPECT_EQ(x + y, z) << m.captured(0).toStdString(); break;
-            case u'－': EXPECT_EQ(x - y, z) << m.captured(0).toStdString(); break;
+            case u'－':
+              EXPECT_EQ(x - y, z) << m.captured(0).toStdString();
+              subtractionWidth += 29 - static_cast<int>(m.captured(4).size());
+              break;
             case u'×': EXPECT_EQ(x * y, z * 10000) << m.captured(0).toStdString(); break;
             case u'÷': EXPECT_EQ(y * z, x * 10000) << m.captured(0).toStdString(); break;
           }
         }
-        if (d.op == u'+') EXPECT_EQ(problems.size(), 21 * count);
-        if (d.op == u'×') EXPECT_EQ(problems.size(), 20 * count);
+        // Cell widths: fixed for +, × and ÷ (and the ÷ key), 29 less the answer for －.
+        const qsizetype problemWidth = d.op == u'+'   ? 21 * count
+                                       : d.op == u'×' ? 20 * count
+                                       : d.op == u'÷' ? 25 * count
+                                                      : subtractionWidth;
+        EXPECT_EQ(problems.size(), problemWidth);
         if (d.op == u'÷') {
-          EXPECT_EQ(problems.size(), 25 * count);
           EXPECT_EQ(keys.size(), 24 * count);
+        } else {
+          EXPECT_EQ(count, 20);
         }
-        if (d.op != u'÷') EXPECT_EQ(count, 20);
       }
     }
   }
