@@ -77,6 +77,8 @@ TEST(OralDrills, ExamplesToTheCharacter) {
   const Case cases[] = {
       // addition, decimals: A = 430/100 read back, B = 56; problem cells 21 long, key blanks 13 − len(C)
       {"小数", likt_Click, 430, 900, 100, 56, 90, 10, "56+4.3＝", 21 - 7, "56+4.3＝60.3", 13 - 4},
+      // addition, whole numbers, the longest texts: problem 12 characters, sum 6
+      {"整数", likt_Click, 2, 8, 2, 99, 90, 10, "99000+20000＝", 21 - 12, "99000+20000＝119000", 13 - 6},
       // subtraction, whole numbers: 87000－50000 = 37000; blanks 29 − len(B) − len(text)
       {"整数", uikt_Click, 5, 8, 2, 37, 90, 10, "87000－50000＝", 29 - 5 - 12, "87000－50000＝37000", 18 - 5},
       // subtraction, decimals: 11.3－7 = 4.3; the cell is 29 − len(4.3) = 26 long
