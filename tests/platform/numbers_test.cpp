@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <clocale>
 #include <limits>
 #include <string>
@@ -107,17 +110,28 @@ TEST(RandomDraw, ReseedMovesOn) {
   (void)b;
 }
 
+namespace {
+// Switches LC_NUMERIC to a locale whose decimal sign is a comma: an installed one, else one
+// compiled into a temporary folder from the system's locale sources.  False when neither exists.
+bool useCommaLocale(QTemporaryDir& dir) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  if (!dir.isValid() || !QFile::exists("/usr/share/i18n/locales/de_DE")) return false;
+  if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")}) != 0) return false;
+  setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return ok;
+}
+}  // namespace
+
 // QApplication takes the user's locale for the C library; where the decimal sign is a comma the
 // number texts must still use the point, and read back the same.
 TEST(NumberText, IndependentOfTheUserLocale) {
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  const char* commaLocale = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8", "nl_NL.UTF-8"})
-    if (std::setlocale(LC_NUMERIC, name)) {
-      commaLocale = name;
-      break;
-    }
-  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  QTemporaryDir dir;
+  if (!useCommaLocale(dir)) GTEST_SKIP() << "no locale with a decimal comma is available";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(doubleText(13.69), "13.69");
   EXPECT_EQ(singleText(100.0f / 3.0f), "33.33333");
   EXPECT_EQ(fixedText(2.675, 2), "2.68");
