@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  // QApplication adopts the user's locale for the C library; number texts always use the point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Kalvimo"));
   QApplication::setOrganizationName(QStringLiteral("Kalvimo"));
   QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));

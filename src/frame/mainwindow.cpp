@@ -32,6 +32,7 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
       connect(a, &QAction::triggered, this, [this, bar] { form_.runTool(bar); });
     } else if (!items.empty()) {
       QMenu* m = menuBar()->addMenu(bar);
+      m->setObjectName(bar);
       bool any = false;
       for (const ToolCommand* t : items) {
         QAction* a = m->addAction(t->control);
@@ -44,6 +45,7 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
       m->menuAction()->setEnabled(any);
     } else if (bar == QStringLiteral("系统管理")) {
       QMenu* m = menuBar()->addMenu(bar);
+      m->setObjectName(bar);
       QAction* pw = m->addAction(QStringLiteral("密码设置"));
       pw->setObjectName(QStringLiteral("密码设置"));
       pw->setEnabled(windows.has(cls::Password));

@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -63,21 +64,24 @@ private:
       } else if (take(u'/')) {
         Num r = unary();
         if (r.d == 0.0) throw Failure{QStringLiteral("除数为零")};
-        v = fromDouble(v.d / r.d);
+        v = finite(fromDouble(v.d / r.d));
       } else {
         return v;
       }
     }
   }
 
+  // A run of signs is read in a loop, not by recursion: a typed "------…1" must not exhaust the stack.
   Num unary() {
-    if (take(u'-')) {
-      Num v = unary();
-      if (v.whole && v.i != LLONG_MIN) return fromInt(-v.i);
-      return fromDouble(-v.d);
+    bool negate = false;
+    for (;;) {
+      if (take(u'-')) negate = !negate;
+      else if (!take(u'+')) break;
     }
-    if (take(u'+')) return unary();
-    return primary();
+    Num v = primary();
+    if (!negate) return v;
+    if (v.whole && v.i != LLONG_MIN) return fromInt(-v.i);
+    return fromDouble(-v.d);
   }
 
   Num primary() {
@@ -106,23 +110,29 @@ private:
     }
     if (!digits) throw Failure{QStringLiteral("语法错误")};
     if (!point && num.size() <= 18) return fromInt(std::strtoll(num.c_str(), nullptr, 10));
-    return fromDouble(std::strtod(num.c_str(), nullptr));
+    return finite(fromDouble(readBack(QString::fromLatin1(num.c_str()))));
   }
 
+  // A number or a step beyond the double range is an overflow at once: carried on, it could turn
+  // into a plausible-looking 0 (1 divided by it) instead of a failure.
+  static Num finite(Num v) {
+    if (!std::isfinite(v.d)) throw Failure{QStringLiteral("溢出")};
+    return v;
+  }
   static Num add(Num a, Num b, int sign) {
     if (a.whole && b.whole) {
       long long r;
       bool over = sign > 0 ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r);
       if (!over) return fromInt(r);
     }
-    return fromDouble(sign > 0 ? a.d + b.d : a.d - b.d);
+    return finite(fromDouble(sign > 0 ? a.d + b.d : a.d - b.d));
   }
   static Num mul(Num a, Num b) {
     if (a.whole && b.whole) {
       long long r;
       if (!__builtin_mul_overflow(a.i, b.i, &r)) return fromInt(r);
     }
-    return fromDouble(a.d * b.d);
+    return finite(fromDouble(a.d * b.d));
   }
 
   const QString& s_;

@@ -1,12 +1,22 @@
 #include "platform/numbers.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace kv {
 namespace {
+
+// Number texts always use the point: the C library's conversions follow the user's locale (set
+// by QApplication), where a comma may be the decimal sign, so they go through the C locale here.
+locale_t cLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
+}
+double cStrtod(const char* s, char** end) { return strtod_l(s, end, cLocale()); }
 
 // Decimal digits of |v| rounded to `sig` significant digits: digits (no leading zeros unless 0)
 // and the exponent of the first digit.
@@ -20,9 +30,9 @@ DecimalDigits decimalDigits(double v, int sig) {
   DecimalDigits d;
   d.negative = std::signbit(v) && v != 0.0;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", sig - 1, std::fabs(v));
-  // buf: "d.ddddde+XX"
-  std::string s(buf);
+  // Locale-independent "%.*e": "d.ddddde+XX".
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, sig - 1);
+  std::string s(buf, res.ptr);
   auto e = s.find('e');
   std::string mant = s.substr(0, e);
   int ex = std::atoi(s.c_str() + e + 1);
@@ -99,14 +109,29 @@ QString fixedFromDigits(DecimalDigits d, int decimals) {
   return QString::fromLatin1(out.c_str());
 }
 
+// No value the program writes is infinite or not a number; should one slip through, it is
+// written as such rather than as digits that look like a result.
+QString nonFiniteText(double v) {
+  if (std::isnan(v)) return QStringLiteral("nan");
+  return v < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+}
+
 }  // namespace
 
-QString singleText(float v, LeadingZero lz) { return plainText(decimalDigits(v, 7), lz); }
-QString doubleText(double v, LeadingZero lz) { return plainText(decimalDigits(v, 15), lz); }
+QString singleText(float v, LeadingZero lz) {
+  return std::isfinite(v) ? plainText(decimalDigits(v, 7), lz) : nonFiniteText(v);
+}
+QString doubleText(double v, LeadingZero lz) {
+  return std::isfinite(v) ? plainText(decimalDigits(v, 15), lz) : nonFiniteText(v);
+}
 QString intText(long long v) { return QString::number(v); }
 
-QString fixedText(double v, int decimals) { return fixedFromDigits(decimalDigits(v, 15), decimals); }
-QString fixedTextSingle(float v, int decimals) { return fixedFromDigits(decimalDigits(v, 7), decimals); }
+QString fixedText(double v, int decimals) {
+  return std::isfinite(v) ? fixedFromDigits(decimalDigits(v, 15), decimals) : nonFiniteText(v);
+}
+QString fixedTextSingle(float v, int decimals) {
+  return std::isfinite(v) ? fixedFromDigits(decimalDigits(v, 7), decimals) : nonFiniteText(v);
+}
 
 QString formatPattern(double v, const QString& pattern) {
   const int dot = pattern.indexOf(u'.');
@@ -117,7 +142,7 @@ double readBack(const QString& text) {
   const QByteArray b = text.trimmed().toLatin1();
   if (b.isEmpty()) return 0.0;
   char* end = nullptr;
-  double r = std::strtod(b.constData(), &end);
+  double r = cStrtod(b.constData(), &end);
   return end == b.constData() ? 0.0 : r;
 }
 
@@ -157,7 +182,7 @@ double val(const QString& text) {
     }
     if (expDigits) num += ex;
   }
-  return std::strtod(num.c_str(), nullptr);
+  return cStrtod(num.c_str(), nullptr);
 }
 
 long long roundHalfEven(double v) {

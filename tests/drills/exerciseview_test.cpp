@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,9 @@ TEST(ExerciseWindow, MenuTreeEnablesOnlyBuiltCommands) {
   ASSERT_NE(liwt, nullptr);
   EXPECT_TRUE(tikt->isEnabled());
   EXPECT_EQ(liwt->isEnabled(), ExerciseCommands::instance().has("liwt"));
+  QStringList bar;
+  for (QAction* a : view.menuBar()->actions()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{"文件", "算题", "出题", "编辑"}));
   for (const char* control : {"ytjg", "lkif", "mgwt", "yejg", "qdws"})
     EXPECT_NE(view.findChild<QMenu*>(control), nullptr) << control;
   for (const char* control : {"ypjg", "xwws", "thjg", "vebm", "pbws"})

@@ -77,6 +77,8 @@ TEST(OralDrills, ExamplesToTheCharacter) {
   const Case cases[] = {
       // addition, decimals: A = 430/100 read back, B = 56; problem cells 21 long, key blanks 13 − len(C)
       {"小数", likt_Click, 430, 900, 100, 56, 90, 10, "56+4.3＝", 21 - 7, "56+4.3＝60.3", 13 - 4},
+      // addition, whole numbers, the longest texts: problem 12 characters, sum 6
+      {"整数", likt_Click, 2, 8, 2, 99, 90, 10, "99000+20000＝", 21 - 12, "99000+20000＝119000", 13 - 6},
       // subtraction, whole numbers: 87000－50000 = 37000; blanks 29 − len(B) − len(text)
       {"整数", uikt_Click, 5, 8, 2, 37, 90, 10, "87000－50000＝", 29 - 5 - 12, "87000－50000＝37000", 18 - 5},
       // subtraction, decimals: 11.3－7 = 4.3; the cell is 29 − len(4.3) = 26 long
@@ -180,6 +182,7 @@ TEST(OralDrills, SeededPropertyRun) {
         const QString keys = lines[3];
         auto it = cellRe.globalMatch(keys);
         int count = 0;
+        int subtractionWidth = 0;  // 29 less the answer's length, summed over the cells
         while (it.hasNext()) {
           auto m = it.next();
           ++count;
@@ -187,18 +190,25 @@ TEST(OralDrills, SeededPropertyRun) {
           ASSERT_EQ(m.captured(2), QString(d.op));
           switch (d.op.unicode()) {
             case u'+': EXPECT_EQ(x + y, z) << m.captured(0).toStdString(); break;
-            case u'－': EXPECT_EQ(x - y, z) << m.captured(0).toStdString(); break;
+            case u'－':
+              EXPECT_EQ(x - y, z) << m.captured(0).toStdString();
+              subtractionWidth += 29 - static_cast<int>(m.captured(4).size());
+              break;
             case u'×': EXPECT_EQ(x * y, z * 10000) << m.captured(0).toStdString(); break;
             case u'÷': EXPECT_EQ(y * z, x * 10000) << m.captured(0).toStdString(); break;
           }
         }
-        if (d.op == u'+') EXPECT_EQ(problems.size(), 21 * count);
-        if (d.op == u'×') EXPECT_EQ(problems.size(), 20 * count);
+        // Cell widths: fixed for +, × and ÷ (and the ÷ key), 29 less the answer for －.
+        const qsizetype problemWidth = d.op == u'+'   ? 21 * count
+                                       : d.op == u'×' ? 20 * count
+                                       : d.op == u'÷' ? 25 * count
+                                                      : subtractionWidth;
+        EXPECT_EQ(problems.size(), problemWidth);
         if (d.op == u'÷') {
-          EXPECT_EQ(problems.size(), 25 * count);
           EXPECT_EQ(keys.size(), 24 * count);
+        } else {
+          EXPECT_EQ(count, 20);
         }
-        if (d.op != u'÷') EXPECT_EQ(count, 20);
       }
     }
   }

@@ -1,7 +1,16 @@
+#include "platform/evaluator.h"
 #include "platform/numbers.h"
+#include "platform/resulttext.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <clocale>
+#include <limits>
+#include <string>
 
 using namespace kv;
 
@@ -99,4 +108,44 @@ TEST(RandomDraw, ReseedMovesOn) {
   // After a reseed the sequence does not restart at the seed's first value.
   EXPECT_NE(a.next(), EngineRandom(1).next());
   (void)b;
+}
+
+namespace {
+// Switches LC_NUMERIC to a locale whose decimal sign is a comma: an installed one, else one
+// compiled into a temporary folder from the system's locale sources.  False when neither exists.
+bool useCommaLocale(QTemporaryDir& dir) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  if (!dir.isValid() || !QFile::exists("/usr/share/i18n/locales/de_DE")) return false;
+  if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")}) != 0) return false;
+  setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return ok;
+}
+}  // namespace
+
+// QApplication takes the user's locale for the C library; where the decimal sign is a comma the
+// number texts must still use the point, and read back the same.
+TEST(NumberText, IndependentOfTheUserLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  QTemporaryDir dir;
+  if (!useCommaLocale(dir)) GTEST_SKIP() << "no locale with a decimal comma is available";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  EXPECT_EQ(doubleText(13.69), "13.69");
+  EXPECT_EQ(singleText(100.0f / 3.0f), "33.33333");
+  EXPECT_EQ(fixedText(2.675, 2), "2.68");
+  EXPECT_EQ(readBack("4.30"), 4.3);
+  EXPECT_EQ(val("12.5abc"), 12.5);
+  EXPECT_EQ(evaluate("0.1+0.2").value, 0.1 + 0.2);
+  EXPECT_EQ(roundedResultText(2.5), "=2.5");
+  std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+TEST(NumberText, NonFiniteValuesAreNotWrittenAsDigits) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(doubleText(inf), "inf");
+  EXPECT_EQ(doubleText(-inf), "-inf");
+  EXPECT_EQ(singleText(std::numeric_limits<float>::quiet_NaN()), "nan");
+  EXPECT_EQ(fixedText(-inf, 2), "-inf");
 }
