@@ -30,7 +30,7 @@ TEST(PrintCommand, CopyCounts) {
     int pages;          // 0: nothing printed
     bool message;
   };
-  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false},
+  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false}, C{u"99.5", 99, false},
                      C{u"", 0, false}, C{u"0", 0, false}, C{u"-2", 0, false}, C{u"abc", 0, false},
                      C{u"3abc", 0, false}, C{u"0.5", 0, false}, C{u"100", 0, true}, C{u"1e9", 0, true}}) {
     const QString typed = QString::fromUtf16(c.typed);
