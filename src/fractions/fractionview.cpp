@@ -19,6 +19,16 @@ namespace {
 
 const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
 
+// The grid's text boxes and labels are set in 宋体; where it is missing, another Song (serif)
+// face of Simplified Chinese stands in.
+QFont songFont(double points) {
+  QFont f;
+  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                 QStringLiteral("AR PL UMing CN"), kCjkFont});
+  f.setPointSizeF(points);
+  return f;
+}
+
 // Layout in twips.  Row bases of the label rows and tops of the text boxes.
 constexpr int kRowBase[] = {1800, 4800, 7920};
 constexpr int kBoxTop[] = {240, 2640, 5760};
@@ -67,8 +77,7 @@ double twipsToPixels(const QWidget* w, double twips) { return twips * w->logical
 
 FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
-  QFont boxFont(kCjkFont);
-  boxFont.setPointSizeF(10.5);
+  const QFont boxFont = songFont(10.5);
   for (int i = 0; i < kCellCount; ++i) {
     auto* box = new QPlainTextEdit(this);
     box->setObjectName(QStringLiteral("T%1").arg(i));
@@ -112,8 +121,7 @@ void FractionSurface::paintEvent(QPaintEvent*) {
   // The divider between the columns.
   painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
 
-  QFont labelFont(kCjkFont);
-  labelFont.setPointSizeF(15.75);
+  const QFont labelFont = songFont(15.75);
   painter.setFont(labelFont);
   const QFontMetricsF metrics(labelFont, this);
   for (int i = 0; i < kCellCount; ++i) {

@@ -105,6 +105,10 @@ TEST(FractionDrillView, TextBoxesFollowTheStateBothWays) {
   EXPECT_EQ(view.surface()->textBox(0)->toPlainText(), QStringLiteral("1/2＋1/3=5/6"));
   view.surface()->textBox(4)->setPlainText(QStringLiteral("typed"));
   EXPECT_EQ(state.cells[4].T, QStringLiteral("typed"));
+  // The boxes are set in 宋体 10.5 pt (a Song face stands in where it is missing).
+  const QFont f = view.surface()->textBox(2)->font();
+  EXPECT_EQ(f.families().value(0), QStringLiteral("宋体"));
+  EXPECT_DOUBLE_EQ(f.pointSizeF(), 10.5);
 }
 
 // The drawn grid reaches the screen: a revealed drill paints its labels and bars.
