@@ -1,14 +1,19 @@
 #include "fractions/fractionview.h"
 
+#include "fractions/calculator.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 
@@ -204,7 +209,7 @@ void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
 }
 
 void FractionDrillView::runCommand(const QString& control) {
-  QtDialogPort dialogs(this);
+  FractionDialogPort dialogs(this);
   QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
   FractionPorts ports{programRandom(), dialogs, &printer};
   FractionCommands::instance().run(control, state_, ports);
@@ -214,6 +219,34 @@ void FractionDrillView::runCommand(const QString& control) {
 void FractionDrillView::closeEvent(QCloseEvent* e) {
   e->accept();
   windows_.show(cls::MainWindow);
+}
+
+std::optional<QPoint> FractionDialogPort::placeOf(const QString& prompt) {
+  struct Place {
+    const QString& prompt;
+    int x, y;  // twips
+  };
+  static const Place places[] = {{kCalculatorPrompt, 1000, 5000}, {kPrintPrompt, 10000, 5000}};
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double perTwip = (screen ? screen->logicalDotsPerInchX() : 96.0) / 1440.0;
+  for (const Place& p : places)
+    if (p.prompt == prompt) {
+      const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+      return origin + QPoint(static_cast<int>(p.x * perTwip + 0.5), static_cast<int>(p.y * perTwip + 0.5));
+    }
+  return std::nullopt;
+}
+
+QString FractionDialogPort::inputText(const QString& prompt, const QString& title, const QString& preset) {
+  const std::optional<QPoint> place = placeOf(prompt);
+  if (!place) return plain_.inputText(prompt, title, preset);
+  QInputDialog box(parent_);
+  box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
+  box.setLabelText(prompt);
+  box.setTextValue(preset);
+  box.adjustSize();
+  box.move(*place);
+  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QtWindowPrinter::QtWindowPrinter(QWidget* target, QString pdfPath) : target_(target), pdfPath_(std::move(pdfPath)) {}

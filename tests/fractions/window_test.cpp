@@ -1,9 +1,14 @@
+#include "fractions/calculator.h"
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
 #include "fractions/fractionwindow.h"
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
@@ -175,6 +180,40 @@ TEST(FractionDrillRegistration, TheMainMenuFindsTheWindowClass) {
   EXPECT_EQ(分数::defaultWindow().surfaceText, QStringLiteral(" 计算下列各题："));
   EXPECT_EQ(分数::defaultWindow().rawDraw[5][6].number(), 9);
   reg.unload(cls::FractionDrill);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The calculator's and the print command's input boxes open at their own screen places; the
+// typed text comes back, and Cancel gives the empty text.
+TEST(FractionDialogPort, InputBoxesOpenAtTheirPlaces) {
+  const double perTwip = QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0;
+  const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+  struct C { QString prompt; QString title; int x, y; };
+  for (const C& c : {C{kCalculatorPrompt, kCalculatorTitle, 1000, 5000}, C{kPrintPrompt, kFractionCaption, 10000, 5000}}) {
+    for (bool accept : {true, false}) {
+      FractionDialogPort port(nullptr);
+      QPoint seenAt;
+      QString seenTitle, seenLabel;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenAt = box->pos();
+        seenTitle = box->windowTitle();
+        seenLabel = box->labelText();
+        box->setTextValue(QStringLiteral("3"));
+        accept ? box->accept() : box->reject();
+      });
+      EXPECT_EQ(port.inputText(c.prompt, c.title), accept ? QStringLiteral("3") : QString());
+      EXPECT_EQ(seenAt, origin + QPoint(static_cast<int>(c.x * perTwip + 0.5), static_cast<int>(c.y * perTwip + 0.5)));
+      EXPECT_EQ(seenTitle, c.title);
+      EXPECT_EQ(seenLabel, c.prompt);
+    }
+  }
 }
 
 }  // namespace
