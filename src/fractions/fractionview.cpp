@@ -1,14 +1,19 @@
 #include "fractions/fractionview.h"
 
+#include "fractions/calculator.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 
@@ -18,6 +23,16 @@ namespace kv {
 namespace {
 
 const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
+
+// The grid's text boxes and labels are set in 宋体; where it is missing, another Song (serif)
+// face of Simplified Chinese stands in.
+QFont songFont(double points) {
+  QFont f;
+  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                 QStringLiteral("AR PL UMing CN"), kCjkFont});
+  f.setPointSizeF(points);
+  return f;
+}
 
 // Layout in twips.  Row bases of the label rows and tops of the text boxes.
 constexpr int kRowBase[] = {1800, 4800, 7920};
@@ -67,8 +82,7 @@ double twipsToPixels(const QWidget* w, double twips) { return twips * w->logical
 
 FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
-  QFont boxFont(kCjkFont);
-  boxFont.setPointSizeF(10.5);
+  const QFont boxFont = songFont(10.5);
   for (int i = 0; i < kCellCount; ++i) {
     auto* box = new QPlainTextEdit(this);
     box->setObjectName(QStringLiteral("T%1").arg(i));
@@ -112,8 +126,7 @@ void FractionSurface::paintEvent(QPaintEvent*) {
   // The divider between the columns.
   painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
 
-  QFont labelFont(kCjkFont);
-  labelFont.setPointSizeF(15.75);
+  const QFont labelFont = songFont(15.75);
   painter.setFont(labelFont);
   const QFontMetricsF metrics(labelFont, this);
   for (int i = 0; i < kCellCount; ++i) {
@@ -196,7 +209,7 @@ void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
 }
 
 void FractionDrillView::runCommand(const QString& control) {
-  QtDialogPort dialogs(this);
+  FractionDialogPort dialogs(this);
   QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
   FractionPorts ports{programRandom(), dialogs, &printer};
   FractionCommands::instance().run(control, state_, ports);
@@ -206,6 +219,34 @@ void FractionDrillView::runCommand(const QString& control) {
 void FractionDrillView::closeEvent(QCloseEvent* e) {
   e->accept();
   windows_.show(cls::MainWindow);
+}
+
+std::optional<QPoint> FractionDialogPort::placeOf(const QString& prompt) {
+  struct Place {
+    const QString& prompt;
+    int x, y;  // twips
+  };
+  static const Place places[] = {{kCalculatorPrompt, 1000, 5000}, {kPrintPrompt, 10000, 5000}};
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double perTwip = (screen ? screen->logicalDotsPerInchX() : 96.0) / 1440.0;
+  for (const Place& p : places)
+    if (p.prompt == prompt) {
+      const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+      return origin + QPoint(static_cast<int>(p.x * perTwip + 0.5), static_cast<int>(p.y * perTwip + 0.5));
+    }
+  return std::nullopt;
+}
+
+QString FractionDialogPort::inputText(const QString& prompt, const QString& title, const QString& preset) {
+  const std::optional<QPoint> place = placeOf(prompt);
+  if (!place) return plain_.inputText(prompt, title, preset);
+  QInputDialog box(parent_);
+  box.setWindowTitle(title.isEmpty() ? kProgramTitle : title);
+  box.setLabelText(prompt);
+  box.setTextValue(preset);
+  box.adjustSize();
+  box.move(*place);
+  return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QtWindowPrinter::QtWindowPrinter(QWidget* target, QString pdfPath) : target_(target), pdfPath_(std::move(pdfPath)) {}

@@ -2,7 +2,11 @@
 // The Qt view of 分数: menus bound to the window's commands and a surface that paints the grid of
 // stacked fractions from the window's state at its twip positions, scaled to the screen.
 #include "fractions/fractionwindow.h"
+#include "platform/dialogs.h"
 #include "platform/windows.h"
+
+#include <QPoint>
+#include <optional>
 
 #include <QMainWindow>
 #include <QWidget>
@@ -49,6 +53,23 @@ private:
   分数& state_;
   WindowPort& windows_;
   FractionSurface* surface_;
+};
+
+// The program's dialogs for the window 分数: its two input boxes (the calculator's expression and
+// the number of copies to print) open at their own places on the screen, given in twips from the
+// screen's top-left corner.
+class FractionDialogPort final : public DialogPort {
+public:
+  explicit FractionDialogPort(QWidget* parent) : parent_(parent), plain_(parent) {}
+  bool askOkCancel(const QString& prompt) override { return plain_.askOkCancel(prompt); }
+  QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
+  void message(const QString& text, const QString& title = {}) override { plain_.message(text, title); }
+  // Where the input box with this prompt opens, in pixels; none for another prompt.
+  static std::optional<QPoint> placeOf(const QString& prompt);
+
+private:
+  QWidget* parent_;
+  QtDialogPort plain_;
 };
 
 // Prints an image of a widget, one page per copy: on the default printer, or into a PDF file

@@ -101,7 +101,7 @@ void 打印试题_Click(分数&, FractionPorts& p) {
   bool ok = false;
   const double n = typed.toDouble(&ok);
   if (!ok || !std::isfinite(n) || n < 1) return;
-  if (n > kMaxCopies) {
+  if (std::floor(n) > kMaxCopies) {
     p.dlg.message(QStringLiteral("打印数不能超过%1！").arg(kMaxCopies), kFractionCaption);
     return;
   }

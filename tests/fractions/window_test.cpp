@@ -1,9 +1,14 @@
+#include "fractions/calculator.h"
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
 #include "fractions/fractionwindow.h"
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
@@ -30,7 +35,7 @@ TEST(PrintCommand, CopyCounts) {
     int pages;          // 0: nothing printed
     bool message;
   };
-  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false},
+  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false}, C{u"99.5", 99, false},
                      C{u"", 0, false}, C{u"0", 0, false}, C{u"-2", 0, false}, C{u"abc", 0, false},
                      C{u"3abc", 0, false}, C{u"0.5", 0, false}, C{u"100", 0, true}, C{u"1e9", 0, true}}) {
     const QString typed = QString::fromUtf16(c.typed);
@@ -105,6 +110,10 @@ TEST(FractionDrillView, TextBoxesFollowTheStateBothWays) {
   EXPECT_EQ(view.surface()->textBox(0)->toPlainText(), QStringLiteral("1/2＋1/3=5/6"));
   view.surface()->textBox(4)->setPlainText(QStringLiteral("typed"));
   EXPECT_EQ(state.cells[4].T, QStringLiteral("typed"));
+  // The boxes are set in 宋体 10.5 pt (a Song face stands in where it is missing).
+  const QFont f = view.surface()->textBox(2)->font();
+  EXPECT_EQ(f.families().value(0), QStringLiteral("宋体"));
+  EXPECT_DOUBLE_EQ(f.pointSizeF(), 10.5);
 }
 
 // The drawn grid reaches the screen: a revealed drill paints its labels and bars.
@@ -171,6 +180,40 @@ TEST(FractionDrillRegistration, TheMainMenuFindsTheWindowClass) {
   EXPECT_EQ(分数::defaultWindow().surfaceText, QStringLiteral(" 计算下列各题："));
   EXPECT_EQ(分数::defaultWindow().rawDraw[5][6].number(), 9);
   reg.unload(cls::FractionDrill);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The calculator's and the print command's input boxes open at their own screen places; the
+// typed text comes back, and Cancel gives the empty text.
+TEST(FractionDialogPort, InputBoxesOpenAtTheirPlaces) {
+  const double perTwip = QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0;
+  const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+  struct C { QString prompt; QString title; int x, y; };
+  for (const C& c : {C{kCalculatorPrompt, kCalculatorTitle, 1000, 5000}, C{kPrintPrompt, kFractionCaption, 10000, 5000}}) {
+    for (bool accept : {true, false}) {
+      FractionDialogPort port(nullptr);
+      QPoint seenAt;
+      QString seenTitle, seenLabel;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenAt = box->pos();
+        seenTitle = box->windowTitle();
+        seenLabel = box->labelText();
+        box->setTextValue(QStringLiteral("3"));
+        accept ? box->accept() : box->reject();
+      });
+      EXPECT_EQ(port.inputText(c.prompt, c.title), accept ? QStringLiteral("3") : QString());
+      EXPECT_EQ(seenAt, origin + QPoint(static_cast<int>(c.x * perTwip + 0.5), static_cast<int>(c.y * perTwip + 0.5)));
+      EXPECT_EQ(seenTitle, c.title);
+      EXPECT_EQ(seenLabel, c.prompt);
+    }
+  }
 }
 
 }  // namespace
