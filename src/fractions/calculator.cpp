@@ -114,11 +114,10 @@ CalculatorOutput calculateTyped(const QString& typed) {
   m.emptyRule = EmptyOperator::Skip;
   const QList<QStringView> operandTexts = QStringView(operandSource).split(kMinus);
   for (int i = 0; i <= operators; ++i) {
-    // Blanks may stand anywhere in an operand.  Without "/" only the number the text begins
-    // with counts; an operand that begins with none (also an empty one, as in 1/2+-1/3) is 0.
+    // Blanks may stand anywhere in an operand.
     QString text = operandTexts[i].toString();
     text.remove(u' ');
-    auto f = text.contains(u'/') ? slashOperand(text) : leadingNumberOperand(text);
+    auto f = text.contains(u'/') ? slashOperand(text) : scaledOperand(text);
     if (!f) {
       out.fault = f.error();
       return out;

@@ -148,29 +148,6 @@ std::expected<Fraction, FractionFault> scaledOperand(QStringView text) {
   return Fraction{dec->digits, *den};
 }
 
-std::expected<Fraction, FractionFault> leadingNumberOperand(QStringView text) {
-  QString t;
-  for (QChar c : text)
-    if (c != u' ' && c != u'\t') t += c;
-  auto digitAt = [&t](qsizetype i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
-  qsizetype i = 0, digits = 0;
-  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
-  for (; digitAt(i); ++i) ++digits;
-  if (i < t.size() && t[i] == u'.')
-    for (++i; digitAt(i); ++i) ++digits;
-  if (digits == 0) return Fraction{0, 1000};
-  qsizetype end = i;
-  // An exponent counts only when it is complete.
-  if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-    qsizetype j = i + 1;
-    if (j < t.size() && (t[j] == u'+' || t[j] == u'-')) ++j;
-    qsizetype k = j;
-    while (digitAt(k)) ++k;
-    if (k > j) end = k;
-  }
-  return scaledOperand(QStringView(t).left(end));
-}
-
 std::expected<Fraction, FractionFault> slashOperand(QStringView text) {
   const qsizetype slash = text.indexOf(u'/');
   if (slash < 0) return wholeOperand(text);

@@ -69,11 +69,6 @@ std::expected<Fraction, FractionFault> scaledOperand(QStringView text);
 // A fraction written numerator "/" denominator (both members decimal number texts; a member
 // with decimals is brought to whole numbers exactly); anything after a second "/" is ignored.
 std::expected<Fraction, FractionFault> slashOperand(QStringView text);
-// An operand typed without "/" into the calculator, read as a number from its start: blanks are
-// skipped wherever they stand, reading stops at the first character that cannot continue a decimal
-// number, and a text that does not begin with a number reads as 0 ("3abc" → 3000/1000, "x" and
-// "" → 0/1000).  Scaled as by scaledOperand.
-std::expected<Fraction, FractionFault> leadingNumberOperand(QStringView text);
 // A whole number written as a member of a fraction: "3" → 3/1.
 std::expected<Fraction, FractionFault> wholeOperand(QStringView text);
 

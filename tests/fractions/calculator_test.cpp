@@ -58,13 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Worked, CalculatorExamples, ::testing::Values(
     CalcCase{u"2000+147", u"2000＋147=2147", u""},       // exact, not a near value
     CalcCase{u"50*50", u"50×50=2500", u""},
     CalcCase{u"0.3333*3", u"0.3333×3=9999/10000", u""},  // four decimals stay exact
-    CalcCase{u"1/2＋1/3", u"1/2＋1/3=5/6", u""},        // full-width signs typed directly
-    // Without "/" only the leading number of an operand counts; none at all reads as 0.
-    CalcCase{u"x+1/2", u"x＋1/2=1/2", u""},
-    CalcCase{u"1/2+-1/3", u"1/2＋－1/3=1/6", u""},
-    CalcCase{u"3abc*1/2", u"3abc×1/2=3/2", u""},
-    CalcCase{u"1 2*1/4", u"1 2×1/4=3", u""},
-    CalcCase{u"2e1x:4", u"2e1x÷4=5", u""}));
+    CalcCase{u"1/2＋1/3", u"1/2＋1/3=5/6", u""}));       // full-width signs typed directly
 
 struct CalcFault {
   const char16_t* typed;
@@ -91,6 +85,8 @@ TEST_P(CalculatorFaults, RefusedWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
     CalcFault{u"", u"", FractionFault::EmptyExpression},
     CalcFault{u"1+2+3+4+5", u"", FractionFault::TooManyOperators},
+    CalcFault{u"x+1/2", u"", FractionFault::BadOperand},
+    CalcFault{u"1/2+-1/3", u"", FractionFault::BadOperand},
     CalcFault{u"1/+1/2", u"", FractionFault::BadOperand},
     CalcFault{u"1/x*2", u"", FractionFault::BadOperand},
     CalcFault{u"1/2:0", u"1/2÷0=", FractionFault::ZeroDivisor},

@@ -108,13 +108,6 @@ TEST(OperandReaders, ExactFormsOfTypedNumbers) {
     ASSERT_TRUE(f.has_value()) << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(*f, (Fraction{c.num, c.den})) << QString::fromUtf16(c.text).toStdString();
   }
-  for (const C& c : {C{u"x", 0, 1000}, C{u"", 0, 1000}, C{u"-", 0, 1000}, C{u"3abc", 3000, 1000},
-                     C{u" 1 2 ", 12000, 1000}, C{u"-.5)", -500, 1000}, C{u"2e3x", 2000000, 1000},
-                     C{u"2e", 2000, 1000}, C{u"1.5.5", 1500, 1000}}) {
-    auto f = leadingNumberOperand(QString::fromUtf16(c.text));
-    ASSERT_TRUE(f.has_value()) << QString::fromUtf16(c.text).toStdString();
-    EXPECT_EQ(*f, (Fraction{c.num, c.den})) << QString::fromUtf16(c.text).toStdString();
-  }
   for (const char16_t* bad : {u"", u"x", u"1/", u"1/x", u"3x", u"/4", u"1e"})
     EXPECT_EQ(slashOperand(QString::fromUtf16(bad)).error(), FractionFault::BadOperand) << QString::fromUtf16(bad).toStdString();
   EXPECT_EQ(scaledOperand(u"99999999999999999999").error(), FractionFault::Overflow);
