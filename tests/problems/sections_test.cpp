@@ -7,6 +7,9 @@
 #include "support/scripted.h"
 
 #include <QRegularExpression>
+#include <array>
+#include <map>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -146,6 +149,69 @@ TEST(WordSections, RedrawCapIsAnErrorNotAHang) {
   EXPECT_EQ(dlg.messages, QStringList{kRedrawCapMessage});
   EXPECT_TRUE(dlg.prompts.isEmpty());
 }
+
+// Scripted numbers through each draw: the order in which they are drawn and the slot each one
+// (or each product) reaches.  Slots a draw does not set keep what an earlier command left there.
+struct DrawRow {
+  const char* name;
+  void (*drawNumbers)(自动出题&, RandomSource&, int, bool);
+  bool whole;
+  std::vector<std::array<long long, 3>> draws;  // value, K, B
+  std::vector<double> raw;                       // plain random numbers queued after the draws
+  std::map<int, double> expected;
+};
+
+void PrintTo(const DrawRow& row, std::ostream* os) { *os << row.name; }
+
+class DrawOrder : public ::testing::TestWithParam<DrawRow> {};
+
+TEST_P(DrawOrder, SlotsOfProblemTwo) {
+  const DrawRow& row = GetParam();
+  ScriptedRandom rnd;
+  for (const auto& d : row.draws) rnd.pushDraw(d[0], d[1], d[2]);
+  for (double r : row.raw) rnd.push(r);
+  自动出题 w;
+  for (int k = 1; k <= 15; ++k) w.itemNum[k][2] = -1.0;  // left by an earlier command
+  row.drawNumbers(w, rnd, 2, row.whole);
+  EXPECT_EQ(rnd.pending(), 0u);
+  const WordArgs a = problemArgs(w, 2, 1);
+  for (int slot = 1; slot <= 16; ++slot) {
+    if (slot == 11) continue;
+    const auto it = row.expected.find(slot);
+    EXPECT_FLOAT_EQ(a[slot], it == row.expected.end() ? -1.0f : static_cast<float>(it->second)) << "w" << slot;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, DrawOrder,
+    ::testing::Values(
+        DrawRow{"standard_whole", standardDraw, true,
+                {{40, 89, 11}, {25, 89, 11}, {5, 29, 2}, {3, 29, 2}, {4, 29, 2}, {6, 29, 2}}, {},
+                {{1, 40}, {2, 25}, {3, 3}, {4, 5}, {5, 120}, {6, 125}, {7, 65}, {8, 15}, {9, 195}, {10, 45},
+                 {12, 200}, {13, 600}, {14, 960}, {15, 4}, {16, 6}}},
+        DrawRow{"standard_decimal", standardDraw, false,
+                {{13, 89, 11}, {47, 89, 11}, {5, 29, 2}, {3, 29, 2}, {4, 29, 2}, {6, 29, 2}}, {},
+                {{1, 1.3}, {2, 4.7}, {3, 3}, {4, 5}, {5, 3.9}, {6, 23.5}, {7, 6}, {8, 3.4}, {9, 18}, {10, 10.2},
+                 {12, 6.5}, {13, 19.5}, {14, 31.2}, {15, 4}, {16, 6}}},
+        DrawRow{"average_whole", averageDraw, true,
+                {{50, 89, 11}, {40, 89, 11}, {3, 6, 2}, {2, 6, 2}, {30, 89, 11}, {70, 89, 11}}, {},
+                {{1, 50}, {2, 40}, {3, 2}, {4, 3}, {5, 100}, {6, 120}, {7, 30}, {8, 70}, {9, 60}, {10, 140}}},
+        // In decimal mode the eighth slot is drawn before the seventh, and the products of the
+        // seventh and eighth slots are not made.
+        DrawRow{"average_decimal", averageDraw, false,
+                {{505, 889, 111}, {404, 889, 111}, {3, 6, 2}, {2, 6, 2}, {700, 889, 111}, {300, 889, 111}}, {},
+                {{1, 50.5}, {2, 40.4}, {3, 2}, {4, 3}, {5, 101}, {6, 121.2}, {7, 30}, {8, 70}}},
+        // The first attempt has a = b and is drawn anew; c and d change places, then a and b; the
+        // products of the first two slots stay those made before the exchange of a and b.
+        DrawRow{"hard_whole", hardDraw, true,
+                {{40, 89, 11}, {40, 89, 11}, {30, 89, 11}, {50, 89, 11}, {20, 29, 2}, {10, 29, 2}}, {0.5},
+                {{1, 50}, {2, 30}, {3, 20}, {4, 10}, {5, 600}, {6, 500}, {7, 80}, {8, 20}, {9, 1600}, {10, 400},
+                 {12, 500}, {15, 800}}},
+        DrawRow{"hard_decimal", hardDraw, false,
+                {{47, 89, 11}, {47, 89, 11}, {5, 29, 2}, {3, 29, 2}, {500, 999, 111}}, {},
+                {{1, 4.7}, {2, 4.7}, {3, 3}, {4, 5}, {5, 14.1}, {6, 23.5}, {7, 9.4}, {8, 0}, {9, 28.2}, {10, 0},
+                 {12, 23.5}, {15, 500}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordDraws, HardDrawWholeNumbersKeepTheirOrder) {
   ScriptedRandom rnd(11);
