@@ -51,6 +51,10 @@ void ExerciseView::addMenuNode(QMenu* parent, const MenuNode& node) {
   QMenu* m = parent->addMenu(node.caption);
   m->setObjectName(node.control);
   for (const MenuNode& child : node.children) addMenuNode(m, child);
+  // A submenu none of whose commands is in the program stands disabled, like its items.
+  bool any = false;
+  for (const QAction* a : m->actions()) any = any || a->isEnabled();
+  m->menuAction()->setEnabled(any);
 }
 
 void ExerciseView::runCommand(const QString& control) {
