@@ -6,6 +6,7 @@
 #include "support/scripted.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,41 @@ TEST(EquationView, KeysFromTheKeyboardReachTheWindow) {
   QApplication::processEvents();
   reg.show(cls::Simplifier);
   EXPECT_EQ(eq::整式方程器::defaultWindow().inputLine, "x+1");
+}
+
+
+// The rightmost column of ink in a painted transcript.
+int rightmostInk(const QString& line) {
+  eq::整式方程器 state;
+  state.surface.printLine(line);
+  EquationView view(state, "t");
+  view.resize(600, 80);
+  const QImage img = view.grab().toImage();
+  for (int x = img.width() - 1; x >= 0; --x)
+    for (int y = 0; y < img.height(); ++y)
+      if (qGray(img.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+TEST(EquationView, ColumnsLineUpAsCharactersCount) {
+  // The CJK face draws "×" and "÷" full-width; each must still take one column, or the "=" of a
+  // typed line such as "x×x+x-6=0" stands right of the "=" of the steps below it.
+  const int plain = rightmostInk("  =");
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(rightmostInk("×÷="), plain);
+  EXPECT_EQ(rightmostInk(" x×x+x-6=0"), rightmostInk("1x^2+x-6=0"));
+}
+
+TEST(EquationView, WideCharactersTakeTwoColumns) {
+  eq::一元二次方程器 state;
+  const QFont font = EquationView(state, "t").font();
+  const QString line = QString(20, u' ') + eq::kNotQuadratic;  // the message starts in column 21
+  const QList<QRectF> boxes = EquationView::characterBoxes(line, font);
+  const qreal column = boxes[0].width();
+  EXPECT_EQ(boxes[20].left(), 20 * column);
+  EXPECT_EQ(boxes[21].left(), 22 * column);
+  EXPECT_EQ(boxes.last().left(), 36 * column);  // eight characters of two columns, then "!"
+  EXPECT_EQ(boxes.last().width(), column);
 }
 
 }  // namespace
