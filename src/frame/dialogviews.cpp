@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ QLineEdit* passwordBox(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setEchoMode(QLineEdit::Password);
+  // Every typed character shows as "*", whatever the style's own mask character is.
+  e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   return e;
 }
 
@@ -145,6 +148,7 @@ WelcomeView::WelcomeView(欢迎界面& state)
   setObjectName(cls::Welcome);
   setWindowTitle(QString());
   setFixedSize(600, 428);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
   // Clicks on the captions themselves are not clicks on the screen.
   auto caption = [this](const QString& text, const QString& name, const char* colour, double points) {
