@@ -143,9 +143,9 @@ void PasswordView::showPrinted() { surface_->setText(form_.printed.join(QStringL
 // ---------------------------------------------------------------- 欢迎界面
 
 WelcomeView::WelcomeView(欢迎界面& state)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+    : QWidget(nullptr, kFixedDialog), state_(state) {
   setObjectName(cls::Welcome);
+  // An empty caption, yet a title bar: its close button ends the program.
   setWindowTitle(QString());
   setFixedSize(600, 428);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());

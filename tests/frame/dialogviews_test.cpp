@@ -28,6 +28,22 @@ TEST(DialogViews, PasswordBoxesShowAStarForEveryCharacter) {
   }
 }
 
+TEST(DialogViews, FixedDialogsWithACloseButtonOnly) {
+  Form10 login;
+  Form11 password;
+  欢迎界面 welcome;
+  const std::unique_ptr<QWidget> views[] = {std::make_unique<LoginView>(login), std::make_unique<PasswordView>(password),
+                                            std::make_unique<WelcomeView>(welcome), std::make_unique<HelpView>()};
+  for (const auto& v : views) {
+    const Qt::WindowFlags f = v->windowFlags();
+    EXPECT_TRUE(f.testFlag(Qt::WindowTitleHint) && f.testFlag(Qt::WindowCloseButtonHint)) << v->objectName().toStdString();
+    EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint) || f.testFlag(Qt::WindowMaximizeButtonHint))
+        << v->objectName().toStdString();
+    EXPECT_EQ(v->minimumSize(), v->maximumSize()) << v->objectName().toStdString();
+  }
+  EXPECT_EQ(views[2]->windowTitle(), QString());
+}
+
 TEST(DialogViews, WelcomeScreenStandsInTheMiddleOfTheScreen) {
   欢迎界面 state;
   WelcomeView view(state);
