@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ QLineEdit* passwordBox(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setEchoMode(QLineEdit::Password);
+  // Every typed character shows as "*", whatever the style's own mask character is.
+  e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
   return e;
 }
 
@@ -140,11 +143,12 @@ void PasswordView::showPrinted() { surface_->setText(form_.printed.join(QStringL
 // ---------------------------------------------------------------- 欢迎界面
 
 WelcomeView::WelcomeView(欢迎界面& state)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+    : QWidget(nullptr, kFixedDialog), state_(state) {
   setObjectName(cls::Welcome);
+  // An empty caption, yet a title bar: its close button ends the program.
   setWindowTitle(QString());
   setFixedSize(600, 428);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 
   // Clicks on the captions themselves are not clicks on the screen.
   auto caption = [this](const QString& text, const QString& name, const char* colour, double points) {

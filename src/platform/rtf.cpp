@@ -208,9 +208,12 @@ struct GroupState {
   int uc = 1;
 };
 
+// A font entry without \fcharset takes the document's code page.
+constexpr int kNoCharset = -1;
+
 struct FontEntry {
   QString name;
-  int charset = 0;
+  int charset = kNoCharset;
 };
 
 // Destinations whose text never belongs to the document.
@@ -242,7 +245,7 @@ public:
         if (state_.dest == Dest::FontTable) {
           state_.dest = Dest::FontEntry;
           fontName_.clear();
-          fontCharset_ = 0;
+          fontCharset_ = kNoCharset;
           fontIndex_ = -1;
         }
         afterGroupOpen_ = true;
@@ -416,7 +419,7 @@ private:
           // A font entry written without its own group.
           state_.dest = Dest::FontEntry;
           fontName_.clear();
-          fontCharset_ = 0;
+          fontCharset_ = kNoCharset;
         }
         fontIndex_ = p.value_or(0);
       } else if (w == "fcharset") {
@@ -605,7 +608,7 @@ private:
   int defaultFont_ = 0;
   std::map<int, FontEntry> fonts_;
   QString fontName_;
-  int fontCharset_ = 0;
+  int fontCharset_ = kNoCharset;
   int fontIndex_ = -1;
   QByteArray pictHex_, pictBinary_, pictKind_;
   int pictGoalW_ = 0, pictGoalH_ = 0, pictW_ = 0, pictH_ = 0, pictScaleX_ = 100, pictScaleY_ = 100;

@@ -117,6 +117,9 @@ TEST(Rtf, ReaderCases) {
       {R"({\rtf1{\info{\title T}}{\colortbl;\red0\green0\blue0;}{\*\unknown q}ok})", QStringLiteral("ok")},
       {R"({\rtf1 one\par\par two\par})", QStringLiteral("one\n\ntwo")},
       {R"({\rtf1\ansi caf\'e9})", QStringLiteral("café")},
+      // A font without \fcharset reads its bytes in the document's code page; a Western one does not.
+      {R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil \'cb\'ce\'cc\'e5;}}\f0 \'bf\'da\'cb\'e3})", QStringLiteral("口算")},
+      {R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset0 Arial;}}\f0 caf\'e9})", QStringLiteral("café")},
   };
   for (const Case& c : cases) EXPECT_EQ(readBack(QByteArray(c.rtf)), c.text) << c.rtf;
 }
