@@ -38,7 +38,7 @@ void untilAccepted(Attempt attempt) {
 struct WholeNumbers {
   using T = float;
   static T amount(RandomSource& rnd, long long K, long long B) { return static_cast<T>(draw(rnd, K, B)); }
-  static T count(RandomSource& rnd, long long K, long long B) { return static_cast<T>(draw(rnd, K, B)); }
+  static T count(RandomSource& rnd, long long K, long long B) { return amount(rnd, K, B); }
   static T round(T v) { return v; }
 };
 struct Decimals {
@@ -66,7 +66,7 @@ Drawn<typename M::T> firstSlots(自动出题& w, RandomSource& rnd, int i) {
   return {a, b, c, d};
 }
 
-// The first slots and two more counts e, f in slots 15 and 16 with their products.
+// The first slots, then two more counts e, f (slots 15, 16) and the products of slots 13 and 14.
 template <class M>
 void standardNumbers(自动出题& w, RandomSource& rnd, int i) {
   using T = typename M::T;
