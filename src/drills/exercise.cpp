@@ -49,6 +49,10 @@ ExerciseCommands& ExerciseCommands::instance() {
 
 void ExerciseCommands::add(const QString& control, ExerciseCommand cmd) { commands_[control] = std::move(cmd); }
 
+void ExerciseCommands::addAll(std::initializer_list<std::pair<QString, ExerciseCommand>> table) {
+  for (const auto& [control, cmd] : table) add(control, cmd);
+}
+
 const ExerciseCommand* ExerciseCommands::find(const QString& control) const {
   auto it = commands_.find(control);
   return it == commands_.end() ? nullptr : &it->second;

@@ -9,7 +9,9 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -69,6 +71,8 @@ class ExerciseCommands {
 public:
   static ExerciseCommands& instance();
   void add(const QString& control, ExerciseCommand cmd);
+  // Adds a table of commands by control name, in order.
+  void addAll(std::initializer_list<std::pair<QString, ExerciseCommand>> table);
   const ExerciseCommand* find(const QString& control) const;
   bool has(const QString& control) const { return find(control) != nullptr; }
   // Runs a command; false when the control has none.

@@ -5,15 +5,17 @@
 namespace kv {
 
 void registerWordProblems(ExerciseCommands& commands) {
-  commands.add(QStringLiteral("ttuj"), ttuj_Click);
-  commands.add(QStringLiteral("atuj"), atuj_Click);
-  commands.add(QStringLiteral("mtuj"), mtuj_Click);
-  commands.add(QStringLiteral("jguj"), jguj_Click);
-  commands.add(QStringLiteral("gfuj"), gfuj_Click);
-  commands.add(QStringLiteral("wouj"), wouj_Click);
-  commands.add(QStringLiteral("cwjg"), cwjg_Click);
-  commands.add(QStringLiteral("xwuj"), xwuj_Click);
-  commands.add(QStringLiteral("ypjg"), ypjg_Click);
+  commands.addAll({
+      {QStringLiteral("ttuj"), ttuj_Click},
+      {QStringLiteral("atuj"), atuj_Click},
+      {QStringLiteral("mtuj"), mtuj_Click},
+      {QStringLiteral("jguj"), jguj_Click},
+      {QStringLiteral("gfuj"), gfuj_Click},
+      {QStringLiteral("wouj"), wouj_Click},
+      {QStringLiteral("cwjg"), cwjg_Click},
+      {QStringLiteral("xwuj"), xwuj_Click},
+      {QStringLiteral("ypjg"), ypjg_Click},
+  });
 }
 
 }  // namespace kv

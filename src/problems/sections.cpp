@@ -3,8 +3,11 @@
 #include "platform/appstate.h"
 #include "problems/builders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace kv {
 namespace {
@@ -13,19 +16,104 @@ namespace {
 constexpr std::array<int, 17> kSlotArray = {0, 1, 2, 3, 4, 9, 10, 5, 6, 7, 8, 0, 11, 12, 13, 14, 15};
 
 void put(自动出题& w, int slot, int i, ItemValue v) { w.itemNum[kSlotArray[slot]][i] = std::move(v); }
+void putAll(自动出题& w, int i, std::initializer_list<std::pair<int, ItemValue>> values) {
+  for (const auto& [slot, v] : values) put(w, slot, i, v);
+}
 
 // Two decimals through the pattern "0.00", read back.
 double r2(double v) { return roundThrough(v, 2); }
 // A drawn whole number divided by 10, rounded to two decimals.
 double tenth(RandomSource& rnd, long long K, long long B) { return r2(static_cast<double>(draw(rnd, K, B)) / 10.0); }
 
-using Draw = std::function<void(自动出题&, RandomSource&, int, bool)>;
+// Runs `attempt` until it accepts what it drew; kRedrawCap refusals are an internal error.
+template <class Attempt>
+void untilAccepted(Attempt attempt) {
+  for (int n = 0; n < kRedrawCap; ++n)
+    if (attempt()) return;
+  throw RedrawCapReached();
+}
+
+// The two number modes of the draws: whole numbers are singles; in decimal mode amounts carry one
+// drawn decimal, counts stay whole, and products are rounded to two decimals.
+struct WholeNumbers {
+  using T = float;
+  static T amount(RandomSource& rnd, long long K, long long B) { return static_cast<T>(draw(rnd, K, B)); }
+  static T count(RandomSource& rnd, long long K, long long B) { return amount(rnd, K, B); }
+  static T round(T v) { return v; }
+};
+struct Decimals {
+  using T = double;
+  static T amount(RandomSource& rnd, long long K, long long B) { return tenth(rnd, K, B); }
+  static T count(RandomSource& rnd, long long K, long long B) { return static_cast<T>(draw(rnd, K, B)); }
+  static T round(T v) { return r2(v); }
+};
+
+template <class T>
+struct Drawn {
+  T a, b, c, d;
+};
+
+// Amounts a, b and counts d, c (drawn in that order) with their sum, difference and products in
+// slots 1 to 10 and 12.
+template <class M>
+Drawn<typename M::T> firstSlots(自动出题& w, RandomSource& rnd, int i) {
+  using T = typename M::T;
+  const T a = M::amount(rnd, 89, 11), b = M::amount(rnd, 89, 11);
+  const T d = M::count(rnd, 29, 2), c = M::count(rnd, 29, 2);
+  const T diff = a < b ? b - a : a - b;
+  putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, M::round(a * c)}, {6, M::round(b * d)}, {7, a + b}, {8, diff},
+                {9, M::round(c * (a + b))}, {10, M::round(c * diff)}, {12, M::round(a * d)}});
+  return {a, b, c, d};
+}
+
+// The first slots, then two more counts e, f (slots 15, 16) and the products of slots 13 and 14.
+template <class M>
+void standardNumbers(自动出题& w, RandomSource& rnd, int i) {
+  using T = typename M::T;
+  const auto [a, b, c, d] = firstSlots<M>(w, rnd, i);
+  const T e = M::count(rnd, 29, 2), f = M::count(rnd, 29, 2);
+  putAll(w, i, {{13, M::round(a * c * d)}, {14, M::round(a * e * f)}, {15, e}, {16, f}});
+}
+
+// How a problem of a section is made once its numbers are drawn: whether a kind fits them (a
+// kind that does not is drawn again), and the writing of the problem and its solution line.
+struct ProblemKind {
+  bool (*fits)(自动出题& w, int i, int kind);
+  void (*write)(自动出题& w, int i, int kind);
+};
+
+// Word problems whose sentence is written first; every kind fits.
+const ProblemKind kWordProblem = {
+    [](自动出题&, int, int) { return true; },
+    [](自动出题& w, int i, int kind) {
+      bmjg1(w, problemArgs(w, i, kind));
+      w.itemText[2][i] = fiqe(w, problemArgs(w, i, kind));
+    }};
+// Word problems whose solution decides the kind: one without a solution for these numbers is drawn again.
+const ProblemKind kSolvedWordProblem = {
+    [](自动出题& w, int i, int kind) {
+      const QString line = fiqe(w, problemArgs(w, i, kind));
+      w.itemText[2][i] = line;
+      return !line.isEmpty();
+    },
+    [](自动出题& w, int i, int kind) { bmjg1(w, problemArgs(w, i, kind)); }};
+// Verbal problems: a kind whose triangle cannot exist for these numbers has no sentence.
+const ProblemKind kVerbalProblem = {
+    [](自动出题& w, int i, int kind) { return !verbalSentence(problemArgs(w, i, kind), kind).isEmpty(); },
+    [](自动出题& w, int i, int kind) {
+      const WordArgs a = problemArgs(w, i, kind);
+      ypjbj(w, a);
+      w.itemText[2][i] = ypjfq(w, a, w.itemText[4][i].text(), w.itemText[3][i].text());
+    }};
+
+using Draw = void (*)(自动出题&, RandomSource&, int, bool);
 
 struct Section {
-  long long K, B;
+  const QString& heading;
+  long long K, B;  // the kinds drawn
   int problems;
   Draw drawNumbers;
-  bool solutionFirst;
+  const ProblemKind& kind;
 };
 
 const QString kHeading = QStringLiteral("解下列问题：");
@@ -43,12 +131,12 @@ void clearTexts(自动出题& w) {
 // Draws a kind that no earlier problem of the section has and that `fits`.
 template <class Fits>
 int drawKind(RandomSource& rnd, long long K, long long B, const std::vector<int>& taken, Fits fits) {
-  for (int attempt = 0; attempt < kRedrawCap; ++attempt) {
-    const int k = static_cast<int>(draw(rnd, K, B));
-    if (std::find(taken.begin(), taken.end(), k) != taken.end()) continue;
-    if (fits(k)) return k;
-  }
-  throw RedrawCapReached();
+  int k = 0;
+  untilAccepted([&] {
+    k = static_cast<int>(draw(rnd, K, B));
+    return std::find(taken.begin(), taken.end(), k) == taken.end() && fits(k);
+  });
+  return k;
 }
 
 // Runs a command body; a redraw loop that reached its cap leaves the document as it was.
@@ -66,38 +154,20 @@ void guarded(自动出题& w, Ports& p, const std::function<void()>& body) {
 void runSection(自动出题& w, Ports& p, const Section& s) {
   guarded(w, p, [&] {
     const bool whole = wholeNumberMode();
-    w.append(kHeading);
+    w.append(s.heading);
     clearTexts(w);
     p.rnd.reseed();
     for (int i = 1; i <= s.problems; ++i) s.drawNumbers(w, p.rnd, i, whole);
     w.lineBreak();
     std::vector<int> kinds;
     for (int i = 1; i <= s.problems; ++i) {
-      if (s.solutionFirst) {
-        // The solution decides the kind: one without a solution for these numbers is drawn again.
-        QString line;
-        const int k = drawKind(p.rnd, s.K, s.B, kinds, [&](int kind) {
-          line = fiqe(w, problemArgs(w, i, kind));
-          w.itemText[2][i] = line;
-          return !line.isEmpty();
-        });
-        kinds.push_back(k);
-        w.append(prefix(i));
-        bmjg1(w, problemArgs(w, i, k));
-      } else {
-        const int k = drawKind(p.rnd, s.K, s.B, kinds, [](int) { return true; });
-        kinds.push_back(k);
-        w.append(prefix(i));
-        bmjg1(w, problemArgs(w, i, k));
-        w.itemText[2][i] = fiqe(w, problemArgs(w, i, k));
-      }
+      const int k = drawKind(p.rnd, s.K, s.B, kinds, [&](int kind) { return s.kind.fits(w, i, kind); });
+      kinds.push_back(k);
+      w.append(prefix(i));
+      s.kind.write(w, i, k);
     }
     w.showDoc();
   });
-}
-
-void askAndSolve(自动出题& w, Ports& p) {
-  if (p.dlg.askOkCancel(kAskSolve)) yfth(w);
 }
 
 void command(自动出题& w, Ports& p, const Section& s) {
@@ -105,7 +175,7 @@ void command(自动出题& w, Ports& p, const Section& s) {
   runSection(w, p, s);
   // A section cancelled by the redraw cap asks nothing.
   if (w.docText == before) return;
-  askAndSolve(w, p);
+  if (p.dlg.askOkCancel(kAskSolve)) yfth(w);
 }
 
 }  // namespace
@@ -119,170 +189,70 @@ WordArgs problemArgs(const 自动出题& w, int i, int kind) {
 }
 
 void standardDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
-  if (whole) {
-    const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 29, 2), c = draw(rnd, 29, 2);
-    const float diff = a < b ? b - a : a - b;
-    put(w, 1, i, a);
-    put(w, 2, i, b);
-    put(w, 3, i, c);
-    put(w, 4, i, d);
-    put(w, 7, i, a + b);
-    put(w, 8, i, diff);
-    put(w, 5, i, a * c);
-    put(w, 6, i, b * d);
-    put(w, 9, i, c * (a + b));
-    put(w, 10, i, c * diff);
-    const float e = draw(rnd, 29, 2), f = draw(rnd, 29, 2);
-    put(w, 15, i, e);
-    put(w, 16, i, f);
-    put(w, 13, i, a * c * d);
-    put(w, 14, i, a * e * f);
-    put(w, 12, i, a * d);
-    return;
-  }
-  const double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11);
-  const double d = static_cast<double>(draw(rnd, 29, 2)), c = static_cast<double>(draw(rnd, 29, 2));
-  const double diff = a - b > 0 ? a - b : b - a;
-  put(w, 1, i, a);
-  put(w, 2, i, b);
-  put(w, 3, i, c);
-  put(w, 4, i, d);
-  put(w, 8, i, diff);
-  put(w, 7, i, a + b);
-  put(w, 5, i, r2(a * c));
-  put(w, 6, i, r2(b * d));
-  put(w, 9, i, r2(c * (a + b)));
-  put(w, 10, i, r2(c * diff));
-  const double e = static_cast<double>(draw(rnd, 29, 2)), f = static_cast<double>(draw(rnd, 29, 2));
-  put(w, 13, i, r2(a * c * d));
-  put(w, 14, i, r2(a * e * f));
-  put(w, 12, i, r2(a * d));
-  put(w, 15, i, e);
-  put(w, 16, i, f);
+  if (whole)
+    standardNumbers<WholeNumbers>(w, rnd, i);
+  else
+    standardNumbers<Decimals>(w, rnd, i);
 }
 
 void averageDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
   if (whole) {
     const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 6, 2), c = draw(rnd, 6, 2);
     const float g = draw(rnd, 89, 11), h = draw(rnd, 89, 11);
-    put(w, 1, i, a);
-    put(w, 2, i, b);
-    put(w, 3, i, c);
-    put(w, 4, i, d);
-    put(w, 7, i, g);
-    put(w, 8, i, h);
-    put(w, 5, i, a * c);
-    put(w, 6, i, b * d);
-    put(w, 9, i, c * g);
-    put(w, 10, i, c * h);
+    putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, a * c}, {6, b * d}, {7, g}, {8, h}, {9, c * g}, {10, c * h}});
     return;
   }
   const double a = tenth(rnd, 889, 111), b = tenth(rnd, 889, 111);
   const double d = static_cast<double>(draw(rnd, 6, 2)), c = static_cast<double>(draw(rnd, 6, 2));
   const double h = static_cast<double>(draw(rnd, 889, 111)) / 10.0, g = static_cast<double>(draw(rnd, 889, 111)) / 10.0;
-  put(w, 1, i, a);
-  put(w, 2, i, b);
-  put(w, 3, i, c);
-  put(w, 4, i, d);
-  put(w, 7, i, g);
-  put(w, 8, i, h);
-  put(w, 5, i, r2(a * c));
-  put(w, 6, i, r2(b * d));
+  putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, r2(a * c)}, {6, r2(b * d)}, {7, g}, {8, h}});
 }
 
 void hardDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
   if (!whole) {
-    const double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11);
-    const double d = static_cast<double>(draw(rnd, 29, 2)), c = static_cast<double>(draw(rnd, 29, 2));
-    const double diff = a - b > 0 ? a - b : b - a;
-    put(w, 1, i, a);
-    put(w, 2, i, b);
-    put(w, 3, i, c);
-    put(w, 4, i, d);
-    put(w, 8, i, diff);
-    put(w, 7, i, a + b);
-    put(w, 5, i, r2(a * c));
-    put(w, 6, i, r2(b * d));
-    put(w, 9, i, r2(c * (a + b)));
-    put(w, 10, i, r2(c * diff));
+    firstSlots<Decimals>(w, rnd, i);
     put(w, 15, i, static_cast<double>(draw(rnd, 999, 111)));
-    put(w, 12, i, r2(a * d));
     return;
   }
-  for (int attempt = 0; attempt < kRedrawCap; ++attempt) {
+  untilAccepted([&] {
     float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11);
-    if (a == b) continue;
+    if (a == b) return false;
     float d = draw(rnd, 29, 2), c = draw(rnd, 29, 2);
     if (c < d) std::swap(c, d);
-    if (d < 9) continue;
+    if (d < 9) return false;
     const float sum = a + b, diff = a < b ? b - a : a - b, ac = a * c, bd = b * d;
-    if (c * bd <= ac) continue;
+    if (c * bd <= ac) return false;
     const float cs = c * sum, cd = c * diff;
     if (a < b) std::swap(a, b);
     const float w15 = std::floor(static_cast<float>(rnd.next()) * ac + bd);
-    put(w, 1, i, a);
-    put(w, 2, i, b);
-    put(w, 3, i, c);
-    put(w, 4, i, d);
-    put(w, 5, i, ac);
-    put(w, 6, i, bd);
-    put(w, 7, i, sum);
-    put(w, 8, i, diff);
-    put(w, 9, i, cs);
-    put(w, 10, i, cd);
-    put(w, 15, i, w15);
-    put(w, 12, i, a * d);
-    return;
-  }
-  throw RedrawCapReached();
+    putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, ac}, {6, bd}, {7, sum}, {8, diff}, {9, cs}, {10, cd},
+                  {12, a * d}, {15, w15}});
+    return true;
+  });
 }
 
 void verbalDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
-  for (int attempt = 0; attempt < kRedrawCap; ++attempt) {
+  untilAccepted([&] {
     if (whole) {
       const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
       const float sum = a + b, diff = a < b ? b - a : a - b, cdSum = c + d, cdDiff = c < d ? d - c : c - d;
-      if (cdDiff == 0 || std::fmod(sum, cdDiff) != 0 || diff == 0 || std::fmod(sum, diff) != 0) continue;
-      put(w, 1, i, a);
-      put(w, 2, i, b);
-      put(w, 3, i, c);
-      put(w, 4, i, d);
-      put(w, 7, i, sum);
-      put(w, 8, i, diff);
-      put(w, 13, i, cdSum);
-      put(w, 14, i, cdDiff);
-      put(w, 5, i, sum * cdSum);
-      put(w, 6, i, sum * cdDiff);
-      put(w, 9, i, c * sum);
-      put(w, 10, i, c * diff);
-      put(w, 16, i, sum / cdDiff);
-      put(w, 15, i, sum / diff);
+      if (cdDiff == 0 || std::fmod(sum, cdDiff) != 0 || diff == 0 || std::fmod(sum, diff) != 0) return false;
+      putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, sum * cdSum}, {6, sum * cdDiff}, {7, sum}, {8, diff},
+                    {9, c * sum}, {10, c * diff}, {13, cdSum}, {14, cdDiff}, {15, sum / diff}, {16, sum / cdDiff}});
       w.itemText[3][i] = differenceText(a, b);
       w.itemText[4][i] = differenceText(c, d);
-      return;
+      return true;
     }
     const double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
-    if (a == b || c == d) continue;
+    if (a == b || c == d) return false;
     const double sum = a + b, diff = a < b ? b - a : a - b, cdSum = c + d, cdDiff = c < d ? d - c : c - d;
-    put(w, 1, i, a);
-    put(w, 2, i, b);
-    put(w, 3, i, c);
-    put(w, 4, i, d);
-    put(w, 7, i, sum);
-    put(w, 8, i, diff);
-    put(w, 5, i, r2(a * cdSum));
-    put(w, 6, i, r2(b * cdDiff));
-    put(w, 9, i, r2(sum * c));
-    put(w, 10, i, r2(diff * c));
-    put(w, 13, i, r2(cdSum));
-    put(w, 14, i, r2(cdDiff));
-    put(w, 15, i, r2(sum / diff));
-    put(w, 16, i, r2(sum / cdDiff));
+    putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, r2(a * cdSum)}, {6, r2(b * cdDiff)}, {7, sum}, {8, diff},
+                  {9, r2(sum * c)}, {10, r2(diff * c)}, {13, r2(cdSum)}, {14, r2(cdDiff)}, {15, r2(sum / diff)},
+                  {16, r2(sum / cdDiff)}});
     w.itemText[3][i] = differenceText(static_cast<float>(a), static_cast<float>(b));
     w.itemText[4][i] = differenceText(static_cast<float>(c), static_cast<float>(d));
-    return;
-  }
-  throw RedrawCapReached();
+    return true;
+  });
 }
 
 void yfth(自动出题& w) {
@@ -298,40 +268,14 @@ void yfth(自动出题& w) {
   w.showDoc();
 }
 
-void ttuj_Click(自动出题& w, Ports& p) { command(w, p, {14, 1, 3, standardDraw, false}); }
-void atuj_Click(自动出题& w, Ports& p) { command(w, p, {14, 15, 3, standardDraw, false}); }
-void mtuj_Click(自动出题& w, Ports& p) { command(w, p, {14, 29, 3, standardDraw, false}); }
-void jguj_Click(自动出题& w, Ports& p) { command(w, p, {12, 43, 3, standardDraw, false}); }
-void gfuj_Click(自动出题& w, Ports& p) { command(w, p, {13, 55, 3, averageDraw, true}); }
-void wouj_Click(自动出题& w, Ports& p) { command(w, p, {13, 68, 3, standardDraw, true}); }
-void cwjg_Click(自动出题& w, Ports& p) { command(w, p, {8, 81, 3, hardDraw, true}); }
-void xwuj_Click(自动出题& w, Ports& p) { command(w, p, {88, 1, 5, standardDraw, true}); }
-
-void ypjg_Click(自动出题& w, Ports& p) {
-  const QString before = w.docText;
-  guarded(w, p, [&] {
-    const bool whole = wholeNumberMode();
-    w.append(kVerbalHeading);
-    clearTexts(w);
-    p.rnd.reseed();
-    for (int i = 1; i <= 5; ++i) verbalDraw(w, p.rnd, i, whole);
-    w.lineBreak();
-    std::vector<int> kinds;
-    for (int i = 1; i <= 5; ++i) {
-      // A kind whose triangle cannot exist for these numbers has no sentence: draw another.
-      const int k = drawKind(p.rnd, 16, 1, kinds, [&](int kind) {
-        return !verbalSentence(problemArgs(w, i, kind), kind).isEmpty();
-      });
-      kinds.push_back(k);
-      w.append(prefix(i));
-      const WordArgs a = problemArgs(w, i, k);
-      ypjbj(w, a);
-      w.itemText[2][i] = ypjfq(w, a, w.itemText[4][i].text(), w.itemText[3][i].text());
-    }
-    w.showDoc();
-  });
-  if (w.docText == before) return;
-  askAndSolve(w, p);
-}
+void ttuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 1, 3, standardDraw, kWordProblem}); }
+void atuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 15, 3, standardDraw, kWordProblem}); }
+void mtuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 29, 3, standardDraw, kWordProblem}); }
+void jguj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 12, 43, 3, standardDraw, kWordProblem}); }
+void gfuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 13, 55, 3, averageDraw, kSolvedWordProblem}); }
+void wouj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 13, 68, 3, standardDraw, kSolvedWordProblem}); }
+void cwjg_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 8, 81, 3, hardDraw, kSolvedWordProblem}); }
+void xwuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 88, 1, 5, standardDraw, kSolvedWordProblem}); }
+void ypjg_Click(自动出题& w, Ports& p) { command(w, p, {kVerbalHeading, 16, 1, 5, verbalDraw, kVerbalProblem}); }
 
 }  // namespace kv

@@ -213,11 +213,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {12, 23.5}, {15, 500}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WordDraws, HardDrawWholeNumbersKeepTheirOrder) {
-  ScriptedRandom rnd(11);
+// Runs a draw `runs` times on problem i from one seeded source and checks every result.
+template <class Check>
+void eachDraw(void (*drawNumbers)(自动出题&, RandomSource&, int, bool), std::uint64_t seed, int i, bool whole, int runs,
+              Check check) {
+  ScriptedRandom rnd(seed);
   自动出题 w;
-  for (int run = 0; run < 300; ++run) {
-    hardDraw(w, rnd, 1, true);
+  for (int run = 0; run < runs; ++run) {
+    drawNumbers(w, rnd, i, whole);
+    check(w);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(WordDraws, HardDrawWholeNumbersKeepTheirOrder) {
+  eachDraw(hardDraw, 11, 1, true, 300, [](const 自动出题& w) {
     const WordArgs a = problemArgs(w, 1, 81);
     EXPECT_GT(a[1], a[2]);
     EXPECT_LE(9, a[4]);
@@ -227,35 +237,29 @@ TEST(WordDraws, HardDrawWholeNumbersKeepTheirOrder) {
     EXPECT_LE(a[6], a[15]);
     EXPECT_LE(a[15], a[6] + a[5]);
     EXPECT_EQ(a[12], a[1] * a[4]);
-  }
+  });
 }
 
 TEST(WordDraws, VerbalDrawWholeNumbersDivideEvenly) {
-  ScriptedRandom rnd(5);
-  自动出题 w;
-  for (int run = 0; run < 200; ++run) {
-    verbalDraw(w, rnd, 2, true);
+  eachDraw(verbalDraw, 5, 2, true, 200, [](const 自动出题& w) {
     const WordArgs a = problemArgs(w, 2, 1);
     ASSERT_NE(a[1], a[2]);
     ASSERT_NE(a[3], a[4]);
     EXPECT_EQ(std::fmod(a[7], a[8]), 0.0f);
     EXPECT_EQ(std::fmod(a[7], std::fabs(a[3] - a[4])), 0.0f);
     EXPECT_EQ(a[5], a[7] * a[13]);
-  }
+  });
 }
 
 TEST(WordDraws, DecimalStandardDrawHasOneDecimalAndWholeCounts) {
-  ScriptedRandom rnd(9);
-  自动出题 w;
-  for (int run = 0; run < 200; ++run) {
-    standardDraw(w, rnd, 4, false);
+  eachDraw(standardDraw, 9, 4, false, 200, [](const 自动出题& w) {
     const double a = w.itemNum[1][4].number(), c = w.itemNum[3][4].number();
     EXPECT_GE(a, 1.1);
     EXPECT_LE(a, 9.9);
     EXPECT_EQ(readBack(fixedText(a, 1)), a);
     EXPECT_EQ(c, std::floor(c));
     EXPECT_EQ(w.itemNum[9][4].number(), roundThrough(a * c, 2));
-  }
+  });
 }
 
 // ---- seeded property runs over every command ----
