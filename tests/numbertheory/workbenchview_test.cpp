@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -101,4 +102,25 @@ TEST(WorkbenchView, HugeResultsAreShownQuickly) {
   // 99…9 (200000 nines) squared is 99…9 8 00…0 1.
   EXPECT_EQ(out.size(), 200000 * 2 + 2 + 400000);
   EXPECT_TRUE(out.endsWith(QString(199999, u'0') + u'1'));
+}
+
+// The progress dialog of a long computation shows after its short delay, not after Qt's default
+// four seconds, and its Cancel reaches the computation's flag.
+TEST(WorkbenchView, ProgressDialogShowsSoonAndCancels) {
+  QWidget parent;
+  parent.show();
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  QProgressDialog* dlg = progressDialog(&parent, flag);
+  EXPECT_FALSE(dlg->isVisible());
+  QElapsedTimer timer;
+  timer.start();
+  while (!dlg->isVisible() && timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("数学官能团"));
+  QPushButton* cancel = dlg->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+  cancel->click();
+  EXPECT_TRUE(flag->load());
 }
