@@ -16,6 +16,16 @@
 namespace kv {
 namespace {
 
+// The window is set in 宋体; where it is missing, another Song (serif) face of Simplified Chinese
+// stands in, so that digits and Chinese share one face.
+QFont songFont(double points) {
+  QFont f;
+  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC")});
+  f.setPointSizeF(points);
+  return f;
+}
+
 QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
   auto* t = new QPlainTextEdit(parent);
   t->setObjectName(name);
@@ -60,9 +70,8 @@ WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
   resize(1000, 600);
   state_.load();
 
-  const QFont small(QStringLiteral("宋体"), 12);
-  QFont large(QStringLiteral("宋体"));
-  large.setPointSizeF(15.75);
+  const QFont small = songFont(12);
+  const QFont large = songFont(15.75);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);

@@ -124,3 +124,37 @@ TEST(WorkbenchView, ProgressDialogShowsSoonAndCancels) {
   cancel->click();
   EXPECT_TRUE(flag->load());
 }
+
+// One row of controls above the output box, in 宋体 (a Song face standing in where it is
+// missing): 12 points for the row, 15.75 for the output.
+TEST(WorkbenchView, RowAboveOutputInSongFaces) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.show();
+  QCoreApplication::processEvents();
+  const char* row[] = {"L1", "T1", "L2", "T3", "L3", "T4", "Command1"};
+  int left = -1;
+  for (const char* name : row) {
+    QWidget* w = child<QWidget>(view, name);
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_GT(w->x(), left) << name;
+    left = w->x();
+    EXPECT_LT(w->y() + w->height(), view.output()->y()) << name;
+    EXPECT_EQ(w->font().families().value(0), QStringLiteral("宋体")) << name;
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 12) << name;
+  }
+  EXPECT_EQ(view.output()->font().families().value(0), QStringLiteral("宋体"));
+  EXPECT_DOUBLE_EQ(view.output()->font().pointSizeF(), 15.75);
+  EXPECT_TRUE(view.output()->font().families().contains(QStringLiteral("Noto Serif CJK SC")));
+  EXPECT_EQ(child<QPushButton>(view, "Command1")->text(), QStringLiteral("计算"));
+  // Tab goes along the row and ends in the output box.
+  QStringList order;
+  QWidget* start = child<QWidget>(view, "T1");
+  QWidget* w = start;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != start);
+  order.removeAll(QString());
+  EXPECT_EQ(order, (QStringList{"T1", "T3", "T4", "Command1", "T2"}));
+}
