@@ -1,5 +1,5 @@
 // Kernels of the number workbench next to GMP called directly on the same digit texts:
-// multiplication, division to four decimals and square root at 10^3, 10^5 and 10^6 digits;
+// multiplication, division to four decimals and square and cube roots at 10^3, 10^5 and 10^6 digits;
 // the functional group of primes near 2^31; the primes among the 10^6 numbers above 10^9.
 #include "numbertheory/addends.h"
 #include "numbertheory/bignumber.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gmpxx.h>
+#include <map>
 #include <random>
 #include <string>
 
@@ -60,15 +61,20 @@ void DivideGmp(benchmark::State& st) {
   }
 }
 
-void SquareRoot(benchmark::State& st) {
+// The root of degree range(1) of an operand of range(0) digits, to four decimals.
+void Root(benchmark::State& st) {
   const QString a = QString::fromStdString(operand(st.range(0), 1));
-  for (auto _ : st) benchmark::DoNotOptimize(kv::ax18(a, 2));
+  const int n = static_cast<int>(st.range(1));
+  for (auto _ : st) benchmark::DoNotOptimize(kv::ax18(a, n));
 }
-void SquareRootGmp(benchmark::State& st) {
+void RootGmp(benchmark::State& st) {
   const std::string& a = operand(st.range(0), 1);
+  const unsigned long n = static_cast<unsigned long>(st.range(1));
   for (auto _ : st) {
-    mpz_class x = fromText(a) * 100000000, y, r;
-    mpz_rootrem(y.get_mpz_t(), r.get_mpz_t(), x.get_mpz_t(), 2);
+    mpz_class scale, y, r;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, 4 * n);
+    mpz_class x = fromText(a) * scale;
+    mpz_rootrem(y.get_mpz_t(), r.get_mpz_t(), x.get_mpz_t(), n);
     benchmark::DoNotOptimize(y.get_str());
   }
 }
@@ -91,8 +97,9 @@ BENCHMARK(Multiply) SIZES;
 BENCHMARK(MultiplyGmp) SIZES;
 BENCHMARK(Divide) SIZES;
 BENCHMARK(DivideGmp) SIZES;
-BENCHMARK(SquareRoot) SIZES;
-BENCHMARK(SquareRootGmp) SIZES;
+#define ROOTS ->ArgsProduct({{1000, 100000, 1000000}, {2, 3}})->Unit(benchmark::kMicrosecond)->MinTime(0.2)
+BENCHMARK(Root) ROOTS;
+BENCHMARK(RootGmp) ROOTS;
 BENCHMARK(FunctionalGroupNear2To31)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PrimesAbove1e9)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,16 @@
 namespace kv {
 namespace {
 
+// The window is set in 宋体; where it is missing, another Song (serif) face of Simplified Chinese
+// stands in, so that digits and Chinese share one face.
+QFont songFont(double points) {
+  QFont f;
+  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC")});
+  f.setPointSizeF(points);
+  return f;
+}
+
 QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
   auto* t = new QPlainTextEdit(parent);
   t->setObjectName(name);
@@ -42,15 +52,26 @@ bool hasLongRun(const QString& text, qsizetype limit) {
 
 }  // namespace
 
+QProgressDialog* progressDialog(QWidget* parent, const std::shared_ptr<std::atomic<bool>>& flag) {
+  auto* dlg = new QProgressDialog(QStringLiteral("正在计算，请稍候……"), QStringLiteral("取消"), 0, 0, parent);
+  dlg->setWindowTitle(kWorkbenchCaption);
+  dlg->setWindowModality(Qt::WindowModal);
+  dlg->setMinimumDuration(400);
+  // The dialog counts its delay from a value at its minimum; a busy dialog (range 0 to 0) has
+  // none until it is given one, and would wait its default four seconds before showing.
+  dlg->setValue(0);
+  QObject::connect(dlg, &QProgressDialog::canceled, dlg, [flag] { flag->store(true); });
+  return dlg;
+}
+
 WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
   setObjectName(cls::Workbench);
   setWindowTitle(kWorkbenchCaption);
   resize(1000, 600);
   state_.load();
 
-  const QFont small(QStringLiteral("宋体"), 12);
-  QFont large(QStringLiteral("宋体"));
-  large.setPointSizeF(15.75);
+  const QFont small = songFont(12);
+  const QFont large = songFont(15.75);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -163,20 +184,13 @@ void WorkbenchView::calculate() {
   auto flag = std::make_shared<std::atomic<bool>>(false);
   running_ = flag;
   Command1_->setEnabled(false);
-  if (state_.mayRunLong()) {
-    auto* dlg = new QProgressDialog(QStringLiteral("正在计算，请稍候……"), QStringLiteral("取消"), 0, 0, this);
-    dlg->setWindowTitle(kWorkbenchCaption);
-    dlg->setWindowModality(Qt::WindowModal);
-    dlg->setMinimumDuration(400);
-        connect(dlg, &QProgressDialog::canceled, this, [flag] { flag->store(true); });
-    progress_ = dlg;
-  }
+  if (state_.mayRunLong()) progress_ = progressDialog(this, flag);
   auto* watcher = new QFutureWatcher<Outcome>(this);
   connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
     const Outcome o = flag->load() ? Outcome{kCancelledText, true} : watcher->result();
     watcher->deleteLater();
     if (progress_) {
-      progress_->disconnect(this);
+      QObject::disconnect(progress_.data(), &QProgressDialog::canceled, nullptr, nullptr);
       progress_->hide();
       progress_->deleteLater();
     }

@@ -49,6 +49,10 @@ private:
   QPointer<QProgressDialog> progress_;
 };
 
+// The progress dialog of a long computation: it shows once the computation has run 400 ms, and
+// its Cancel sets the flag that the computation watches.
+QProgressDialog* progressDialog(QWidget* parent, const std::shared_ptr<std::atomic<bool>>& flag);
+
 void registerWorkbenchView();
 
 }  // namespace kv

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -101,4 +102,59 @@ TEST(WorkbenchView, HugeResultsAreShownQuickly) {
   // 99…9 (200000 nines) squared is 99…9 8 00…0 1.
   EXPECT_EQ(out.size(), 200000 * 2 + 2 + 400000);
   EXPECT_TRUE(out.endsWith(QString(199999, u'0') + u'1'));
+}
+
+// The progress dialog of a long computation shows after its short delay, not after Qt's default
+// four seconds, and its Cancel reaches the computation's flag.
+TEST(WorkbenchView, ProgressDialogShowsSoonAndCancels) {
+  QWidget parent;
+  parent.show();
+  auto flag = std::make_shared<std::atomic<bool>>(false);
+  QProgressDialog* dlg = progressDialog(&parent, flag);
+  EXPECT_FALSE(dlg->isVisible());
+  QElapsedTimer timer;
+  timer.start();
+  while (!dlg->isVisible() && timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_LT(timer.elapsed(), 3000);
+  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("数学官能团"));
+  QPushButton* cancel = dlg->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+  cancel->click();
+  EXPECT_TRUE(flag->load());
+}
+
+// One row of controls above the output box, in 宋体 (a Song face standing in where it is
+// missing): 12 points for the row, 15.75 for the output.
+TEST(WorkbenchView, RowAboveOutputInSongFaces) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.show();
+  QCoreApplication::processEvents();
+  const char* row[] = {"L1", "T1", "L2", "T3", "L3", "T4", "Command1"};
+  int left = -1;
+  for (const char* name : row) {
+    QWidget* w = child<QWidget>(view, name);
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_GT(w->x(), left) << name;
+    left = w->x();
+    EXPECT_LT(w->y() + w->height(), view.output()->y()) << name;
+    EXPECT_EQ(w->font().families().value(0), QStringLiteral("宋体")) << name;
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 12) << name;
+  }
+  EXPECT_EQ(view.output()->font().families().value(0), QStringLiteral("宋体"));
+  EXPECT_DOUBLE_EQ(view.output()->font().pointSizeF(), 15.75);
+  EXPECT_TRUE(view.output()->font().families().contains(QStringLiteral("Noto Serif CJK SC")));
+  EXPECT_EQ(child<QPushButton>(view, "Command1")->text(), QStringLiteral("计算"));
+  // Tab goes along the row and ends in the output box.
+  QStringList order;
+  QWidget* start = child<QWidget>(view, "T1");
+  QWidget* w = start;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != start);
+  order.removeAll(QString());
+  EXPECT_EQ(order, (QStringList{"T1", "T3", "T4", "Command1", "T2"}));
 }
