@@ -22,6 +22,10 @@ QString plainDraw(RandomSource& rnd, long long K, long long B, float div) {
   return singleText(static_cast<float>(draw(rnd, K, B)) / div);
 }
 
+ItemValue threeDigits(bool whole, RandomSource& rnd) {
+  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
+}
+
 namespace {
 
 template <typename Op>
@@ -65,6 +69,16 @@ void runTwoDrawDrill(const TwoDrawDrill& d, 自动出题& w, Ports& p) {
   w.beginKey();
   for (int i = 1; i <= d.items; ++i) w.append(d.keyCell(w, i, whole));
   w.closeKey(d.keyClose);
+}
+
+QString pairProblem(自动出题& w, int i, int first, const QString& sign, const QString& tail) {
+  const QString text = w.itemNum[first][i].text() + sign + w.itemNum[1][i].text() + tail;
+  w.itemText[1][i] = text;
+  return text;
+}
+
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width) {
+  return padTo(w.itemText[1][i].text() + w.itemNum[answer][i].text(), width);
 }
 
 void reportRedrawCap(Ports& p) {

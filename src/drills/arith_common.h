@@ -19,6 +19,8 @@ QString formattedDraw(RandomSource& rnd, long long K, long long B, float div, in
 double readBackDraw(RandomSource& rnd, long long K, long long B, float div, int decimals);
 // A draw divided by `div` in single precision and written without a pattern ("2" for 2.0).
 QString plainDraw(RandomSource& rnd, long long K, long long B, float div);
+// 100 to 999, or 1.00 to 9.99 read back.
+ItemValue threeDigits(bool whole, RandomSource& rnd);
 
 // ---- Arithmetic on item values ----------------------------------------------------------------
 // Two singles give a single, two whole numbers a whole number; a double or a text operand makes
@@ -63,6 +65,11 @@ struct TwoDrawDrill {
   KeyClose keyClose;
 };
 void runTwoDrawDrill(const TwoDrawDrill& drill, 自动出题& w, Ports& p);
+// The problem "x sign y tail" of item i, x from itemNum[first] and y from itemNum1, stored in
+// itemText1(i) and returned.
+QString pairProblem(自动出题& w, int i, int first, const QString& sign, const QString& tail);
+// The key cell of item i: its problem and itemNum[answer](i) together in `width` characters.
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width);
 
 // ---- Shape 2: equations -----------------------------------------------------------------------
 // Numbers drawn item by item; one group of equation cells per form; on OK, per form, the

@@ -31,10 +31,6 @@ bool drawOneStep(自动出题& w, int i, bool whole, RandomSource& rnd, DrawFn n
   return true;
 }
 
-// 100 to 999, or 1.00 to 9.99 read back.
-ItemValue sumOperand(bool whole, RandomSource& rnd) {
-  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
-}
 // 10 to 99, or 1 to 9.9 written without a pattern and read back.
 ItemValue factorOperand(bool whole, RandomSource& rnd) {
   return whole ? wholeDraw(rnd, 90, 10) : ItemValue(readBack(plainDraw(rnd, 90, 10, 10.0f)));
@@ -77,7 +73,7 @@ Text number(int k) {
 
 void liqyt_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, sumOperand, add); },
+      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, threeDigits, add); },
       {group(1, 15, [](const 自动出题& w, int i, bool) { return join({t(w, 2, i), kPlus, kX, kEquals, t(w, 3, i)}); },
              number(1))},
       KeyClose::K2};
@@ -86,7 +82,7 @@ void liqyt_Click(自动出题& w, Ports& p) {
 
 void uiqet_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, sumOperand, add); },
+      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, threeDigits, add); },
       {group(1, 16, [](const 自动出题& w, int i, bool) { return join({t(w, 3, i), kMinus, kX, kEquals, t(w, 2, i)}); },
              number(1)),
        group(2, 16, [](const 自动出题& w, int i, bool) { return join({kX, kMinus, t(w, 2, i), kEquals, t(w, 1, i)}); },

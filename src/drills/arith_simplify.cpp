@@ -13,10 +13,6 @@ using namespace arith;
 
 using DrawFn = ItemValue (*)(bool whole, RandomSource& rnd);
 
-// 100 to 999, or 1.00 to 9.99 read back.
-ItemValue threeDigits(bool whole, RandomSource& rnd) {
-  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
-}
 // A whole hundred 200 to 900, or 2 to 9.
 ItemValue hundredBase(bool whole, RandomSource& rnd) {
   return wholeDraw(rnd, 8, 2, whole ? 100.0f : 1.0f);
