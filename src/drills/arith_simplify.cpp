@@ -34,12 +34,6 @@ ItemValue plainThreeDigits(bool whole, RandomSource& rnd) {
   return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBack(plainDraw(rnd, 900, 100, 100.0f)));
 }
 
-QString join(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& part : parts) s += part;
-  return s;
-}
-
 // The section every drill here writes: the heading on its own line, the draws, the problems of
 // each item, and on OK the key of each item.
 struct Steps {
