@@ -99,25 +99,22 @@ void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
     }
   }
   w.lineBreak();
-  for (const EquationForm& f : d.forms) {
+  // The equations of one form on a line of their own.
+  auto writeEquations = [&](const EquationForm& f, int width) {
     for (int i = 1; i <= d.items; ++i) {
       const QString eq = f.equation(w, i, whole);
       w.itemText[f.equationArray][i] = eq;
-      w.append(padTo(eq, f.equationWidth));
+      w.append(padTo(eq, width));
     }
     w.lineBreak();
-  }
+  };
+  for (const EquationForm& f : d.forms) writeEquations(f, f.equationWidth);
   w.showDoc();
   if (!p.dlg.askOkCancel(kAskSolve)) return;
   w.beginKey();
   for (std::size_t k = 0; k < d.forms.size(); ++k) {
     const EquationForm& f = d.forms[k];
-    for (int i = 1; i <= d.items; ++i) {
-      const QString eq = f.equation(w, i, whole);
-      w.itemText[f.equationArray][i] = eq;
-      w.append(padTo(eq, f.keyWidth));
-    }
-    w.lineBreak();
+    writeEquations(f, f.keyWidth);
     for (int i = 1; i <= d.items; ++i) {
       const QString answer = kSolvedPrefix + f.solution(w, i, whole);
       w.itemText[f.answerArray][i] = answer;
