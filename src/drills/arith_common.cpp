@@ -77,8 +77,8 @@ QString pairProblem(自动出题& w, int i, int first, const QString& sign, cons
   return text;
 }
 
-QString keyAfterProblem(const 自动出题& w, int i, int answer, int width) {
-  return padTo(w.itemText[1][i].text() + w.itemNum[answer][i].text(), width);
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width, int problem) {
+  return padTo(w.itemText[problem][i].text() + w.itemNum[answer][i].text(), width);
 }
 
 void reportRedrawCap(Ports& p) {

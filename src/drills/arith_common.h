@@ -75,8 +75,9 @@ void runTwoDrawDrill(const TwoDrawDrill& drill, 自动出题& w, Ports& p);
 // The problem "x sign y tail" of item i, x from itemNum[first] and y from itemNum1, stored in
 // itemText1(i) and returned.
 QString pairProblem(自动出题& w, int i, int first, const QString& sign, const QString& tail);
-// The key cell of item i: its problem and itemNum[answer](i) together in `width` characters.
-QString keyAfterProblem(const 自动出题& w, int i, int answer, int width);
+// The key cell of item i: its problem itemText[problem](i) and itemNum[answer](i) together in
+// `width` characters.
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width, int problem = 1);
 
 // ---- Shape 2: equations -----------------------------------------------------------------------
 // Numbers drawn item by item; one group of equation cells per form; on OK, per form, the

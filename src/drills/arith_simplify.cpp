@@ -116,10 +116,9 @@ void runRoundPair(const RoundPair& d, 自动出题& w, Ports& p) {
        d.problemClose,
        [&](int i, bool) {
          if (num[7][i].number() < 0 || num[8][i].number() < 0) return;
-         for (int k = 1; k <= 2; ++k) {
-           const QString text = w.itemText[k][i].text(), answer = num[k + 6][i].text();
-           w.append(d.answerWidth == 0 ? padTo(text + answer, d.width) : text + padTo(answer, d.answerWidth));
-         }
+         for (int k = 1; k <= 2; ++k)
+           w.append(d.answerWidth == 0 ? keyAfterProblem(w, i, k + 6, d.width, k)
+                                       : w.itemText[k][i].text() + padTo(num[k + 6][i].text(), d.answerWidth));
        },
        d.keyClose},
       w, p);
@@ -229,9 +228,8 @@ void litt2_Click(自动出题& w, Ports& p) {
               ProblemClose::P1,
               [&](int i, bool) {
                 num[5][i] = add(add(num[1][i], num[2][i]), num[3][i]);
-                const QString s = num[5][i].text();
-                w.append(padTo(w.itemText[1][i].text() + s, 32));
-                w.append(padTo(w.itemText[2][i].text() + s, 32));
+                w.append(keyAfterProblem(w, i, 5, 32, 1));
+                w.append(keyAfterProblem(w, i, 5, 32, 2));
               },
               KeyClose::K1},
              w, p);
@@ -257,7 +255,7 @@ void uitt2_Click(自动出题& w, Ports& p) {
               ProblemClose::P1,
               [&](int i, bool) {
                 if (num[5][i].number() < 0) return;
-                w.append(padTo(w.itemText[1][i].text() + num[5][i].text(), 30));
+                w.append(keyAfterProblem(w, i, 5, 30));
               },
               KeyClose::K1},
              w, p);
