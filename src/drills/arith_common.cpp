@@ -22,6 +22,10 @@ QString plainDraw(RandomSource& rnd, long long K, long long B, float div) {
   return singleText(static_cast<float>(draw(rnd, K, B)) / div);
 }
 
+ItemValue threeDigits(bool whole, RandomSource& rnd) {
+  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
+}
+
 namespace {
 
 template <typename Op>
@@ -67,6 +71,16 @@ void runTwoDrawDrill(const TwoDrawDrill& d, 自动出题& w, Ports& p) {
   w.closeKey(d.keyClose);
 }
 
+QString pairProblem(自动出题& w, int i, int first, const QString& sign, const QString& tail) {
+  const QString text = w.itemNum[first][i].text() + sign + w.itemNum[1][i].text() + tail;
+  w.itemText[1][i] = text;
+  return text;
+}
+
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width, int problem) {
+  return padTo(w.itemText[problem][i].text() + w.itemNum[answer][i].text(), width);
+}
+
 void reportRedrawCap(Ports& p) {
   p.dlg.message(QStringLiteral("内部错误：随机数重抽次数过多，本组题目未能生成。"));
 }
@@ -85,25 +99,22 @@ void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
     }
   }
   w.lineBreak();
-  for (const EquationForm& f : d.forms) {
+  // The equations of one form on a line of their own.
+  auto writeEquations = [&](const EquationForm& f, int width) {
     for (int i = 1; i <= d.items; ++i) {
       const QString eq = f.equation(w, i, whole);
       w.itemText[f.equationArray][i] = eq;
-      w.append(padTo(eq, f.equationWidth));
+      w.append(padTo(eq, width));
     }
     w.lineBreak();
-  }
+  };
+  for (const EquationForm& f : d.forms) writeEquations(f, f.equationWidth);
   w.showDoc();
   if (!p.dlg.askOkCancel(kAskSolve)) return;
   w.beginKey();
   for (std::size_t k = 0; k < d.forms.size(); ++k) {
     const EquationForm& f = d.forms[k];
-    for (int i = 1; i <= d.items; ++i) {
-      const QString eq = f.equation(w, i, whole);
-      w.itemText[f.equationArray][i] = eq;
-      w.append(padTo(eq, f.keyWidth));
-    }
-    w.lineBreak();
+    writeEquations(f, f.keyWidth);
     for (int i = 1; i <= d.items; ++i) {
       const QString answer = kSolvedPrefix + f.solution(w, i, whole);
       w.itemText[f.answerArray][i] = answer;

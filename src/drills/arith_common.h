@@ -19,6 +19,8 @@ QString formattedDraw(RandomSource& rnd, long long K, long long B, float div, in
 double readBackDraw(RandomSource& rnd, long long K, long long B, float div, int decimals);
 // A draw divided by `div` in single precision and written without a pattern ("2" for 2.0).
 QString plainDraw(RandomSource& rnd, long long K, long long B, float div);
+// 100 to 999, or 1.00 to 9.99 read back.
+ItemValue threeDigits(bool whole, RandomSource& rnd);
 
 // ---- Arithmetic on item values ----------------------------------------------------------------
 // Two singles give a single, two whole numbers a whole number; a double or a text operand makes
@@ -46,6 +48,13 @@ inline const QString kAbout = QStringLiteral("≈");
 inline const QString kSolvedPrefix = QStringLiteral("解：X=");
 inline const QString kSimplifyHeading = QStringLiteral("简便计算下面各题，并写出简算过程：");
 
+// The pieces of a problem text joined.
+inline QString join(std::initializer_list<QString> parts) {
+  QString s;
+  for (const QString& part : parts) s += part;
+  return s;
+}
+
 // ---- Shape 1: two drawing loops, one problem cell and one key cell per item -------------------
 // Heading, reseed, A for every item, line break, B for every item, the problem cells, P1, the
 // question, and on OK the key cells and the key's closing order.
@@ -63,6 +72,12 @@ struct TwoDrawDrill {
   KeyClose keyClose;
 };
 void runTwoDrawDrill(const TwoDrawDrill& drill, 自动出题& w, Ports& p);
+// The problem "x sign y tail" of item i, x from itemNum[first] and y from itemNum1, stored in
+// itemText1(i) and returned.
+QString pairProblem(自动出题& w, int i, int first, const QString& sign, const QString& tail);
+// The key cell of item i: its problem itemText[problem](i) and itemNum[answer](i) together in
+// `width` characters.
+QString keyAfterProblem(const 自动出题& w, int i, int answer, int width, int problem = 1);
 
 // ---- Shape 2: equations -----------------------------------------------------------------------
 // Numbers drawn item by item; one group of equation cells per form; on OK, per form, the

@@ -10,12 +10,6 @@ using namespace arith;
 
 const QString kX = QStringLiteral("X");
 
-QString join(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& part : parts) s += part;
-  return s;
-}
-
 // Item i's number in itemNum[k], as text.
 QString t(const 自动出题& w, int k, int i) { return w.itemNum[k][i].text(); }
 const ItemValue& v(const 自动出题& w, int k, int i) { return w.itemNum[k][i]; }
@@ -31,10 +25,8 @@ bool drawOneStep(自动出题& w, int i, bool whole, RandomSource& rnd, DrawFn n
   return true;
 }
 
-// 100 to 999, or 1.00 to 9.99 read back.
-ItemValue sumOperand(bool whole, RandomSource& rnd) {
-  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
-}
+// a and b of an addition and their sum c.
+bool drawSum(自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, threeDigits, add); }
 // 10 to 99, or 1 to 9.9 written without a pattern and read back.
 ItemValue factorOperand(bool whole, RandomSource& rnd) {
   return whole ? wholeDraw(rnd, 90, 10) : ItemValue(readBack(plainDraw(rnd, 90, 10, 10.0f)));
@@ -71,26 +63,47 @@ Text number(int k) {
   return [k](const 自动出题& w, int i, bool) { return t(w, k, i); };
 }
 
+// A piece of an equation: item i's number in itemNum[k], or a text.
+struct Piece {
+  Piece(int k) : k(k) {}
+  Piece(const QString& s) : s(s) {}
+  int k = 0;
+  QString s;
+};
+QString write(const std::vector<Piece>& pieces, const 自动出题& w, int i) {
+  QString text;
+  for (const Piece& piece : pieces) text += piece.k ? t(w, piece.k, i) : piece.s;
+  return text;
+}
+// The equation written from its pieces.
+Text says(std::vector<Piece> pieces) {
+  return [pieces = std::move(pieces)](const 自动出题& w, int i, bool) { return write(pieces, w, i); };
+}
+// The left side from its pieces, "＝" and the right side op(itemNum[a], itemNum[b]).
+using Op = ItemValue (*)(const ItemValue& a, const ItemValue& b);
+Text equals(std::vector<Piece> left, Op op, int a, int b) {
+  return [left = std::move(left), op, a, b](const 自动出题& w, int i, bool) {
+    return write(left, w, i) + kEquals + op(v(w, a, i), v(w, b, i)).text();
+  };
+}
+
 }  // namespace
 
 // ---- One-step equations ------------------------------------------------------------------------
 
 void liqyt_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, sumOperand, add); },
-      {group(1, 15, [](const 自动出题& w, int i, bool) { return join({t(w, 2, i), kPlus, kX, kEquals, t(w, 3, i)}); },
-             number(1))},
+      7, drawSum,
+      {group(1, 15, says({2, kPlus, kX, kEquals, 3}), number(1))},
       KeyClose::K2};
   runEquationDrill(drill, w, p);
 }
 
 void uiqet_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, [](自动出题& w, int i, bool whole, RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, sumOperand, add); },
-      {group(1, 16, [](const 自动出题& w, int i, bool) { return join({t(w, 3, i), kMinus, kX, kEquals, t(w, 2, i)}); },
-             number(1)),
-       group(2, 16, [](const 自动出题& w, int i, bool) { return join({kX, kMinus, t(w, 2, i), kEquals, t(w, 1, i)}); },
-             number(3))},
+      7, drawSum,
+      {group(1, 16, says({3, kMinus, kX, kEquals, 2}), number(1)),
+       group(2, 16, says({kX, kMinus, 2, kEquals, 1}), number(3))},
       KeyClose::K1};
   runEquationDrill(drill, w, p);
 }
@@ -103,8 +116,7 @@ void tiqyt_Click(自动出题& w, Ports& p) {
         return drawOneStep(w, i, whole, rnd, factorOperand,
                            [](const ItemValue& a, const ItemValue& b) { return ItemValue(mul(a, b).text()); });
       },
-      {group(1, 16, [](const 自动出题& w, int i, bool) { return join({t(w, 2, i), kTimes, kX, kEquals, t(w, 3, i)}); },
-             number(1))},
+      {group(1, 16, says({2, kTimes, kX, kEquals, 3}), number(1))},
       KeyClose::K2};
   runEquationDrill(drill, w, p);
 }
@@ -115,10 +127,8 @@ void biqyt_Click(自动出题& w, Ports& p) {
       [](自动出题& w, int i, bool whole, RandomSource& rnd) {
         return drawOneStep(w, i, whole, rnd, divisionOperand, mul);
       },
-      {group(1, 16, [](const 自动出题& w, int i, bool) { return join({t(w, 3, i), kDivide, kX, kEquals, t(w, 2, i)}); },
-             number(1)),
-       group(2, 16, [](const 自动出题& w, int i, bool) { return join({kX, kDivide, t(w, 2, i), kEquals, t(w, 1, i)}); },
-             number(3))},
+      {group(1, 16, says({3, kDivide, kX, kEquals, 2}), number(1)),
+       group(2, 16, says({kX, kDivide, 2, kEquals, 1}), number(3))},
       KeyClose::K1};
   runEquationDrill(drill, w, p);
 }
@@ -135,26 +145,10 @@ void itqyt1_Click(自动出题& w, Ports& p) {
         w.itemNum[5][i] = add(v(w, 1, i), v(w, 2, i));  // s = a + b
         return true;
       },
-      {form(1, 23, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 1, i), kTimes, t(w, 4, i), kDivide, kX, kEquals, mul(v(w, 1, i), v(w, 2, i)).text()});
-            },
-            number(3)),
-       form(2, 23, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 4, i), kDivide, t(w, 2, i), kTimes, kX, kEquals, mul(v(w, 1, i), v(w, 3, i)).text()});
-            },
-            number(1)),
-       form(3, 24, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 5, i), kMinus, t(w, 2, i), kPlus, kX, kEquals, add(v(w, 1, i), v(w, 3, i)).text()});
-            },
-            number(3)),
-       form(4, 24, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 3, i), kPlus, t(w, 5, i), kMinus, kX, kEquals, add(v(w, 2, i), v(w, 3, i)).text()});
-            },
-            number(1))},
+      {form(1, 23, 23, 24, equals({1, kTimes, 4, kDivide, kX}, mul, 1, 2), number(3)),
+       form(2, 23, 23, 24, equals({4, kDivide, 2, kTimes, kX}, mul, 1, 3), number(1)),
+       form(3, 24, 24, 24, equals({5, kMinus, 2, kPlus, kX}, add, 1, 3), number(3)),
+       form(4, 24, 24, 24, equals({3, kPlus, 5, kMinus, kX}, add, 2, 3), number(1))},
       KeyClose::K1};
   runEquationDrill(drill, w, p);
 }
@@ -171,16 +165,8 @@ void itqyt2_Click(自动出题& w, Ports& p) {
         w.itemNum[4][i] = mul(v(w, 2, i), v(w, 3, i));  // d = b·c
         return true;
       },
-      {form(1, 23, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 1, i), kPlus, t(w, 2, i), kTimes, kX, kEquals, add(v(w, 1, i), v(w, 4, i)).text()});
-            },
-            number(3)),
-       form(2, 23, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 1, i), kPlus, t(w, 4, i), kDivide, kX, kEquals, add(v(w, 1, i), v(w, 3, i)).text()});
-            },
-            number(2)),
+      {form(1, 23, 24, 24, equals({1, kPlus, 2, kTimes, kX}, add, 1, 4), number(3)),
+       form(2, 23, 24, 24, equals({1, kPlus, 4, kDivide, kX}, add, 1, 3), number(2)),
        form(3, 22, 23, 24,
             [](const 自动出题& w, int i, bool) {
               const QString z = fixedValue(distance(v(w, 4, i), v(w, 1, i)), 2);
@@ -237,18 +223,8 @@ void itqyt3_Click(自动出题& w, Ports& p) {
               return join({QStringLiteral("("), first.text(), QStringLiteral("－X)"), kTimes, t(w, 3, i), kEquals, k3});
             },
             [](const 自动出题& w, int i, bool) { return aAboveB(w, i) ? t(w, 2, i) : t(w, 1, i); }),
-       form(4, 22, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({QStringLiteral("("), t(w, 7, i), QStringLiteral("－X)"), kDivide, t(w, 3, i), kEquals,
-                           t(w, 2, i)});
-            },
-            number(1)),
-       form(5, 22, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 5, i), kDivide, QStringLiteral("("), t(w, 8, i), QStringLiteral("－X)"), kEquals,
-                           t(w, 2, i)});
-            },
-            number(2))},
+       form(4, 22, 23, 24, says({QStringLiteral("("), 7, QStringLiteral("－X)"), kDivide, 3, kEquals, 2}), number(1)),
+       form(5, 22, 23, 24, says({5, kDivide, QStringLiteral("("), 8, QStringLiteral("－X)"), kEquals, 2}), number(2))},
       KeyClose::K1};
   runEquationDrill(drill, w, p);
 }
@@ -272,11 +248,7 @@ void itqyt4_Click(自动出题& w, Ports& p) {
         w.itemNum[8][i] = decimalReadBack(mul(n, v(w, 6, i)), whole, 2);                 // w = n·t
         return true;
       },
-      {form(1, 23, 23, 23,
-            [](const 自动出题& w, int i, bool) {
-              return join({t(w, 2, i), kX, kWidePlus, t(w, 3, i), kX, kEquals, t(w, 7, i)});
-            },
-            number(1)),
+      {form(1, 23, 23, 23, says({2, kX, kWidePlus, 3, kX, kEquals, 7}), number(1)),
        form(2, 23, 23, 23,
             [](const 自动出题& w, int i, bool) {
               const bool bAbove = v(w, 2, i).number() > v(w, 3, i).number();

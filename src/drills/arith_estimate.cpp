@@ -18,6 +18,9 @@ long long roundedSummand(double v, bool whole) {
   return whole ? roundHalfEven(v / 10000.0) * 10000 : roundHalfEven(v);
 }
 
+// To tens in whole-number mode, to whole numbers in decimal mode; halves go up.
+long long roundedFactor(double v, bool whole) { return whole ? roundHalfUp(v / 10.0) * 10 : roundHalfUp(v); }
+
 // Addends and minuends: 10000 to 909999 (A) or 999999 (B), or 1.00 to 9.99 read back.
 std::function<ItemValue(bool, RandomSource&)> bigDraw(long long K) {
   return [K](bool whole, RandomSource& rnd) {
@@ -25,16 +28,17 @@ std::function<ItemValue(bool, RandomSource&)> bigDraw(long long K) {
   };
 }
 
+// 100 to 999, or 1.00 to 9.99 kept as text.
+ItemValue threeDigitText(bool whole, RandomSource& rnd) {
+  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(formattedDraw(rnd, 900, 100, 100.0f, 2));
+}
+
 }  // namespace
 
 void liwt_Click(自动出题& w, Ports& p) {
   static const TwoDrawDrill drill{
       kEstimateHeading, kAskCalculate, 20, bigDraw(900000), bigDraw(990000),
-      [](自动出题& w, int i, bool) {
-        const QString text = w.itemNum[2][i].text() + kPlus + w.itemNum[1][i].text() + kAbout;
-        w.itemText[1][i] = text;
-        return text;
-      },
+      [](自动出题& w, int i, bool) { return pairProblem(w, i, 2, kPlus, kAbout); },
       32,
       [](自动出题& w, int i, bool whole) {
         const long long a = roundedSummand(w.itemNum[1][i].number(), whole);
@@ -42,7 +46,7 @@ void liwt_Click(自动出题& w, Ports& p) {
         w.itemNum[1][i] = a;
         w.itemNum[2][i] = b;
         w.itemNum[3][i] = a + b;
-        return padTo(w.itemText[1][i].text() + w.itemNum[3][i].text(), 32);
+        return keyAfterProblem(w, i, 3, 32);
       },
       KeyClose::K1};
   runTwoDrawDrill(drill, w, p);
@@ -53,15 +57,13 @@ void uiwt_Click(自动出题& w, Ports& p) {
       kEstimateHeading, kAskCalculate, 20, bigDraw(900000), bigDraw(990000),
       [](自动出题& w, int i, bool) {
         w.itemNum[3][i] = add(w.itemNum[1][i], w.itemNum[2][i]);
-        const QString text = w.itemNum[3][i].text() + kMinus + w.itemNum[1][i].text() + kAbout;
-        w.itemText[1][i] = text;
-        return text;
+        return pairProblem(w, i, 3, kMinus, kAbout);
       },
       31,
       [](自动出题& w, int i, bool whole) {
         w.itemNum[2][i] = roundedSummand(w.itemNum[2][i].number(), whole);
         w.itemNum[3][i] = roundedSummand(w.itemNum[3][i].number(), whole);
-        return padTo(w.itemText[1][i].text() + w.itemNum[2][i].text(), 31);
+        return keyAfterProblem(w, i, 2, 31);
       },
       KeyClose::K2};
   runTwoDrawDrill(drill, w, p);
@@ -73,25 +75,19 @@ void tiwt_Click(自动出题& w, Ports& p) {
       [](bool whole, RandomSource& rnd) {
         return whole ? wholeDraw(rnd, 90, 10) : ItemValue(formattedDraw(rnd, 900, 10, 100.0f, 2));
       },
-      [](bool whole, RandomSource& rnd) {
-        return whole ? wholeDraw(rnd, 900, 100) : ItemValue(formattedDraw(rnd, 900, 100, 100.0f, 2));
-      },
-      [](自动出题& w, int i, bool) {
-        const QString text = w.itemNum[2][i].text() + kTimes + w.itemNum[1][i].text() + kAbout;
-        w.itemText[1][i] = text;
-        return text;
-      },
+      threeDigitText,
+      [](自动出题& w, int i, bool) { return pairProblem(w, i, 2, kTimes, kAbout); },
       20,
       [](自动出题& w, int i, bool whole) {
         // The factor written second has its halves rounded up (0.50 gives 1), the other to even.
         const double a = w.itemNum[1][i].number();
         const double b = w.itemNum[2][i].number();
-        const long long ra = whole ? roundHalfUp(a / 10.0) * 10 : roundHalfUp(a);
+        const long long ra = roundedFactor(a, whole);
         const long long rb = whole ? roundHalfEven(b / 100.0) * 100 : roundHalfEven(b);
         w.itemNum[1][i] = ra;
         w.itemNum[2][i] = rb;
         w.itemNum[3][i] = ra * rb;
-        return padTo(w.itemText[1][i].text() + w.itemNum[3][i].text(), 20);
+        return keyAfterProblem(w, i, 3, 20);
       },
       KeyClose::K2};
   runTwoDrawDrill(drill, w, p);
@@ -103,18 +99,12 @@ void biwd_Click(自动出题& w, Ports& p) {
       [](bool whole, RandomSource& rnd) {
         return whole ? wholeDraw(rnd, 90, 10) : ItemValue(formattedDraw(rnd, 90, 10, 10.0f, 1));
       },
-      [](bool whole, RandomSource& rnd) {
-        return whole ? wholeDraw(rnd, 900, 100) : ItemValue(formattedDraw(rnd, 900, 100, 100.0f, 2));
-      },
-      [](自动出题& w, int i, bool) {
-        const QString text = w.itemNum[2][i].text() + kDivide + w.itemNum[1][i].text() + kAbout;
-        w.itemText[1][i] = text;
-        return text;
-      },
+      threeDigitText,
+      [](自动出题& w, int i, bool) { return pairProblem(w, i, 2, kDivide, kAbout); },
       25,
       [](自动出题& w, int i, bool whole) {
         const double a = w.itemNum[1][i].number();
-        const long long divisor = whole ? roundHalfUp(a / 10.0) * 10 : roundHalfUp(a);
+        const long long divisor = roundedFactor(a, whole);
         w.itemNum[1][i] = divisor;
         // The first q = 1, 2, ... (tenths in decimal mode) within half a divisor of the dividend;
         // compared on whole numbers (hundredths in decimal mode), so an exact half goes to the
@@ -129,7 +119,7 @@ void biwd_Click(自动出题& w, Ports& p) {
           while (std::llabs(dividend - 10 * q * divisor) > 5 * divisor) ++q;
           w.itemNum[3][i] = fixedText(static_cast<double>(q) / 10.0, 1);
         }
-        return padTo(w.itemText[1][i].text() + w.itemNum[3][i].text(), 24);
+        return keyAfterProblem(w, i, 3, 24);
       },
       KeyClose::K2};
   runTwoDrawDrill(drill, w, p);

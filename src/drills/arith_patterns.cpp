@@ -14,6 +14,31 @@ using namespace arith;
 // written plain (0.10 times 10 gives 1).
 QString scaled(const ItemValue& v, float f) { return f == 1.0f ? v.text() : mul(v, ItemValue(f)).text(); }
 
+using DrawFn = ItemValue (*)(bool whole, RandomSource& rnd);
+
+// a (itemNum1) of every item, b (itemNum2) of every item and the products b·a (itemNum3).
+void drawProducts(自动出题& w, Ports& p, int n, bool whole, DrawFn a, DrawFn b) {
+  for (int i = 1; i <= n; ++i) w.itemNum[1][i] = a(whole, p.rnd);
+  w.lineBreak();
+  for (int i = 1; i <= n; ++i) w.itemNum[2][i] = b(whole, p.rnd);
+  for (int i = 1; i <= n; ++i) w.itemNum[3][i] = mul(w.itemNum[2][i], w.itemNum[1][i]);
+}
+
+// One line per block of cells `width` wide, cell(k, i) of every item, each kept in itemText1(i);
+// then the document is shown.
+void writeBlocks(自动出题& w, std::size_t blocks, int n, int width,
+                 const std::function<QString(std::size_t k, int i)>& cell) {
+  for (std::size_t k = 0; k < blocks; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      const QString text = cell(k, i);
+      w.itemText[1][i] = text;
+      w.append(padTo(text, width));
+    }
+    w.lineBreak();
+  }
+  w.showDoc();
+}
+
 }  // namespace
 
 void trft_Click(自动出题& w, Ports& p) {
@@ -22,13 +47,10 @@ void trft_Click(自动出题& w, Ports& p) {
   const int width = 23;
   w.append(QStringLiteral("根据乘法算式，直接写出得数"));
   p.rnd.reseed();
-  auto factor = [whole](RandomSource& rnd) {
+  static constexpr DrawFn factor = [](bool whole, RandomSource& rnd) {
     return whole ? wholeDraw(rnd, 90, 10) : ItemValue(formattedDraw(rnd, 90, 10, 100.0f, 2));
   };
-  for (int i = 1; i <= n; ++i) w.itemNum[1][i] = factor(p.rnd);
-  w.lineBreak();
-  for (int i = 1; i <= n; ++i) w.itemNum[2][i] = factor(p.rnd);
-  for (int i = 1; i <= n; ++i) w.itemNum[3][i] = mul(w.itemNum[2][i], w.itemNum[1][i]);
+  drawProducts(w, p, n, whole, factor, factor);
 
   // Scale of b (written first), of a, of the product, and the decimal-mode result's places
   // (-1: written plain).
@@ -48,27 +70,14 @@ void trft_Click(自动出题& w, Ports& p) {
     return k.decimals < 0 ? doubleText(v) : fixedText(v, k.decimals);
   };
 
-  for (std::size_t k = 0; k < std::size(blocks); ++k) {
-    for (int i = 1; i <= n; ++i) {
-      // The base block shows its products; the others leave them to the pupil.
-      const QString text = problem(blocks[k], i) + (k == 0 ? result(blocks[k], i) : QString());
-      w.itemText[1][i] = text;
-      w.append(padTo(text, width));
-    }
-    w.lineBreak();
-  }
-  w.showDoc();
+  // The base block shows its products; the others leave them to the pupil.
+  writeBlocks(w, std::size(blocks), n, width, [&](std::size_t k, int i) {
+    return problem(blocks[k], i) + (k == 0 ? result(blocks[k], i) : QString());
+  });
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
   w.beginKey();
-  for (const Block& k : blocks) {
-    for (int i = 1; i <= n; ++i) {
-      const QString text = problem(k, i) + result(k, i);
-      w.itemText[1][i] = text;
-      w.append(padTo(text, width));
-    }
-    w.lineBreak();
-  }
-  w.showDoc();
+  writeBlocks(w, std::size(blocks), n, width,
+              [&](std::size_t k, int i) { return problem(blocks[k], i) + result(blocks[k], i); });
 }
 
 void urft_Click(自动出题& w, Ports& p) {
@@ -77,13 +86,15 @@ void urft_Click(自动出题& w, Ports& p) {
   const int width = 19;
   w.append(QStringLiteral("根据除法算式，直接写出得数"));
   p.rnd.reseed();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[1][i] = whole ? wholeDraw(p.rnd, 99, 1) : ItemValue(formattedDraw(p.rnd, 99, 1, 10.0f, 1));
-  w.lineBreak();
-  for (int i = 1; i <= n; ++i)
-    w.itemNum[2][i] = whole ? wholeDraw(p.rnd, 90, 10) : ItemValue(formattedDraw(p.rnd, 90, 10, 10.0f, 1));
   // The dividend is built from the quotient: the command never divides.
-  for (int i = 1; i <= n; ++i) w.itemNum[3][i] = mul(w.itemNum[2][i], w.itemNum[1][i]);
+  drawProducts(
+      w, p, n, whole,
+      [](bool whole, RandomSource& rnd) {
+        return whole ? wholeDraw(rnd, 99, 1) : ItemValue(formattedDraw(rnd, 99, 1, 10.0f, 1));
+      },
+      [](bool whole, RandomSource& rnd) {
+        return whole ? wholeDraw(rnd, 90, 10) : ItemValue(formattedDraw(rnd, 90, 10, 10.0f, 1));
+      });
 
   // Scale of the dividend, the divisor and the quotient.
   struct Block {
@@ -96,31 +107,20 @@ void urft_Click(自动出题& w, Ports& p) {
     return dividend + kDivide + scaled(w.itemNum[2][i], k.scaleB) + kEquals;
   };
 
-  for (std::size_t k = 0; k < std::size(blocks); ++k) {
-    for (int i = 1; i <= n; ++i) {
-      const ItemValue& pv = w.itemNum[3][i];
-      // The base problem shows its quotient; its dividend has four places in decimal mode.
-      QString text = division(blocks[k], i, whole ? pv.text() : fixedText(pv.number(), 4));
-      if (k == 0) text += w.itemNum[1][i].text();
-      w.itemText[1][i] = text;
-      w.append(padTo(text, width));
-    }
-    w.lineBreak();
-  }
-  w.showDoc();
+  writeBlocks(w, std::size(blocks), n, width, [&](std::size_t k, int i) {
+    const ItemValue& pv = w.itemNum[3][i];
+    // The base problem shows its quotient; its dividend has four places in decimal mode.
+    QString text = division(blocks[k], i, whole ? pv.text() : fixedText(pv.number(), 4));
+    if (k == 0) text += w.itemNum[1][i].text();
+    return text;
+  });
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
   // An empty line separates the key from the problems.
   w.lineBreak();
   w.beginKey();
-  for (const Block& k : blocks) {
-    for (int i = 1; i <= n; ++i) {
-      const QString text = division(k, i, w.itemNum[3][i].text()) + scaled(w.itemNum[1][i], k.scaleA);
-      w.itemText[1][i] = text;
-      w.append(padTo(text, width));
-    }
-    w.lineBreak();
-  }
-  w.showDoc();
+  writeBlocks(w, std::size(blocks), n, width, [&](std::size_t k, int i) {
+    return division(blocks[k], i, w.itemNum[3][i].text()) + scaled(w.itemNum[1][i], blocks[k].scaleA);
+  });
 }
 
 }  // namespace kv

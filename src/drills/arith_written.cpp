@@ -9,10 +9,6 @@ using namespace arith;
 
 const QString kWrittenHeading = QStringLiteral("笔算下面各题");
 
-// 100 to 999, or 1.00 to 9.99 read back.
-ItemValue threeDigits(bool whole, RandomSource& rnd) {
-  return whole ? wholeDraw(rnd, 900, 100) : ItemValue(readBackDraw(rnd, 900, 100, 100.0f, 2));
-}
 
 // The dividend as the division problem shows it: two decimals in decimal mode.
 QString divisionProblem(自动出题& w, int i, bool whole) {
@@ -28,15 +24,11 @@ QString divisionProblem(自动出题& w, int i, bool whole) {
 void litt_Click(自动出题& w, Ports& p) {
   static const TwoDrawDrill drill{
       kWrittenHeading, kAskCalculate, 20, threeDigits, threeDigits,
-      [](自动出题& w, int i, bool) {
-        const QString text = w.itemNum[2][i].text() + kPlus + w.itemNum[1][i].text() + kEquals;
-        w.itemText[1][i] = text;
-        return text;
-      },
+      [](自动出题& w, int i, bool) { return pairProblem(w, i, 2, kPlus, kEquals); },
       21,
       [](自动出题& w, int i, bool) {
         w.itemNum[3][i] = add(w.itemNum[1][i], w.itemNum[2][i]);
-        return padTo(w.itemText[1][i].text() + w.itemNum[3][i].text(), 21);
+        return keyAfterProblem(w, i, 3, 21);
       },
       KeyClose::K1};
   runTwoDrawDrill(drill, w, p);
@@ -47,12 +39,10 @@ void uitt_Click(自动出题& w, Ports& p) {
       kWrittenHeading, kAskCalculate, 20, threeDigits, threeDigits,
       [](自动出题& w, int i, bool) {
         w.itemNum[3][i] = add(w.itemNum[1][i], w.itemNum[2][i]);
-        const QString text = w.itemNum[3][i].text() + kMinus + w.itemNum[1][i].text() + kEquals;
-        w.itemText[1][i] = text;
-        return text;
+        return pairProblem(w, i, 3, kMinus, kEquals);
       },
       24,
-      [](自动出题& w, int i, bool) { return padTo(w.itemText[1][i].text() + w.itemNum[2][i].text(), 25); },
+      [](自动出题& w, int i, bool) { return keyAfterProblem(w, i, 2, 25); },
       KeyClose::K1};
   runTwoDrawDrill(drill, w, p);
 }
@@ -67,9 +57,7 @@ void titt_Click(自动出题& w, Ports& p) {
       [](自动出题& w, int i, bool) {
         // The exact product: no re-rounding, 15 digits show it without noise.
         w.itemNum[3][i] = mul(w.itemNum[1][i], w.itemNum[2][i]);
-        const QString text = w.itemNum[2][i].text() + kTimes + w.itemNum[1][i].text() + kEquals;
-        w.itemText[1][i] = text;
-        return text;
+        return pairProblem(w, i, 2, kTimes, kEquals);
       },
       25,
       [](自动出题& w, int i, bool) {
@@ -92,8 +80,8 @@ void bitt0_Click(自动出题& w, Ports& p) {
       },
       divisionProblem, 24,
       [](自动出题& w, int i, bool whole) {
-        const QString text = divisionProblem(w, i, whole);
-        return padTo(text + w.itemNum[1][i].text(), 24);
+        divisionProblem(w, i, whole);
+        return keyAfterProblem(w, i, 1, 24);
       },
       KeyClose::K1};
   runTwoDrawDrill(drill, w, p);

@@ -28,177 +28,161 @@ ItemValue magnitude(const ItemValue& x) {
 // 括号运算 and 括号运算4 write their numbers to at most 7 significant digits.
 QString st(const ItemValue& x) { return singleText(x.single()); }
 
+// The numbers of 括号运算 and 括号运算3: b (10 to 99), c (10 to 49) and a (100 to 999) in that
+// order, in tenths read back through `decimals` places outside whole-number mode; then their
+// product e = b·c, the distance |e − a| and the sum e + a in itemNum5 .. 7, the first two read
+// back through "0.00" outside whole-number mode.
+void drawAroundProduct(自动出题& w, int i, RandomSource& rnd, int decimals) {
+  auto& n = w.itemNum;
+  const bool whole = wholeNumberMode();
+  n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, decimals);
+  n[3][i] = mixed::drawTenths(rnd, 40, 10, whole, decimals);
+  n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, decimals);
+  const ItemValue& a = n[1][i];
+  n[5][i] = mixed::readBack2Unless(whole, mul(n[2][i], n[3][i]));
+  const ItemValue& e = n[5][i];
+  n[6][i] = mixed::readBack2Unless(whole, v(e) < v(a) ? sub(a, e) : sub(e, a));
+  n[7][i] = add(e, a);
+}
+
 }  // namespace
 
 void rkft1_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 8;
-  drill.problemWidth = 33;
-  drill.keyWidth = 31;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    auto& n = w.itemNum;
-    if (wholeNumberMode()) {
-      // c+d must divide a+b, so the quotient form comes out whole: all four are drawn again.
-      const bool ok = mixed::redrawUntil([&] {
-        for (int k = 1; k <= 4; ++k) n[k][i] = ItemValue(static_cast<float>(draw(rnd, 90, 10)));
-        n[5][i] = add(n[1][i], n[2][i]);
-        n[6][i] = add(n[3][i], n[4][i]);
-        return std::fmod(v(n[5][i]), v(n[6][i])) == 0.0;
-      });
-      if (!ok) return false;
-      n[7][i] = mul(n[5][i], n[6][i]);
-      n[8][i] = add(n[5][i], n[6][i]);
-      n[9][i] = sub(n[5][i], n[6][i]);
-      n[10][i] = ItemValue(v(n[5][i]) / v(n[6][i]));
-      return true;
-    }
-    for (int k = 1; k <= 4; ++k) n[k][i] = mixed::drawTenths(rnd, 90, 10, false, 2);
-    n[5][i] = readBack2(add(n[1][i], n[2][i]));
-    n[6][i] = readBack2(add(n[3][i], n[4][i]));
-    n[7][i] = readBack2(mul(n[5][i], n[6][i]));
-    n[8][i] = readBack2(add(n[5][i], n[6][i]));
-    n[9][i] = readBack2(sub(n[5][i], n[6][i]));
-    n[10][i] = readBack2(ItemValue(v(n[5][i]) / v(n[6][i])));  // the quotient keeps two decimals
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const auto& n = w.itemNum;
-    const QString ab = cat({QStringLiteral("("), n[1][i].text(), QStringLiteral("+"), n[2][i].text(), QStringLiteral(")")});
-    const QString cd = cat({QStringLiteral("("), n[3][i].text(), QStringLiteral("+"), n[4][i].text(), QStringLiteral(")")});
-    switch (k) {
-      case 1: return {ab + QStringLiteral("×") + cd, n[7][i]};
-      case 2: return {ab + QStringLiteral("+") + cd, n[8][i]};
-      case 3:
-        if (v(n[5][i]) > v(n[6][i])) return {ab + QStringLiteral("-") + cd, magnitude(n[9][i])};
-        return {cd + QStringLiteral("-") + ab, magnitude(n[9][i])};
-      default: return {ab + QStringLiteral("÷") + cd, n[10][i]};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 8, .problemWidth = 33, .keyWidth = 31,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        auto& n = w.itemNum;
+        if (wholeNumberMode()) {
+          // c+d must divide a+b, so the quotient form comes out whole: all four are drawn again.
+          const bool ok = mixed::redrawUntil([&] {
+            for (int k = 1; k <= 4; ++k) n[k][i] = ItemValue(static_cast<float>(draw(rnd, 90, 10)));
+            n[5][i] = add(n[1][i], n[2][i]);
+            n[6][i] = add(n[3][i], n[4][i]);
+            return std::fmod(v(n[5][i]), v(n[6][i])) == 0.0;
+          });
+          if (!ok) return false;
+          n[7][i] = mul(n[5][i], n[6][i]);
+          n[8][i] = add(n[5][i], n[6][i]);
+          n[9][i] = sub(n[5][i], n[6][i]);
+          n[10][i] = ItemValue(v(n[5][i]) / v(n[6][i]));
+          return true;
+        }
+        for (int k = 1; k <= 4; ++k) n[k][i] = mixed::drawTenths(rnd, 90, 10, false, 2);
+        n[5][i] = readBack2(add(n[1][i], n[2][i]));
+        n[6][i] = readBack2(add(n[3][i], n[4][i]));
+        n[7][i] = readBack2(mul(n[5][i], n[6][i]));
+        n[8][i] = readBack2(add(n[5][i], n[6][i]));
+        n[9][i] = readBack2(sub(n[5][i], n[6][i]));
+        n[10][i] = readBack2(ItemValue(v(n[5][i]) / v(n[6][i])));  // the quotient keeps two decimals
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const auto& n = w.itemNum;
+        const QString ab = cat({QStringLiteral("("), n[1][i].text(), QStringLiteral("+"), n[2][i].text(), QStringLiteral(")")});
+        const QString cd = cat({QStringLiteral("("), n[3][i].text(), QStringLiteral("+"), n[4][i].text(), QStringLiteral(")")});
+        switch (k) {
+          case 1: return {ab + QStringLiteral("×") + cd, n[7][i]};
+          case 2: return {ab + QStringLiteral("+") + cd, n[8][i]};
+          case 3:
+            if (v(n[5][i]) > v(n[6][i])) return {ab + QStringLiteral("-") + cd, magnitude(n[9][i])};
+            return {cd + QStringLiteral("-") + ab, magnitude(n[9][i])};
+          default: return {ab + QStringLiteral("÷") + cd, n[10][i]};
+        }
+      }});
 }
 
 void rkft2_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 8;
-  drill.problemWidth = 31;
-  drill.keyWidth = 30;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    auto& n = w.itemNum;
-    const bool whole = wholeNumberMode();
-    n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 2);  // n
-    n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // x
-    n[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // y
-    // The multiplier stays whole in both modes.
-    const float m = static_cast<float>(draw(rnd, 90, 10));
-    n[9][i] = whole ? ItemValue(m) : ItemValue(roundThroughSingle(m, 2));
-    const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &mm = n[9][i];
-    n[4][i] = readBack2(mul(x, y));  // p
-    const ItemValue& pp = n[4][i];
-    n[10][i] = readBack2(mul(add(nn, pp), mm));
-    n[5][i] = readBack2(mul(add(nn, y), mm));
-    n[6][i] = readBack2(mul(sub(pp, nn), mm));
-    n[7][i] = readBack2(mul(sub(nn, pp), mm));
-    n[8][i] = readBack2(mul(sub(nn, x), mm));
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const auto& n = w.itemNum;
-    const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &pp = n[4][i];
-    const QString m = n[9][i].text() + QStringLiteral("×(");
-    const QString xy = x.text() + QStringLiteral("×") + y.text();
-    switch (k) {
-      case 1: return {cat({m, nn.text(), QStringLiteral("+"), xy, QStringLiteral(")")}), n[10][i]};
-      case 2: return {cat({m, nn.text(), QStringLiteral("+"), pp.text(), QStringLiteral("÷"), x.text(), QStringLiteral(")")}), n[5][i]};
-      case 3:
-        if (v(nn) < v(pp)) return {cat({m, xy, QStringLiteral("－"), nn.text(), QStringLiteral(")")}), n[6][i]};
-        return {cat({m, nn.text(), QStringLiteral("－"), xy, QStringLiteral(")")}), n[7][i]};
-      default: return {cat({m, nn.text(), QStringLiteral("－"), pp.text(), QStringLiteral("÷"), y.text(), QStringLiteral(")")}), n[8][i]};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 8, .problemWidth = 31, .keyWidth = 30,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        auto& n = w.itemNum;
+        const bool whole = wholeNumberMode();
+        n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 2);  // n
+        n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // x
+        n[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // y
+        // The multiplier stays whole in both modes.
+        const float m = static_cast<float>(draw(rnd, 90, 10));
+        n[9][i] = whole ? ItemValue(m) : ItemValue(roundThroughSingle(m, 2));
+        const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &mm = n[9][i];
+        n[4][i] = readBack2(mul(x, y));  // p
+        const ItemValue& pp = n[4][i];
+        n[10][i] = readBack2(mul(add(nn, pp), mm));
+        n[5][i] = readBack2(mul(add(nn, y), mm));
+        n[6][i] = readBack2(mul(sub(pp, nn), mm));
+        n[7][i] = readBack2(mul(sub(nn, pp), mm));
+        n[8][i] = readBack2(mul(sub(nn, x), mm));
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const auto& n = w.itemNum;
+        const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &pp = n[4][i];
+        const QString m = n[9][i].text() + QStringLiteral("×(");
+        const QString xy = x.text() + QStringLiteral("×") + y.text();
+        switch (k) {
+          case 1: return {cat({m, nn.text(), QStringLiteral("+"), xy, QStringLiteral(")")}), n[10][i]};
+          case 2: return {cat({m, nn.text(), QStringLiteral("+"), pp.text(), QStringLiteral("÷"), x.text(), QStringLiteral(")")}), n[5][i]};
+          case 3:
+            if (v(nn) < v(pp)) return {cat({m, xy, QStringLiteral("－"), nn.text(), QStringLiteral(")")}), n[6][i]};
+            return {cat({m, nn.text(), QStringLiteral("－"), xy, QStringLiteral(")")}), n[7][i]};
+          default: return {cat({m, nn.text(), QStringLiteral("－"), pp.text(), QStringLiteral("÷"), y.text(), QStringLiteral(")")}), n[8][i]};
+        }
+      }});
 }
 
 void rkft3_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 10;
-  drill.problemWidth = 41;
-  drill.keyWidth = 41;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    auto& n = w.itemNum;
-    const bool whole = wholeNumberMode();
-    n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // x
-    n[3][i] = mixed::drawTenths(rnd, 40, 10, whole, 2);    // y
-    n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 2);  // n
-    const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i];
-    n[5][i] = whole ? mul(x, y) : ItemValue(readBack2(mul(x, y)));  // p
-    const ItemValue& pp = n[5][i];
-    const ItemValue g = v(pp) < v(nn) ? sub(nn, pp) : sub(pp, nn);
-    n[6][i] = whole ? g : ItemValue(readBack2(g));
-    n[7][i] = add(pp, nn);  // h
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const auto& n = w.itemNum;
-    const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &pp = n[5][i], &g = n[6][i], &h = n[7][i];
-    const QString lead = x.text() + QStringLiteral("×[(");
-    switch (k) {
-      case 1:
-        return {cat({lead, nn.text(), QStringLiteral("+"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
-                mul(mul(add(nn, x), y), x)};
-      case 2:
-        if (v(pp) < v(nn))
-          return {cat({lead, nn.text(), QStringLiteral("-"), g.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
-                  mul(y, x)};
-        return {cat({lead, g.text(), QStringLiteral("+"), nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
-                mul(y, x)};
-      case 3:
-        return {cat({lead, nn.text(), QStringLiteral("－"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
-                mul(mul(sub(nn, x), y), x)};
-      default:
-        return {cat({lead, h.text(), QStringLiteral("－"), nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
-                mul(x, x)};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 10, .problemWidth = 41, .keyWidth = 41,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        drawAroundProduct(w, i, rnd, 2);  // n, x, y; p = x·y, g = |p − n|, h = p + n
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const auto& n = w.itemNum;
+        const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &pp = n[5][i], &g = n[6][i], &h = n[7][i];
+        const QString lead = x.text() + QStringLiteral("×[(");
+        switch (k) {
+          case 1:
+            return {cat({lead, nn.text(), QStringLiteral("+"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+                    mul(mul(add(nn, x), y), x)};
+          case 2:
+            if (v(pp) < v(nn))
+              return {cat({lead, nn.text(), QStringLiteral("-"), g.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
+                      mul(y, x)};
+            return {cat({lead, g.text(), QStringLiteral("+"), nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
+                    mul(y, x)};
+          case 3:
+            return {cat({lead, nn.text(), QStringLiteral("－"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+                    mul(mul(sub(nn, x), y), x)};
+          default:
+            return {cat({lead, h.text(), QStringLiteral("－"), nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
+                    mul(x, x)};
+        }
+      }});
 }
 
 void rkft_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 10;
-  drill.forms = 5;
-  drill.problemWidth = 32;
-  drill.keyWidth = 30;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    auto& n = w.itemNum;
-    const bool whole = wholeNumberMode();
-    n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);    // b
-    n[3][i] = mixed::drawTenths(rnd, 40, 10, whole, 1);    // c
-    n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 1);  // a
-    const ItemValue &a = n[1][i], &b = n[2][i], &c = n[3][i];
-    const ItemValue e = mul(b, c);
-    n[5][i] = whole ? e : ItemValue(readBack2(e));
-    const ItemValue f = v(n[5][i]) < v(a) ? sub(a, n[5][i]) : sub(n[5][i], a);
-    n[6][i] = whole ? f : ItemValue(readBack2(f));
-    n[7][i] = add(n[5][i], a);  // g
-    n[8][i] = add(b, c);        // h
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const auto& n = w.itemNum;
-    const ItemValue &a = n[1][i], &b = n[2][i], &c = n[3][i], &e = n[5][i], &f = n[6][i], &g = n[7][i], &h = n[8][i];
-    auto quotient = [](const ItemValue& x, const ItemValue& y) { return ItemValue(x.number() / y.number()); };
-    switch (k) {
-      case 1: return {cat({QStringLiteral("("), st(a), QStringLiteral("+"), st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
-      case 2:
-        if (v(e) >= v(a))
-          return {cat({QStringLiteral("("), st(f), QStringLiteral("+"), st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
-        return {cat({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
-      case 3: return {cat({QStringLiteral("("), st(a), QStringLiteral("－"), st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
-      case 4: return {cat({QStringLiteral("("), st(g), QStringLiteral("－"), st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
-      default: return {cat({st(e), QStringLiteral("÷("), st(h), QStringLiteral("－"), st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 10, .forms = 5, .problemWidth = 32, .keyWidth = 30,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        drawAroundProduct(w, i, rnd, 1);                     // a, b, c; e = b·c, f = |e − a|, g = e + a
+        w.itemNum[8][i] = add(w.itemNum[2][i], w.itemNum[3][i]);  // h = b + c
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const auto& n = w.itemNum;
+        const ItemValue &a = n[1][i], &b = n[2][i], &c = n[3][i], &e = n[5][i], &f = n[6][i], &g = n[7][i], &h = n[8][i];
+        auto quotient = [](const ItemValue& x, const ItemValue& y) { return ItemValue(x.number() / y.number()); };
+        switch (k) {
+          case 1: return {cat({QStringLiteral("("), st(a), QStringLiteral("+"), st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
+          case 2:
+            if (v(e) >= v(a))
+              return {cat({QStringLiteral("("), st(f), QStringLiteral("+"), st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
+            return {cat({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
+          case 3: return {cat({QStringLiteral("("), st(a), QStringLiteral("－"), st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
+          case 4: return {cat({QStringLiteral("("), st(g), QStringLiteral("－"), st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
+          default: return {cat({st(e), QStringLiteral("÷("), st(h), QStringLiteral("－"), st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
+        }
+      }});
 }
 
 namespace {

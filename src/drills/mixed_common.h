@@ -28,6 +28,8 @@ ItemValue drawTenths(RandomSource& rnd, long long K, long long B, bool whole, in
 
 // A value formatted with "0.00" (judged on its own decimal text) and read back as a double.
 double readBack2(const ItemValue& v);
+// v itself in whole-number mode, otherwise v read back through "0.00".
+inline ItemValue readBack2Unless(bool whole, const ItemValue& v) { return whole ? v : ItemValue(readBack2(v)); }
 
 // Arithmetic on item values: two single operands give a single result, anything else a double.
 ItemValue add(const ItemValue& x, const ItemValue& y);

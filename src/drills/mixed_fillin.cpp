@@ -39,8 +39,8 @@ void utfp_Click(自动出题& w, Ports& p) {
     n[2][i] = mixed::drawTenths(p.rnd, 90, 10, whole, 2);
     const ItemValue s = mixed::add(n[1][i], n[2][i]);
     const ItemValue prod = mixed::mul(n[1][i], n[2][i]);
-    n[3][i] = whole ? s : ItemValue(mixed::readBack2(s));
-    n[4][i] = whole ? prod : ItemValue(mixed::readBack2(prod));
+    n[3][i] = mixed::readBack2Unless(whole, s);
+    n[4][i] = mixed::readBack2Unless(whole, prod);
   }
   w.lineBreak();
   for (int i = 1; i <= kItems; ++i) {

@@ -22,55 +22,49 @@ double v(const ItemValue& x) { return x.number(); }
 }  // namespace
 
 void mxft_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 10;
-  drill.problemWidth = 33;
-  drill.keyWidth = 31;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    const bool whole = wholeNumberMode();
-    for (int k = 1; k <= 3; ++k) w.itemNum[k][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);
-    w.itemNum[4][i] = mixed::mul(w.itemNum[2][i], w.itemNum[3][i]);  // m = b·c
-    w.itemNum[5][i] = mixed::add(w.itemNum[1][i], w.itemNum[2][i]);  // s = a+b
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i];
-    const ItemValue &m = w.itemNum[4][i], &s = w.itemNum[5][i];
-    switch (k) {
-      case 1: return {cat({a.text(), kTimes, m.text(), kDivide, c.text()}), mixed::mul(a, b)};
-      case 2: return {cat({m.text(), kDivide, b.text(), kTimes, a.text()}), mixed::mul(c, a)};
-      case 3: return {cat({s.text(), kMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
-      default: return {cat({c.text(), kPlus, s.text(), kMinus, a.text()}), mixed::add(b, c)};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 10, .problemWidth = 33, .keyWidth = 31,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        const bool whole = wholeNumberMode();
+        for (int k = 1; k <= 3; ++k) w.itemNum[k][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);
+        w.itemNum[4][i] = mixed::mul(w.itemNum[2][i], w.itemNum[3][i]);  // m = b·c
+        w.itemNum[5][i] = mixed::add(w.itemNum[1][i], w.itemNum[2][i]);  // s = a+b
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i];
+        const ItemValue &m = w.itemNum[4][i], &s = w.itemNum[5][i];
+        switch (k) {
+          case 1: return {cat({a.text(), kTimes, m.text(), kDivide, c.text()}), mixed::mul(a, b)};
+          case 2: return {cat({m.text(), kDivide, b.text(), kTimes, a.text()}), mixed::mul(c, a)};
+          case 3: return {cat({s.text(), kMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
+          default: return {cat({c.text(), kPlus, s.text(), kMinus, a.text()}), mixed::add(b, c)};
+        }
+      }});
 }
 
 void nxft_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 10;
-  drill.problemWidth = 33;
-  drill.keyWidth = 31;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    const bool whole = wholeNumberMode();
-    w.itemNum[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 1);
-    w.itemNum[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
-    w.itemNum[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
-    w.itemNum[4][i] = mixed::readBack2(mixed::mul(w.itemNum[2][i], w.itemNum[3][i]));  // p = b·c
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &pp = w.itemNum[4][i];
-    switch (k) {
-      case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text()}), mixed::add(a, pp)};
-      case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text()}), mixed::add(a, c)};
-      case 3:
-        if (v(a) < v(pp)) return {cat({b.text(), kTimes, c.text(), kMinus, a.text()}), mixed::sub(pp, a)};
-        return {cat({a.text(), kMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
-      default: return {cat({a.text(), kMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 10, .problemWidth = 33, .keyWidth = 31,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        const bool whole = wholeNumberMode();
+        w.itemNum[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 1);
+        w.itemNum[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
+        w.itemNum[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
+        w.itemNum[4][i] = mixed::readBack2(mixed::mul(w.itemNum[2][i], w.itemNum[3][i]));  // p = b·c
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &pp = w.itemNum[4][i];
+        switch (k) {
+          case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text()}), mixed::add(a, pp)};
+          case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text()}), mixed::add(a, c)};
+          case 3:
+            if (v(a) < v(pp)) return {cat({b.text(), kTimes, c.text(), kMinus, a.text()}), mixed::sub(pp, a)};
+            return {cat({a.text(), kMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
+          default: return {cat({a.text(), kMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
+        }
+      }});
 }
 
 namespace {
@@ -82,66 +76,60 @@ void drawFour(自动出题& w, int i, RandomSource& rnd) {
 }  // namespace
 
 void nxft2_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 8;
-  drill.problemWidth = 31;
-  drill.keyWidth = 30;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    drawFour(w, i, rnd);
-    w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[1][i], w.itemNum[2][i]));  // p = a·b
-    w.itemNum[6][i] = mixed::readBack2(mixed::mul(w.itemNum[3][i], w.itemNum[4][i]));  // q = c·d
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &d = w.itemNum[4][i];
-    const ItemValue &pp = w.itemNum[5][i], &q = w.itemNum[6][i];
-    const QString ab = cat({a.text(), kTimes, b.text()});
-    const QString cd = cat({c.text(), kTimes, d.text()});
-    const QString pa = cat({pp.text(), kDivide, a.text()});
-    const QString qc = cat({q.text(), kDivide, c.text()});
-    switch (k) {
-      case 1: return {ab + kPlus + cd, mixed::add(pp, q)};
-      case 2: return {pa + kPlus + qc, mixed::add(b, d)};
-      case 3:
-        if (v(pp) > v(q)) return {ab + kAsciiMinus + cd, mixed::sub(pp, q)};
-        return {cd + kAsciiMinus + ab, mixed::sub(q, pp)};
-      default:
-        if (v(b) > v(d)) return {pa + kMinus + qc, mixed::sub(b, d)};
-        return {qc + kMinus + pa, mixed::sub(d, b)};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 8, .problemWidth = 31, .keyWidth = 30,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        drawFour(w, i, rnd);
+        w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[1][i], w.itemNum[2][i]));  // p = a·b
+        w.itemNum[6][i] = mixed::readBack2(mixed::mul(w.itemNum[3][i], w.itemNum[4][i]));  // q = c·d
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &d = w.itemNum[4][i];
+        const ItemValue &pp = w.itemNum[5][i], &q = w.itemNum[6][i];
+        const QString ab = cat({a.text(), kTimes, b.text()});
+        const QString cd = cat({c.text(), kTimes, d.text()});
+        const QString pa = cat({pp.text(), kDivide, a.text()});
+        const QString qc = cat({q.text(), kDivide, c.text()});
+        switch (k) {
+          case 1: return {ab + kPlus + cd, mixed::add(pp, q)};
+          case 2: return {pa + kPlus + qc, mixed::add(b, d)};
+          case 3:
+            if (v(pp) > v(q)) return {ab + kAsciiMinus + cd, mixed::sub(pp, q)};
+            return {cd + kAsciiMinus + ab, mixed::sub(q, pp)};
+          default:
+            if (v(b) > v(d)) return {pa + kMinus + qc, mixed::sub(b, d)};
+            return {qc + kMinus + pa, mixed::sub(d, b)};
+        }
+      }});
 }
 
 void nxft1_Click(自动出题& w, Ports& p) {
-  mixed::FormDrill drill;
-  drill.items = 8;
-  drill.problemWidth = 32;
-  drill.keyWidth = 31;
-  drill.drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-    drawFour(w, i, rnd);
-    w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[2][i], w.itemNum[3][i]));  // p = b·c
-    return true;
-  };
-  drill.form = [](const 自动出题& w, int i, int k) -> Problem {
-    const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &d = w.itemNum[4][i];
-    const ItemValue& pp = w.itemNum[5][i];
-    const QString plusD = kPlus + d.text();
-    switch (k) {
-      case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::add(a, pp), d)};
-      case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::add(a, c), d)};
-      case 3:
-        if (v(a) > v(pp))
-          return {cat({a.text(), kAsciiMinus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::sub(a, pp), d)};
-        return {cat({c.text(), kTimes, b.text(), kAsciiMinus, a.text(), plusD}), mixed::add(mixed::sub(pp, a), d)};
-      default:
-        if (v(a) > v(c))
-          return {cat({a.text(), kMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
-        // The other order divides by b, whose quotient c is at least a, so c−a+d never goes negative.
-        return {cat({pp.text(), kDivide, b.text(), kMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
-    }
-  };
-  mixed::runFormDrill(w, p, drill);
+  mixed::runFormDrill(w, p, {
+      .items = 8, .problemWidth = 32, .keyWidth = 31,
+      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+        drawFour(w, i, rnd);
+        w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[2][i], w.itemNum[3][i]));  // p = b·c
+        return true;
+      },
+      .form = [](const 自动出题& w, int i, int k) -> Problem {
+        const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &d = w.itemNum[4][i];
+        const ItemValue& pp = w.itemNum[5][i];
+        const QString plusD = kPlus + d.text();
+        switch (k) {
+          case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::add(a, pp), d)};
+          case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::add(a, c), d)};
+          case 3:
+            if (v(a) > v(pp))
+              return {cat({a.text(), kAsciiMinus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::sub(a, pp), d)};
+            return {cat({c.text(), kTimes, b.text(), kAsciiMinus, a.text(), plusD}), mixed::add(mixed::sub(pp, a), d)};
+          default:
+            if (v(a) > v(c))
+              return {cat({a.text(), kMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
+            // The other order divides by b, whose quotient c is at least a, so c−a+d never goes negative.
+            return {cat({pp.text(), kDivide, b.text(), kMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
+        }
+      }});
 }
 
 }  // namespace kv

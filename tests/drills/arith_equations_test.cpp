@@ -1,5 +1,5 @@
 // Equation drills: equations built backwards from drawn numbers, and their keys.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

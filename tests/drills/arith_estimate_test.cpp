@@ -1,5 +1,5 @@
 // Estimation drills: exact numbers in the problems, rounded ones in the key.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

@@ -1,6 +1,6 @@
 // Section layout of every command: heading, prompt, where the closing line breaks go relative to
 // showing the document, and sections left without items.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

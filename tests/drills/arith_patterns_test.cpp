@@ -1,5 +1,5 @@
 // Product and quotient patterns: the base block and its scaled copies.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

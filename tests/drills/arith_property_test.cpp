@@ -1,6 +1,6 @@
 // Seeded runs of every command in both modes: each key answer is checked against exact decimal
 // arithmetic on the problem as shown, and each cell against its width.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 #include "drills/register.h"
 

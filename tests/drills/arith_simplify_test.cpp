@@ -1,6 +1,6 @@
 // Simplification drills: pairs around a whole hundred, complements, 25×4 and 125×8, and hidden
 // divisor products.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

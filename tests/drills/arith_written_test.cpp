@@ -1,5 +1,5 @@
 // Written drills: exact sums, differences, products and quotients of drawn numbers.
-#include "arith_support.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

@@ -1,5 +1,5 @@
 // The formula calculator 算题 and the evaluated drill 括号运算4.
-#include "mixed_testing.h"
+#include "drill_testing.h"
 #include "platform/resulttext.h"
 
 using namespace kv;

@@ -1,5 +1,5 @@
 // Relation fill-in: each kind's problem and key sentence, to the character.
-#include "mixed_testing.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

@@ -1,6 +1,6 @@
 // Scripted examples of the drills that draw every item's numbers and then pick a form per item:
 // same-level and mixed-level drills and the bracket drills with direct answers.
-#include "mixed_testing.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

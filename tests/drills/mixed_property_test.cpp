@@ -2,7 +2,7 @@
 // with an exact evaluation of the problem as shown, no answer is negative, every cell has its
 // width, and Cancel leaves exactly the problem part of the same draws.
 #include "drills/register.h"
-#include "mixed_testing.h"
+#include "drill_testing.h"
 
 #include <QRegularExpression>
 
@@ -79,7 +79,7 @@ void checkSection(const DrillRules& d, const QString& section, const QString& mo
     if (d.keyRepeatsProblem) {
       EXPECT_EQ(key.problem.trimmed(), problems[j].trimmed()) << ctx;
     } else {
-      EXPECT_TRUE(ExactEvaluator::value(problems[j]) == std::nullopt) << "a fill-in problem has its blank";
+      EXPECT_TRUE(exactValue(problems[j]) == std::nullopt) << "a fill-in problem has its blank";
     }
     if (key.sign == u'≈') {
       EXPECT_TRUE(d.mayApproximate) << ctx;
@@ -87,7 +87,7 @@ void checkSection(const DrillRules& d, const QString& section, const QString& mo
       EXPECT_EQ(key.sign, d.sign) << ctx;
     }
 
-    const auto exact = ExactEvaluator::value(key.problem);
+    const auto exact = exactValue(key.problem);
     const auto answer = exactNumber(key.answer);
     ASSERT_TRUE(exact.has_value()) << ctx;
     ASSERT_TRUE(answer.has_value()) << ctx;

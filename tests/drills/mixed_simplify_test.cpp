@@ -1,5 +1,5 @@
 // Shortcut drills: the distributive pairs of 混算1 and the fourteen forms of 杂题 简便计算.
-#include "mixed_testing.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;

@@ -1,6 +1,6 @@
 // Step calculations: display and evaluation texts, the sign test, the whole-number re-picks,
 // the division by a zero difference and the result texts of the key.
-#include "mixed_testing.h"
+#include "drill_testing.h"
 
 using namespace kv;
 using namespace kv::test;
