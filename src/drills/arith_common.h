@@ -48,13 +48,6 @@ inline const QString kAbout = QStringLiteral("≈");
 inline const QString kSolvedPrefix = QStringLiteral("解：X=");
 inline const QString kSimplifyHeading = QStringLiteral("简便计算下面各题，并写出简算过程：");
 
-// The pieces of a problem text joined.
-inline QString join(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& part : parts) s += part;
-  return s;
-}
-
 // ---- Shape 1: two drawing loops, one problem cell and one key cell per item -------------------
 // Heading, reseed, A for every item, line break, B for every item, the problem cells, P1, the
 // question, and on OK the key cells and the key's closing order.

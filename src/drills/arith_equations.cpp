@@ -170,8 +170,8 @@ void itqyt2_Click(自动出题& w, Ports& p) {
        form(3, 22, 23, 24,
             [](const 自动出题& w, int i, bool) {
               const QString z = fixedValue(distance(v(w, 4, i), v(w, 1, i)), 2);
-              return aBelowD(w, i) ? join({t(w, 2, i), kTimes, t(w, 3, i), kMinus, kX, kEquals, z})
-                                   : join({t(w, 1, i), kMinus, t(w, 2, i), kTimes, kX, kEquals, z});
+              return aBelowD(w, i) ? joinText({t(w, 2, i), kTimes, t(w, 3, i), kMinus, kX, kEquals, z})
+                                   : joinText({t(w, 1, i), kMinus, t(w, 2, i), kTimes, kX, kEquals, z});
             },
             [](const 自动出题& w, int i, bool) { return aBelowD(w, i) ? t(w, 1, i) : t(w, 3, i); }),
        form(4, 22, 23, 24,
@@ -179,7 +179,7 @@ void itqyt2_Click(自动出题& w, Ports& p) {
               // y = a − b read back with two places: the double difference alone can carry binary
               // noise into its 15th digit (10.1 − 9.3 would read 0.799999999999999).
               const ItemValue y = decimalReadBack(sub(v(w, 1, i), v(w, 2, i)), whole, 2);
-              return join({t(w, 1, i), kMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
+              return joinText({t(w, 1, i), kMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
             },
             number(3))},
       KeyClose::K1};
@@ -205,14 +205,14 @@ void itqyt3_Click(自动出题& w, Ports& p) {
       {form(1, 23, 24, 24,
             [](const 自动出题& w, int i, bool) {
               const QString j = mul(add(v(w, 1, i), v(w, 2, i)), v(w, 3, i)).text();
-              return join({QStringLiteral("("), t(w, 1, i), QStringLiteral("+X)"), kTimes, t(w, 3, i), kEquals, j});
+              return joinText({QStringLiteral("("), t(w, 1, i), QStringLiteral("+X)"), kTimes, t(w, 3, i), kEquals, j});
             },
             number(2)),
        form(2, 23, 24, 24,
             [](const 自动出题& w, int i, bool) {
               const QString tail = kDivide + t(w, 2, i) + kEquals + t(w, 3, i);
-              return eAboveA(w, i) ? join({QStringLiteral("("), t(w, 6, i), QStringLiteral("+X)"), tail})
-                                   : join({QStringLiteral("(X-"), t(w, 6, i), QStringLiteral(")"), tail});
+              return eAboveA(w, i) ? joinText({QStringLiteral("("), t(w, 6, i), QStringLiteral("+X)"), tail})
+                                   : joinText({QStringLiteral("(X-"), t(w, 6, i), QStringLiteral(")"), tail});
             },
             number(1)),
        form(3, 22, 23, 24,
@@ -220,7 +220,7 @@ void itqyt3_Click(自动出题& w, Ports& p) {
               const bool ab = aAboveB(w, i);
               const ItemValue& first = v(w, ab ? 1 : 2, i);
               const QString k3 = fixedValue(mul(distance(v(w, 1, i), v(w, 2, i)), v(w, 3, i)), 3);
-              return join({QStringLiteral("("), first.text(), QStringLiteral("－X)"), kTimes, t(w, 3, i), kEquals, k3});
+              return joinText({QStringLiteral("("), first.text(), QStringLiteral("－X)"), kTimes, t(w, 3, i), kEquals, k3});
             },
             [](const 自动出题& w, int i, bool) { return aAboveB(w, i) ? t(w, 2, i) : t(w, 1, i); }),
        form(4, 22, 23, 24, says({QStringLiteral("("), 7, QStringLiteral("－X)"), kDivide, 3, kEquals, 2}), number(1)),
@@ -253,7 +253,7 @@ void itqyt4_Click(自动出题& w, Ports& p) {
             [](const 自动出题& w, int i, bool) {
               const bool bAbove = v(w, 2, i).number() > v(w, 3, i).number();
               const QString big = t(w, bAbove ? 2 : 3, i), small = t(w, bAbove ? 3 : 2, i);
-              return join({big, kX, kMinus, small, kX, kEquals, t(w, 8, i)});
+              return joinText({big, kX, kMinus, small, kX, kEquals, t(w, 8, i)});
             },
             number(1))},
       KeyClose::K1};

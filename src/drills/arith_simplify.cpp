@@ -110,8 +110,8 @@ void runRoundPair(const RoundPair& d, 自动出题& w, Ports& p) {
          // A negative first result (only a difference can be one) leaves the item out, and its
          // texts as they were.
          if (num[7][i].number() < 0) return;
-         problemCell(w, 1, i, join({num[2][i].text(), d.sign, num[5][i].text(), kEquals}), d.width);
-         problemCell(w, 2, i, join({num[2][i].text(), d.sign, num[6][i].text(), kEquals}), d.width);
+         problemCell(w, 1, i, joinText({num[2][i].text(), d.sign, num[5][i].text(), kEquals}), d.width);
+         problemCell(w, 2, i, joinText({num[2][i].text(), d.sign, num[6][i].text(), kEquals}), d.width);
        },
        d.problemClose,
        [&](int i, bool) {
@@ -222,8 +222,8 @@ void litt2_Click(自动出题& w, Ports& p) {
               },
               [&](int i, bool) {
                 const QString x = num[1][i].text(), b = num[2][i].text(), y = num[3][i].text();
-                problemCell(w, 1, i, join({b, kPlus, x, kPlus, y, kEquals}), 32);
-                problemCell(w, 2, i, join({y, kPlus, b, kPlus, x, kEquals}), 32);
+                problemCell(w, 1, i, joinText({b, kPlus, x, kPlus, y, kEquals}), 32);
+                problemCell(w, 2, i, joinText({y, kPlus, b, kPlus, x, kEquals}), 32);
               },
               ProblemClose::P1,
               [&](int i, bool) {
@@ -249,7 +249,7 @@ void uitt2_Click(自动出题& w, Ports& p) {
               [&](int i, bool) {
                 num[5][i] = readBackValue(sub(sub(num[2][i], num[1][i]), num[3][i]), 2);
                 if (num[5][i].number() < 0) return;
-                problemCell(w, 1, i, join({num[2][i].text(), kMinus, num[1][i].text(), kMinus, num[3][i].text(), kEquals}),
+                problemCell(w, 1, i, joinText({num[2][i].text(), kMinus, num[1][i].text(), kMinus, num[3][i].text(), kEquals}),
                             30);
               },
               ProblemClose::P1,
@@ -292,7 +292,7 @@ void bitt2_Click(自动出题& w, Ports& p) {
                   num[5][i] = mul(num[4][i], num[3][i]);
                 }
               },
-              [&](int i, bool) { problemCell(w, 1, i, join({num[5][i].text(), kDivide, num[4][i].text(), kEquals}), 24); },
+              [&](int i, bool) { problemCell(w, 1, i, joinText({num[5][i].text(), kDivide, num[4][i].text(), kEquals}), 24); },
               ProblemClose::P1,
               // The quotient is the drawn q: the key never divides.
               [&](int i, bool) { answeredCell(w, 1, i, num[3][i].text(), 24); },

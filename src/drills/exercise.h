@@ -58,6 +58,13 @@ private:
   QString boxText_;
 };
 
+// The pieces of a problem or key text joined.
+inline QString joinText(std::initializer_list<QString> parts) {
+  QString s;
+  for (const QString& part : parts) s += part;
+  return s;
+}
+
 inline const QString kKeyHeading = QStringLiteral("参考答案");
 inline const QString kAskCalculate = QStringLiteral("计算吗？");
 inline const QString kAskSolve = QStringLiteral("求解吗？");

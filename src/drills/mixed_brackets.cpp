@@ -15,7 +15,6 @@ namespace {
 using mixed::add;
 using mixed::mul;
 using mixed::Problem;
-using mixed::cat;
 using mixed::readBack2;
 using mixed::sub;
 
@@ -78,8 +77,8 @@ void rkft1_Click(自动出题& w, Ports& p) {
       },
       .form = [](const 自动出题& w, int i, int k) -> Problem {
         const auto& n = w.itemNum;
-        const QString ab = cat({QStringLiteral("("), n[1][i].text(), QStringLiteral("+"), n[2][i].text(), QStringLiteral(")")});
-        const QString cd = cat({QStringLiteral("("), n[3][i].text(), QStringLiteral("+"), n[4][i].text(), QStringLiteral(")")});
+        const QString ab = joinText({QStringLiteral("("), n[1][i].text(), QStringLiteral("+"), n[2][i].text(), QStringLiteral(")")});
+        const QString cd = joinText({QStringLiteral("("), n[3][i].text(), QStringLiteral("+"), n[4][i].text(), QStringLiteral(")")});
         switch (k) {
           case 1: return {ab + QStringLiteral("×") + cd, n[7][i]};
           case 2: return {ab + QStringLiteral("+") + cd, n[8][i]};
@@ -119,12 +118,12 @@ void rkft2_Click(自动出题& w, Ports& p) {
         const QString m = n[9][i].text() + QStringLiteral("×(");
         const QString xy = x.text() + QStringLiteral("×") + y.text();
         switch (k) {
-          case 1: return {cat({m, nn.text(), QStringLiteral("+"), xy, QStringLiteral(")")}), n[10][i]};
-          case 2: return {cat({m, nn.text(), QStringLiteral("+"), pp.text(), QStringLiteral("÷"), x.text(), QStringLiteral(")")}), n[5][i]};
+          case 1: return {joinText({m, nn.text(), QStringLiteral("+"), xy, QStringLiteral(")")}), n[10][i]};
+          case 2: return {joinText({m, nn.text(), QStringLiteral("+"), pp.text(), QStringLiteral("÷"), x.text(), QStringLiteral(")")}), n[5][i]};
           case 3:
-            if (v(nn) < v(pp)) return {cat({m, xy, QStringLiteral("－"), nn.text(), QStringLiteral(")")}), n[6][i]};
-            return {cat({m, nn.text(), QStringLiteral("－"), xy, QStringLiteral(")")}), n[7][i]};
-          default: return {cat({m, nn.text(), QStringLiteral("－"), pp.text(), QStringLiteral("÷"), y.text(), QStringLiteral(")")}), n[8][i]};
+            if (v(nn) < v(pp)) return {joinText({m, xy, QStringLiteral("－"), nn.text(), QStringLiteral(")")}), n[6][i]};
+            return {joinText({m, nn.text(), QStringLiteral("－"), xy, QStringLiteral(")")}), n[7][i]};
+          default: return {joinText({m, nn.text(), QStringLiteral("－"), pp.text(), QStringLiteral("÷"), y.text(), QStringLiteral(")")}), n[8][i]};
         }
       }});
 }
@@ -142,19 +141,19 @@ void rkft3_Click(自动出题& w, Ports& p) {
         const QString lead = x.text() + QStringLiteral("×[(");
         switch (k) {
           case 1:
-            return {cat({lead, nn.text(), QStringLiteral("+"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, nn.text(), QStringLiteral("+"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
                     mul(mul(add(nn, x), y), x)};
           case 2:
             if (v(pp) < v(nn))
-              return {cat({lead, nn.text(), QStringLiteral("-"), g.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
+              return {joinText({lead, nn.text(), QStringLiteral("-"), g.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
                       mul(y, x)};
-            return {cat({lead, g.text(), QStringLiteral("+"), nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
+            return {joinText({lead, g.text(), QStringLiteral("+"), nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
                     mul(y, x)};
           case 3:
-            return {cat({lead, nn.text(), QStringLiteral("－"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, nn.text(), QStringLiteral("－"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
                     mul(mul(sub(nn, x), y), x)};
           default:
-            return {cat({lead, h.text(), QStringLiteral("－"), nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, h.text(), QStringLiteral("－"), nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
                     mul(x, x)};
         }
       }});
@@ -173,14 +172,14 @@ void rkft_Click(自动出题& w, Ports& p) {
         const ItemValue &a = n[1][i], &b = n[2][i], &c = n[3][i], &e = n[5][i], &f = n[6][i], &g = n[7][i], &h = n[8][i];
         auto quotient = [](const ItemValue& x, const ItemValue& y) { return ItemValue(x.number() / y.number()); };
         switch (k) {
-          case 1: return {cat({QStringLiteral("("), st(a), QStringLiteral("+"), st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
+          case 1: return {joinText({QStringLiteral("("), st(a), QStringLiteral("+"), st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
           case 2:
             if (v(e) >= v(a))
-              return {cat({QStringLiteral("("), st(f), QStringLiteral("+"), st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
-            return {cat({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
-          case 3: return {cat({QStringLiteral("("), st(a), QStringLiteral("－"), st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
-          case 4: return {cat({QStringLiteral("("), st(g), QStringLiteral("－"), st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
-          default: return {cat({st(e), QStringLiteral("÷("), st(h), QStringLiteral("－"), st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
+              return {joinText({QStringLiteral("("), st(f), QStringLiteral("+"), st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
+            return {joinText({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
+          case 3: return {joinText({QStringLiteral("("), st(a), QStringLiteral("－"), st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
+          case 4: return {joinText({QStringLiteral("("), st(g), QStringLiteral("－"), st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
+          default: return {joinText({st(e), QStringLiteral("÷("), st(h), QStringLiteral("－"), st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
         }
       }});
 }

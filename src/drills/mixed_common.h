@@ -10,13 +10,6 @@ namespace kv::mixed {
 
 inline const QString kStepHeading = QStringLiteral("脱式计算下面各题");
 
-// The pieces of a problem text joined.
-inline QString cat(std::initializer_list<QString> parts) {
-  QString s;
-  for (const QString& p : parts) s += p;
-  return s;
-}
-
 // A draw divided by `m` in single precision and formatted with `decimals` places: "4.30".
 QString quotientText(long long d, float m, int decimals);
 // The same text read back as a double: 4.3.

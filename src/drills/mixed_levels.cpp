@@ -9,7 +9,6 @@ namespace kv {
 namespace {
 
 using mixed::Problem;
-using mixed::cat;
 
 const QString kPlus = QStringLiteral("+");
 const QString kMinus = QStringLiteral("－");
@@ -35,10 +34,10 @@ void mxft_Click(自动出题& w, Ports& p) {
         const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i];
         const ItemValue &m = w.itemNum[4][i], &s = w.itemNum[5][i];
         switch (k) {
-          case 1: return {cat({a.text(), kTimes, m.text(), kDivide, c.text()}), mixed::mul(a, b)};
-          case 2: return {cat({m.text(), kDivide, b.text(), kTimes, a.text()}), mixed::mul(c, a)};
-          case 3: return {cat({s.text(), kMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
-          default: return {cat({c.text(), kPlus, s.text(), kMinus, a.text()}), mixed::add(b, c)};
+          case 1: return {joinText({a.text(), kTimes, m.text(), kDivide, c.text()}), mixed::mul(a, b)};
+          case 2: return {joinText({m.text(), kDivide, b.text(), kTimes, a.text()}), mixed::mul(c, a)};
+          case 3: return {joinText({s.text(), kMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
+          default: return {joinText({c.text(), kPlus, s.text(), kMinus, a.text()}), mixed::add(b, c)};
         }
       }});
 }
@@ -57,12 +56,12 @@ void nxft_Click(自动出题& w, Ports& p) {
       .form = [](const 自动出题& w, int i, int k) -> Problem {
         const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &pp = w.itemNum[4][i];
         switch (k) {
-          case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text()}), mixed::add(a, pp)};
-          case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text()}), mixed::add(a, c)};
+          case 1: return {joinText({a.text(), kPlus, b.text(), kTimes, c.text()}), mixed::add(a, pp)};
+          case 2: return {joinText({a.text(), kPlus, pp.text(), kDivide, b.text()}), mixed::add(a, c)};
           case 3:
-            if (v(a) < v(pp)) return {cat({b.text(), kTimes, c.text(), kMinus, a.text()}), mixed::sub(pp, a)};
-            return {cat({a.text(), kMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
-          default: return {cat({a.text(), kMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
+            if (v(a) < v(pp)) return {joinText({b.text(), kTimes, c.text(), kMinus, a.text()}), mixed::sub(pp, a)};
+            return {joinText({a.text(), kMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
+          default: return {joinText({a.text(), kMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
         }
       }});
 }
@@ -87,10 +86,10 @@ void nxft2_Click(自动出题& w, Ports& p) {
       .form = [](const 自动出题& w, int i, int k) -> Problem {
         const ItemValue &a = w.itemNum[1][i], &b = w.itemNum[2][i], &c = w.itemNum[3][i], &d = w.itemNum[4][i];
         const ItemValue &pp = w.itemNum[5][i], &q = w.itemNum[6][i];
-        const QString ab = cat({a.text(), kTimes, b.text()});
-        const QString cd = cat({c.text(), kTimes, d.text()});
-        const QString pa = cat({pp.text(), kDivide, a.text()});
-        const QString qc = cat({q.text(), kDivide, c.text()});
+        const QString ab = joinText({a.text(), kTimes, b.text()});
+        const QString cd = joinText({c.text(), kTimes, d.text()});
+        const QString pa = joinText({pp.text(), kDivide, a.text()});
+        const QString qc = joinText({q.text(), kDivide, c.text()});
         switch (k) {
           case 1: return {ab + kPlus + cd, mixed::add(pp, q)};
           case 2: return {pa + kPlus + qc, mixed::add(b, d)};
@@ -117,17 +116,17 @@ void nxft1_Click(自动出题& w, Ports& p) {
         const ItemValue& pp = w.itemNum[5][i];
         const QString plusD = kPlus + d.text();
         switch (k) {
-          case 1: return {cat({a.text(), kPlus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::add(a, pp), d)};
-          case 2: return {cat({a.text(), kPlus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::add(a, c), d)};
+          case 1: return {joinText({a.text(), kPlus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::add(a, pp), d)};
+          case 2: return {joinText({a.text(), kPlus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::add(a, c), d)};
           case 3:
             if (v(a) > v(pp))
-              return {cat({a.text(), kAsciiMinus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::sub(a, pp), d)};
-            return {cat({c.text(), kTimes, b.text(), kAsciiMinus, a.text(), plusD}), mixed::add(mixed::sub(pp, a), d)};
+              return {joinText({a.text(), kAsciiMinus, b.text(), kTimes, c.text(), plusD}), mixed::add(mixed::sub(a, pp), d)};
+            return {joinText({c.text(), kTimes, b.text(), kAsciiMinus, a.text(), plusD}), mixed::add(mixed::sub(pp, a), d)};
           default:
             if (v(a) > v(c))
-              return {cat({a.text(), kMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
+              return {joinText({a.text(), kMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
             // The other order divides by b, whose quotient c is at least a, so c−a+d never goes negative.
-            return {cat({pp.text(), kDivide, b.text(), kMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
+            return {joinText({pp.text(), kDivide, b.text(), kMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
         }
       }});
 }
