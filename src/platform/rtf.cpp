@@ -583,8 +583,11 @@ private:
     QTextImageFormat f;
     f.setName(name);
     if (pictGoalW_ > 0 && pictGoalH_ > 0) {
-      f.setWidth(pictGoalW_ * pictScaleX_ / 100.0 / kTwipsPerPixel);
-      f.setHeight(pictGoalH_ * pictScaleY_ / 100.0 / kTwipsPerPixel);
+      // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
+      // A scale that is not positive is the full size.
+      auto scale = [](int percent) { return percent > 0 ? percent / 100.0 : 1.0; };
+      f.setWidth(pictGoalW_ * scale(pictScaleX_) / kTwipsPerPixel);
+      f.setHeight(pictGoalH_ * scale(pictScaleY_) / kTwipsPerPixel);
     }
     // The picture group's own state is still current; insert in the enclosing text.
     if (!stack_.empty() && stack_.back().dest == Dest::Text) {

@@ -141,6 +141,36 @@ TEST(Rtf, WordPictureGroupsGiveOnePicture) {
   EXPECT_DOUBLE_EQ(f.height(), 10.0);
 }
 
+TEST(Rtf, PictureSizesOfADamagedFileAreComputedWithoutOverflow) {
+  QImage img(1, 1, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  struct Case {
+    const char* sizes;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"\\picwgoal2000000000\\pichgoal300\\picscalex200\\picscaley50", 2000000000 * 2.0 / 15, 10.0},
+      {"\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647\\picscaley2147483647",
+       2147483647 * 21474836.47 / 15, 2147483647 * 21474836.47 / 15},
+      // A scale that is not positive shows the picture at its goal size.
+      {"\\picwgoal300\\pichgoal150\\picscalex-50\\picscaley0", 20.0, 10.0},
+  };
+  for (const Case& c : cases) {
+    const QByteArray rtf = QByteArray("{\\rtf1 {\\pict\\pngblip") + c.sizes + ' ' + png.toHex() + "}}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    const QTextImageFormat f = formatAt(doc, 0).toImageFormat();
+    ASSERT_TRUE(f.isValid()) << c.sizes;
+    EXPECT_DOUBLE_EQ(f.width(), c.width) << c.sizes;
+    EXPECT_DOUBLE_EQ(f.height(), c.height) << c.sizes;
+    (void)writeRtf(doc);
+  }
+}
+
 TEST(Rtf, DamagedFilesReadWithoutFailing) {
   // A file cut short or with bytes changed still reads; what survives of it is shown.
   QFile f(QStringLiteral(KALVIMO_TEST_DATA "/gbk.rtf"));
