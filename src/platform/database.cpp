@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +37,19 @@ DbError errorFrom(const QSqlError& e, const QString& path) {
       text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
     return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
   return {QStringLiteral("数据库操作失败：") + path + QStringLiteral("\n") + text};
+}
+
+// The cost a stored hash asks for is read from the file, so a damaged or altered row could demand
+// gigabytes of memory and minutes of work on every login.  Hashes this program writes use the
+// interactive limits; anything beyond the moderate ones is not ours and is not computed.
+bool affordableHash(const QByteArray& hash) {
+  static const QRegularExpression params(QStringLiteral("^\\$argon2id?\\$v=\\d+\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,10})\\$"));
+  const QRegularExpressionMatch m = params.match(QString::fromLatin1(hash));
+  if (!m.hasMatch()) return false;
+  const unsigned long long kib = m.captured(1).toULongLong();
+  const unsigned long long ops = m.captured(2).toULongLong();
+  const unsigned long long lanes = m.captured(3).toULongLong();
+  return kib <= crypto_pwhash_MEMLIMIT_MODERATE / 1024 && ops <= crypto_pwhash_OPSLIMIT_MODERATE && lanes <= 1;
 }
 
 }  // namespace
@@ -147,6 +161,7 @@ QString hashPassword(const QString& password) {
 bool verifyPassword(const QString& hash, const QString& typed) {
   if (!sodiumReady() || hash.isEmpty()) return false;
   const QByteArray h = hash.toLatin1();
+  if (!affordableHash(h)) return false;
   const QByteArray utf8 = typed.toUtf8();
   return crypto_pwhash_str_verify(h.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/database.h"
 #include "support/scripted.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -94,6 +95,28 @@ TEST_F(DatabaseTest, ARowWithoutValueMatchesNothingAndAnEmptyTableSaysSo) {
   exec(QStringLiteral("INSERT INTO pndc (pndc) VALUES (NULL)"));
   EXPECT_EQ(store.check(QString()).value(), Check::Mismatch);
   EXPECT_EQ(store.hasPassword().value(), true);
+}
+
+// The stored hash names its own cost; a damaged or altered row asking for gigabytes of memory or
+// billions of passes must be refused at once, not computed on every login.
+TEST_F(DatabaseTest, AStoredHashDemandingAbsurdCostIsRefusedAtOnce) {
+  const QString tail = QStringLiteral("$c29tZXNhbHRzb21lc2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g");
+  const PasswordStore store(path);
+  for (const QString& params :
+       {QStringLiteral("$argon2id$v=19$m=4194304,t=2,p=1"), QStringLiteral("$argon2id$v=19$m=65536,t=4294967295,p=1"),
+        QStringLiteral("$argon2i$v=19$m=4294967295,t=4294967295,p=1"), QStringLiteral("$argon2id$v=19$m=65536,t=2,p=255"),
+        QStringLiteral("$argon2id$v=19$m=99999999999999999999,t=2,p=1"), QStringLiteral("$argon2id$"),
+        QStringLiteral("not a hash")}) {
+    exec(QStringLiteral("DELETE FROM pndc"));
+    exec(QStringLiteral("INSERT INTO pndc (pndc) VALUES (?)"), {params + tail});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(store.check(QStringLiteral("1234")).value(), Check::Mismatch) << params.toStdString();
+    EXPECT_LT(clock.elapsed(), 2000) << params.toStdString();
+  }
+  // What this program writes still passes.
+  ASSERT_TRUE(store.replace(QStringLiteral("1234")).has_value());
+  EXPECT_EQ(store.check(QStringLiteral("1234")).value(), Check::Match);
 }
 
 TEST_F(DatabaseTest, FailedReplaceLeavesTheOldPassword) {
