@@ -77,11 +77,13 @@ QString Rational::plainText() const {
     // Long division is exact: the expansion ends because only 2 and 5 divide the denominator.
     const std::uint64_t d = static_cast<std::uint64_t>(d_);
     const std::uint64_t whole = mag / d;
-    std::uint64_t rem = mag % d;
+    // rem < d < 2^63, so rem * 10 can pass 2^64: the remainder is kept in 128 bits, or a
+    // wrapped product would make the expansion run on for ever.
+    unsigned __int128 rem = mag % d;
     body = whole == 0 ? QString() : QString::number(whole);
     body += u'.';
     while (rem != 0) {
-      rem *= 10;  // rem < d < 2^63, so rem * 10 fits in 64 unsigned bits
+      rem *= 10;
       body += QChar(u'0' + static_cast<char16_t>(rem / d));
       rem %= d;
     }
