@@ -585,9 +585,9 @@ private:
     if (pictGoalW_ > 0 && pictGoalH_ > 0) {
       // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
       // A scale that is not positive is the full size.
-      auto scale = [](int percent) { return percent > 0 ? percent / 100.0 : 1.0; };
-      f.setWidth(pictGoalW_ * scale(pictScaleX_) / kTwipsPerPixel);
-      f.setHeight(pictGoalH_ * scale(pictScaleY_) / kTwipsPerPixel);
+      auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
+      f.setWidth(pictGoalW_ * percent(pictScaleX_) / 100.0 / kTwipsPerPixel);
+      f.setHeight(pictGoalH_ * percent(pictScaleY_) / 100.0 / kTwipsPerPixel);
     }
     // The picture group's own state is still current; insert in the enclosing text.
     if (!stack_.empty() && stack_.back().dest == Dest::Text) {

@@ -153,9 +153,9 @@ TEST(Rtf, PictureSizesOfADamagedFileAreComputedWithoutOverflow) {
     double width, height;
   };
   const Case cases[] = {
-      {"\\picwgoal2000000000\\pichgoal300\\picscalex200\\picscaley50", 2000000000 * 2.0 / 15, 10.0},
+      {"\\picwgoal2000000000\\pichgoal300\\picscalex200\\picscaley50", 2000000000 * 200.0 / 100 / 15, 10.0},
       {"\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647\\picscaley2147483647",
-       2147483647 * 21474836.47 / 15, 2147483647 * 21474836.47 / 15},
+       2147483647 * 2147483647.0 / 100 / 15, 2147483647 * 2147483647.0 / 100 / 15},
       // A scale that is not positive shows the picture at its goal size.
       {"\\picwgoal300\\pichgoal150\\picscalex-50\\picscaley0", 20.0, 10.0},
   };
