@@ -1,5 +1,7 @@
 #include "drills/exercise.h"
 
+#include "platform/appstate.h"
+
 namespace kv {
 
 void 自动出题::showDoc() {
@@ -120,6 +122,16 @@ const MenuNode& exerciseMenuTree() {
 const MenuNode& calculatorMenuItem() {
   static const MenuNode node = item(u"算题", u"thjg");
   return node;
+}
+
+bool ExerciseCommands::enabled(const MenuNode& node) const {
+  return anyCommand(node, [this](const QString& control) { return has(control); });
+}
+
+QString exerciseLoadCaption() {
+  if (numberMode() == QStringLiteral("整数")) return QStringLiteral("整数出题自动化");
+  if (numberMode() == QStringLiteral("小数")) return QStringLiteral("小数出题自动化");
+  return {};
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/menubuilder.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -179,33 +180,12 @@ FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   setCentralWidget(scroll);
-  for (const FractionMenuNode& node : fractionMenuTree()) {
-    if (node.children.empty()) {
-      QAction* a = menuBar()->addAction(node.caption);
-      a->setObjectName(node.control);
-      a->setEnabled(FractionCommands::instance().has(node.control));
-      connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
-    } else {
-      QMenu* m = menuBar()->addMenu(node.caption);
-      m->setObjectName(node.control);
-      for (const FractionMenuNode& child : node.children) addNode(m, child);
-    }
-  }
+  const FractionCommands& commands = FractionCommands::instance();
+  addMenuNodes(menuBar(), fractionMenuTree(),
+               {[&commands](const MenuNode& n) { return commands.enabled(n); },
+                [this](const QString& c) { runCommand(c); }, {}});
   resize(static_cast<int>(twipsToPixels(this, 4680)), static_cast<int>(twipsToPixels(this, 3195)));
   setWindowState(Qt::WindowMaximized);
-}
-
-void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
-  if (node.children.empty()) {
-    QAction* a = parent->addAction(node.caption);
-    a->setObjectName(node.control);
-    a->setEnabled(FractionCommands::instance().has(node.control));
-    connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
-    return;
-  }
-  QMenu* m = parent->addMenu(node.caption);
-  m->setObjectName(node.control);
-  for (const FractionMenuNode& child : node.children) addNode(m, child);
 }
 
 void FractionDrillView::runCommand(const QString& control) {

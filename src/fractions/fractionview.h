@@ -12,7 +12,6 @@
 #include <QWidget>
 #include <array>
 
-class QMenu;
 class QPlainTextEdit;
 
 namespace kv {
@@ -49,7 +48,6 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  void addNode(QMenu* parent, const FractionMenuNode& node);
   分数& state_;
   WindowPort& windows_;
   FractionSurface* surface_;

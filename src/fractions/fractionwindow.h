@@ -5,6 +5,7 @@
 // functions over this state and the ports, so every text is testable without a display.
 #include "platform/dialogs.h"
 #include "platform/itemvalue.h"
+#include "platform/menus.h"
 #include "platform/random.h"
 
 #include <QString>
@@ -97,16 +98,14 @@ public:
   void add(const QString& control, FractionCommand cmd);
   bool has(const QString& control) const { return commands_.count(control) > 0; }
   bool run(const QString& control, 分数& w, FractionPorts& ports) const;
+  // Whether a menu node stands enabled: an item with a command; a submenu always does.
+  bool enabled(const MenuNode& node) const { return !node.children.empty() || has(node.control); }
 
 private:
   std::map<QString, FractionCommand> commands_;
 };
 
-struct FractionMenuNode {
-  QString caption;
-  QString control;
-  std::vector<FractionMenuNode> children;  // empty for a command
-};
+using FractionMenuNode = MenuNode;
 // The eight top-level items in order.
 const std::vector<FractionMenuNode>& fractionMenuTree();
 

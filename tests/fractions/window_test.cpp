@@ -218,3 +218,17 @@ TEST(FractionDialogPort, InputBoxesOpenAtTheirPlaces) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+TEST(FractionMenu, ItemsFollowTheirCommandsSubmenusStandEnabled) {
+  FractionCommands commands;
+  commands.add("lkbm", [](分数&, FractionPorts&) {});
+  const MenuNode& oneStep = fractionMenuTree().front();  // 一步计算
+  ASSERT_EQ(oneStep.caption, "一步计算");
+  const MenuNode& add = oneStep.children.front();  // 加法: lkbm, lkyt
+  EXPECT_TRUE(commands.enabled(add.children[0]));
+  EXPECT_FALSE(commands.enabled(add.children[1]));
+  EXPECT_TRUE(commands.enabled(oneStep.children[1]));  // 减法, with none of its commands
+}
+
+}  // namespace kv
