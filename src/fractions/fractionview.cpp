@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/fonts.h"
 #include "platform/menubuilder.h"
 
 #include <QAction>
@@ -24,16 +25,6 @@ namespace kv {
 namespace {
 
 const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
-
-// The grid's text boxes and labels are set in 宋体; where it is missing, another Song (serif)
-// face of Simplified Chinese stands in.
-QFont songFont(double points) {
-  QFont f;
-  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                 QStringLiteral("AR PL UMing CN"), kCjkFont});
-  f.setPointSizeF(points);
-  return f;
-}
 
 // Layout in twips.  Row bases of the label rows and tops of the text boxes.
 constexpr int kRowBase[] = {1800, 4800, 7920};
@@ -83,6 +74,7 @@ double twipsToPixels(const QWidget* w, double twips) { return twips * w->logical
 
 FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
+  // The grid's text boxes and labels are set in 宋体.
   const QFont boxFont = songFont(10.5);
   for (int i = 0; i < kCellCount; ++i) {
     auto* box = new QPlainTextEdit(this);

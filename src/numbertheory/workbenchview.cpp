@@ -1,5 +1,6 @@
 #include "numbertheory/workbenchview.h"
 
+#include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
 
@@ -16,16 +17,6 @@
 
 namespace kv {
 namespace {
-
-// The window is set in 宋体; where it is missing, another Song (serif) face of Simplified Chinese
-// stands in, so that digits and Chinese share one face.
-QFont songFont(double points) {
-  QFont f;
-  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC")});
-  f.setPointSizeF(points);
-  return f;
-}
 
 QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
   auto* t = new QPlainTextEdit(parent);
