@@ -39,12 +39,6 @@ ItemValue mul(const ItemValue& x, const ItemValue& y) {
   return ItemValue(x.number() * y.number());
 }
 
-bool redrawUntil(const std::function<bool()>& drawAndTest) {
-  for (int tries = 0; tries < kRedrawCap; ++tries)
-    if (drawAndTest()) return true;
-  return false;
-}
-
 void reportRedrawCap(自动出题& w, qsizetype mark, Ports& p) {
   w.docText.truncate(mark);
   p.dlg.message(QStringLiteral("出题失败：合适的随机数抽取次数超过上限，请再试一次。"), kProgramTitle);
