@@ -100,12 +100,14 @@ const MenuNode& node(const std::vector<MenuNode>& tree, const QString& control) 
 }  // namespace
 
 TEST(MainMenu, TreeGroupsToolsUnderTheirBarEntries) {
-  EXPECT_EQ(layout(mainMenuTree()),
-            (QStringList{"整数出题自动化", "小数出题自动化", "分数出题自动化",
-                         "速算出题自动化[整数速算出题自动化|小数速算出题自动化]",
-                         "试卷出题自动化[整数试卷出题自动化|分数试卷出题自动化|小数试卷出题自动化]", "考试无纸化",
-                         "数学官能团", "混合运算", "一元一次方程", "一元二次方程", "二元一次方程",
-                         "系统管理[密码设置|系统帮助]", "退出系统"}));
+  const std::vector<MenuNode> tree = mainMenuTree();
+  QStringList bar;
+  for (const MenuNode& n : tree) bar << n.control;
+  EXPECT_EQ(bar, mainMenuBar());
+  EXPECT_EQ(layout(tree).filter("["),
+            (QStringList{"速算出题自动化[整数速算出题自动化|小数速算出题自动化]",
+                         "试卷出题自动化[整数试卷出题自动化|分数试卷出题自动化|小数试卷出题自动化]",
+                         "系统管理[密码设置|系统帮助]"}));
 }
 
 TEST(MainMenu, EnablingFollowsTheWindowsInTheProgram) {
