@@ -66,6 +66,13 @@ inline QString joinText(std::initializer_list<QString> parts) {
   return s;
 }
 
+// The signs the drills write between numbers.
+inline const QString kPlus = QStringLiteral("+");
+inline const QString kMinus = QStringLiteral("－");
+inline const QString kTimes = QStringLiteral("×");
+inline const QString kDivide = QStringLiteral("÷");
+inline const QString kEquals = QStringLiteral("＝");
+
 inline const QString kKeyHeading = QStringLiteral("参考答案");
 inline const QString kAskCalculate = QStringLiteral("计算吗？");
 inline const QString kAskSolve = QStringLiteral("求解吗？");
