@@ -36,6 +36,10 @@ double roundThroughSingle(float v, int decimals);
 // Reads a leading number: blanks are skipped, the longest number prefix is read, otherwise 0.
 double val(const QString& text);
 
+// Where the run of digits with at most one point that starts at `from` ends (`from` itself when
+// none starts there).  The run is a number only when it holds a digit: a bare "." is none.
+qsizetype decimalRunEnd(const QString& text, qsizetype from);
+
 // Whole-number rounding where the runtime rounds implicitly: halves go to the even neighbour.
 long long roundHalfEven(double v);
 
