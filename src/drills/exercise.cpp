@@ -14,30 +14,20 @@ void 自动出题::clearBox() {
   if (onBoxText) onBoxText(boxText_);
 }
 
-void 自动出题::closeProblems(ProblemClose order) {
-  if (order == ProblemClose::P1) {
-    lineBreak();
-    showDoc();
-  } else {
-    showDoc();
-    lineBreak();
-  }
+void 自动出题::closePart(bool breakFirst) {
+  if (breakFirst) lineBreak();
+  showDoc();
+  if (!breakFirst) lineBreak();
 }
+
+void 自动出题::closeProblems(ProblemClose order) { closePart(order == ProblemClose::P1); }
 
 void 自动出题::beginKey() {
   append(kKeyHeading);
   lineBreak();
 }
 
-void 自动出题::closeKey(KeyClose order) {
-  if (order == KeyClose::K1) {
-    lineBreak();
-    showDoc();
-  } else {
-    showDoc();
-    lineBreak();
-  }
-}
+void 自动出题::closeKey(KeyClose order) { closePart(order == KeyClose::K1); }
 
 自动出题& 自动出题::defaultWindow() {
   static 自动出题 w;

@@ -56,6 +56,8 @@ public:
   static 自动出题& defaultWindow();
 
 private:
+  // Ends a problem or key part: a line break, then showing the document, or the other way round.
+  void closePart(bool breakFirst);
   QString boxText_;
 };
 
