@@ -3,6 +3,7 @@
 #include "fractions/calculator.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
+#include "platform/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ bool isNumerator(Lbl l) { return slotOf(l) > 0 && numeratorOf(slotOf(l)) == l; }
 
 }  // namespace
 
-double twipsToPixels(const QWidget* w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
+double twipsToPixels(const QWidget* w, double twips) { return twipsToPixels(twips, w->logicalDpiX()); }
 
 FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
@@ -200,7 +201,7 @@ std::optional<QPoint> FractionDialogPort::placeOf(const QString& prompt) {
   };
   static const Place places[] = {{kCalculatorPrompt, 1000, 5000}, {kPrintPrompt, 10000, 5000}};
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const double perTwip = (screen ? screen->logicalDotsPerInchX() : 96.0) / 1440.0;
+  const double perTwip = twipsToPixels(1, screen ? screen->logicalDotsPerInchX() : 96.0);
   for (const Place& p : places)
     if (p.prompt == prompt) {
       const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();

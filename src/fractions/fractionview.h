@@ -16,7 +16,7 @@ class QPlainTextEdit;
 
 namespace kv {
 
-// Twips (1/1440 inch) to device pixels of `w`.
+// Twips to device pixels of `w`.
 double twipsToPixels(const QWidget* w, double twips);
 
 class FractionSurface : public QWidget {
