@@ -137,7 +137,7 @@ std::function<Outcome(CancelFlag)> oipcl::job() const {
 
 bool oipcl::mayRunLong() const { return operationCode == 5 || operationCode == 35 || operationCode == 36; }
 
-void oipcl::finish(const Outcome& o) { T2 = o.text; }
+void oipcl::finish(const Outcome& o, bool cancelled) { T2 = cancelled ? kCancelledText : o.text; }
 
 std::function<Outcome(CancelFlag)> oipcl::start() {
   auto run = job();

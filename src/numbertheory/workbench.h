@@ -24,7 +24,8 @@ public:
   // The chosen operation bound to the current box texts, to run anywhere (a worker thread);
   // empty when none is chosen.  finish() then writes its outcome into T2.
   std::function<Outcome(CancelFlag)> job() const;
-  void finish(const Outcome& o);
+  // A run stopped by its Cancel shows the cancelled text, whatever it returned.
+  void finish(const Outcome& o, bool cancelled = false);
   // job(), with the output made ready for it: the consecutive addends start from an empty output.
   std::function<Outcome(CancelFlag)> start();
   // Whether the chosen operation may run long (prime list, power, root).

@@ -148,7 +148,7 @@ void WorkbenchView::calculate() {
   if (state_.mayRunLong()) progress_ = progressDialog(this, flag);
   auto* watcher = new QFutureWatcher<Outcome>(this);
   connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
-    const Outcome o = flag->load() ? Outcome{kCancelledText, true} : watcher->result();
+    const Outcome o = watcher->result();
     watcher->deleteLater();
     if (progress_) {
       QObject::disconnect(progress_.data(), &QProgressDialog::canceled, nullptr, nullptr);
@@ -157,7 +157,7 @@ void WorkbenchView::calculate() {
     }
     running_.reset();
     Command1_->setEnabled(true);
-    state_.finish(o);
+    state_.finish(o, flag->load());
     refresh();
     emit finished();
   });

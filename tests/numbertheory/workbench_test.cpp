@@ -345,3 +345,11 @@ TEST(Workbench, StartingClearsTheOutputOnlyForTheConsecutiveAddends) {
   EXPECT_TRUE(w.start());
   EXPECT_TRUE(w.T2.isEmpty());
 }
+
+TEST(Workbench, ACancelledRunShowsTheCancelledTextWhateverItReturned) {
+  oipcl w;
+  w.finish(Outcome{QStringLiteral("12"), false}, true);
+  EXPECT_EQ(w.T2, kCancelledText);
+  w.finish(Outcome{QStringLiteral("12"), false});
+  EXPECT_EQ(w.T2, QStringLiteral("12"));
+}
