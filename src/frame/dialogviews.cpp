@@ -1,6 +1,7 @@
 #include "frame/dialogviews.h"
 
 #include "platform/commondialog.h"
+#include "platform/numbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -215,7 +216,7 @@ HelpView::HelpView() : QWidget(nullptr, kFixedDialog) {
   auto* text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("Text1"));
   text->setReadOnly(true);
-  text->setPlainText(QString(kHelpNote).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  text->setPlainText(withLineFeeds(kHelpNote));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);
   setFixedSize(420, 260);

@@ -1,6 +1,7 @@
 #include "frame/documentview.h"
 
 #include "platform/menubuilder.h"
+#include "platform/numbers.h"
 #include "platform/windows.h"
 
 #include <QCloseEvent>
@@ -78,9 +79,7 @@ void DocumentView::runDocumentCommand(const QString& control) {
 }
 
 void DocumentView::setBoxText(const QString& text) {
-  QString plain = text;
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  box_->setPlainText(plain);
+  box_->setPlainText(withLineFeeds(text));
 }
 
 QTextDocument& DocumentView::document() { return *box_->document(); }

@@ -50,5 +50,7 @@ QString padTo(const QString& text, int width);
 
 // Line break of every document: CR LF.
 inline const QString CRLF = QStringLiteral("\r\n");
+// The text with each CR LF as a single line feed, the break Qt's text boxes take.
+inline QString withLineFeeds(QString text) { return text.replace(CRLF, QStringLiteral("\n")); }
 
 }  // namespace kv

@@ -156,3 +156,8 @@ TEST(Numbers, DecimalRunEndsAtTheSecondPointOrTheFirstOtherCharacter) {
                         {"x12", 1, 3},    {"", 0, 0},       {"007e3", 0, 3}, {"1２", 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(decimalRunEnd(QString::fromUtf8(c.text), c.from), c.end) << c.text;
 }
+
+TEST(Numbers, LineFeedsStandForCrLfOnly) {
+  EXPECT_EQ(withLineFeeds(QStringLiteral("a\r\nb\r\n\r\nc")), QStringLiteral("a\nb\n\nc"));
+  EXPECT_EQ(withLineFeeds(QStringLiteral("a\rb\nc\n\r")), QStringLiteral("a\rb\nc\n\r"));
+}
