@@ -7,6 +7,12 @@
 
 namespace kv::eq {
 
+char16_t keyCode(int qtKey, const QString& typed) {
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return kEnter;
+  if (qtKey == Qt::Key_Backspace) return kBackspace;
+  return typed.isEmpty() ? 0 : typed.at(0).unicode();
+}
+
 // --- shared keys ------------------------------------------------------------------------------
 
 EquationWindow::EquationWindow(WindowKind kind, KeySet keys)
