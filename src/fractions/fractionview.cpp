@@ -61,14 +61,6 @@ constexpr int kBarX[5][kCellCount][2] = {
 };
 constexpr int kGridRight = 11415, kGridBottom = 8715;
 
-// The fraction slot (1..5) a numerator or denominator label belongs to; 0 for a sign label.
-int slotOf(Lbl l) {
-  for (int s = 1; s <= 5; ++s)
-    if (numeratorOf(s) == l || denominatorOf(s) == l) return s;
-  return 0;
-}
-bool isNumerator(Lbl l) { return slotOf(l) > 0 && numeratorOf(slotOf(l)) == l; }
-
 }  // namespace
 
 double twipsToPixels(const QWidget* w, double twips) { return twipsToPixels(twips, w->logicalDpiX()); }

@@ -85,6 +85,10 @@ public:
 Lbl signBefore(int slot);
 Lbl numeratorOf(int slot);
 Lbl denominatorOf(int slot);
+// The other way round: the fraction slot (1..5) a numerator or denominator label belongs to, 0 for
+// a sign label; and whether a label is a numerator.
+int slotOf(Lbl l);
+bool isNumerator(Lbl l);
 
 inline const QString kFractionCaption = QStringLiteral("分数出题自动化");
 
