@@ -78,7 +78,7 @@ void runFormDrill(自动出题& w, Ports& p, const FormDrill& drill) {
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
   w.beginKey();
   for (int i = 1; i <= drill.items; ++i) {
-    const QString line = w.itemText[1][i].text() + QStringLiteral("＝") + w.itemText[2][i].text();
+    const QString line = w.itemText[1][i].text() + kEquals + w.itemText[2][i].text();
     w.itemText[1][i] = line;
     w.append(padTo(line, drill.keyWidth));
   }
