@@ -235,11 +235,11 @@ void itqyt4_Click(自动出题& w, Ports& p) {
       [](自动出题& w, int i, bool whole, RandomSource& rnd) {
         w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);  // b
         // c equal to b would make form 2 read 0 = 0, true for every X: such a c is drawn again.
-        int tries = 0;
-        do {
-          if (++tries > kRedrawCap) return false;
+        const bool drawn = redrawUntil([&] {
           w.itemNum[3][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
-        } while (v(w, 3, i).number() == v(w, 2, i).number());
+          return v(w, 3, i).number() != v(w, 2, i).number();
+        });
+        if (!drawn) return false;
         w.itemNum[1][i] = whole ? wholeDraw(rnd, 8, 2) : ItemValue(readBackDraw(rnd, 90, 10, 10.0f, 2));  // n
         const ItemValue& n = v(w, 1, i);
         w.itemNum[5][i] = decimalReadBack(add(v(w, 2, i), v(w, 3, i)), whole, 2);        // s = b + c

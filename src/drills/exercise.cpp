@@ -1,5 +1,7 @@
 #include "drills/exercise.h"
 
+#include "platform/appstate.h"
+
 namespace kv {
 
 void 自动出题::showDoc() {
@@ -12,30 +14,20 @@ void 自动出题::clearBox() {
   if (onBoxText) onBoxText(boxText_);
 }
 
-void 自动出题::closeProblems(ProblemClose order) {
-  if (order == ProblemClose::P1) {
-    lineBreak();
-    showDoc();
-  } else {
-    showDoc();
-    lineBreak();
-  }
+void 自动出题::closePart(bool breakFirst) {
+  if (breakFirst) lineBreak();
+  showDoc();
+  if (!breakFirst) lineBreak();
 }
+
+void 自动出题::closeProblems(ProblemClose order) { closePart(order == ProblemClose::P1); }
 
 void 自动出题::beginKey() {
   append(kKeyHeading);
   lineBreak();
 }
 
-void 自动出题::closeKey(KeyClose order) {
-  if (order == KeyClose::K1) {
-    lineBreak();
-    showDoc();
-  } else {
-    showDoc();
-    lineBreak();
-  }
-}
+void 自动出题::closeKey(KeyClose order) { closePart(order == KeyClose::K1); }
 
 自动出题& 自动出题::defaultWindow() {
   static 自动出题 w;
@@ -120,6 +112,16 @@ const MenuNode& exerciseMenuTree() {
 const MenuNode& calculatorMenuItem() {
   static const MenuNode node = item(u"算题", u"thjg");
   return node;
+}
+
+bool ExerciseCommands::enabled(const MenuNode& node) const {
+  return anyCommand(node, [this](const QString& control) { return has(control); });
+}
+
+QString exerciseLoadCaption() {
+  if (numberMode() == QStringLiteral("整数")) return QStringLiteral("整数出题自动化");
+  if (numberMode() == QStringLiteral("小数")) return QStringLiteral("小数出题自动化");
+  return {};
 }
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 // that every generator reuses, and the steps every section shares.
 #include "platform/dialogs.h"
 #include "platform/itemvalue.h"
+#include "platform/menus.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 
@@ -55,6 +56,8 @@ public:
   static 自动出题& defaultWindow();
 
 private:
+  // Ends a problem or key part: a line break, then showing the document, or the other way round.
+  void closePart(bool breakFirst);
   QString boxText_;
 };
 
@@ -64,6 +67,13 @@ inline QString joinText(std::initializer_list<QString> parts) {
   for (const QString& part : parts) s += part;
   return s;
 }
+
+// The signs the drills write between numbers.
+inline const QString kPlus = QStringLiteral("+");
+inline const QString kMinus = QStringLiteral("－");
+inline const QString kTimes = QStringLiteral("×");
+inline const QString kDivide = QStringLiteral("÷");
+inline const QString kEquals = QStringLiteral("＝");
 
 inline const QString kKeyHeading = QStringLiteral("参考答案");
 inline const QString kAskCalculate = QStringLiteral("计算吗？");
@@ -84,21 +94,21 @@ public:
   bool has(const QString& control) const { return find(control) != nullptr; }
   // Runs a command; false when the control has none.
   bool run(const QString& control, 自动出题& w, Ports& ports) const;
+  // Whether a menu node stands enabled: an item with a command, a submenu with any.
+  bool enabled(const MenuNode& node) const;
 
 private:
   std::map<QString, ExerciseCommand> commands_;
-};
-
-// One node of the 出题 menu tree (and the top-level 算题 item).
-struct MenuNode {
-  QString caption;
-  QString control;
-  std::vector<MenuNode> children;  // empty for a command item
 };
 
 // The 出题 menu of the window, in order.
 const MenuNode& exerciseMenuTree();
 // The top-level 算题 item.
 const MenuNode& calculatorMenuItem();
+
+// Caption the window's loading gives, by number mode; empty when the mode is neither "整数" nor
+// "小数" (the window then keeps its designed caption).
+QString exerciseLoadCaption();
+inline const QString kExerciseDesignCaption = QStringLiteral("整数、小数出题自动化");
 
 }  // namespace kv

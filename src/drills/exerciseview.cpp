@@ -1,19 +1,13 @@
 #include "drills/exerciseview.h"
 
-#include "platform/appstate.h"
 #include "platform/commondialog.h"
+#include "platform/menubuilder.h"
 #include "platform/windows.h"
 
 #include <QAction>
 #include <QMenuBar>
 
 namespace kv {
-
-QString exerciseLoadCaption() {
-  if (numberMode() == QStringLiteral("整数")) return QStringLiteral("整数出题自动化");
-  if (numberMode() == QStringLiteral("小数")) return QStringLiteral("小数出题自动化");
-  return {};
-}
 
 ExerciseView::ExerciseView(std::unique_ptr<自动出题> own) : ExerciseView(*own) { own_ = std::move(own); }
 
@@ -25,37 +19,19 @@ ExerciseView::ExerciseView(自动出题& state)
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };
   state_.clearBox();
 
-  const MenuNode& calc = calculatorMenuItem();
-  QAction* calcAction = menuBar()->addAction(calc.caption);
-  calcAction->setObjectName(calc.control);
-  calcAction->setEnabled(ExerciseCommands::instance().has(calc.control));
-  connect(calcAction, &QAction::triggered, this, [this, c = calc.control] { runCommand(c); });
-
+  const ExerciseCommands& commands = ExerciseCommands::instance();
+  const MenuBinding binding{[&commands](const MenuNode& n) { return commands.enabled(n); },
+                            [this](const QString& c) { runCommand(c); }, {}};
+  addMenuNode(menuBar(), calculatorMenuItem(), binding);
+  // The 出题 menu itself always stands enabled; its submenus follow their commands.
   const MenuNode& tree = exerciseMenuTree();
   QMenu* top = menuBar()->addMenu(tree.caption);
   top->setObjectName(tree.control);
-  for (const MenuNode& child : tree.children) addMenuNode(top, child);
+  addMenuNodes(top, tree.children, binding);
   finishMenus();
 }
 
 ExerciseView::~ExerciseView() { state_.onBoxText = nullptr; }
-
-void ExerciseView::addMenuNode(QMenu* parent, const MenuNode& node) {
-  if (node.children.empty()) {
-    QAction* a = parent->addAction(node.caption);
-    a->setObjectName(node.control);
-    a->setEnabled(ExerciseCommands::instance().has(node.control));
-    connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
-    return;
-  }
-  QMenu* m = parent->addMenu(node.caption);
-  m->setObjectName(node.control);
-  for (const MenuNode& child : node.children) addMenuNode(m, child);
-  // A submenu none of whose commands is in the program stands disabled, like its items.
-  bool any = false;
-  for (const QAction* a : m->actions()) any = any || a->isEnabled();
-  m->menuAction()->setEnabled(any);
-}
 
 void ExerciseView::runCommand(const QString& control) {
   const auto dialogs = makeDialogPort(this);

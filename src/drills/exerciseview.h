@@ -21,14 +21,9 @@ public:
   void runCommand(const QString& control);
 
 private:
-  void addMenuNode(QMenu* parent, const MenuNode& node);
   std::unique_ptr<自动出题> own_;
   自动出题& state_;
 };
-
-// Caption the loading gives, by number mode; empty when the mode is neither "整数" nor "小数".
-QString exerciseLoadCaption();
-inline const QString kExerciseDesignCaption = QStringLiteral("整数、小数出题自动化");
 
 void registerExerciseWindow();
 

@@ -77,15 +77,15 @@ void rkft1_Click(自动出题& w, Ports& p) {
       },
       .form = [](const 自动出题& w, int i, int k) -> Problem {
         const auto& n = w.itemNum;
-        const QString ab = joinText({QStringLiteral("("), n[1][i].text(), QStringLiteral("+"), n[2][i].text(), QStringLiteral(")")});
-        const QString cd = joinText({QStringLiteral("("), n[3][i].text(), QStringLiteral("+"), n[4][i].text(), QStringLiteral(")")});
+        const QString ab = joinText({QStringLiteral("("), n[1][i].text(), kPlus, n[2][i].text(), QStringLiteral(")")});
+        const QString cd = joinText({QStringLiteral("("), n[3][i].text(), kPlus, n[4][i].text(), QStringLiteral(")")});
         switch (k) {
-          case 1: return {ab + QStringLiteral("×") + cd, n[7][i]};
-          case 2: return {ab + QStringLiteral("+") + cd, n[8][i]};
+          case 1: return {ab + kTimes + cd, n[7][i]};
+          case 2: return {ab + kPlus + cd, n[8][i]};
           case 3:
             if (v(n[5][i]) > v(n[6][i])) return {ab + QStringLiteral("-") + cd, magnitude(n[9][i])};
             return {cd + QStringLiteral("-") + ab, magnitude(n[9][i])};
-          default: return {ab + QStringLiteral("÷") + cd, n[10][i]};
+          default: return {ab + kDivide + cd, n[10][i]};
         }
       }});
 }
@@ -116,14 +116,14 @@ void rkft2_Click(自动出题& w, Ports& p) {
         const auto& n = w.itemNum;
         const ItemValue &nn = n[1][i], &x = n[2][i], &y = n[3][i], &pp = n[4][i];
         const QString m = n[9][i].text() + QStringLiteral("×(");
-        const QString xy = x.text() + QStringLiteral("×") + y.text();
+        const QString xy = x.text() + kTimes + y.text();
         switch (k) {
-          case 1: return {joinText({m, nn.text(), QStringLiteral("+"), xy, QStringLiteral(")")}), n[10][i]};
-          case 2: return {joinText({m, nn.text(), QStringLiteral("+"), pp.text(), QStringLiteral("÷"), x.text(), QStringLiteral(")")}), n[5][i]};
+          case 1: return {joinText({m, nn.text(), kPlus, xy, QStringLiteral(")")}), n[10][i]};
+          case 2: return {joinText({m, nn.text(), kPlus, pp.text(), kDivide, x.text(), QStringLiteral(")")}), n[5][i]};
           case 3:
-            if (v(nn) < v(pp)) return {joinText({m, xy, QStringLiteral("－"), nn.text(), QStringLiteral(")")}), n[6][i]};
-            return {joinText({m, nn.text(), QStringLiteral("－"), xy, QStringLiteral(")")}), n[7][i]};
-          default: return {joinText({m, nn.text(), QStringLiteral("－"), pp.text(), QStringLiteral("÷"), y.text(), QStringLiteral(")")}), n[8][i]};
+            if (v(nn) < v(pp)) return {joinText({m, xy, kMinus, nn.text(), QStringLiteral(")")}), n[6][i]};
+            return {joinText({m, nn.text(), kMinus, xy, QStringLiteral(")")}), n[7][i]};
+          default: return {joinText({m, nn.text(), kMinus, pp.text(), kDivide, y.text(), QStringLiteral(")")}), n[8][i]};
         }
       }});
 }
@@ -141,19 +141,19 @@ void rkft3_Click(自动出题& w, Ports& p) {
         const QString lead = x.text() + QStringLiteral("×[(");
         switch (k) {
           case 1:
-            return {joinText({lead, nn.text(), QStringLiteral("+"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, nn.text(), kPlus, x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
                     mul(mul(add(nn, x), y), x)};
           case 2:
             if (v(pp) < v(nn))
               return {joinText({lead, nn.text(), QStringLiteral("-"), g.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
                       mul(y, x)};
-            return {joinText({lead, g.text(), QStringLiteral("+"), nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
+            return {joinText({lead, g.text(), kPlus, nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
                     mul(y, x)};
           case 3:
-            return {joinText({lead, nn.text(), QStringLiteral("－"), x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, nn.text(), kMinus, x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
                     mul(mul(sub(nn, x), y), x)};
           default:
-            return {joinText({lead, h.text(), QStringLiteral("－"), nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, h.text(), kMinus, nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
                     mul(x, x)};
         }
       }});
@@ -172,14 +172,14 @@ void rkft_Click(自动出题& w, Ports& p) {
         const ItemValue &a = n[1][i], &b = n[2][i], &c = n[3][i], &e = n[5][i], &f = n[6][i], &g = n[7][i], &h = n[8][i];
         auto quotient = [](const ItemValue& x, const ItemValue& y) { return ItemValue(x.number() / y.number()); };
         switch (k) {
-          case 1: return {joinText({QStringLiteral("("), st(a), QStringLiteral("+"), st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
+          case 1: return {joinText({QStringLiteral("("), st(a), kPlus, st(b), QStringLiteral(")×"), st(c)}), mul(add(a, b), c)};
           case 2:
             if (v(e) >= v(a))
-              return {joinText({QStringLiteral("("), st(f), QStringLiteral("+"), st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
+              return {joinText({QStringLiteral("("), st(f), kPlus, st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
             return {joinText({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
-          case 3: return {joinText({QStringLiteral("("), st(a), QStringLiteral("－"), st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
-          case 4: return {joinText({QStringLiteral("("), st(g), QStringLiteral("－"), st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
-          default: return {joinText({st(e), QStringLiteral("÷("), st(h), QStringLiteral("－"), st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
+          case 3: return {joinText({QStringLiteral("("), st(a), kMinus, st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
+          case 4: return {joinText({QStringLiteral("("), st(g), kMinus, st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
+          default: return {joinText({st(e), QStringLiteral("÷("), st(h), kMinus, st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
         }
       }});
 }
@@ -203,7 +203,6 @@ constexpr int kPlacementValueArray[6] = {0, 8, 7, 5, 6, 4};
 }  // namespace
 
 void rkft4_Click(自动出题& w, Ports& p) {
-  const QString times = QStringLiteral("×");
   const QString star = QStringLiteral("*");
   w.append(mixed::kStepHeading);
   p.rnd.reseed();
@@ -212,8 +211,8 @@ void rkft4_Click(自动出题& w, Ports& p) {
   const QString n = st(w.itemNum[1][0]);
   w.lineBreak();
   for (int k = 1; k <= 5; ++k) {
-    w.itemText[k][0] = placement(k, n, times);
-    w.append(padTo(placement(k, n, times), 25));
+    w.itemText[k][0] = placement(k, n, kTimes);
+    w.append(padTo(placement(k, n, kTimes), 25));
     w.itemText[k][0] = placement(k, n, star);
   }
   w.closeProblems(ProblemClose::P1);
@@ -222,7 +221,7 @@ void rkft4_Click(自动出题& w, Ports& p) {
   for (int k = 1; k <= 5; ++k) {
     const EvalResult r = evaluate(w.itemText[k][0].text());
     w.itemNum[kPlacementValueArray[k]][0] = r.value;
-    const QString line = placement(k, n, times) + QStringLiteral("=") + r.text();
+    const QString line = placement(k, n, kTimes) + QStringLiteral("=") + r.text();
     w.itemText[k][0] = line;
     w.append(padTo(line, 24));
   }

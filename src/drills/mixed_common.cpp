@@ -39,12 +39,6 @@ ItemValue mul(const ItemValue& x, const ItemValue& y) {
   return ItemValue(x.number() * y.number());
 }
 
-bool redrawUntil(const std::function<bool()>& drawAndTest) {
-  for (int tries = 0; tries < kRedrawCap; ++tries)
-    if (drawAndTest()) return true;
-  return false;
-}
-
 void reportRedrawCap(自动出题& w, qsizetype mark, Ports& p) {
   w.docText.truncate(mark);
   p.dlg.message(QStringLiteral("出题失败：合适的随机数抽取次数超过上限，请再试一次。"), kProgramTitle);
@@ -84,7 +78,7 @@ void runFormDrill(自动出题& w, Ports& p, const FormDrill& drill) {
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
   w.beginKey();
   for (int i = 1; i <= drill.items; ++i) {
-    const QString line = w.itemText[1][i].text() + QStringLiteral("＝") + w.itemText[2][i].text();
+    const QString line = w.itemText[1][i].text() + kEquals + w.itemText[2][i].text();
     w.itemText[1][i] = line;
     w.append(padTo(line, drill.keyWidth));
   }

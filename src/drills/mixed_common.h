@@ -29,8 +29,8 @@ ItemValue add(const ItemValue& x, const ItemValue& y);
 ItemValue sub(const ItemValue& x, const ItemValue& y);
 ItemValue mul(const ItemValue& x, const ItemValue& y);
 
-// Draws until `accept` holds; false when the redraw cap is hit.
-bool redrawUntil(const std::function<bool()>& drawAndTest);
+// The program's redraw loop (platform/random.h): false when the redraw cap is hit.
+using kv::redrawUntil;
 
 // Tells the user that a command gave up because its redraw loop did not end, after the command
 // has taken its unfinished section back out of the document.

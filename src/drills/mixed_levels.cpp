@@ -10,11 +10,7 @@ namespace {
 
 using mixed::Problem;
 
-const QString kPlus = QStringLiteral("+");
-const QString kMinus = QStringLiteral("－");
 const QString kAsciiMinus = QStringLiteral("-");
-const QString kTimes = QStringLiteral("×");
-const QString kDivide = QStringLiteral("÷");
 
 double v(const ItemValue& x) { return x.number(); }
 

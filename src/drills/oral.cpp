@@ -43,7 +43,7 @@ void runOralDrill(自动出题& w, Ports& p, const OralDrill& d) {
     const ItemValue& b = w.itemNum[2][i];
     w.itemNum[3][i] = d.compute(a, b, whole);
     const QString text =
-        (d.minuendFirst ? w.itemNum[3][i].text() : b.text()) + d.sign + a.text() + QStringLiteral("＝");
+        (d.minuendFirst ? w.itemNum[3][i].text() : b.text()) + d.sign + a.text() + kEquals;
     w.itemText[1][i] = text;
     w.append(text + blanks(d.problemBlanks(w, i, text)));
   }
@@ -70,7 +70,7 @@ void likt_Click(自动出题& w, Ports& p) {
       [](const ItemValue& a, const ItemValue& b, bool whole) {
         return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.number() + b.single());
       },
-      QStringLiteral("+"), false,
+      kPlus, false,
       [](const 自动出题&, int, const QString& text) { return 21 - textWidth(text); },
       [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
       [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
@@ -87,7 +87,7 @@ void uikt_Click(自动出题& w, Ports& p) {
       [](const ItemValue& a, const ItemValue& b, bool whole) {
         return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
       },
-      QStringLiteral("－"), true,
+      kMinus, true,
       [](const 自动出题& w, int i, const QString& text) { return 29 - w.itemNum[2][i].length() - textWidth(text); },
       [](const 自动出题& w, int i) { return w.itemNum[2][i]; },
       [](const 自动出题& w, int i) { return 18 - w.itemNum[3][i].length(); },
@@ -108,7 +108,7 @@ void tikt_Click(自动出题& w, Ports& p) {
         return ItemValue(whole ? readBack(fixedTextSingle(a.single() * b.single(), 2))
                                : roundThrough(a.number() * b.number(), 2));
       },
-      QStringLiteral("×"), false,
+      kTimes, false,
       [](const 自动出题&, int, const QString& text) { return 20 - textWidth(text); },
       [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
       [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
@@ -140,7 +140,7 @@ void bikt_Click(自动出题& w, Ports& p) {
     w.itemNum[3][i] = whole ? fixedTextSingle(static_cast<float>(prod), 2) : fixedText(prod, 2);
     const double c = w.itemNum[3][i].number();
     if (!(c > 0 && c < 1000)) continue;
-    const QString text = dividendText(c) + QStringLiteral("÷") + a.text() + QStringLiteral("＝");
+    const QString text = dividendText(c) + kDivide + a.text() + kEquals;
     w.itemText[1][i] = text;
     w.append(padTo(text, 25));
   }
@@ -152,7 +152,7 @@ void bikt_Click(自动出题& w, Ports& p) {
     const ItemValue& b = w.itemNum[2][i];
     const double c = product(a, b);
     if (!(c < 1000)) continue;
-    const QString text = dividendText(c) + QStringLiteral("÷") + a.text() + QStringLiteral("＝");
+    const QString text = dividendText(c) + kDivide + a.text() + kEquals;
     w.itemText[1][i] = text;
     w.append(text + b.text() + blanks(24 - b.length() - static_cast<int>(text.size())));
   }

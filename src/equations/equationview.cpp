@@ -82,10 +82,7 @@ void EquationView::paintEvent(QPaintEvent*) {
 }
 
 void EquationView::keyPressEvent(QKeyEvent* event) {
-  char16_t code = 0;
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) code = eq::kEnter;
-  else if (event->key() == Qt::Key_Backspace) code = eq::kBackspace;
-  else if (!event->text().isEmpty()) code = event->text().at(0).unicode();
+  const char16_t code = eq::keyCode(event->key(), event->text());
   if (code == 0) return QWidget::keyPressEvent(event);
   state_.key(code);
   update();

@@ -7,6 +7,12 @@
 
 namespace kv::eq {
 
+char16_t keyCode(int qtKey, const QString& typed) {
+  if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) return kEnter;
+  if (qtKey == Qt::Key_Backspace) return kBackspace;
+  return typed.isEmpty() ? 0 : typed.at(0).unicode();
+}
+
 // --- shared keys ------------------------------------------------------------------------------
 
 EquationWindow::EquationWindow(WindowKind kind, KeySet keys)
@@ -102,6 +108,17 @@ std::optional<Rational> exactRoot(const Rational& r) {
 double squareRoot(const Rational& r) {
   if (auto e = exactRoot(r)) return e->toDouble();
   return std::sqrt(r.toDouble());
+}
+
+// The two real roots P ± √D / 2a of a quadratic whose discriminant D is positive, P being -b / 2a;
+// exact where D is the square of a rational.
+std::pair<double, double> realRoots(const Rational& P, const Rational& D, const Rational& a) {
+  if (auto root = exactRoot(D)) {
+    const Rational q = *root / (Rational(2) * a);
+    return {(P + q).toDouble(), (P - q).toDouble()};
+  }
+  const double q = std::sqrt(D.toDouble()) / 2 / a.toDouble();
+  return {P.toDouble() + q, P.toDouble() - q};
 }
 
 // The coefficient text of a root formula or root line: exact unless it is a fraction that has
@@ -236,16 +253,7 @@ void 一元二次方程器::Qeyytk(const QString& eq) {
   if (D.isZero()) {
     surface.printLine(blanks(29) + QStringLiteral("x=") + printedNumber(o.toDouble()));
   } else if (!D.negative()) {
-    double x1, x2;
-    if (auto r = exactRoot(D)) {
-      const Rational t = *r / (Rational(2) * a);
-      x1 = (o + t).toDouble();
-      x2 = (o - t).toDouble();
-    } else {
-      const double t = std::sqrt(D.toDouble()) / 2 / a.toDouble();
-      x1 = o.toDouble() + t;
-      x2 = o.toDouble() - t;
-    }
+    const auto [x1, x2] = realRoots(o, D, a);
     surface.printLine(blanks(28) + QStringLiteral("x1=") + printedNumber(x1));
     surface.printLine(blanks(28) + QStringLiteral("x2=") + printedNumber(x2));
   } else {
@@ -428,16 +436,7 @@ void 一元一次方程器::answer(const QString& s, const QList<Poly>& denomina
     line(28, QStringLiteral("x2=") + printedNumber(P.toDouble()) + u'-' + q);
     return;
   }
-  double x1, x2;
-  if (auto root = exactRoot(D)) {
-    const Rational q = *root / (Rational(2) * a);
-    x1 = (P + q).toDouble();
-    x2 = (P - q).toDouble();
-  } else {
-    const double q = std::sqrt(D.toDouble()) / 2 / a.toDouble();
-    x1 = P.toDouble() + q;
-    x2 = P.toDouble() - q;
-  }
+  const auto [x1, x2] = realRoots(P, D, a);
   const QString at = coefficientText(a), bt = coefficientText(b), ct = coefficientText(k);
   auto formula = [&](const QString& head, QChar sign) {
     return head + coefficientText(-b) + sign + QStringLiteral("sqr[(") + bt + QStringLiteral(")×(") + bt +

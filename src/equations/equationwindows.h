@@ -14,6 +14,10 @@ namespace kv::eq {
 inline constexpr char16_t kEnter = 13;
 inline constexpr char16_t kBackspace = 8;
 
+// The character code a key press gives the windows: Enter (either key) and Backspace by their
+// codes, any other key by the first character it types; 0 for a key that types nothing.
+char16_t keyCode(int qtKey, const QString& typed);
+
 class EquationWindow {
 public:
   virtual ~EquationWindow() = default;

@@ -1,6 +1,9 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/fonts.h"
+#include "platform/menubuilder.h"
+#include "platform/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,16 +26,6 @@ namespace kv {
 namespace {
 
 const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
-
-// The grid's text boxes and labels are set in 宋体; where it is missing, another Song (serif)
-// face of Simplified Chinese stands in.
-QFont songFont(double points) {
-  QFont f;
-  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                 QStringLiteral("AR PL UMing CN"), kCjkFont});
-  f.setPointSizeF(points);
-  return f;
-}
 
 // Layout in twips.  Row bases of the label rows and tops of the text boxes.
 constexpr int kRowBase[] = {1800, 4800, 7920};
@@ -68,20 +61,13 @@ constexpr int kBarX[5][kCellCount][2] = {
 };
 constexpr int kGridRight = 11415, kGridBottom = 8715;
 
-// The fraction slot (1..5) a numerator or denominator label belongs to; 0 for a sign label.
-int slotOf(Lbl l) {
-  for (int s = 1; s <= 5; ++s)
-    if (numeratorOf(s) == l || denominatorOf(s) == l) return s;
-  return 0;
-}
-bool isNumerator(Lbl l) { return slotOf(l) > 0 && numeratorOf(slotOf(l)) == l; }
-
 }  // namespace
 
-double twipsToPixels(const QWidget* w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
+double twipsToPixels(const QWidget* w, double twips) { return twipsToPixels(twips, w->logicalDpiX()); }
 
 FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(parent), state_(state) {
   auto px = [this](double t) { return static_cast<int>(twipsToPixels(this, t) + 0.5); };
+  // The grid's text boxes and labels are set in 宋体.
   const QFont boxFont = songFont(10.5);
   for (int i = 0; i < kCellCount; ++i) {
     auto* box = new QPlainTextEdit(this);
@@ -179,33 +165,12 @@ FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   setCentralWidget(scroll);
-  for (const FractionMenuNode& node : fractionMenuTree()) {
-    if (node.children.empty()) {
-      QAction* a = menuBar()->addAction(node.caption);
-      a->setObjectName(node.control);
-      a->setEnabled(FractionCommands::instance().has(node.control));
-      connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
-    } else {
-      QMenu* m = menuBar()->addMenu(node.caption);
-      m->setObjectName(node.control);
-      for (const FractionMenuNode& child : node.children) addNode(m, child);
-    }
-  }
+  const FractionCommands& commands = FractionCommands::instance();
+  addMenuNodes(menuBar(), fractionMenuTree(),
+               {[&commands](const MenuNode& n) { return commands.enabled(n); },
+                [this](const QString& c) { runCommand(c); }, {}});
   resize(static_cast<int>(twipsToPixels(this, 4680)), static_cast<int>(twipsToPixels(this, 3195)));
   setWindowState(Qt::WindowMaximized);
-}
-
-void FractionDrillView::addNode(QMenu* parent, const FractionMenuNode& node) {
-  if (node.children.empty()) {
-    QAction* a = parent->addAction(node.caption);
-    a->setObjectName(node.control);
-    a->setEnabled(FractionCommands::instance().has(node.control));
-    connect(a, &QAction::triggered, this, [this, c = node.control] { runCommand(c); });
-    return;
-  }
-  QMenu* m = parent->addMenu(node.caption);
-  m->setObjectName(node.control);
-  for (const FractionMenuNode& child : node.children) addNode(m, child);
 }
 
 void FractionDrillView::runCommand(const QString& control) {
@@ -228,7 +193,7 @@ std::optional<QPoint> FractionDialogPort::placeOf(const QString& prompt) {
   };
   static const Place places[] = {{kCalculatorPrompt, 1000, 5000}, {kPrintPrompt, 10000, 5000}};
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const double perTwip = (screen ? screen->logicalDotsPerInchX() : 96.0) / 1440.0;
+  const double perTwip = twipsToPixels(1, screen ? screen->logicalDotsPerInchX() : 96.0);
   for (const Place& p : places)
     if (p.prompt == prompt) {
       const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();

@@ -12,12 +12,11 @@
 #include <QWidget>
 #include <array>
 
-class QMenu;
 class QPlainTextEdit;
 
 namespace kv {
 
-// Twips (1/1440 inch) to device pixels of `w`.
+// Twips to device pixels of `w`.
 double twipsToPixels(const QWidget* w, double twips);
 
 class FractionSurface : public QWidget {
@@ -49,7 +48,6 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  void addNode(QMenu* parent, const FractionMenuNode& node);
   分数& state_;
   WindowPort& windows_;
   FractionSurface* surface_;

@@ -33,6 +33,12 @@ Lbl denominatorOf(int slot) {
   static constexpr Lbl s[] = {Lbl::b, Lbl::b, Lbl::e, Lbl::h, Lbl::k, Lbl::n};
   return s[slot];
 }
+int slotOf(Lbl l) {
+  for (int s = 1; s <= 5; ++s)
+    if (numeratorOf(s) == l || denominatorOf(s) == l) return s;
+  return 0;
+}
+bool isNumerator(Lbl l) { return slotOf(l) > 0 && numeratorOf(slotOf(l)) == l; }
 
 void 分数::reveal(int slot) {
   for (GridCell& c : cells) {

@@ -5,6 +5,7 @@
 // functions over this state and the ports, so every text is testable without a display.
 #include "platform/dialogs.h"
 #include "platform/itemvalue.h"
+#include "platform/menus.h"
 #include "platform/random.h"
 
 #include <QString>
@@ -84,6 +85,10 @@ public:
 Lbl signBefore(int slot);
 Lbl numeratorOf(int slot);
 Lbl denominatorOf(int slot);
+// The other way round: the fraction slot (1..5) a numerator or denominator label belongs to, 0 for
+// a sign label; and whether a label is a numerator.
+int slotOf(Lbl l);
+bool isNumerator(Lbl l);
 
 inline const QString kFractionCaption = QStringLiteral("分数出题自动化");
 
@@ -97,16 +102,14 @@ public:
   void add(const QString& control, FractionCommand cmd);
   bool has(const QString& control) const { return commands_.count(control) > 0; }
   bool run(const QString& control, 分数& w, FractionPorts& ports) const;
+  // Whether a menu node stands enabled: an item with a command; a submenu always does.
+  bool enabled(const MenuNode& node) const { return !node.children.empty() || has(node.control); }
 
 private:
   std::map<QString, FractionCommand> commands_;
 };
 
-struct FractionMenuNode {
-  QString caption;
-  QString control;
-  std::vector<FractionMenuNode> children;  // empty for a command
-};
+using FractionMenuNode = MenuNode;
 // The eight top-level items in order.
 const std::vector<FractionMenuNode>& fractionMenuTree();
 

@@ -45,9 +45,9 @@ bool fillCell(分数& w, int i, const OneStepDrill& drill, RandomSource& rnd) {
   const QChar op = drill.fixedOperator >= 0 ? kOperators[drill.fixedOperator] : kOperators[draw(rnd, 4, 1) - 1];
   c[Lbl::c].caption = op;
   c[Lbl::f].caption = kEquals;
-  for (int attempt = 0; attempt < kRedrawCap; ++attempt) {
+  return redrawUntil([&] {
     const long long r1 = draw(rnd, 36, 2), r2 = draw(rnd, 36, 2), r3 = draw(rnd, 36, 2), r4 = draw(rnd, 36, 2);
-    if (r1 == r2 || r3 == r4) continue;  // no operand may equal 1
+    if (r1 == r2 || r3 == r4) return false;  // no operand may equal 1
     w.rawDraw[1][i] = r1;
     w.rawDraw[2][i] = r2;
     w.rawDraw[3][i] = r3;
@@ -62,14 +62,13 @@ bool fillCell(分数& w, int i, const OneStepDrill& drill, RandomSource& rnd) {
     setFraction(c, 2, second);
     // The operator is read back from its label, the cell's single source of it.
     auto answer = fractionStep(c[Lbl::c].caption.at(0), first, second);
-    if (!answer || !*answer) continue;  // a draw that cannot be computed is drawn again
+    if (!answer || !*answer) return false;  // a draw that cannot be computed is drawn again
     const Fraction v = **answer;
     setFraction(c, 3, v);
-    if (v.den > 100) continue;
-    if (drill.rejectNegative && (v.num < 0 || v.den < 0)) continue;
+    if (v.den > 100) return false;
+    if (drill.rejectNegative && (v.num < 0 || v.den < 0)) return false;
     return true;
-  }
-  return false;
+  });
 }
 
 void runDrill(分数& w, FractionPorts& p, const OneStepDrill& drill) {

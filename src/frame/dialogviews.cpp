@@ -1,6 +1,7 @@
 #include "frame/dialogviews.h"
 
 #include "platform/commondialog.h"
+#include "platform/numbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,6 +36,15 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   return b;
+}
+
+// Runs a click handler of the login or password dialog with the program's password store and ports.
+template <class Click>
+void runWithLoginPorts(QWidget* owner, Click click) {
+  const PasswordStore store(databasePath());
+  const auto dlg = makeDialogPort(owner);
+  LoginPorts ports{store, *dlg, windows()};
+  click(ports);
 }
 
 }  // namespace
@@ -81,10 +91,7 @@ LoginView::LoginView(Form10& form) : QWidget(nullptr, kFixedDialog), form_(form)
 
   connect(ok, &QPushButton::clicked, this, [this] {
     form_.Text1 = text1_->text();
-    const PasswordStore store(databasePath());
-    const auto dlg = makeDialogPort(this);
-    LoginPorts ports{store, *dlg, windows()};
-    form_.Command1_Click(ports);
+    runWithLoginPorts(this, [this](LoginPorts& ports) { form_.Command1_Click(ports); });
     // The window may be gone (a correct password unloads it); it is deleted only later.
     text1_->setText(form_.Text1);
     label2_->setText(form_.Label2);
@@ -98,10 +105,7 @@ LoginView::LoginView(Form10& form) : QWidget(nullptr, kFixedDialog), form_(form)
 PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_(form) {
   setObjectName(cls::Password);
   setWindowTitle(QStringLiteral("设置密码"));
-  // A new dialog starts with a clean surface.
-  form_.printed.clear();
-  form_.Text1.clear();
-  form_.Text2.clear();
+  form_.Form_Load();
   auto* l1 = new QLabel(QStringLiteral("输入口令:"), this);
   l1->setObjectName(QStringLiteral("L1"));
   auto* l2 = new QLabel(QStringLiteral("再输一次:"), this);
@@ -127,10 +131,7 @@ PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_
   connect(ok, &QPushButton::clicked, this, [this] {
     form_.Text1 = text1_->text();
     form_.Text2 = text2_->text();
-    const PasswordStore store(databasePath());
-    const auto dlg = makeDialogPort(this);
-    LoginPorts ports{store, *dlg, windows()};
-    form_.Command1_Click(ports);
+    runWithLoginPorts(this, [this](LoginPorts& ports) { form_.Command1_Click(ports); });
     text1_->setText(form_.Text1);
     text2_->setText(form_.Text2);
     showPrinted();
@@ -138,7 +139,7 @@ PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_
   connect(text2_, &QLineEdit::returnPressed, ok, &QPushButton::click);
 }
 
-void PasswordView::showPrinted() { surface_->setText(form_.printed.join(QStringLiteral("\n"))); }
+void PasswordView::showPrinted() { surface_->setText(form_.surfaceText()); }
 
 // ---------------------------------------------------------------- 欢迎界面
 
@@ -215,7 +216,7 @@ HelpView::HelpView() : QWidget(nullptr, kFixedDialog) {
   auto* text = new QPlainTextEdit(this);
   text->setObjectName(QStringLiteral("Text1"));
   text->setReadOnly(true);
-  text->setPlainText(QString(kHelpNote).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  text->setPlainText(withLineFeeds(kHelpNote));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);
   setFixedSize(420, 260);

@@ -93,6 +93,34 @@ const std::map<QString, Command>& commandTable() {
 
 bool DocumentCommands::has(const QString& control) { return commandTable().count(control) > 0; }
 
+namespace {
+MenuNode menu(const char16_t* caption, const char16_t* control,
+              std::initializer_list<std::pair<const char16_t*, const char16_t*>> items) {
+  MenuNode m{QString::fromUtf16(caption), QString::fromUtf16(control), {}};
+  for (const auto& [itemCaption, itemControl] : items)
+    m.children.push_back({QString::fromUtf16(itemCaption), QString::fromUtf16(itemControl), {}});
+  return m;
+}
+}  // namespace
+
+const MenuNode& documentFileMenu() {
+  static const MenuNode m = menu(u"文件", u"yywr",
+                                 {{u"新建文件", u"uvyw"}, {u"打开文件", u"rgyw"}, {u"保存文件", u"wdyw"},
+                                  {u"打印文件", u"rqyw"}, {u"退出", u"vebm"}});
+  return m;
+}
+
+const MenuNode& documentEditMenu() {
+  static const MenuNode m = menu(u"编辑", u"xylk",
+                                 {{u"拷贝", u"rfmh"}, {u"剪切", u"ueav"}, {u"粘贴", u"ohmh"}, {u"插入对象", u"rtcq"},
+                                  {u"字体", u"pbws"}});
+  return m;
+}
+
+bool DocumentCommands::enabled(const MenuNode& node, const QString& cls, const NewWindowPort& maker) {
+  return node.control != QStringLiteral("uvyw") || maker.canMake(cls);
+}
+
 bool DocumentCommands::run(const QString& control, DocumentPorts& p) {
   auto it = commandTable().find(control);
   if (it == commandTable().end()) return false;

@@ -4,6 +4,7 @@
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/windows.h"
 
 #include <QString>
@@ -62,6 +63,10 @@ inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TX
 // The two picture kinds offered first, then every format Qt reads.
 QString pictureFilter();
 
+// The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
+const MenuNode& documentFileMenu();
+const MenuNode& documentEditMenu();
+
 class DocumentCommands {
 public:
   explicit DocumentCommands(DocumentBox& box) : box_(box) {}
@@ -70,6 +75,9 @@ public:
   // pbws); false when the control has none.
   bool run(const QString& control, DocumentPorts& p);
   static bool has(const QString& control);
+  // Whether a node of the 文件 or 编辑 menu of a window of class `cls` stands enabled: 新建文件
+  // only where a further window of the class can be made, everything else always.
+  static bool enabled(const MenuNode& node, const QString& cls, const NewWindowPort& maker);
 
   void uvyw_Click(DocumentPorts& p);  // 新建文件
   void rgyw_Click(DocumentPorts& p);  // 打开文件

@@ -1,8 +1,9 @@
 #include "frame/documentview.h"
 
+#include "platform/menubuilder.h"
+#include "platform/numbers.h"
 #include "platform/windows.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QTextEdit>
@@ -54,32 +55,20 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   setCentralWidget(box_);
   resize(900, 640);
 
-  fileMenu_ = menuBar()->addMenu(QStringLiteral("文件"));
-  fileMenu_->setObjectName(QStringLiteral("yywr"));
-  for (auto [caption, control] : {std::pair{u"新建文件", u"uvyw"}, std::pair{u"打开文件", u"rgyw"},
-                                  std::pair{u"保存文件", u"wdyw"}, std::pair{u"打印文件", u"rqyw"},
-                                  std::pair{u"退出", u"vebm"}}) {
-    QAction* a = fileMenu_->addAction(QString::fromUtf16(caption));
-    const QString name = QString::fromUtf16(control);
-    a->setObjectName(name);
-    if (name == QStringLiteral("vebm"))
-      connect(a, &QAction::triggered, this, [this] { exitCommand(); });
-    else
-      connect(a, &QAction::triggered, this, [this, name] { runDocumentCommand(name); });
-    if (name == QStringLiteral("uvyw")) a->setEnabled(documentWindowMaker().canMake(windowClass_));
-  }
+  addMenuNode(menuBar(), documentFileMenu(), menuBinding());
 }
 
-void DocumentView::finishMenus() {
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑"));
-  edit->setObjectName(QStringLiteral("xylk"));
-  for (auto [caption, control] : {std::pair{u"拷贝", u"rfmh"}, std::pair{u"剪切", u"ueav"}, std::pair{u"粘贴", u"ohmh"},
-                                  std::pair{u"插入对象", u"rtcq"}, std::pair{u"字体", u"pbws"}}) {
-    QAction* a = edit->addAction(QString::fromUtf16(caption));
-    const QString name = QString::fromUtf16(control);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, name] { runDocumentCommand(name); });
-  }
+void DocumentView::finishMenus() { addMenuNode(menuBar(), documentEditMenu(), menuBinding()); }
+
+MenuBinding DocumentView::menuBinding() {
+  return {[this](const MenuNode& n) { return DocumentCommands::enabled(n, windowClass_, documentWindowMaker()); },
+          [this](const QString& control) {
+            if (control == QStringLiteral("vebm"))
+              exitCommand();
+            else
+              runDocumentCommand(control);
+          },
+          {}};
 }
 
 void DocumentView::runDocumentCommand(const QString& control) {
@@ -90,9 +79,7 @@ void DocumentView::runDocumentCommand(const QString& control) {
 }
 
 void DocumentView::setBoxText(const QString& text) {
-  QString plain = text;
-  plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  box_->setPlainText(plain);
+  box_->setPlainText(withLineFeeds(text));
 }
 
 QTextDocument& DocumentView::document() { return *box_->document(); }

@@ -4,6 +4,7 @@
 // them: a subclass adds them after construction and then calls finishMenus().  The commands
 // themselves are DocumentCommands; this class only binds them.
 #include "frame/documentcommands.h"
+#include "platform/menubuilder.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -48,9 +49,10 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  // The 文件 and 编辑 menus' enabling and commands; 退出 goes through exitCommand().
+  MenuBinding menuBinding();
   QString windowClass_;
   QTextEdit* box_;
-  QMenu* fileMenu_;
   DocumentCommands commands_;
 };
 

@@ -50,6 +50,12 @@ void Form11::Command1_Click(LoginPorts& p) {
   }
 }
 
+void Form11::Form_Load() {
+  printed.clear();
+  Text1.clear();
+  Text2.clear();
+}
+
 Form11& Form11::defaultWindow() {
   static Form11 w;
   return w;

@@ -37,6 +37,10 @@ public:
 
   // "确定": replaces the stored password when both boxes hold the same text.
   void Command1_Click(LoginPorts& p);
+  // Each opening of the dialog starts with empty boxes and a clean surface.
+  void Form_Load();
+  // The surface's text: the printed lines, one under the other.
+  QString surfaceText() const { return printed.join(QStringLiteral("\n")); }
 
   static Form11& defaultWindow();
 };

@@ -4,6 +4,12 @@
 
 namespace kv {
 
+namespace {
+const QString kPasswordItem = QStringLiteral("密码设置");
+const QString kHelpItem = QStringLiteral("系统帮助");
+const QString kQuitItem = QStringLiteral("退出系统");
+}  // namespace
+
 const std::vector<ToolCommand>& toolCommands() {
   static const std::vector<ToolCommand> table = [] {
     const QString whole = QStringLiteral("整数"), dec = QStringLiteral("小数");
@@ -38,6 +44,24 @@ const QStringList& mainMenuBar() {
   return bar;
 }
 
+std::vector<MenuNode> mainMenuTree() {
+  std::vector<MenuNode> tree;
+  for (const QString& bar : mainMenuBar()) {
+    std::vector<MenuNode> items;
+    for (const auto& t : toolCommands())
+      if (t.menu == bar) items.push_back({t.control, t.control, {}});
+    if (items.size() == 1 && items.front().control == bar)
+      tree.push_back(std::move(items.front()));
+    else if (!items.empty())
+      tree.push_back({bar, bar, std::move(items)});
+    else if (bar == kSystemMenu)
+      tree.push_back({bar, bar, {{kPasswordItem, kPasswordItem, {}}, {kHelpItem, kHelpItem, {}}}});
+    else if (bar == kQuitItem)
+      tree.push_back({bar, bar, {}});
+  }
+  return tree;
+}
+
 namespace {
 const ToolCommand* findTool(const QString& control) {
   for (const auto& t : toolCommands())
@@ -60,6 +84,20 @@ bool MDIForm1::runTool(const QString& control) {
   windows_.show(t->windowClass);
   if (t->caption) windows_.setCaption(t->windowClass, *t->caption);
   return true;
+}
+
+void MDIForm1::run(const QString& control) {
+  if (runTool(control)) return;
+  if (control == kPasswordItem) 密码设置_Click();
+  else if (control == kHelpItem) 系统帮助_Click();
+  else if (control == kQuitItem) 退出系统_Click();
+}
+
+bool MDIForm1::enabled(const MenuNode& node) const {
+  if (node.control == kSystemMenu || node.control == kQuitItem) return true;
+  if (node.control == kPasswordItem) return windows_.has(cls::Password);
+  if (node.control == kHelpItem) return windows_.has(cls::Help);
+  return anyCommand(node, [this](const QString& control) { return toolAvailable(control); });
 }
 
 void MDIForm1::密码设置_Click() { windows_.show(cls::Password); }

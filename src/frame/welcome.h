@@ -1,6 +1,7 @@
 #pragma once
 // The welcome screen 欢迎界面: two captions scroll across it, one upwards and one leftwards, until a
 // click closes it and shows the main window.  Positions and sizes are in twips, single precision.
+#include "platform/twips.h"
 #include "platform/windows.h"
 
 #include <cstdint>
@@ -25,6 +26,5 @@ public:
 };
 
 inline constexpr int kWelcomeTickMs = 20;
-inline constexpr int kTwipsPerPixel = 15;
 
 }  // namespace kv

@@ -137,14 +137,44 @@ std::function<Outcome(CancelFlag)> oipcl::job() const {
 
 bool oipcl::mayRunLong() const { return operationCode == 5 || operationCode == 35 || operationCode == 36; }
 
-void oipcl::finish(const Outcome& o) { T2 = o.text; }
+void oipcl::finish(const Outcome& o, bool cancelled) { T2 = cancelled ? kCancelledText : o.text; }
+
+std::function<Outcome(CancelFlag)> oipcl::start() {
+  auto run = job();
+  if (run && operationCode == 4) T2.clear();
+  return run;
+}
 
 void oipcl::Command1_Click() {
-  const auto run = job();
+  const auto run = start();
   if (!run) return;
-  // The consecutive addends start from an empty output.
-  if (operationCode == 4) T2.clear();
   finish(run(nullptr));
+}
+
+void oipcl::menuClick(const QString& control) {
+  bool ok = false;
+  const int index = control.mid(1).toInt(&ok);
+  if (control.startsWith(u'p') && ok) p_Click(static_cast<std::int16_t>(index));
+}
+
+const std::vector<MenuNode>& oipcl::menuTree() {
+  static const std::vector<MenuNode> tree = [] {
+    auto item = [](const char16_t* control, const char16_t* caption) {
+      return MenuNode{QString::fromUtf16(caption), QString::fromUtf16(control), {}};
+    };
+    return std::vector<MenuNode>{
+        {QStringLiteral("求官能团"), QStringLiteral("p1"),
+         {item(u"p11", u"质数的基本官能团"), item(u"p12", u"质数的其他官能团"), item(u"p13", u"合数的基本官能团"),
+          item(u"p14", u"合数的其他官能团")}},
+        item(u"p2", u"官能团除法"),
+        {QStringLiteral("大数运算"), QStringLiteral("p3"),
+         {item(u"p31", u"大数减法"), item(u"p32", u"大数加法"), item(u"p33", u"大数除法"), item(u"p34", u"大数乘法"),
+          item(u"p35", u"大数开方"), item(u"p36", u"大数乘方")}},
+        item(u"p4", u"分解连续加数"),
+        item(u"p5", u"寻找质数"),
+    };
+  }();
+  return tree;
 }
 
 }  // namespace kv

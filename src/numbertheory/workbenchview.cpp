@@ -1,5 +1,7 @@
 #include "numbertheory/workbenchview.h"
 
+#include "platform/fonts.h"
+#include "platform/menubuilder.h"
 #include "platform/windows.h"
 
 #include <QCloseEvent>
@@ -15,16 +17,6 @@
 
 namespace kv {
 namespace {
-
-// The window is set in 宋体; where it is missing, another Song (serif) face of Simplified Chinese
-// stands in, so that digits and Chinese share one face.
-QFont songFont(double points) {
-  QFont f;
-  f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC")});
-  f.setPointSizeF(points);
-  return f;
-}
 
 QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
   auto* t = new QPlainTextEdit(parent);
@@ -109,38 +101,15 @@ WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
   connect(T4_, &QPlainTextEdit::textChanged, this, [this] { state_.T4 = T4_->toPlainText(); });
   connect(Command1_, &QPushButton::clicked, this, &WorkbenchView::calculate);
 
-  // Each menu item carries the operation code it stands for; opening a drop-down that has items
-  // is a click of its own.
-  auto item = [this](QMenu* m, const QString& name, std::int16_t index, const QString& caption) {
-    QAction* a = m->addAction(caption);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, index] { choose(index); });
+  // Each menu item stands for the operation of its name; opening a drop-down that has items is a
+  // click of its own.
+  const auto choose = [this](const QString& control) {
+    state_.menuClick(control);
+    refresh();
   };
-  p1_ = menuBar()->addMenu(QStringLiteral("求官能团"));
-  p1_->setObjectName(QStringLiteral("p1"));
-  connect(p1_, &QMenu::aboutToShow, this, [this] { choose(1); });
-  item(p1_, QStringLiteral("p11"), 11, QStringLiteral("质数的基本官能团"));
-  item(p1_, QStringLiteral("p12"), 12, QStringLiteral("质数的其他官能团"));
-  item(p1_, QStringLiteral("p13"), 13, QStringLiteral("合数的基本官能团"));
-  item(p1_, QStringLiteral("p14"), 14, QStringLiteral("合数的其他官能团"));
-  QAction* p2 = menuBar()->addAction(QStringLiteral("官能团除法"));
-  p2->setObjectName(QStringLiteral("p2"));
-  connect(p2, &QAction::triggered, this, [this] { choose(2); });
-  p3_ = menuBar()->addMenu(QStringLiteral("大数运算"));
-  p3_->setObjectName(QStringLiteral("p3"));
-  connect(p3_, &QMenu::aboutToShow, this, [this] { choose(3); });
-  item(p3_, QStringLiteral("p31"), 31, QStringLiteral("大数减法"));
-  item(p3_, QStringLiteral("p32"), 32, QStringLiteral("大数加法"));
-  item(p3_, QStringLiteral("p33"), 33, QStringLiteral("大数除法"));
-  item(p3_, QStringLiteral("p34"), 34, QStringLiteral("大数乘法"));
-  item(p3_, QStringLiteral("p35"), 35, QStringLiteral("大数开方"));
-  item(p3_, QStringLiteral("p36"), 36, QStringLiteral("大数乘方"));
-  QAction* p4 = menuBar()->addAction(QStringLiteral("分解连续加数"));
-  p4->setObjectName(QStringLiteral("p4"));
-  connect(p4, &QAction::triggered, this, [this] { choose(4); });
-  QAction* p5 = menuBar()->addAction(QStringLiteral("寻找质数"));
-  p5->setObjectName(QStringLiteral("p5"));
-  connect(p5, &QAction::triggered, this, [this] { choose(5); });
+  addMenuNodes(menuBar(), oipcl::menuTree(), {{}, choose, choose});
+  p1_ = menuBar()->findChild<QMenu*>(QStringLiteral("p1"));
+  p3_ = menuBar()->findChild<QMenu*>(QStringLiteral("p3"));
 
   refresh();
 }
@@ -148,11 +117,6 @@ WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
 WorkbenchView::~WorkbenchView() {
   // A computation still running finishes on its own; its result has nowhere to go.
   if (running_) running_->store(true);
-}
-
-void WorkbenchView::choose(std::int16_t index) {
-  state_.p_Click(index);
-  refresh();
 }
 
 void WorkbenchView::refresh() {
@@ -175,19 +139,16 @@ void WorkbenchView::refresh() {
 
 void WorkbenchView::calculate() {
   if (running_) return;
-  auto run = state_.job();
+  auto run = state_.start();
   if (!run) return;
-  if (state_.operationCode == 4) {
-    state_.T2.clear();
-    refresh();
-  }
+  refresh();
   auto flag = std::make_shared<std::atomic<bool>>(false);
   running_ = flag;
   Command1_->setEnabled(false);
   if (state_.mayRunLong()) progress_ = progressDialog(this, flag);
   auto* watcher = new QFutureWatcher<Outcome>(this);
   connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
-    const Outcome o = flag->load() ? Outcome{kCancelledText, true} : watcher->result();
+    const Outcome o = watcher->result();
     watcher->deleteLater();
     if (progress_) {
       QObject::disconnect(progress_.data(), &QProgressDialog::canceled, nullptr, nullptr);
@@ -196,7 +157,7 @@ void WorkbenchView::calculate() {
     }
     running_.reset();
     Command1_->setEnabled(true);
-    state_.finish(o);
+    state_.finish(o, flag->load());
     refresh();
     emit finished();
   });

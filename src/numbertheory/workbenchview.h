@@ -37,7 +37,6 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  void choose(std::int16_t index);
   void refresh();
 
   oipcl& state_;

@@ -93,24 +93,12 @@ private:
       --depth_;
       return v;
     }
-    std::string num;
-    bool point = false, digits = false;
-    while (pos_ < s_.size()) {
-      char16_t c = s_[pos_].unicode();
-      if (c >= u'0' && c <= u'9') {
-        digits = true;
-        num.push_back(static_cast<char>(c));
-      } else if (c == u'.' && !point) {
-        point = true;
-        num.push_back('.');
-      } else {
-        break;
-      }
-      ++pos_;
-    }
-    if (!digits) throw Failure{QStringLiteral("语法错误")};
-    if (!point && num.size() <= 18) return fromInt(std::strtoll(num.c_str(), nullptr, 10));
-    return finite(fromDouble(readBack(QString::fromLatin1(num.c_str()))));
+    const qsizetype end = decimalRunEnd(s_, pos_);
+    const QString num = s_.mid(pos_, end - pos_);
+    pos_ = end;
+    if (num.isEmpty() || num == u'.') throw Failure{QStringLiteral("语法错误")};
+    if (!num.contains(u'.') && num.size() <= 18) return fromInt(num.toLongLong());
+    return finite(fromDouble(readBack(num)));
   }
 
   // A number or a step beyond the double range is an overflow at once: carried on, it could turn

@@ -149,27 +149,30 @@ double readBack(const QString& text) {
 double roundThrough(double v, int decimals) { return readBack(fixedText(v, decimals)); }
 double roundThroughSingle(float v, int decimals) { return readBack(fixedTextSingle(v, decimals)); }
 
+qsizetype decimalRunEnd(const QString& text, qsizetype from) {
+  bool point = false;
+  qsizetype i = from;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'.' && !point)
+      point = true;
+    else if (c < u'0' || c > u'9')
+      break;
+  }
+  return i;
+}
+
 double val(const QString& text) {
   int i = 0;
   const int n = static_cast<int>(text.size());
   while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
   std::string num;
   if (i < n && (text[i] == u'-' || text[i] == u'+')) num.push_back(static_cast<char>(text[i++].unicode()));
-  bool digits = false, point = false;
-  while (i < n) {
-    QChar c = text[i];
-    if (c.unicode() >= '0' && c.unicode() <= '9') {
-      digits = true;
-      num.push_back(static_cast<char>(c.unicode()));
-    } else if (c == u'.' && !point) {
-      point = true;
-      num.push_back('.');
-    } else {
-      break;
-    }
-    ++i;
-  }
-  if (!digits) return 0.0;
+  const int end = static_cast<int>(decimalRunEnd(text, i));
+  const QString run = text.mid(i, end - i);
+  i = end;
+  if (run.isEmpty() || run == u'.') return 0.0;
+  num += run.toStdString();
   // An exponent part, only when complete.
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
     int j = i + 1;

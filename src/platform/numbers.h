@@ -36,6 +36,10 @@ double roundThroughSingle(float v, int decimals);
 // Reads a leading number: blanks are skipped, the longest number prefix is read, otherwise 0.
 double val(const QString& text);
 
+// Where the run of digits with at most one point that starts at `from` ends (`from` itself when
+// none starts there).  The run is a number only when it holds a digit: a bare "." is none.
+qsizetype decimalRunEnd(const QString& text, qsizetype from);
+
 // Whole-number rounding where the runtime rounds implicitly: halves go to the even neighbour.
 long long roundHalfEven(double v);
 
@@ -46,5 +50,7 @@ QString padTo(const QString& text, int width);
 
 // Line break of every document: CR LF.
 inline const QString CRLF = QStringLiteral("\r\n");
+// The text with each CR LF as a single line feed, the break Qt's text boxes take.
+inline QString withLineFeeds(QString text) { return text.replace(CRLF, QStringLiteral("\n")); }
 
 }  // namespace kv

@@ -39,4 +39,13 @@ RandomSource& programRandom();
 // internal error shown to the user, never a silently accepted bad draw.
 inline constexpr int kRedrawCap = 1'000'000;
 
+// Runs `drawAndTest` (draw, then judge the draw) until it accepts, at most kRedrawCap times;
+// false when the cap was reached.
+template <class DrawAndTest>
+bool redrawUntil(DrawAndTest&& drawAndTest) {
+  for (int tries = 0; tries < kRedrawCap; ++tries)
+    if (drawAndTest()) return true;
+  return false;
+}
+
 }  // namespace kv

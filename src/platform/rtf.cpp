@@ -1,5 +1,7 @@
 #include "platform/rtf.h"
 
+#include "platform/twips.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
@@ -23,8 +25,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
 
 // ---------------------------------------------------------------- writer
 

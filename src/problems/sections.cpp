@@ -28,9 +28,7 @@ double tenth(RandomSource& rnd, long long K, long long B) { return r2(static_cas
 // Runs `attempt` until it accepts what it drew; kRedrawCap refusals are an internal error.
 template <class Attempt>
 void untilAccepted(Attempt attempt) {
-  for (int n = 0; n < kRedrawCap; ++n)
-    if (attempt()) return;
-  throw RedrawCapReached();
+  if (!redrawUntil(attempt)) throw RedrawCapReached();
 }
 
 // The two number modes of the draws: whole numbers are singles; in decimal mode amounts carry one

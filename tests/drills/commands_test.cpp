@@ -1,4 +1,5 @@
 #include "drills/exercise.h"
+#include "platform/appstate.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
@@ -27,3 +28,24 @@ TEST(ExerciseCommandTable, AddAllRegistersEachPairAndALaterOneReplaces) {
 }
 
 }  // namespace
+
+TEST(ExerciseMenu, SubmenusStandEnabledOnlyWithACommandBelow) {
+  ExerciseCommands commands;
+  const MenuNode tree{"出题", "top", {{"一", "s1", {{"甲", "a", {}}, {"二", "s2", {{"乙", "b", {}}}}}}, {"三", "s3", {{"丙", "c", {}}}}}};
+  commands.add("b", [](自动出题&, Ports&) {});
+  EXPECT_TRUE(commands.enabled(tree.children[0]));
+  EXPECT_FALSE(commands.enabled(tree.children[0].children[0]));
+  EXPECT_TRUE(commands.enabled(tree.children[0].children[1]));
+  EXPECT_FALSE(commands.enabled(tree.children[1]));
+}
+
+TEST(ExerciseMenu, LoadingCaptionFollowsTheNumberMode) {
+  const QString before = numberMode();
+  numberMode() = "整数";
+  EXPECT_EQ(exerciseLoadCaption(), "整数出题自动化");
+  numberMode() = "小数";
+  EXPECT_EQ(exerciseLoadCaption(), "小数出题自动化");
+  numberMode() = "";
+  EXPECT_EQ(exerciseLoadCaption(), "");
+  numberMode() = before;
+}

@@ -271,3 +271,16 @@ TEST(Proportions, WhichLinesAreProportions) {
 
 }  // namespace
 }  // namespace kv::eq
+
+namespace kv::eq {
+
+TEST(EquationKeys, EnterAndBackspaceByCodeOtherKeysByTheirCharacter) {
+  EXPECT_EQ(keyCode(Qt::Key_Return, QStringLiteral("\r")), kEnter);
+  EXPECT_EQ(keyCode(Qt::Key_Enter, QStringLiteral("\r")), kEnter);
+  EXPECT_EQ(keyCode(Qt::Key_Backspace, QStringLiteral("\b")), kBackspace);
+  EXPECT_EQ(keyCode(Qt::Key_Asterisk, QStringLiteral("*")), u'*');
+  EXPECT_EQ(keyCode(Qt::Key_X, QStringLiteral("xy")), u'x');
+  EXPECT_EQ(keyCode(Qt::Key_Shift, QString()), 0);
+}
+
+}  // namespace kv::eq

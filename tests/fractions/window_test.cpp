@@ -218,3 +218,37 @@ TEST(FractionDialogPort, InputBoxesOpenAtTheirPlaces) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+TEST(FractionMenu, ItemsFollowTheirCommandsSubmenusStandEnabled) {
+  FractionCommands commands;
+  commands.add("lkbm", [](分数&, FractionPorts&) {});
+  const MenuNode& oneStep = fractionMenuTree().front();  // 一步计算
+  ASSERT_EQ(oneStep.caption, "一步计算");
+  const MenuNode& add = oneStep.children.front();  // 加法: lkbm, lkyt
+  EXPECT_TRUE(commands.enabled(add.children[0]));
+  EXPECT_FALSE(commands.enabled(add.children[1]));
+  EXPECT_TRUE(commands.enabled(oneStep.children[1]));  // 减法, with none of its commands
+}
+
+}  // namespace kv
+
+namespace kv {
+
+TEST(FractionGrid, EveryNumberLabelBelongsToItsSlot) {
+  QString seen;
+  for (int l = 0; l < kLabelCount; ++l) {
+    const Lbl lbl = static_cast<Lbl>(l);
+    const int slot = slotOf(lbl);
+    seen += slot == 0 ? QStringLiteral("-") : QString::number(slot) + (isNumerator(lbl) ? u'n' : u'd');
+  }
+  // o a b c d e f g h i j k L m n
+  EXPECT_EQ(seen, QStringLiteral("-1n1d-2n2d-3n3d-4n4d-5n5d"));
+  for (int s = 1; s <= 5; ++s) {
+    EXPECT_EQ(slotOf(numeratorOf(s)), s);
+    EXPECT_EQ(slotOf(denominatorOf(s)), s);
+    EXPECT_EQ(slotOf(signBefore(s)), 0);
+  }
+}
+
+}  // namespace kv

@@ -305,3 +305,28 @@ TEST_F(DocumentCommandsTest, ExitEndsTheProgramExceptInTallyvo) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+TEST(DocumentMenus, FileAndEditMenusInOrderAndNewFileFollowsTheMaker) {
+  QStringList file, edit;
+  for (const MenuNode& n : documentFileMenu().children) file << n.caption + ":" + n.control;
+  for (const MenuNode& n : documentEditMenu().children) edit << n.caption + ":" + n.control;
+  EXPECT_EQ(documentFileMenu().control, "yywr");
+  EXPECT_EQ(documentEditMenu().control, "xylk");
+  EXPECT_EQ(file, (QStringList{"新建文件:uvyw", "打开文件:rgyw", "保存文件:wdyw", "打印文件:rqyw", "退出:vebm"}));
+  EXPECT_EQ(edit, (QStringList{"拷贝:rfmh", "剪切:ueav", "粘贴:ohmh", "插入对象:rtcq", "字体:pbws"}));
+  for (const MenuNode& n : documentFileMenu().children) EXPECT_TRUE(DocumentCommands::has(n.control)) << n.control.toStdString();
+  for (const MenuNode& n : documentEditMenu().children) EXPECT_TRUE(DocumentCommands::has(n.control)) << n.control.toStdString();
+
+  struct OnlyPapers final : NewWindowPort {
+    bool canMake(const QString& cls) const override { return cls == "试卷出题"; }
+    DocumentBox* makeWindow(const QString&) override { return nullptr; }
+  } maker;
+  const MenuNode& newFile = documentFileMenu().children.front();
+  EXPECT_TRUE(DocumentCommands::enabled(newFile, "试卷出题", maker));
+  EXPECT_FALSE(DocumentCommands::enabled(newFile, "Tallyvo", maker));
+  EXPECT_TRUE(DocumentCommands::enabled(documentFileMenu().children[1], "Tallyvo", maker));
+  EXPECT_TRUE(DocumentCommands::enabled(documentFileMenu(), "Tallyvo", maker));
+}
+
+}  // namespace kv

@@ -90,6 +90,26 @@ TEST_F(LoginTest, MismatchedTextsPrintALineEachAndKeepThePassword) {
   EXPECT_EQ(store.check(QStringLiteral("old")).value(), PasswordStore::Check::Match);
 }
 
+TEST_F(LoginTest, PrintedLinesStandOneUnderTheOtherUntilTheDialogOpensAgain) {
+  stored(QStringLiteral("old"));
+  Form11 pw;
+  pw.showLoginAfter = true;
+  for (int i = 0; i < 2; ++i) {
+    pw.Text1 = QStringLiteral("a");
+    pw.Text2 = QStringLiteral("b");
+    pw.Command1_Click(ports);
+  }
+  EXPECT_EQ(pw.surfaceText(), kPasswordMismatch + QStringLiteral("\n") + kPasswordMismatch);
+  pw.Text1 = QStringLiteral("typed");
+  pw.Text2 = QStringLiteral("typed too");
+  pw.Form_Load();
+  EXPECT_TRUE(pw.printed.isEmpty());
+  EXPECT_EQ(pw.surfaceText(), QString());
+  EXPECT_EQ(pw.Text1, QString());
+  EXPECT_EQ(pw.Text2, QString());
+  EXPECT_TRUE(pw.showLoginAfter);  // the first start's order stays
+}
+
 TEST_F(LoginTest, MatchingTextsReplaceThePasswordAndCloseTheDialog) {
   stored(QStringLiteral("old"));
   Form11 pw;

@@ -79,3 +79,61 @@ TEST(MainMenu, MenuBarHasThirteenEntriesInOrder) {
   EXPECT_EQ(mainMenuBar().front(), "整数出题自动化");
   EXPECT_EQ(mainMenuBar().back(), "退出系统");
 }
+
+namespace {
+// "control" for a command, "control[item|item]" for a submenu.
+QStringList layout(const std::vector<MenuNode>& nodes) {
+  QStringList out;
+  for (const MenuNode& n : nodes) {
+    EXPECT_EQ(n.caption, n.control);
+    out << (n.children.empty() ? n.control : n.control + "[" + layout(n.children).join("|") + "]");
+  }
+  return out;
+}
+const MenuNode& node(const std::vector<MenuNode>& tree, const QString& control) {
+  for (const MenuNode& n : tree)
+    if (n.control == control) return n;
+  static const MenuNode none;
+  ADD_FAILURE() << control.toStdString();
+  return none;
+}
+}  // namespace
+
+TEST(MainMenu, TreeGroupsToolsUnderTheirBarEntries) {
+  const std::vector<MenuNode> tree = mainMenuTree();
+  QStringList bar;
+  for (const MenuNode& n : tree) bar << n.control;
+  EXPECT_EQ(bar, mainMenuBar());
+  EXPECT_EQ(layout(tree).filter("["),
+            (QStringList{"速算出题自动化[整数速算出题自动化|小数速算出题自动化]",
+                         "试卷出题自动化[整数试卷出题自动化|分数试卷出题自动化|小数试卷出题自动化]",
+                         "系统管理[密码设置|系统帮助]"}));
+}
+
+TEST(MainMenu, EnablingFollowsTheWindowsInTheProgram) {
+  const std::vector<MenuNode> tree = mainMenuTree();
+  test::FakeWindows w;
+  w.available.insert(cls::Exercise);
+  w.available.insert(cls::FractionPaper);
+  MDIForm1 form(w);
+  EXPECT_TRUE(form.enabled(node(tree, "整数出题自动化")));
+  EXPECT_FALSE(form.enabled(node(tree, "分数出题自动化")));
+  EXPECT_FALSE(form.enabled(node(tree, "速算出题自动化")));
+  EXPECT_TRUE(form.enabled(node(tree, "试卷出题自动化")));  // one of its tools is in the program
+  const MenuNode& system = node(tree, "系统管理");
+  EXPECT_TRUE(form.enabled(system));  // stands enabled even with neither of its windows
+  EXPECT_FALSE(form.enabled(system.children[0]));
+  EXPECT_FALSE(form.enabled(system.children[1]));
+  EXPECT_TRUE(form.enabled(node(tree, "退出系统")));
+  w.available.insert(cls::Help);
+  EXPECT_TRUE(form.enabled(system.children[1]));
+}
+
+TEST(MainMenu, RunDispatchesEveryItem) {
+  test::FakeWindows w = allWindows();
+  MDIForm1 form(w);
+  numberMode() = "";
+  for (const char* control : {"小数速算出题自动化", "密码设置", "系统帮助", "退出系统", "系统管理"}) form.run(control);
+  EXPECT_EQ(w.log, (QStringList{"unload MDIForm1", "show Tallyvo", "caption Tallyvo=小数速算出题自动化",
+                                "show Form11", "show Form13", "quit"}));
+}

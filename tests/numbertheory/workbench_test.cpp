@@ -309,3 +309,47 @@ TEST(Workbench, PrimeListMatchesTrialDivision) {
     EXPECT_EQ(got, expected) << lo;
   }
 }
+
+TEST(Workbench, MenuControlsNameTheirOperations) {
+  QStringList names;
+  std::function<void(const MenuNode&)> walk = [&](const MenuNode& n) {
+    names << n.control + ":" + n.caption;
+    for (const MenuNode& c : n.children) walk(c);
+  };
+  for (const MenuNode& n : oipcl::menuTree()) walk(n);
+  EXPECT_EQ(names, (QStringList{"p1:求官能团", "p11:质数的基本官能团", "p12:质数的其他官能团", "p13:合数的基本官能团",
+                                "p14:合数的其他官能团", "p2:官能团除法", "p3:大数运算", "p31:大数减法", "p32:大数加法",
+                                "p33:大数除法", "p34:大数乘法", "p35:大数开方", "p36:大数乘方", "p4:分解连续加数",
+                                "p5:寻找质数"}));
+  oipcl byName, byIndex;
+  for (const char* control : {"p3", "p36"}) byName.menuClick(control);
+  byIndex.p_Click(3);
+  byIndex.p_Click(36);
+  EXPECT_EQ(byName.operationCode, 36);
+  EXPECT_EQ(byName.L1, byIndex.L1);
+  EXPECT_EQ(byName.L2, byIndex.L2);
+  byName.menuClick("q5");  // not a control of this menu
+  byName.menuClick("px");
+  EXPECT_EQ(byName.operationCode, 36);
+}
+
+TEST(Workbench, StartingClearsTheOutputOnlyForTheConsecutiveAddends) {
+  oipcl w;
+  w.T2 = QStringLiteral("old");
+  EXPECT_FALSE(w.start());  // nothing chosen
+  EXPECT_EQ(w.T2, QStringLiteral("old"));
+  w.p_Click(5);
+  EXPECT_TRUE(w.start());
+  EXPECT_EQ(w.T2, QStringLiteral("old"));
+  w.p_Click(4);
+  EXPECT_TRUE(w.start());
+  EXPECT_TRUE(w.T2.isEmpty());
+}
+
+TEST(Workbench, ACancelledRunShowsTheCancelledTextWhateverItReturned) {
+  oipcl w;
+  w.finish(Outcome{QStringLiteral("12"), false}, true);
+  EXPECT_EQ(w.T2, kCancelledText);
+  w.finish(Outcome{QStringLiteral("12"), false});
+  EXPECT_EQ(w.T2, QStringLiteral("12"));
+}

@@ -149,3 +149,15 @@ TEST(NumberText, NonFiniteValuesAreNotWrittenAsDigits) {
   EXPECT_EQ(singleText(std::numeric_limits<float>::quiet_NaN()), "nan");
   EXPECT_EQ(fixedText(-inf, 2), "-inf");
 }
+
+TEST(Numbers, DecimalRunEndsAtTheSecondPointOrTheFirstOtherCharacter) {
+  struct Case { const char* text; qsizetype from, end; };
+  const Case cases[] = {{"12.5+1", 0, 4}, {"1.2.3", 0, 3}, {".5", 0, 2}, {".", 0, 1}, {"x12", 0, 0},
+                        {"x12", 1, 3},    {"", 0, 0},       {"007e3", 0, 3}, {"1２", 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(decimalRunEnd(QString::fromUtf8(c.text), c.from), c.end) << c.text;
+}
+
+TEST(Numbers, LineFeedsStandForCrLfOnly) {
+  EXPECT_EQ(withLineFeeds(QStringLiteral("a\r\nb\r\n\r\nc")), QStringLiteral("a\nb\n\nc"));
+  EXPECT_EQ(withLineFeeds(QStringLiteral("a\rb\nc\n\r")), QStringLiteral("a\rb\nc\n\r"));
+}
