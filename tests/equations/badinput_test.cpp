@@ -1,5 +1,6 @@
 // Input the windows refuse or cannot work out: each case prints its message, nothing fails, and
 // the window takes the next line.
+#include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
 #include "platform/numbers.h"
 #include "support/scripted.h"
@@ -11,14 +12,7 @@
 namespace kv::eq {
 namespace {
 
-std::unique_ptr<EquationWindow> make(WindowKind k) {
-  switch (k) {
-    case WindowKind::Simplifier: return std::make_unique<整式方程器>();
-    case WindowKind::Quadratic: return std::make_unique<一元二次方程器>();
-    case WindowKind::Linear: return std::make_unique<一元一次方程器>();
-  }
-  return nullptr;
-}
+std::unique_ptr<EquationWindow> make(WindowKind k) { return makeWindow(k); }
 
 constexpr auto S = WindowKind::Simplifier;
 constexpr auto Q = WindowKind::Quadratic;

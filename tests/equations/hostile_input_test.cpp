@@ -1,5 +1,6 @@
 // Key sequences found while fuzzing the three windows, replayed: each ends with a result or a
 // message, within a moment, and the window still works the next line.
+#include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
 #include "platform/numbers.h"
 #include "support/scripted.h"
@@ -30,11 +31,7 @@ TEST(HostileInput, TerminatingDecimalsWithLargeDenominators) {
 }
 
 std::unique_ptr<EquationWindow> make(int kind) {
-  switch (kind) {
-    case 0: return std::make_unique<整式方程器>();
-    case 1: return std::make_unique<一元二次方程器>();
-    default: return std::make_unique<一元一次方程器>();
-  }
+  return makeWindow(kind == 0 ? WindowKind::Simplifier : kind == 1 ? WindowKind::Quadratic : WindowKind::Linear);
 }
 
 TEST(HostileInput, KeySequencesEndAndTheNextLineWorks) {

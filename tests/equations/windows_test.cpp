@@ -1,4 +1,5 @@
 // The three keyboard windows driven by key sequences, checked line by line on their transcript.
+#include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
 #include "platform/numbers.h"
 #include "support/scripted.h"
@@ -11,14 +12,7 @@ namespace {
 
 QString L(int blankCount, const QString& text) { return blanks(blankCount) + text; }
 
-std::unique_ptr<EquationWindow> make(WindowKind k) {
-  switch (k) {
-    case WindowKind::Simplifier: return std::make_unique<整式方程器>();
-    case WindowKind::Quadratic: return std::make_unique<一元二次方程器>();
-    case WindowKind::Linear: return std::make_unique<一元一次方程器>();
-  }
-  return nullptr;
-}
+std::unique_ptr<EquationWindow> make(WindowKind k) { return makeWindow(k); }
 
 struct Transcript {
   WindowKind window;
