@@ -185,7 +185,9 @@ TEST(ArithProperty, EstimatesFollowTheRoundingOfEachDrill) {
           const mpq_class right = decimal(problem.mid(at + 1).chopped(1));
           const QString answer = keys[k].text.mid(problem.size());
           EXPECT_EQ(decimal(answer), d.estimate(left, right, whole)) << keys[k].text.toStdString();
-          if (d.command == biwd_Click && !whole) EXPECT_EQ(placesOf(answer), 1) << answer.toStdString();
+          if (d.command == biwd_Click && !whole) {
+            EXPECT_EQ(placesOf(answer), 1) << answer.toStdString();
+          }
         }
       }
     }
@@ -278,7 +280,9 @@ TEST(ArithProperty, PatternKeysAreExactAndCellsKeepTheirWidths) {
         const QStringList ls = lines(r.w.docText);
         const int keyStart = 1 + d.blocks + (d.blankBeforeKey ? 1 : 0);
         ASSERT_EQ(ls.size(), keyStart + 1 + d.blocks + 1);
-        if (d.blankBeforeKey) EXPECT_EQ(ls[keyStart - 1], QString());
+        if (d.blankBeforeKey) {
+          EXPECT_EQ(ls[keyStart - 1], QString());
+        }
         EXPECT_EQ(ls[keyStart], QStringLiteral("参考答案"));
         for (int b = 0; b < d.blocks; ++b) {
           const auto problems = cells(ls[1 + b]);

@@ -76,7 +76,7 @@ TEST(BadInput, EachGivesItsMessageAndTheNextLineWorks) {
     ASSERT_FALSE(w->lines().isEmpty());
     EXPECT_EQ(w->lines().last(), c.message);
     EXPECT_EQ(w->inputLine, c.keepsLine ? c.keys : QString());
-    EXPECT_TRUE(w->engine.termListA.isEmpty() && w->engine.factorList.isEmpty() && w->engine.slotList.isEmpty() ||
+    EXPECT_TRUE((w->engine.termListA.isEmpty() && w->engine.factorList.isEmpty() && w->engine.slotList.isEmpty()) ||
                 c.window == Lin);
     // The next line is worked as usual.
     const QString next = c.window == S ? "2x+x" : c.window == Q ? "x^2=9" : "2x=4";
@@ -133,7 +133,9 @@ TEST(BadInput, RandomKeySequencesNeverFail) {
       auto w = make(kind);
       w->type(keys + "\r");
       w->type("c2x=4\r");
-      if (kind == Lin) EXPECT_EQ(w->lines().last(), blanks(29) + "x=+2") << keys.toStdString();
+      if (kind == Lin) {
+        EXPECT_EQ(w->lines().last(), blanks(29) + "x=+2") << keys.toStdString();
+      }
     }
   }
 }

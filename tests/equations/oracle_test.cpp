@@ -249,8 +249,11 @@ TEST(Oracle, QuadraticWindowStepsAndRootsHold) {
     roots += found;
     bool quadratic = target.coef.count(2) > 0;
     for (const auto& [e, c] : target.coef) quadratic = quadratic && e >= 0 && e <= 2;
-    if (lines.last().trimmed() == kNotQuadratic) EXPECT_FALSE(quadratic) << typed.toStdString();
-    else if (!allowedMessage(lines.last())) EXPECT_TRUE(quadratic && found >= 1) << typed.toStdString();
+    if (lines.last().trimmed() == kNotQuadratic) {
+      EXPECT_FALSE(quadratic) << typed.toStdString();
+    } else if (!allowedMessage(lines.last())) {
+      EXPECT_TRUE(quadratic && found >= 1) << typed.toStdString();
+    }
   }
   EXPECT_GT(roots, 300);
 }
