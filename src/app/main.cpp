@@ -8,12 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && (!platform || !*platform)) {
     std::fprintf(stderr, "Kalvimo needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.\n");
     return 1;
+  }
+  // A local X display whose server is gone would make Qt abort inside its constructor: say so first.
+  if (const char* display = std::getenv("DISPLAY");
+      display && display[0] == ':' && !std::getenv("WAYLAND_DISPLAY") && (!platform || !*platform)) {
+    const std::string socket = std::string("/tmp/.X11-unix/X") + std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+    if (access(socket.c_str(), F_OK) != 0) {
+      std::fprintf(stderr, "Kalvimo needs a graphical display: the display %s cannot be reached.\n", display);
+      return 1;
+    }
   }
   QApplication app(argc, argv);
   // QApplication adopts the user's locale for the C library; number texts always use the point.
