@@ -1,5 +1,8 @@
 #include "numbertheory/exercises.h"
 
+#include "numbertheory/modarith.h"
+
+#include <QStringList>
 #include "numbertheory/routines.h"
 
 namespace kv {
@@ -70,8 +73,7 @@ void rowo_Click(自动出题& w, Ports& p) {
   if (!p.dlg.askOkCancel(QStringLiteral("判断吗？"))) return;
   divisibilityKey(w, [&w](int i) {
     const int n = whole(w.itemNum[1][i]);
-    bool composite = false;
-    for (int d = 2; d * d <= n && !composite; ++d) composite = n % d == 0;
+    const bool composite = !modarith::isPrime(static_cast<modarith::u64>(n));  // n is at least 10
     const QString answer = num(n) + (composite ? QStringLiteral("是合数 ") : QStringLiteral("是质数 "));
     w.itemText[1][i] = answer;
     return padTo(answer, 12);
@@ -83,16 +85,15 @@ void wqro_Click(自动出题& w, Ports& p) {
   if (!p.dlg.askOkCancel(kAskCalculate)) return;
   divisibilityKey(w, [&w](int i) {
     const int n = whole(w.itemNum[1][i]);
-    int v = n;
-    QString answer = num(n) + QStringLiteral("＝");
-    for (int d = 2; d * d <= n; ++d)
-      while (v % d == 0) {
-        v /= d;
-        answer += num(d);
-        if (v != 1) answer += QStringLiteral("×");
-      }
-    if (v != 1) answer += num(v);
-    w.itemNum[1][i] = v;
+    QStringList primes;
+    // What is left after dividing out every factor up to the root: the one prime above it, or 1.
+    long long left = 1;
+    for (const auto& [prime, power] : modarith::factor(static_cast<modarith::u64>(n))) {
+      for (int k = 0; k < power; ++k) primes << num(static_cast<long long>(prime));
+      if (prime * prime > static_cast<modarith::u64>(n)) left = static_cast<long long>(prime);
+    }
+    const QString answer = num(n) + QStringLiteral("＝") + primes.join(QStringLiteral("×"));
+    w.itemNum[1][i] = left;
     w.itemText[1][i] = answer;
     return padTo(answer, 31);
   });
