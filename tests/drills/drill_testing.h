@@ -18,19 +18,6 @@
 
 namespace kv::test {
 
-// Sets numberMode for one test and puts the old value back.
-class ModeGuard {
-public:
-  explicit ModeGuard(const QString& mode) : old_(numberMode()) { numberMode() = mode; }
-  ~ModeGuard() { numberMode() = old_; }
-
-private:
-  QString old_;
-};
-
-inline const QString kWhole = QStringLiteral("整数");
-inline const QString kDecimal = QStringLiteral("小数");
-
 using Command = void (*)(自动出题&, Ports&);
 
 // ---- Scripted draws -----------------------------------------------------------------------------

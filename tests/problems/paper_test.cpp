@@ -16,7 +16,7 @@ WordArgs truckArgs(int kind) {
 }
 
 TEST(PaperBuilders, KindFiftyOneHasItsOwnEnding) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   PaperBuilderState s;
   自动出题 w;
   paper::bmjg1(s, truckArgs(51));
@@ -37,7 +37,7 @@ TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
   const WordArgs base = withSlots({{1, 30}, {2, 15}, {3, 20}, {4, 29}, {5, 2205}, {7, 45}, {8, 15}, {13, 49}});
   const QString d34 = QStringLiteral("29 -20"), d12 = QStringLiteral("30 -15");
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeScope m(mode);
+    ModeGuard m(mode);
     for (int k = 1; k <= 16; ++k) {
       WordArgs here = base, there = base;
       here[11] = k;
@@ -60,7 +60,7 @@ TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
 }
 
 TEST(PaperBuilders, MissingTriangleIsReportedBeforeThePrefix) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   const WordArgs a = withSlots({{1, 95}, {2, 85}, {3, 20}, {4, 29}, {11, 91}});
   EXPECT_FALSE(paper::verbalKindFits(a));
   WordArgs b = a;
@@ -75,7 +75,7 @@ TEST(PaperBuilders, MissingTriangleIsReportedBeforeThePrefix) {
 }
 
 TEST(PaperBuilders, SolutionBuilderWritesOnlyElementZero) {
-  ModeScope m(kDecimal);
+  ModeGuard m(kDecimal);
   PaperBuilderState s;
   EXPECT_EQ(paper::fiqe(s, withSlots({{11, 1}, {1, 3}, {5, 10}})), QStringLiteral("10 ÷3≈3.33"));
   EXPECT_NEAR(s.paperNum7[0].number(), 3.333333, 1e-6);

@@ -32,7 +32,7 @@ void pushStandard(ScriptedRandom& r, long long a, long long b, long long d, long
 }
 
 TEST(WordSections, TravelSectionWithSolutions) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   自动出题 w;
   w.docText = QStringLiteral("earlier");
   ScriptedRandom rnd;
@@ -59,7 +59,7 @@ TEST(WordSections, TravelSectionWithSolutions) {
 }
 
 TEST(WordSections, CancelLeavesTheProblemsOnly) {
-  ModeScope m(kDecimal);
+  ModeGuard m(kDecimal);
   自动出题 w;
   ScriptedRandom rnd(7);
   ScriptedDialogs dlg;
@@ -73,7 +73,7 @@ TEST(WordSections, CancelLeavesTheProblemsOnly) {
 }
 
 TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   自动出题 w;
   ScriptedRandom rnd;
   for (int i = 0; i < 3; ++i)
@@ -91,7 +91,7 @@ TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
 }
 
 TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   自动出题 w;
   ScriptedRandom rnd;
   pushSet(rnd, {95, 85, 29, 20}, {{89, 11}, {89, 11}, {89, 11}, {89, 11}});
@@ -115,7 +115,7 @@ TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
 }
 
 TEST(WordSections, ThreeProblemSectionAfterFivePrintsThreeSolutions) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   自动出题 w;
   ScriptedRandom rnd(3);
   ScriptedDialogs dlg;
@@ -138,7 +138,7 @@ public:
 };
 
 TEST(WordSections, RedrawCapIsAnErrorNotAHang) {
-  ModeScope m(kWhole);
+  ModeGuard m(kWhole);
   自动出题 w;
   w.docText = QStringLiteral("kept");
   StuckRandom rnd;
@@ -337,7 +337,7 @@ TEST_P(EveryCommand, SeededRunsInBothModes) {
   ExerciseCommands table;
   registerWordProblems(table);
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeScope m(mode);
+    ModeGuard m(mode);
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
       自动出题 w;
       ScriptedRandom rnd(seed);

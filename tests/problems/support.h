@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/appstate.h"
+#include "support/scripted.h"
 #include "problems/wordproblems.h"
 
 #include <initializer_list>
@@ -13,18 +14,5 @@ inline WordArgs withSlots(std::initializer_list<std::pair<int, float>> values) {
   for (const auto& [k, v] : values) a[k] = v;
   return a;
 }
-
-// Sets the program-wide number mode for one test and puts the old one back.
-class ModeScope {
-public:
-  explicit ModeScope(const QString& mode) : old_(numberMode()) { numberMode() = mode; }
-  ~ModeScope() { numberMode() = old_; }
-
-private:
-  QString old_;
-};
-
-inline const QString kWhole = QStringLiteral("整数");
-inline const QString kDecimal = QStringLiteral("小数");
 
 }  // namespace kv::test

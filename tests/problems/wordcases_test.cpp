@@ -10,7 +10,7 @@ using namespace kv::test;
 namespace {
 
 QString solutionIn(const QString& mode, const WordArgs& a) {
-  ModeScope m(mode);
+  ModeGuard m(mode);
   自动出题 w;
   return fiqe(w, a);
 }
@@ -29,7 +29,7 @@ class KindFixtureTest : public ::testing::TestWithParam<KindFixture> {};
 TEST_P(KindFixtureTest, SentenceAndSolutionInBothModes) {
   const KindFixture& f = GetParam();
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeScope m(mode);
+    ModeGuard m(mode);
     自动出题 w;
     w.docText = QStringLiteral("(1)  ");
     bmjg1(w, f.args);
@@ -179,7 +179,7 @@ TEST(WordCases, ResultTextAfterTheFormula) {
 }
 
 TEST(WordCases, SolutionBuilderKeepsItsWorkingValues) {
-  ModeScope m(kDecimal);
+  ModeGuard m(kDecimal);
   自动出题 w;
   w.itemText[2][0] = QStringLiteral("old");
   const QString line = fiqe(w, withSlots({{11, 1}, {1, 3}, {5, 10}}));
@@ -198,7 +198,7 @@ const QString kDiff34 = QStringLiteral("29 -20");
 const QString kDiff12 = QStringLiteral("30 -15");
 
 QString verbalLine(const QString& mode, WordArgs a, int kind, const QString& d34, const QString& d12) {
-  ModeScope m(mode);
+  ModeGuard m(mode);
   自动出题 w;
   a[11] = kind;
   return ypjfq(w, a, d34, d12).text();
@@ -234,7 +234,7 @@ TEST(VerbalCases, EdgeRows) {
   for (const auto& r : noTriangle) {
     const WordArgs a = withSlots({{1, r.a}, {2, r.b}, {3, 20}, {4, 29}});
     EXPECT_EQ(verbalSentence(a, r.kind), QString()) << r.kind;
-    ModeScope m(kWhole);
+    ModeGuard m(kWhole);
     自动出题 w;
     WordArgs k = a;
     k[11] = r.kind;
