@@ -201,11 +201,6 @@ void WelcomeView::paintEvent(QPaintEvent*) {
   g.setColorAt(0, QColor(0xFF, 0xF8, 0xDC));
   g.setColorAt(1, QColor(0xB0, 0xE0, 0xE6));
   p.fillRect(rect(), g);
-  p.setPen(QColor(0x99, 0x99, 0x99));
-  QFont f = font();
-  f.setPointSize(11);
-  p.setFont(f);
-  p.drawText(rect().adjusted(0, 0, -12, -10), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("单击进入系统"));
 }
 
 // ---------------------------------------------------------------- Form13

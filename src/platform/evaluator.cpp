@@ -132,7 +132,7 @@ private:
 
 QString EvalResult::text() const {
   if (kind != Kind::Value) return {};
-  return whole ? QString::number(wholeValue) : doubleText(value);
+  return whole ? intText(wholeValue) : doubleText(value);
 }
 
 EvalResult evaluate(const QString& expression) {
