@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/itemvalue.h"
 #include "platform/menus.h"
+#include "platform/numbermode.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 
@@ -17,10 +18,12 @@
 
 namespace kv {
 
-// The two ports every generator command works through.
+// What every generator command works through: the random source, the dialogs and the number
+// mode the window read when the command started.
 struct Ports {
   RandomSource& rnd;
   DialogPort& dlg;
+  NumberMode mode = NumberMode::Other;
 };
 
 // Where the problem part's closing line break goes relative to showing the document.

@@ -1,5 +1,6 @@
 #include "drills/exerciseview.h"
 
+#include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -35,7 +36,7 @@ ExerciseView::~ExerciseView() { state_.onBoxText = nullptr; }
 
 void ExerciseView::runCommand(const QString& control) {
   const auto dialogs = makeDialogPort(this);
-  Ports ports{programRandom(), *dialogs};
+  Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
   ExerciseCommands::instance().run(control, state_, ports);
 }
 
