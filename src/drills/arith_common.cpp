@@ -1,6 +1,5 @@
 #include "drills/arith_common.h"
 
-#include "platform/appstate.h"
 
 #include <cmath>
 
@@ -57,7 +56,7 @@ double readBackValue(const ItemValue& v, int decimals) { return readBack(fixedVa
 long long roundHalfUp(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
 
 void runTwoDrawDrill(const TwoDrawDrill& d, 自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   w.append(d.heading);
   p.rnd.reseed();
   for (int i = 1; i <= d.items; ++i) w.itemNum[1][i] = d.drawA(whole, p.rnd);
@@ -86,7 +85,7 @@ void reportRedrawCap(Ports& p) {
 }
 
 void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   w.append(QStringLiteral("解方程"));
   p.rnd.reseed();
   for (int i = 1; i <= d.items; ++i) {

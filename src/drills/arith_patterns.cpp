@@ -3,7 +3,6 @@
 #include "drills/arith.h"
 #include "drills/arith_common.h"
 
-#include "platform/appstate.h"
 
 namespace kv {
 namespace {
@@ -42,7 +41,7 @@ void writeBlocks(自动出题& w, std::size_t blocks, int n, int width,
 }  // namespace
 
 void trft_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   const int n = 5;
   const int width = 23;
   w.append(QStringLiteral("根据乘法算式，直接写出得数"));
@@ -81,7 +80,7 @@ void trft_Click(自动出题& w, Ports& p) {
 }
 
 void urft_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   const int n = 6;
   const int width = 19;
   w.append(QStringLiteral("根据除法算式，直接写出得数"));

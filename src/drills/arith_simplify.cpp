@@ -2,7 +2,6 @@
 #include "drills/arith.h"
 #include "drills/arith_common.h"
 
-#include "platform/appstate.h"
 
 #include <span>
 
@@ -46,7 +45,7 @@ struct Steps {
 };
 
 void runSection(const Steps& s, 自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   w.append(kSimplifyHeading);
   w.lineBreak();
   p.rnd.reseed();

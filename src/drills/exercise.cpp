@@ -119,8 +119,11 @@ bool ExerciseCommands::enabled(const MenuNode& node) const {
 }
 
 QString exerciseLoadCaption() {
-  if (numberMode() == QStringLiteral("整数")) return QStringLiteral("整数出题自动化");
-  if (numberMode() == QStringLiteral("小数")) return QStringLiteral("小数出题自动化");
+  switch (numberModeFromText(numberMode())) {
+    case NumberMode::Whole: return kWholeModeText + QStringLiteral("出题自动化");
+    case NumberMode::Decimal: return kDecimalModeText + QStringLiteral("出题自动化");
+    case NumberMode::Other: break;
+  }
   return {};
 }
 

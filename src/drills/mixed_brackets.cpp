@@ -4,7 +4,6 @@
 // that neither a bracket nor an answer goes negative.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/appstate.h"
 #include "platform/evaluator.h"
 
 #include <cmath>
@@ -31,9 +30,8 @@ QString st(const ItemValue& x) { return singleText(x.single()); }
 // order, in tenths read back through `decimals` places outside whole-number mode; then their
 // product e = b·c, the distance |e − a| and the sum e + a in itemNum5 .. 7, the first two read
 // back through "0.00" outside whole-number mode.
-void drawAroundProduct(自动出题& w, int i, RandomSource& rnd, int decimals) {
+void drawAroundProduct(自动出题& w, int i, RandomSource& rnd, int decimals, bool whole) {
   auto& n = w.itemNum;
-  const bool whole = wholeNumberMode();
   n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, decimals);
   n[3][i] = mixed::drawTenths(rnd, 40, 10, whole, decimals);
   n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, decimals);
@@ -49,9 +47,9 @@ void drawAroundProduct(自动出题& w, int i, RandomSource& rnd, int decimals) 
 void rkft1_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 8, .problemWidth = 33, .keyWidth = 31,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
         auto& n = w.itemNum;
-        if (wholeNumberMode()) {
+        if (whole) {
           // c+d must divide a+b, so the quotient form comes out whole: all four are drawn again.
           const bool ok = mixed::redrawUntil([&] {
             for (int k = 1; k <= 4; ++k) n[k][i] = ItemValue(static_cast<float>(draw(rnd, 90, 10)));
@@ -93,9 +91,8 @@ void rkft1_Click(自动出题& w, Ports& p) {
 void rkft2_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 8, .problemWidth = 31, .keyWidth = 30,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
         auto& n = w.itemNum;
-        const bool whole = wholeNumberMode();
         n[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 2);  // n
         n[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // x
         n[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);    // y
@@ -131,8 +128,8 @@ void rkft2_Click(自动出题& w, Ports& p) {
 void rkft3_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 10, .problemWidth = 41, .keyWidth = 41,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        drawAroundProduct(w, i, rnd, 2);  // n, x, y; p = x·y, g = |p − n|, h = p + n
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
+        drawAroundProduct(w, i, rnd, 2, whole);  // n, x, y; p = x·y, g = |p − n|, h = p + n
         return true;
       },
       .form = [](const 自动出题& w, int i, int k) -> Problem {
@@ -162,8 +159,8 @@ void rkft3_Click(自动出题& w, Ports& p) {
 void rkft_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 10, .forms = 5, .problemWidth = 32, .keyWidth = 30,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        drawAroundProduct(w, i, rnd, 1);                     // a, b, c; e = b·c, f = |e − a|, g = e + a
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
+        drawAroundProduct(w, i, rnd, 1, whole);                     // a, b, c; e = b·c, f = |e − a|, g = e + a
         w.itemNum[8][i] = add(w.itemNum[2][i], w.itemNum[3][i]);  // h = b + c
         return true;
       },
@@ -207,7 +204,7 @@ void rkft4_Click(自动出题& w, Ports& p) {
   w.append(mixed::kStepHeading);
   p.rnd.reseed();
   const long long d = draw(p.rnd, 90, 10);
-  w.itemNum[1][0] = wholeNumberMode() ? ItemValue(static_cast<float>(d)) : ItemValue(mixed::quotientReadBack(d, 10.0f, 2));
+  w.itemNum[1][0] = isWhole(p.mode) ? ItemValue(static_cast<float>(d)) : ItemValue(mixed::quotientReadBack(d, 10.0f, 2));
   const QString n = st(w.itemNum[1][0]);
   w.lineBreak();
   for (int k = 1; k <= 5; ++k) {

@@ -1,6 +1,5 @@
 #include "drills/mixed_common.h"
 
-#include "platform/appstate.h"
 
 namespace kv::mixed {
 
@@ -66,7 +65,7 @@ void runFormDrill(自动出题& w, Ports& p, const FormDrill& drill) {
     }
   }
   w.lineBreak();
-  const bool twoDecimals = decimalModeExact();
+  const bool twoDecimals = isDecimalExact(p.mode);
   for (int i = 1; i <= drill.items; ++i) {
     const int k = static_cast<int>(draw(p.rnd, drill.forms, 1));
     const Problem problem = drill.form(w, i, k);

@@ -2,7 +2,6 @@
 // the inverse operation; the key writes the whole sentence again with the number in the blank.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/appstate.h"
 
 namespace kv {
 namespace {
@@ -30,7 +29,7 @@ constexpr int kCellWidth = 33;
 }  // namespace
 
 void utfp_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   auto& n = w.itemNum;
   w.append(QStringLiteral("根据加减法或乘除法的关系填空"));
   p.rnd.reseed();

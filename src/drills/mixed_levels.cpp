@@ -3,7 +3,6 @@
 // divisor, and where a form subtracts, a comparison picks the order that keeps it non-negative.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/appstate.h"
 
 namespace kv {
 namespace {
@@ -19,8 +18,7 @@ double v(const ItemValue& x) { return x.number(); }
 void mxft_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 10, .problemWidth = 33, .keyWidth = 31,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        const bool whole = wholeNumberMode();
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
         for (int k = 1; k <= 3; ++k) w.itemNum[k][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);
         w.itemNum[4][i] = mixed::mul(w.itemNum[2][i], w.itemNum[3][i]);  // m = b·c
         w.itemNum[5][i] = mixed::add(w.itemNum[1][i], w.itemNum[2][i]);  // s = a+b
@@ -41,8 +39,7 @@ void mxft_Click(自动出题& w, Ports& p) {
 void nxft_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 10, .problemWidth = 33, .keyWidth = 31,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        const bool whole = wholeNumberMode();
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
         w.itemNum[1][i] = mixed::drawTenths(rnd, 900, 100, whole, 1);
         w.itemNum[2][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
         w.itemNum[3][i] = mixed::drawTenths(rnd, 90, 10, whole, 1);
@@ -64,8 +61,7 @@ void nxft_Click(自动出题& w, Ports& p) {
 
 namespace {
 // a, b, c, d of 异级运算1 and 异级运算2: 10 to 99, or 1.0 to 9.9 read back through "0.00".
-void drawFour(自动出题& w, int i, RandomSource& rnd) {
-  const bool whole = wholeNumberMode();
+void drawFour(自动出题& w, int i, RandomSource& rnd, bool whole) {
   for (int k = 1; k <= 4; ++k) w.itemNum[k][i] = mixed::drawTenths(rnd, 90, 10, whole, 2);
 }
 }  // namespace
@@ -73,8 +69,8 @@ void drawFour(自动出题& w, int i, RandomSource& rnd) {
 void nxft2_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 8, .problemWidth = 31, .keyWidth = 30,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        drawFour(w, i, rnd);
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
+        drawFour(w, i, rnd, whole);
         w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[1][i], w.itemNum[2][i]));  // p = a·b
         w.itemNum[6][i] = mixed::readBack2(mixed::mul(w.itemNum[3][i], w.itemNum[4][i]));  // q = c·d
         return true;
@@ -102,8 +98,8 @@ void nxft2_Click(自动出题& w, Ports& p) {
 void nxft1_Click(自动出题& w, Ports& p) {
   mixed::runFormDrill(w, p, {
       .items = 8, .problemWidth = 32, .keyWidth = 31,
-      .drawItem = [](自动出题& w, int i, RandomSource& rnd) {
-        drawFour(w, i, rnd);
+      .drawItem = [whole = isWhole(p.mode)](自动出题& w, int i, RandomSource& rnd) {
+        drawFour(w, i, rnd, whole);
         w.itemNum[5][i] = mixed::readBack2(mixed::mul(w.itemNum[2][i], w.itemNum[3][i]));  // p = b·c
         return true;
       },

@@ -2,7 +2,6 @@
 // 杂题 简便计算, whose answers go through the evaluator.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/appstate.h"
 #include "platform/evaluator.h"
 
 #include <cmath>
@@ -11,7 +10,7 @@ namespace kv {
 
 void twyt1_Click(自动出题& w, Ports& p) {
   constexpr int kItems = 5;
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   auto& n = w.itemNum;
   // Both first factors of an item add up to R (sum) or differ by R (difference).
   const float R = whole ? 100.0f : 10.0f;
@@ -98,7 +97,7 @@ QString shortcutText(int k, int i, const std::array<ItemArray, 16>& n, bool whol
 }  // namespace
 
 void twyt_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   auto& n = w.itemNum;
   const qsizetype mark = w.docText.size();
   w.append(QStringLiteral("简便计算下面各题："));

@@ -3,7 +3,6 @@
 // comes from the evaluator only; a negative problem is left out without a replacement.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/appstate.h"
 #include "platform/evaluator.h"
 
 #include <cmath>
@@ -89,7 +88,7 @@ QString stepResultText(double v, bool whole, bool twoDecimalsBelowOne) {
 }
 
 void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   const int operands = drill.operations + 1;
   const qsizetype mark = w.docText.size();
   w.append(drill.heading);

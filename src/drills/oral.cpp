@@ -1,6 +1,5 @@
 #include "drills/oral.h"
 
-#include "platform/appstate.h"
 
 #include <functional>
 
@@ -31,7 +30,7 @@ struct OralDrill {
 };
 
 void runOralDrill(自动出题& w, Ports& p, const OralDrill& d) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   const int n = 20;
   w.append(kOralHeading);
   p.rnd.reseed();
@@ -117,7 +116,7 @@ void tikt_Click(自动出题& w, Ports& p) {
 }
 
 void bikt_Click(自动出题& w, Ports& p) {
-  const bool whole = wholeNumberMode();
+  const bool whole = isWhole(p.mode);
   const int n = 50;
   // The dividend as the problem shows it: two decimals in decimal mode, a whole number otherwise.
   auto dividendText = [whole](double c) { return whole ? doubleText(c) : fixedText(c, 2); };

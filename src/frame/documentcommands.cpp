@@ -1,6 +1,7 @@
 #include "frame/documentcommands.h"
 
 #include "platform/appstate.h"
+#include "platform/numbermode.h"
 #include "platform/rtf.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ const std::vector<DocumentKind>& kinds() {
        [](const QString& caption) {
          // The title to compare with follows the number mode at the moment of saving.
          const QString mode = numberMode();
-         if (mode != QStringLiteral("整数") && mode != QStringLiteral("小数")) return false;
+         if (numberModeFromText(mode) == NumberMode::Other) return false;
          return caption.left(7) == mode + QStringLiteral("出题自动化");
        },
        true},

@@ -1,6 +1,7 @@
 #include "frame/mainmenu.h"
 
 #include "platform/appstate.h"
+#include "platform/numbermode.h"
 
 namespace kv {
 
@@ -12,7 +13,7 @@ const QString kQuitItem = QStringLiteral("退出系统");
 
 const std::vector<ToolCommand>& toolCommands() {
   static const std::vector<ToolCommand> table = [] {
-    const QString whole = QStringLiteral("整数"), dec = QStringLiteral("小数");
+    const QString whole = kWholeModeText, dec = kDecimalModeText;
     auto t = [](const char16_t* s) { return QString::fromUtf16(s); };
     return std::vector<ToolCommand>{
         {t(u"整数出题自动化"), t(u"整数出题自动化"), whole, cls::Exercise, std::nullopt},

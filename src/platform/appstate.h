@@ -5,11 +5,10 @@
 
 namespace kv {
 
-// "整数" for whole numbers; any other value means decimals.
+// The program-wide number mode text ("整数", "小数" or anything else); the main menu sets it.  Only
+// the window layer reads it, once when a command starts, and hands the command a NumberMode
+// (platform/numbermode.h).
 QString& numberMode();
-inline bool wholeNumberMode() { return numberMode() == QStringLiteral("整数"); }
-// Some drills format their answers only when the mode is exactly "小数".
-inline bool decimalModeExact() { return numberMode() == QStringLiteral("小数"); }
 
 // Counter of 新建文件, shared by every document window class.
 int& newDocCount();

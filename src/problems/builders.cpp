@@ -47,9 +47,9 @@ void bmjg1(自动出题& w, const WordArgs& a) {
   appendSentence(f, wordSentence(a, false));
 }
 
-QString fiqe(自动出题& w, const WordArgs& a) {
+QString fiqe(自动出题& w, const WordArgs& a, NumberMode mode) {
   BuilderFields f = fieldsOf(w);
-  return wordSolution(f, a, BuilderMode::current());
+  return wordSolution(f, a, BuilderMode::of(mode));
 }
 
 void ypjbj(自动出题& w, const WordArgs& a) {
@@ -57,9 +57,10 @@ void ypjbj(自动出题& w, const WordArgs& a) {
   appendSentence(f, verbalSentence(a, a.kind()));
 }
 
-ItemValue ypjfq(自动出题& w, const WordArgs& a, const QString& diffText34, const QString& diffText12) {
+ItemValue ypjfq(自动出题& w, const WordArgs& a, const QString& diffText34, const QString& diffText12,
+                NumberMode mode) {
   BuilderFields f = fieldsOf(w);
-  return verbalSolution(f, a, a.kind(), diffText34, diffText12, BuilderMode::current());
+  return verbalSolution(f, a, a.kind(), diffText34, diffText12, BuilderMode::of(mode));
 }
 
 namespace paper {
@@ -76,9 +77,9 @@ void bmjg1(PaperBuilderState& s, const WordArgs& a) {
   appendSentence(f, wordSentence(a, true));
 }
 
-QString fiqe(PaperBuilderState& s, const WordArgs& a) {
+QString fiqe(PaperBuilderState& s, const WordArgs& a, NumberMode mode) {
   BuilderFields f = fieldsOf(s);
-  return wordSolution(f, a, BuilderMode::current());
+  return wordSolution(f, a, BuilderMode::of(mode));
 }
 
 void ypjbj(PaperBuilderState& s, const WordArgs& a) {
@@ -86,9 +87,10 @@ void ypjbj(PaperBuilderState& s, const WordArgs& a) {
   appendSentence(f, verbalSentence(a, verbalKind(a)));
 }
 
-ItemValue ypjfq(PaperBuilderState& s, const WordArgs& a, const QString& diffText34, const QString& diffText12) {
+ItemValue ypjfq(PaperBuilderState& s, const WordArgs& a, const QString& diffText34, const QString& diffText12,
+                NumberMode mode) {
   BuilderFields f = fieldsOf(s);
-  return verbalSolution(f, a, verbalKind(a), diffText34, diffText12, BuilderMode::current());
+  return verbalSolution(f, a, verbalKind(a), diffText34, diffText12, BuilderMode::of(mode));
 }
 
 bool verbalKindFits(const WordArgs& a) { return !verbalSentence(a, verbalKind(a)).isEmpty(); }

@@ -29,9 +29,10 @@ ItemValue verbalSolution(BuilderFields& f, const WordArgs& a, int kind, const QS
 
 // The exercise window 自动出题.
 void bmjg1(自动出题& w, const WordArgs& a);
-QString fiqe(自动出题& w, const WordArgs& a);
+QString fiqe(自动出题& w, const WordArgs& a, NumberMode mode);
 void ypjbj(自动出题& w, const WordArgs& a);
-ItemValue ypjfq(自动出题& w, const WordArgs& a, const QString& diffText34, const QString& diffText12);
+ItemValue ypjfq(自动出题& w, const WordArgs& a, const QString& diffText34, const QString& diffText12,
+                NumberMode mode);
 
 // The fields of the test-paper window that its builders touch (element 0 of each array only).
 struct PaperBuilderState {
@@ -47,9 +48,10 @@ struct PaperBuilderState {
 namespace paper {
 inline constexpr int kVerbalOffset = 80;
 void bmjg1(PaperBuilderState& s, const WordArgs& a);
-QString fiqe(PaperBuilderState& s, const WordArgs& a);
+QString fiqe(PaperBuilderState& s, const WordArgs& a, NumberMode mode);
 void ypjbj(PaperBuilderState& s, const WordArgs& a);
-ItemValue ypjfq(PaperBuilderState& s, const WordArgs& a, const QString& diffText34, const QString& diffText12);
+ItemValue ypjfq(PaperBuilderState& s, const WordArgs& a, const QString& diffText34, const QString& diffText12,
+                NumberMode mode);
 // Whether a verbal kind 81..96 has a sentence for these numbers; a section that draws verbal kinds
 // draws another kind when it has none, so that no problem is printed as its number alone.
 bool verbalKindFits(const WordArgs& a);

@@ -1,6 +1,5 @@
 #include "problems/sections.h"
 
-#include "platform/appstate.h"
 #include "problems/builders.h"
 
 #include <algorithm>
@@ -76,32 +75,32 @@ void standardNumbers(自动出题& w, RandomSource& rnd, int i) {
 // How a problem of a section is made once its numbers are drawn: whether a kind fits them (a
 // kind that does not is drawn again), and the writing of the problem and its solution line.
 struct ProblemKind {
-  bool (*fits)(自动出题& w, int i, int kind);
-  void (*write)(自动出题& w, int i, int kind);
+  bool (*fits)(自动出题& w, int i, int kind, NumberMode mode);
+  void (*write)(自动出题& w, int i, int kind, NumberMode mode);
 };
 
 // Word problems whose sentence is written first; every kind fits.
 const ProblemKind kWordProblem = {
-    [](自动出题&, int, int) { return true; },
-    [](自动出题& w, int i, int kind) {
+    [](自动出题&, int, int, NumberMode) { return true; },
+    [](自动出题& w, int i, int kind, NumberMode mode) {
       bmjg1(w, problemArgs(w, i, kind));
-      w.itemText[2][i] = fiqe(w, problemArgs(w, i, kind));
+      w.itemText[2][i] = fiqe(w, problemArgs(w, i, kind), mode);
     }};
 // Word problems whose solution decides the kind: one without a solution for these numbers is drawn again.
 const ProblemKind kSolvedWordProblem = {
-    [](自动出题& w, int i, int kind) {
-      const QString line = fiqe(w, problemArgs(w, i, kind));
+    [](自动出题& w, int i, int kind, NumberMode mode) {
+      const QString line = fiqe(w, problemArgs(w, i, kind), mode);
       w.itemText[2][i] = line;
       return !line.isEmpty();
     },
-    [](自动出题& w, int i, int kind) { bmjg1(w, problemArgs(w, i, kind)); }};
+    [](自动出题& w, int i, int kind, NumberMode) { bmjg1(w, problemArgs(w, i, kind)); }};
 // Verbal problems: a kind whose triangle cannot exist for these numbers has no sentence.
 const ProblemKind kVerbalProblem = {
-    [](自动出题& w, int i, int kind) { return !verbalSentence(problemArgs(w, i, kind), kind).isEmpty(); },
-    [](自动出题& w, int i, int kind) {
+    [](自动出题& w, int i, int kind, NumberMode) { return !verbalSentence(problemArgs(w, i, kind), kind).isEmpty(); },
+    [](自动出题& w, int i, int kind, NumberMode mode) {
       const WordArgs a = problemArgs(w, i, kind);
       ypjbj(w, a);
-      w.itemText[2][i] = ypjfq(w, a, w.itemText[4][i].text(), w.itemText[3][i].text());
+      w.itemText[2][i] = ypjfq(w, a, w.itemText[4][i].text(), w.itemText[3][i].text(), mode);
     }};
 
 using Draw = void (*)(自动出题&, RandomSource&, int, bool);
@@ -151,7 +150,7 @@ void guarded(自动出题& w, Ports& p, const std::function<void()>& body) {
 
 void runSection(自动出题& w, Ports& p, const Section& s) {
   guarded(w, p, [&] {
-    const bool whole = wholeNumberMode();
+    const bool whole = isWhole(p.mode);
     w.append(s.heading);
     clearTexts(w);
     p.rnd.reseed();
@@ -159,10 +158,10 @@ void runSection(自动出题& w, Ports& p, const Section& s) {
     w.lineBreak();
     std::vector<int> kinds;
     for (int i = 1; i <= s.problems; ++i) {
-      const int k = drawKind(p.rnd, s.K, s.B, kinds, [&](int kind) { return s.kind.fits(w, i, kind); });
+      const int k = drawKind(p.rnd, s.K, s.B, kinds, [&](int kind) { return s.kind.fits(w, i, kind, p.mode); });
       kinds.push_back(k);
       w.append(prefix(i));
-      s.kind.write(w, i, k);
+      s.kind.write(w, i, k, p.mode);
     }
     w.showDoc();
   });

@@ -1,6 +1,5 @@
 #include "problems/wordproblems.h"
 
-#include "platform/appstate.h"
 #include "platform/evaluator.h"
 #include "platform/numbers.h"
 #include "platform/resulttext.h"
@@ -15,8 +14,6 @@ int WordArgs::kind() const {
   const float k = w[11];
   return (k == std::floor(k) && k >= 1 && k <= 1000) ? static_cast<int>(k) : 0;
 }
-
-BuilderMode BuilderMode::current() { return {wholeNumberMode(), decimalModeExact()}; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 //
 // Everything here is pure: the builders of the two windows (builders.h) store the results in
 // their own fields.
+#include "platform/numbermode.h"
 #include <QString>
 #include <array>
 #include <map>
@@ -21,12 +22,12 @@ struct WordArgs {
   int kind() const;
 };
 
-// How the builders test the program-wide number mode: most tests ask "整数 or not", a few ask
+// How the builders test the number mode they were handed: most tests ask "整数 or not", a few ask
 // "小数 or not".
 struct BuilderMode {
   bool whole = true;
   bool decimalExact = false;
-  static BuilderMode current();
+  static BuilderMode of(NumberMode m) { return {isWhole(m), isDecimalExact(m)}; }
   static BuilderMode wholeNumbers() { return {true, false}; }
   static BuilderMode decimals() { return {false, true}; }
 };

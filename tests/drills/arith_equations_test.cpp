@@ -83,11 +83,11 @@ public:
 }  // namespace
 
 TEST(TwoStepEquations, RedrawThatNeverSucceedsStopsWithAMessage) {
-  ModeGuard guard(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   ConstantRandom rnd;
   ScriptedDialogs dlg;
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   itqyt4_Click(w, p);
   EXPECT_EQ(w.docText, QStringLiteral("解方程\r\n"));
   EXPECT_EQ(w.boxText(), w.docText);

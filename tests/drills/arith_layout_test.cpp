@@ -57,9 +57,9 @@ TEST(ArithLayout, CancelThenOkInOneWindow) {
   for (const LayoutCase& c : kCases) {
     for (const QString& mode : {kWhole, QString()}) {  // any mode but "整数" draws decimals
       SCOPED_TRACE(std::string(c.control) + " mode '" + mode.toStdString() + "'");
-      ModeGuard guard(mode);
+      const NumberMode nm = numberModeFromText(mode);
       const QString heading = QString::fromUtf16(c.heading);
-      DrillRun r;
+      DrillRun r(nm);
       r.run(c.command, false);
       const QString first = r.w.docText;
       EXPECT_TRUE(first.startsWith(heading + crlf));
@@ -100,8 +100,8 @@ TEST(ArithLayout, SectionsWithEveryItemLeftOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ModeGuard guard(c.mode);
-    DrillRun r;
+    const NumberMode nm = numberModeFromText(c.mode);
+    DrillRun r(nm);
     for (int i = 0; i < c.items; ++i) script(r, c.item);
     r.run(c.command, true);
     EXPECT_EQ(r.w.docText, empty);
@@ -110,8 +110,8 @@ TEST(ArithLayout, SectionsWithEveryItemLeftOut) {
 }
 
 TEST(ArithLayout, ItemsLeftOutKeepTheirEarlierTexts) {
-  ModeGuard guard(kWhole);
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(kWhole);
+  DrillRun r(nm);
   r.w.itemText[1][1] = QStringLiteral("earlier");
   script(r, {{9, 8, 2}, {100, 900, 100}, {2, 8, 2}});
   r.run(uitt1_Click, false);

@@ -68,10 +68,10 @@ TEST(ArithProperty, EveryCommandIsBoundToItsMenuControl) {
 TEST(ArithProperty, OneLineKeysAreExactAndCellsKeepTheirWidths) {
   for (const OneLineDrill& d : kOneLine) {
     for (const QString& mode : kModes) {
-      ModeGuard guard(mode);
+      const NumberMode nm = numberModeFromText(mode);
       for (int seed = 1; seed <= kRuns; ++seed) {
         SCOPED_TRACE(where(QString::fromLatin1(d.control), mode, seed));
-        DrillRun r(static_cast<std::uint64_t>(seed));
+        DrillRun r(nm, static_cast<std::uint64_t>(seed));
         r.run(d.command, true);
         const QStringList ls = lines(r.w.docText);
         ASSERT_EQ(ls.size(), 5);
@@ -161,11 +161,11 @@ const EstimateDrill kEstimates[] = {
 TEST(ArithProperty, EstimatesFollowTheRoundingOfEachDrill) {
   for (const EstimateDrill& d : kEstimates) {
     for (const QString& mode : kModes) {
-      ModeGuard guard(mode);
+      const NumberMode nm = numberModeFromText(mode);
       const bool whole = mode == kWhole;
       for (int seed = 1; seed <= kRuns; ++seed) {
         SCOPED_TRACE(where(QString::fromLatin1(d.control), mode, seed));
-        DrillRun r(static_cast<std::uint64_t>(seed));
+        DrillRun r(nm, static_cast<std::uint64_t>(seed));
         r.run(d.command, true);
         const QStringList ls = lines(r.w.docText);
         ASSERT_EQ(ls.size(), 5);
@@ -224,10 +224,10 @@ TEST(ArithProperty, EquationSolutionsBalanceAndAreTheOnlyOnes) {
   const QString prefix = QStringLiteral("解：X=");
   for (const EquationCase& d : kEquations) {
     for (const QString& mode : kModes) {
-      ModeGuard guard(mode);
+      const NumberMode nm = numberModeFromText(mode);
       for (int seed = 1; seed <= kRuns; ++seed) {
         SCOPED_TRACE(where(QString::fromLatin1(d.control), mode, seed));
-        DrillRun r(static_cast<std::uint64_t>(seed));
+        DrillRun r(nm, static_cast<std::uint64_t>(seed));
         r.run(d.command, true);
         const QStringList ls = lines(r.w.docText);
         const int g = static_cast<int>(d.forms.size());
@@ -272,10 +272,10 @@ TEST(ArithProperty, PatternKeysAreExactAndCellsKeepTheirWidths) {
   const PatternCase cases[] = {{"trft", trft_Click, 8, 5, 23, false}, {"urft", urft_Click, 7, 6, 19, true}};
   for (const PatternCase& d : cases) {
     for (const QString& mode : kModes) {
-      ModeGuard guard(mode);
+      const NumberMode nm = numberModeFromText(mode);
       for (int seed = 1; seed <= kRuns; ++seed) {
         SCOPED_TRACE(where(QString::fromLatin1(d.control), mode, seed));
-        DrillRun r(static_cast<std::uint64_t>(seed));
+        DrillRun r(nm, static_cast<std::uint64_t>(seed));
         r.run(d.command, true);
         const QStringList ls = lines(r.w.docText);
         const int keyStart = 1 + d.blocks + (d.blankBeforeKey ? 1 : 0);

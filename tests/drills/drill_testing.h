@@ -5,7 +5,7 @@
 #include "drills/arith.h"
 #include "drills/exercise.h"
 #include "drills/mixed.h"
-#include "platform/appstate.h"
+#include "platform/numbermode.h"
 #include "support/scripted.h"
 
 #include <gmpxx.h>
@@ -44,11 +44,14 @@ struct DrillRun {
   自动出题 w;
   ScriptedRandom rnd;
   ScriptedDialogs dlg;
+  // The number mode the commands run in (what the window would read when a command starts).
+  NumberMode mode = NumberMode::Other;
   explicit DrillRun(std::uint64_t seed = 12345) : rnd(seed) {}
+  explicit DrillRun(NumberMode m, std::uint64_t seed = 12345) : rnd(seed), mode(m) {}
   // Runs `cmd` with `ok` as the only answer to its question.
   void run(ExerciseCommand cmd, bool ok = true) {
     dlg.okAnswers = {ok};
-    Ports ports{rnd, dlg};
+    Ports ports{rnd, dlg, mode};
     cmd(w, ports);
   }
   // Queues n draws that take the lowest value of their range.
@@ -61,13 +64,13 @@ struct DrillRun {
 
 inline void script(DrillRun& r, std::initializer_list<Draw> draws) { r.draws(draws); }
 
-// Runs `cmd` on `w` with a seeded source and the given answer to "计算吗？"; returns the text the
-// command appended.
-inline QString runSeeded(自动出题& w, ExerciseCommand cmd, std::uint64_t seed, bool ok) {
+// Runs `cmd` on `w` in number mode `mode` with a seeded source and the given answer to "计算吗？";
+// returns the text the command appended.
+inline QString runSeeded(自动出题& w, ExerciseCommand cmd, std::uint64_t seed, bool ok, NumberMode mode) {
   ScriptedRandom rnd(seed);
   ScriptedDialogs dlg;
   dlg.okAnswers = {ok};
-  Ports ports{rnd, dlg};
+  Ports ports{rnd, dlg, mode};
   const qsizetype before = w.docText.size();
   cmd(w, ports);
   return w.docText.mid(before);
@@ -310,8 +313,7 @@ struct Fixture {
 
 inline void checkFixture(const Fixture& f) {
   SCOPED_TRACE(f.name);
-  ModeGuard guard(f.mode);
-  DrillRun r;
+  DrillRun r(numberModeFromText(f.mode));
   script(r, f.draws);
   r.run(f.command, true);
   const QStringList ls = lines(r.w.docText);

@@ -43,7 +43,7 @@ TEST(ExerciseWindow, CloseAndReopenKeepsTheDocumentButEmptiesTheBox) {
   state.docText.clear();
   test::ScriptedRandom rnd;
   test::ScriptedDialogs dlg;
-  Ports ports{rnd, dlg};
+  Ports ports{rnd, dlg, NumberMode::Whole};
   ASSERT_TRUE(ExerciseCommands::instance().run("tikt", state, ports));
   EXPECT_TRUE(view->richTextBox()->toPlainText().startsWith("口算下面各题\n"));
   const QString before = state.docText;

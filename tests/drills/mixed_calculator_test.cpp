@@ -36,9 +36,9 @@ const CalcRow kRows[] = {
 
 TEST(FormulaCalculator, RowsInBothModes) {
   for (const QString& mode : {QStringLiteral("整数"), QStringLiteral("小数")}) {
-    ModeGuard guard(mode);
+    const NumberMode nm = numberModeFromText(mode);
     for (const CalcRow& row : kRows) {
-      DrillRun r;
+      DrillRun r(nm);
       r.w.docText = QStringLiteral("前文\r\n");
       r.dlg.inputAnswers = {QString::fromUtf16(row.typed)};
       r.run(thjg_Click);
@@ -71,8 +71,8 @@ TEST(FormulaCalculator, AFormulaThatCannotBeEvaluatedChangesNothing) {
 }
 
 TEST(FormulaCalculator, NextSectionStartsOnANewLine) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.dlg.inputAnswers = {QStringLiteral("3×4")};
   r.run(thjg_Click);
   r.draws({{4, 90, 10}});
@@ -94,8 +94,8 @@ TEST(RoundedResultText, ExactValuesAndRoundedOnes) {
 }
 
 TEST(OneNumberFivePlacements, WholeNumberSection) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.draws({{4, 90, 10}});  // below the range: drawn as 10
   r.run(rkft4_Click);
   const QStringList shown = {u"10+10×10-10"_qs, u"(10+10)×10-10"_qs, u"(10+10)×(10-10)"_qs, u"10+10×(10-10)"_qs,
@@ -115,18 +115,18 @@ TEST(OneNumberFivePlacements, WholeNumberSection) {
 }
 
 TEST(OneNumberFivePlacements, DecimalValuesWithoutPattern) {
-  ModeGuard mode(QStringLiteral("小数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("小数"));
+  DrillRun r(nm);
   r.draws({{37, 90, 10}});
   r.run(rkft4_Click, false);
   // After Cancel the stored texts are the evaluation texts.
   EXPECT_EQ(r.w.itemText[1][0].text(), QStringLiteral("3.7+3.7*3.7-3.7"));
-  DrillRun ok;
+  DrillRun ok(nm);
   ok.draws({{37, 90, 10}});
   ok.run(rkft4_Click);
   EXPECT_EQ(ok.w.itemText[1][0].text(), QStringLiteral("3.7+3.7×3.7-3.7=13.69"));
   EXPECT_EQ(ok.w.itemText[3][0].text(), QStringLiteral("(3.7+3.7)×(3.7-3.7)=0"));
-  DrillRun widest;
+  DrillRun widest(nm);
   widest.draws({{99, 90, 10}});
   widest.run(rkft4_Click);
   EXPECT_EQ(widest.w.itemText[2][0].text(), QStringLiteral("(9.9+9.9)×9.9-9.9=186.12"));

@@ -29,8 +29,8 @@ const FillCase kCases[] = {
 
 TEST(RelationFillIn, EachKindToTheCharacter) {
   for (const FillCase& c : kCases) {
-    ModeGuard mode(QString::fromUtf16(c.mode));
-    DrillRun r;
+    const NumberMode nm = numberModeFromText(QString::fromUtf16(c.mode));
+    DrillRun r(nm);
     r.draws({{c.a, 90, 10}, {c.b, 90, 10}}, 20);
     for (int i = 0; i < 20; ++i) r.rnd.pushDraw(c.kind, 6, 1);
     r.run(utfp_Click);

@@ -74,8 +74,8 @@ class FormDrillExamples : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(FormDrillExamples, KeyLines) {
   const FormCase& c = GetParam();
-  ModeGuard mode(QString::fromUtf16(c.mode));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QString::fromUtf16(c.mode));
+  DrillRun r(nm);
   for (int i = 0; i < c.items; ++i) r.draws(c.itemDraws);
   for (int k : c.forms) r.rnd.pushDraw(k, c.formCount, 1);
   r.run(c.cmd);
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Scripted, FormDrillExamples, ::testing::ValuesIn(kCases
                          });
 
 TEST(FormDrillLayout, SectionToTheCharacter) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.w.docText = QStringLiteral("前文\r\n");
   r.draws({d90(12), d90(15), d90(20)}, 10);
   for (int i = 0; i < 10; ++i) r.rnd.pushDraw(1, 4, 1);
@@ -119,8 +119,8 @@ TEST(FormDrillLayout, SectionToTheCharacter) {
 }
 
 TEST(FormDrillLayout, CancelKeepsTheProblemTexts) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.draws({d90(12), d90(15), d90(20)}, 10);
   for (int i = 0; i < 10; ++i) r.rnd.pushDraw(3, 4, 1);
   r.run(mxft_Click, false);

@@ -121,11 +121,11 @@ TEST_P(MixedDrillProperties, KeysAgreeWithExactValuesInEveryMode) {
   const ExerciseCommand* cmd = registered().find(QString::fromUtf16(d.control));
   ASSERT_NE(cmd, nullptr);
   for (const QString& mode : {QStringLiteral("整数"), QStringLiteral("小数"), QStringLiteral("其他")}) {
-    ModeGuard guard(mode);
+    const NumberMode nm = numberModeFromText(mode);
     自动出题 w;
     for (std::uint64_t seed = 1; seed <= 100; ++seed) {
       const QString before = w.docText;
-      const QString section = runSeeded(w, *cmd, seed, true);
+      const QString section = runSeeded(w, *cmd, seed, true, nm);
       ASSERT_TRUE(w.docText.startsWith(before));
       EXPECT_EQ(w.boxText(), w.docText) << "the box shows the whole document with the key";
       checkSection(d, section, mode);
@@ -133,7 +133,7 @@ TEST_P(MixedDrillProperties, KeysAgreeWithExactValuesInEveryMode) {
 
       // Cancel with the same draws: the same problem part, no key, and the box shows it all.
       自动出题 cancelled;
-      const QString problemsOnly = runSeeded(cancelled, *cmd, seed, false);
+      const QString problemsOnly = runSeeded(cancelled, *cmd, seed, false, nm);
       EXPECT_EQ(problemsOnly, section.left(section.indexOf(QStringLiteral("参考答案"))));
       EXPECT_EQ(cancelled.boxText(), cancelled.docText);
     }

@@ -7,8 +7,8 @@ using namespace kv::test;
 namespace {
 
 TEST(DistributivePairs, WholeNumberSection) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.draws({{45, 90, 10}, {77, 90, 10}}, 5);
   r.run(twyt1_Click);
   QString want = QStringLiteral("简便计算下面各题，并写出简算过程：\r\n");
@@ -34,9 +34,9 @@ TEST(DistributivePairs, DecimalKeys) {
       {45, 99, u"0.1×4.5＋9.9×4.5＝45", u"19.9×4.5－9.9×4.5＝45"},
       {11, 50, u"5×1.1＋5×1.1＝11", u"15×1.1－5×1.1＝11"},
   };
-  ModeGuard mode(QStringLiteral("小数"));
+  const NumberMode nm = numberModeFromText(QStringLiteral("小数"));
   for (const Case& c : cases) {
-    DrillRun r;
+    DrillRun r(nm);
     r.draws({{c.a, 90, 10}, {c.c, 90, 10}}, 5);
     r.run(twyt1_Click);
     EXPECT_TRUE(r.w.docText.contains(padTo(QString::fromUtf16(c.sumKey), 29) + padTo(QString::fromUtf16(c.sumKey), 29)));
@@ -45,8 +45,8 @@ TEST(DistributivePairs, DecimalKeys) {
 }
 
 TEST(DistributivePairs, CancelLeavesTheDifferences) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   r.draws({{45, 90, 10}, {77, 90, 10}}, 5);
   r.run(twyt1_Click, false);
   EXPECT_TRUE(r.w.docText.endsWith(padTo(QStringLiteral("177×45－77×45"), 22) + CRLF));
@@ -63,8 +63,8 @@ void pushShortcut(DrillRun& r, const ShortcutNumbers& n, const std::vector<int>&
 }
 
 TEST(ShortcutDrill, WholeNumberKeys) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   // a 45, b 25, d 400, c 400, g 3; kind 9 stands fourth.
   pushShortcut(r, {45, 25, 400, 4, 3}, {1, 13, 10, 9, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14});
   r.run(twyt_Click);
@@ -92,10 +92,10 @@ TEST(ShortcutDrill, WholeNumberKeys) {
 }
 
 TEST(ShortcutDrill, KindsThatDropOut) {
-  ModeGuard mode(QStringLiteral("整数"));
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
   {
     // Position 7 with c = 300: 300 is not divisible by 7.  d below c: no kind 10.
-    DrillRun r;
+    DrillRun r(nm);
     pushShortcut(r, {45, 25, 299, 3, 3}, {1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11, 12, 13, 14});
     r.run(twyt_Click);
     EXPECT_EQ(r.w.itemText[1][7].text(), QString());
@@ -103,7 +103,7 @@ TEST(ShortcutDrill, KindsThatDropOut) {
     EXPECT_EQ(r.w.docText.split(CRLF)[3].size(), 11 * 33);
   }
   {
-    DrillRun r;
+    DrillRun r(nm);
     pushShortcut(r, {45, 25, 700, 7, 3}, {1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11, 12, 13, 14});
     r.run(twyt_Click);
     EXPECT_EQ(r.w.itemText[5][7].text(), QStringLiteral("25 ×7 × 100=17500"));
@@ -112,10 +112,10 @@ TEST(ShortcutDrill, KindsThatDropOut) {
 }
 
 TEST(ShortcutDrill, DecimalKeys) {
-  ModeGuard mode(QStringLiteral("小数"));
+  const NumberMode nm = numberModeFromText(QStringLiteral("小数"));
   {
     // a 4.5, b 2.5, d 40, c 30, g 0.7.
-    DrillRun r;
+    DrillRun r(nm);
     pushShortcut(r, {45, 25, 400, 3, 7}, {11, 12, 14, 13, 1, 10, 2, 3, 4, 5, 6, 7, 8, 9});
     r.run(twyt_Click);
     EXPECT_EQ(r.w.itemText[5][1].text(), QStringLiteral("0.49 +29.3 × 0.7=21"));
@@ -127,7 +127,7 @@ TEST(ShortcutDrill, DecimalKeys) {
   }
   {
     // g = 1.0 keeps its text; a whole decimal a = 3.0 is written 3.
-    DrillRun r;
+    DrillRun r(nm);
     pushShortcut(r, {30, 25, 400, 3, 10}, {11, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14});
     r.run(twyt_Click);
     EXPECT_EQ(r.w.itemText[1][1].text(), QStringLiteral("1.00 +29 × 1.0"));

@@ -64,8 +64,8 @@ class StepExamples : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepExamples, ItemOne) {
   const StepCase& c = GetParam();
-  ModeGuard mode(QString::fromUtf16(c.mode));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QString::fromUtf16(c.mode));
+  DrillRun r(nm);
   const bool oneStep = c.operands.size() == 2;
   for (int i = 0; i < 20; ++i)
     for (long long v : c.operands) r.rnd.pushDraw(v, oneStep ? 990 : 90, 10);
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Scripted, StepExamples, ::testing::ValuesIn(kCases),
                          });
 
 TEST(StepCalculations, EvaluationTextUsesRoundBrackets) {
-  ModeGuard mode(QStringLiteral("整数"));
-  DrillRun r;
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
+  DrillRun r(nm);
   for (int i = 0; i < 20; ++i) r.draws({{64, 90, 10}, {26, 90, 10}, {10, 90, 10}, {37, 90, 10}});
   r.draws({{kDivide, 4, 1}, {kMinus, 4, 1}, {kPlus, 4, 1}});
   r.run(dhyt_Click, false);
@@ -108,9 +108,9 @@ TEST(StepCalculations, EvaluationTextUsesRoundBrackets) {
 }
 
 TEST(StepCalculations, WholeOneStepRedrawsUntilTheFirstIsAMultiple) {
-  ModeGuard mode(QStringLiteral("整数"));
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
   for (std::uint64_t seed = 1; seed <= 10; ++seed) {
-    DrillRun r;
+    DrillRun r(nm);
     r.rnd = ScriptedRandom(seed);
     // The first pair of item 1 fails (50 is no multiple of 17) and is drawn again.
     r.draws({{50, 990, 10}, {17, 990, 10}, {504, 990, 10}, {504, 990, 10}});
@@ -140,12 +140,12 @@ private:
 };
 
 TEST(StepCalculations, ARedrawLoopThatNeverEndsIsReportedAndTakenBack) {
-  ModeGuard mode(QStringLiteral("整数"));
+  const NumberMode nm = numberModeFromText(QStringLiteral("整数"));
   自动出题 w;
   w.docText = QStringLiteral("前文\r\n");
   Repeating rnd({rFor(50, 990, 10), rFor(17, 990, 10)});  // 50 is never a multiple of 17
   ScriptedDialogs dlg;
-  Ports ports{rnd, dlg};
+  Ports ports{rnd, dlg, nm};
   ghyt_Click(w, ports);
   EXPECT_EQ(w.docText, QStringLiteral("前文\r\n"));
   ASSERT_EQ(dlg.messages.size(), 1);

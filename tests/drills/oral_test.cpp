@@ -1,5 +1,5 @@
 #include "drills/oral.h"
-#include "platform/appstate.h"
+#include "platform/numbermode.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ struct OralRun {
   自动出题 w;
   ScriptedRandom rnd;
   ScriptedDialogs dlg;
-  Ports ports{rnd, dlg};
+  Ports ports;
+  explicit OralRun(NumberMode mode) : ports{rnd, dlg, mode} {}
 };
 
 // Queues the same (v, K, B) draw n times.
@@ -38,8 +39,7 @@ QString repeat(const QString& s, int n) {
 
 // The road of the main example: 口算 of multiplication in whole numbers, with OK.
 TEST(OralDrills, MultiplicationWholeNumbersWithKey) {
-  numberMode() = "整数";
-  OralRun r;
+  OralRun r(NumberMode::Whole);
   pushSame(r.rnd, 20, 3, 8, 2);    // first factors 30
   pushSame(r.rnd, 20, 45, 90, 10); // second factors 450
   r.dlg.okAnswers = {true};
@@ -53,8 +53,7 @@ TEST(OralDrills, MultiplicationWholeNumbersWithKey) {
 }
 
 TEST(OralDrills, CancelLeavesOnlyTheProblems) {
-  numberMode() = "整数";
-  OralRun r;
+  OralRun r(NumberMode::Whole);
   r.w.docText = "前文" + NL;
   tikt_Click(r.w, r.ports);  // no answer scripted: Cancel
   EXPECT_TRUE(r.w.docText.startsWith("前文" + NL + H + NL));
@@ -87,8 +86,7 @@ TEST(OralDrills, ExamplesToTheCharacter) {
       {"小数", tikt_Click, 2, 8, 2, 50, 90, 10, "5.0×0.2＝", 20 - 8, "5.0×0.2＝1", 13 - 1},
   };
   for (const auto& c : cases) {
-    numberMode() = QString::fromUtf8(c.mode);
-    OralRun r;
+    OralRun r(numberModeFromText(QString::fromUtf8(c.mode)));
     const int n = 20;
     pushSame(r.rnd, n, c.a, c.aK, c.aB);
     pushSame(r.rnd, n, c.b, c.bK, c.bB);
@@ -102,16 +100,14 @@ TEST(OralDrills, ExamplesToTheCharacter) {
 }
 
 TEST(OralDrills, AdditionClosesInOrderP2) {
-  numberMode() = "整数";
-  OralRun r;
+  OralRun r(NumberMode::Whole);
   likt_Click(r.w, r.ports);  // Cancel
   // P2: the box was set before the closing break.
   EXPECT_EQ(r.w.boxText() + NL, r.w.docText);
 }
 
 TEST(OralDrills, DivisionDecimalKeepsTheDivisorZero) {
-  numberMode() = "小数";
-  OralRun r;
+  OralRun r(NumberMode::Decimal);
   pushSame(r.rnd, 50, 10, 9, 2);   // divisor 1.0
   pushSame(r.rnd, 50, 99, 90, 10); // quotient 9.9
   r.dlg.okAnswers = {true};
@@ -124,8 +120,7 @@ TEST(OralDrills, DivisionDecimalKeepsTheDivisorZero) {
 }
 
 TEST(OralDrills, DivisionSmallestDecimal) {
-  numberMode() = "小数";
-  OralRun r;
+  OralRun r(NumberMode::Decimal);
   pushSame(r.rnd, 50, 2, 9, 2);    // 0.2
   pushSame(r.rnd, 50, 10, 90, 10); // 1
   r.dlg.okAnswers = {true};
@@ -134,8 +129,7 @@ TEST(OralDrills, DivisionSmallestDecimal) {
 }
 
 TEST(OralDrills, DivisionWholeNumbersWithNoItemPassing) {
-  numberMode() = "整数";
-  OralRun r;
+  OralRun r(NumberMode::Whole);
   pushSame(r.rnd, 50, 10, 9, 2);   // divisor 100
   pushSame(r.rnd, 50, 10, 90, 10); // quotient 10: dividend 1000 fails
   r.dlg.okAnswers = {true};
@@ -145,8 +139,7 @@ TEST(OralDrills, DivisionWholeNumbersWithNoItemPassing) {
 }
 
 TEST(OralDrills, DivisionWholeNumbersWritesWholeDividends) {
-  numberMode() = "整数";
-  OralRun r;
+  OralRun r(NumberMode::Whole);
   pushSame(r.rnd, 50, 2, 9, 2);    // 20
   pushSame(r.rnd, 50, 49, 90, 10); // 49: 980
   r.dlg.okAnswers = {true};
@@ -167,14 +160,14 @@ TEST(OralDrills, SeededPropertyRun) {
   auto scaled = [](const QString& t) { return static_cast<long long>(std::llround(t.toDouble() * 10000)); };
   const QRegularExpression cellRe(QStringLiteral("([0-9.]+)([+－×÷])([0-9.]+)＝([0-9.]+)"));
   for (const char* mode : {"整数", "小数"}) {
-    numberMode() = QString::fromUtf8(mode);
+    const NumberMode nm = numberModeFromText(QString::fromUtf8(mode));
     for (const auto& d : drills) {
       for (int seed = 1; seed <= 30; ++seed) {
         自动出题 w;
         ScriptedRandom rnd(static_cast<std::uint64_t>(seed));
         ScriptedDialogs dlg;
         dlg.okAnswers = {true};
-        Ports p{rnd, dlg};
+        Ports p{rnd, dlg, nm};
         d.command(w, p);
         const QStringList lines = w.docText.split(NL);
         ASSERT_GE(lines.size(), 5);

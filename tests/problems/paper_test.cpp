@@ -16,7 +16,7 @@ WordArgs truckArgs(int kind) {
 }
 
 TEST(PaperBuilders, KindFiftyOneHasItsOwnEnding) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   PaperBuilderState s;
   自动出题 w;
   paper::bmjg1(s, truckArgs(51));
@@ -30,14 +30,14 @@ TEST(PaperBuilders, KindFiftyOneHasItsOwnEnding) {
   bmjg1(w48, truckArgs(48));
   EXPECT_TRUE(s48.docText.endsWith(QStringLiteral("T吨货，需要多少h？ ") + CR));
   EXPECT_EQ(s48.docText, w48.docText);
-  EXPECT_EQ(paper::fiqe(s, truckArgs(51)), fiqe(w, truckArgs(51)));
+  EXPECT_EQ(paper::fiqe(s, truckArgs(51), nm), fiqe(w, truckArgs(51), nm));
 }
 
 TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
   const WordArgs base = withSlots({{1, 30}, {2, 15}, {3, 20}, {4, 29}, {5, 2205}, {7, 45}, {8, 15}, {13, 49}});
   const QString d34 = QStringLiteral("29 -20"), d12 = QStringLiteral("30 -15");
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeGuard m(mode);
+    const NumberMode nm = numberModeFromText(mode);
     for (int k = 1; k <= 16; ++k) {
       WordArgs here = base, there = base;
       here[11] = k;
@@ -48,7 +48,7 @@ TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
       paper::ypjbj(s, there);
       EXPECT_EQ(s.docText, w.docText) << k;
       EXPECT_FALSE(s.itemShown[0].text().isEmpty()) << k;
-      EXPECT_EQ(paper::ypjfq(s, there, d34, d12).text(), ypjfq(w, here, d34, d12).text()) << k;
+      EXPECT_EQ(paper::ypjfq(s, there, d34, d12, nm).text(), ypjfq(w, here, d34, d12, nm).text()) << k;
     }
   }
   // The exercise window's numbering selects nothing here.
@@ -60,7 +60,7 @@ TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
 }
 
 TEST(PaperBuilders, MissingTriangleIsReportedBeforeThePrefix) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   const WordArgs a = withSlots({{1, 95}, {2, 85}, {3, 20}, {4, 29}, {11, 91}});
   EXPECT_FALSE(paper::verbalKindFits(a));
   WordArgs b = a;
@@ -71,22 +71,22 @@ TEST(PaperBuilders, MissingTriangleIsReportedBeforeThePrefix) {
   paper::ypjbj(s, a);
   EXPECT_EQ(s.itemShown[0].text(), QString());
   EXPECT_EQ(s.docText, CR);
-  EXPECT_TRUE(paper::ypjfq(s, a, {}, {}).isEmpty());
+  EXPECT_TRUE(paper::ypjfq(s, a, {}, {}, nm).isEmpty());
 }
 
 TEST(PaperBuilders, SolutionBuilderWritesOnlyElementZero) {
-  ModeGuard m(kDecimal);
+  const NumberMode nm = numberModeFromText(kDecimal);
   PaperBuilderState s;
-  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 1}, {1, 3}, {5, 10}})), QStringLiteral("10 ÷3≈3.33"));
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 1}, {1, 3}, {5, 10}}), nm), QStringLiteral("10 ÷3≈3.33"));
   EXPECT_NEAR(s.paperNum7[0].number(), 3.333333, 1e-6);
   EXPECT_EQ(s.itemValue[0].text(), QStringLiteral("3.33"));
   EXPECT_TRUE(s.itemExpr[0].isEmpty());
   // Kinds 11, 25 and 39 keep their formula in the scratch element.
-  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 25}, {1, 4.5f}, {2, 6.5f}, {3, 4}, {8, 2}})), QStringLiteral("(6.5-4.5)×4=8"));
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 25}, {1, 4.5f}, {2, 6.5f}, {3, 4}, {8, 2}}), nm), QStringLiteral("(6.5-4.5)×4=8"));
   EXPECT_EQ(s.itemExpr[0].text(), QStringLiteral("(6.5-4.5)×4"));
   EXPECT_EQ(s.itemValue[0].text(), QStringLiteral("8.00"));
   // An empty case leaves the working values of the previous call.
-  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 84}, {3, 10}, {4, 5}, {5, 500}})), QString());
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 84}, {3, 10}, {4, 5}, {5, 500}}), nm), QString());
   EXPECT_EQ(s.itemValue[0].text(), QStringLiteral("8.00"));
   EXPECT_EQ(s.paperNum7[0].number(), 8.0);
   for (int i = 1; i <= 100; ++i) {

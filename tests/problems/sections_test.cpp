@@ -32,7 +32,7 @@ void pushStandard(ScriptedRandom& r, long long a, long long b, long long d, long
 }
 
 TEST(WordSections, TravelSectionWithSolutions) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   w.docText = QStringLiteral("earlier");
   ScriptedRandom rnd;
@@ -42,7 +42,7 @@ TEST(WordSections, TravelSectionWithSolutions) {
   for (long long k : {1, 1, 4, 11}) rnd.pushDraw(k, 14, 1);  // the second 1 is drawn again
   ScriptedDialogs dlg;
   dlg.okAnswers = {true};
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   ttuj_Click(w, p);
   const QString problems =
       QStringLiteral("earlier解下列问题：") + CR +
@@ -59,12 +59,12 @@ TEST(WordSections, TravelSectionWithSolutions) {
 }
 
 TEST(WordSections, CancelLeavesTheProblemsOnly) {
-  ModeGuard m(kDecimal);
+  const NumberMode nm = numberModeFromText(kDecimal);
   自动出题 w;
   ScriptedRandom rnd(7);
   ScriptedDialogs dlg;
   dlg.okAnswers = {false};
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   jguj_Click(w, p);
   EXPECT_FALSE(w.docText.contains(QStringLiteral("解：")));
   EXPECT_EQ(w.docText.count(CR), 4);
@@ -73,7 +73,7 @@ TEST(WordSections, CancelLeavesTheProblemsOnly) {
 }
 
 TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   ScriptedRandom rnd;
   for (int i = 0; i < 3; ++i)
@@ -81,7 +81,7 @@ TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
   for (long long k : {55, 59, 60, 61}) rnd.pushDraw(k, 13, 55);
   ScriptedDialogs dlg;
   dlg.okAnswers = {true};
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   gfuj_Click(w, p);
   EXPECT_EQ(w.docText, QStringLiteral("解下列问题：") + CR + QStringLiteral("(1)  一列火车2小时行了22千米。平均每时行多少千米？") + CR +
                            QStringLiteral("(2)  一列火车要行22千米，平均每时行11千米，需要多少小时？") + CR +
@@ -91,7 +91,7 @@ TEST(WordSections, AverageSectionDrawsAnotherKindForAnEmptySolution) {
 }
 
 TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   ScriptedRandom rnd;
   pushSet(rnd, {95, 85, 29, 20}, {{89, 11}, {89, 11}, {89, 11}, {89, 11}});
@@ -99,7 +99,7 @@ TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
   for (long long k : {11, 1, 2, 13, 16, 9}) rnd.pushDraw(k, 16, 1);
   ScriptedDialogs dlg;
   dlg.okAnswers = {true};
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   ypjg_Click(w, p);
   EXPECT_EQ(w.docText,
             QStringLiteral("列式计算：") + CR + QStringLiteral("(1)  95与85的和，乘 20与29的差，积是多少？") + CR +
@@ -115,12 +115,12 @@ TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
 }
 
 TEST(WordSections, ThreeProblemSectionAfterFivePrintsThreeSolutions) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   ScriptedRandom rnd(3);
   ScriptedDialogs dlg;
   dlg.okAnswers = {true, true};
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   xwuj_Click(w, p);
   const qsizetype second = w.docText.size();
   mtuj_Click(w, p);
@@ -138,12 +138,12 @@ public:
 };
 
 TEST(WordSections, RedrawCapIsAnErrorNotAHang) {
-  ModeGuard m(kWhole);
+  const NumberMode nm = numberModeFromText(kWhole);
   自动出题 w;
   w.docText = QStringLiteral("kept");
   StuckRandom rnd;
   ScriptedDialogs dlg;
-  Ports p{rnd, dlg};
+  Ports p{rnd, dlg, nm};
   ttuj_Click(w, p);
   EXPECT_EQ(w.docText, QStringLiteral("kept"));
   EXPECT_EQ(dlg.messages, QStringList{kRedrawCapMessage});
@@ -337,13 +337,13 @@ TEST_P(EveryCommand, SeededRunsInBothModes) {
   ExerciseCommands table;
   registerWordProblems(table);
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeGuard m(mode);
+    const NumberMode nm = numberModeFromText(mode);
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {
       自动出题 w;
       ScriptedRandom rnd(seed);
       ScriptedDialogs dlg;
       dlg.okAnswers = {true};
-      Ports p{rnd, dlg};
+      Ports p{rnd, dlg, nm};
       ASSERT_TRUE(table.run(QString::fromLatin1(c.control), w, p));
       checkSection(w, c, std::string(c.control) + " " + mode.toStdString() + " seed " + std::to_string(seed));
       if (HasFatalFailure() || HasFailure()) return;

@@ -10,9 +10,9 @@ using namespace kv::test;
 namespace {
 
 QString solutionIn(const QString& mode, const WordArgs& a) {
-  ModeGuard m(mode);
+  const NumberMode nm = numberModeFromText(mode);
   自动出题 w;
-  return fiqe(w, a);
+  return fiqe(w, a, nm);
 }
 
 struct KindFixture {
@@ -29,14 +29,14 @@ class KindFixtureTest : public ::testing::TestWithParam<KindFixture> {};
 TEST_P(KindFixtureTest, SentenceAndSolutionInBothModes) {
   const KindFixture& f = GetParam();
   for (const QString& mode : {kWhole, kDecimal}) {
-    ModeGuard m(mode);
+    const NumberMode nm = numberModeFromText(mode);
     自动出题 w;
     w.docText = QStringLiteral("(1)  ");
     bmjg1(w, f.args);
     EXPECT_EQ(w.docText, QStringLiteral("(1)  ") + QString::fromUtf16(f.sentence) + QStringLiteral("\r\n")) << mode.toStdString();
     EXPECT_EQ(w.itemText[1][0].text(), QString::fromUtf16(f.sentence));
     const char16_t* line = mode == kDecimal && f.decimalLine ? f.decimalLine : f.line;
-    EXPECT_EQ(fiqe(w, f.args), QString::fromUtf16(line)) << mode.toStdString();
+    EXPECT_EQ(fiqe(w, f.args, nm), QString::fromUtf16(line)) << mode.toStdString();
   }
 }
 
@@ -179,15 +179,15 @@ TEST(WordCases, ResultTextAfterTheFormula) {
 }
 
 TEST(WordCases, SolutionBuilderKeepsItsWorkingValues) {
-  ModeGuard m(kDecimal);
+  const NumberMode nm = numberModeFromText(kDecimal);
   自动出题 w;
   w.itemText[2][0] = QStringLiteral("old");
-  const QString line = fiqe(w, withSlots({{11, 1}, {1, 3}, {5, 10}}));
+  const QString line = fiqe(w, withSlots({{11, 1}, {1, 3}, {5, 10}}), nm);
   EXPECT_EQ(line, QStringLiteral("10 ÷3≈3.33"));
   EXPECT_NEAR(w.itemNum[7][0].number(), 3.333333, 1e-6);
   EXPECT_EQ(w.itemNum[8][0].text(), QStringLiteral("3.33"));
   EXPECT_EQ(w.itemText[2][0].text(), QStringLiteral("old"));  // only kinds 11, 25, 39 use it
-  fiqe(w, withSlots({{11, 39}, {1, 30}, {2, 50}, {3, 4}, {8, 20}}));
+  fiqe(w, withSlots({{11, 39}, {1, 30}, {2, 50}, {3, 4}, {8, 20}}), nm);
   EXPECT_EQ(w.itemText[2][0].text(), QStringLiteral("(50-30)×4"));
 }
 
@@ -198,10 +198,10 @@ const QString kDiff34 = QStringLiteral("29 -20");
 const QString kDiff12 = QStringLiteral("30 -15");
 
 QString verbalLine(const QString& mode, WordArgs a, int kind, const QString& d34, const QString& d12) {
-  ModeGuard m(mode);
+  const NumberMode nm = numberModeFromText(mode);
   自动出题 w;
   a[11] = kind;
-  return ypjfq(w, a, d34, d12).text();
+  return ypjfq(w, a, d34, d12, nm).text();
 }
 
 TEST(VerbalCases, WorkedExampleLines) {
@@ -234,11 +234,11 @@ TEST(VerbalCases, EdgeRows) {
   for (const auto& r : noTriangle) {
     const WordArgs a = withSlots({{1, r.a}, {2, r.b}, {3, 20}, {4, 29}});
     EXPECT_EQ(verbalSentence(a, r.kind), QString()) << r.kind;
-    ModeGuard m(kWhole);
+    const NumberMode nm = numberModeFromText(kWhole);
     自动出题 w;
     WordArgs k = a;
     k[11] = r.kind;
-    EXPECT_TRUE(ypjfq(w, k, kDiff34, kDiff12).isEmpty()) << r.kind;
+    EXPECT_TRUE(ypjfq(w, k, kDiff34, kDiff12, nm).isEmpty()) << r.kind;
   }
   EXPECT_EQ(verbalSentence(withSlots({{1, 89}, {2, 90}, {3, 20}}), 16),
             QStringLiteral("下面4个数：89、90、20、1。哪3个数可以组成三角形的三个内角？ "));

@@ -1,7 +1,6 @@
 #pragma once
 // Test doubles for the ports: scripted random values, scripted dialog answers, and a window port
 // that records what was asked of it.
-#include "platform/appstate.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
 #include "platform/windows.h"
@@ -48,18 +47,6 @@ public:
   QStringList prompts;               // every prompt and input prompt, in order
   QStringList messages;              // every message text, in order
   QStringList messageTitles;
-};
-
-// Sets the program-wide number mode for one test and puts the old value back.
-class ModeGuard {
-public:
-  explicit ModeGuard(const QString& mode) : old_(numberMode()) { numberMode() = mode; }
-  ~ModeGuard() { numberMode() = old_; }
-  ModeGuard(const ModeGuard&) = delete;
-  ModeGuard& operator=(const ModeGuard&) = delete;
-
-private:
-  QString old_;
 };
 
 inline const QString kWhole = QStringLiteral("整数");
