@@ -358,15 +358,15 @@ QString ExpressionEngine::openBrackets(const QString& s, bool plusOnlyBeforeX) c
   return r;
 }
 
-void ExpressionEngine::stepLine(const QString& e, bool plain) {
+void ExpressionEngine::stepLine(const QString& e, StepStyle style, bool plain) {
   const QString shown = !plain && e.startsWith(u'+') ? e.mid(1) : e;
-  const bool equation = kind_ != WindowKind::Simplifier && equationMode();
+  const bool equation = kind_ != WindowKind::Simplifier && style == StepStyle::Equation;
   if (kind_ == WindowKind::Linear && !equation) return;
   if (equation) surface_.printLine(blanks(30 - static_cast<int>(shown.size())) + shown + QStringLiteral("=0"));
   else surface_.printLine(u'=' + shown);
 }
 
-QString ExpressionEngine::simplify(QString s) {
+QString ExpressionEngine::simplify(QString s, StepStyle style) {
   const bool linear = kind_ == WindowKind::Linear;
   if (s.contains(u'[') || s.contains(u'{')) {
     // Parentheses outside every square bracket are worked out here, as those inside are by the
@@ -376,24 +376,24 @@ QString ExpressionEngine::simplify(QString s) {
     s = rkft(s);
     if (!linear) surface_.printLine(u'=' + s);
     s = frkg(s);
-    stepLine(s);
+    stepLine(s, style);
   } else if (s.contains(u'(')) {
     s = trkg(s);
-    stepLine(s, true);
+    stepLine(s, style, true);
     s = openBrackets(s, false);
     s = frkg(s);
     if (isZeroNumber(s)) return {};
-    stepLine(s);
+    stepLine(s, style);
   } else {
     s = lmft(s);
-    stepLine(s);
+    stepLine(s, style);
   }
   if (hasInnerSign(s) || s.contains(QStringLiteral("^-"))) {
     boxe(u'-', s);
     const QString c = wumoa();
     if (c != s) {
       s = c;
-      stepLine(s);
+      stepLine(s, style);
     }
   }
   if (kind_ == WindowKind::Simplifier && !s.contains(QStringLiteral("x^")) && s.contains(u'/') &&
@@ -408,7 +408,7 @@ QString ExpressionEngine::simplify(QString s) {
         t += c;
       }
     }
-    stepLine(t);
+    stepLine(t, style);
   }
   clearLists();
   return s;

@@ -10,8 +10,7 @@ namespace {
 
 struct EngineFixture : ::testing::Test {
   Transcript surface;
-  QString entered;
-  ExpressionEngine engine{WindowKind::Simplifier, surface, entered};
+  ExpressionEngine engine{WindowKind::Simplifier, surface};
 };
 
 TEST(Yfth, ExactNumberTexts) {
@@ -112,7 +111,7 @@ TEST_F(EngineFixture, ExpansionGuardStopsExplodingProducts) {
   QString s = "(x+1)";
   for (int i = 0; i < 9; ++i) s += "×(x+1)";
   try {
-    engine.simplify(s);
+    engine.simplify(s, StepStyle::Expression);
     FAIL() << "no error";
   } catch (const EngineError& e) {
     EXPECT_EQ(e.message, kTooManyTerms);

@@ -1,0 +1,32 @@
+// 混合运算 (整式方程器): simplifies an expression in x step by step.
+#include "equations/equationwindows.h"
+#include "equations/solving.h"
+
+#include "platform/numbers.h"
+
+namespace kv::eq {
+
+整式方程器& 整式方程器::defaultWindow() {
+  static 整式方程器 w;
+  return w;
+}
+
+void 整式方程器::enter() {
+  enteredLine = inputLine;
+  surface.clear();
+  if (inputLine.isEmpty()) return;
+  surface.printLine(inputLine);
+  if (inputLine.contains(QStringLiteral("x/"))) {
+    surface.printLine(kSlashMessage);
+    return;
+  }
+  if (const QString msg = grammarMessage(inputLine); !msg.isEmpty()) {
+    surface.printLine(msg);
+    return;
+  }
+  guarded([this] { engine.simplify(inputLine, StepStyle::Expression); });
+  engine.clearLists();
+  inputLine.clear();
+}
+
+}  // namespace kv::eq
