@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/appstate.h"
 #include "support/scripted.h"
 #include "problems/wordproblems.h"
 
