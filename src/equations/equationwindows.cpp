@@ -44,7 +44,8 @@ void EquationWindow::key(char16_t code) {
   } else if (code == u'm' || code == u'M') {
     mKey();
   } else if (code == kEnter) {
-    enter();
+    // The window's one error boundary: no engine error leaves a key press.
+    guarded([this] { enter(); });
   }
 }
 

@@ -152,9 +152,8 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
   auto doc = std::make_unique<QTextDocument>();
   doc->setDefaultFont(box_.document().defaultFont());
-  QString why;
-  if (!readRtf(bytes, *doc, &why)) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + why);
+  if (const auto read = readRtf(bytes, *doc); !read) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
   }
   box_.replaceDocument(std::move(doc));

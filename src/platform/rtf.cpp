@@ -620,14 +620,18 @@ private:
 
 }  // namespace
 
-bool readRtf(const QByteArray& data, QTextDocument& into, QString* error) {
-  if (!looksLikeRtf(data)) {
-    if (error) *error = QStringLiteral("文件内容不是RTF格式。");
-    return false;
+QString rtfFaultText(RtfFault fault) {
+  switch (fault) {
+    case RtfFault::NotRtf: break;
   }
+  return QStringLiteral("文件内容不是RTF格式。");
+}
+
+std::expected<void, RtfFault> readRtf(const QByteArray& data, QTextDocument& into) {
+  if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
   RtfReader reader(data, into);
   reader.run();
-  return true;
+  return {};
 }
 
 }  // namespace kv

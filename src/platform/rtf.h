@@ -5,6 +5,7 @@
 // \ansicpg936 or a font of charset 134) that older files hold.
 #include <QByteArray>
 #include <QString>
+#include <expected>
 
 class QTextDocument;
 
@@ -13,9 +14,14 @@ namespace kv {
 // The whole document as RTF.
 QByteArray writeRtf(const QTextDocument& doc);
 
+// Why a content could not be read.
+enum class RtfFault { NotRtf };
+// The reason as the document window tells it.
+QString rtfFaultText(RtfFault fault);
+
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
-// A content that is not RTF is refused: false, with the reason in `error`, and `into` untouched.
-bool readRtf(const QByteArray& data, QTextDocument& into, QString* error = nullptr);
+// A content that is not RTF is refused with its fault, and `into` stays untouched.
+std::expected<void, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
 
 // Whether the bytes start like an RTF file.
 bool looksLikeRtf(const QByteArray& data);

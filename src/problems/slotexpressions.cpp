@@ -3,7 +3,8 @@
 
 #include "platform/numbers.h"
 
-#include <stdexcept>
+#include <limits>
+#include <optional>
 
 namespace kv {
 namespace {
@@ -12,10 +13,11 @@ namespace {
 class SlotParser {
 public:
   SlotParser(const QString& s, const WordArgs& a) : s_(s), a_(a) {}
-  double parse() {
+  std::expected<double, TemplateFault> parse() {
     const double v = sum();
     skip();
-    if (pos_ != s_.size()) throw std::logic_error("bad slot expression");
+    if (!fault_ && pos_ != s_.size()) fault_ = TemplateFault::BadExpression;
+    if (fault_) return std::unexpected(*fault_);
     return v;
   }
 
@@ -43,12 +45,12 @@ private:
   }
   double factor() {
     skip();
-    if (pos_ >= s_.size()) throw std::logic_error("bad slot expression");
+    if (pos_ >= s_.size()) return fail(TemplateFault::BadExpression);
     if (s_[pos_] == u'(') {
       ++pos_;
       const double v = sum();
       skip();
-      if (pos_ >= s_.size() || s_[pos_] != u')') throw std::logic_error("bad slot expression");
+      if (pos_ >= s_.size() || s_[pos_] != u')') return fail(TemplateFault::BadExpression);
       ++pos_;
       return v;
     }
@@ -57,22 +59,36 @@ private:
     int n = 0;
     const qsizetype from = pos_;
     while (pos_ < s_.size() && s_[pos_].isDigit()) n = n * 10 + (s_[pos_++].unicode() - u'0');
-    if (pos_ == from) throw std::logic_error("bad slot expression");
+    if (pos_ == from) return fail(TemplateFault::BadExpression);
     if (slot) {
-      if (n < 1 || n > 16) throw std::logic_error("bad slot");
+      if (n < 1 || n > 16) return fail(TemplateFault::BadSlot);
       return static_cast<double>(a_[n]);
     }
     return n;
   }
 
+  // Records the first fault and ends the descent: every caller above stops at the end of the
+  // text, which fail() moves to.
+  double fail(TemplateFault f) {
+    if (!fault_) fault_ = f;
+    pos_ = s_.size();
+    return 0;
+  }
+
   const QString& s_;
   const WordArgs& a_;
   qsizetype pos_ = 0;
+  std::optional<TemplateFault> fault_;
 };
 
 }  // namespace
 
-QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QString, QString>* names) {
+std::expected<double, TemplateFault> slotValue(const QString& expr, const WordArgs& a) {
+  return SlotParser(expr, a).parse();
+}
+
+std::expected<QString, TemplateFault> buildTemplate(const QString& tpl, const WordArgs& a,
+                                                    const std::map<QString, QString>* names) {
   QString out;
   out.reserve(tpl.size() + 16);
   qsizetype i = 0;
@@ -83,7 +99,7 @@ QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QSt
       break;
     }
     const qsizetype close = tpl.indexOf(u'}', open);
-    if (close < 0) throw std::logic_error("unclosed template placeholder");
+    if (close < 0) return std::unexpected(TemplateFault::UnclosedPlaceholder);
     out += tpl.mid(i, open - i);
     const QString expr = tpl.mid(open + 1, close - open - 1);
     if (names) {
@@ -94,14 +110,31 @@ QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QSt
         continue;
       }
     }
-    out += singleText(slotExpression(expr, a));
+    const auto v = slotValue(expr, a);
+    if (!v) return std::unexpected(v.error());
+    out += singleText(static_cast<float>(*v));
     i = close + 1;
   }
   return out;
 }
 
+int& templateFaultCount() {
+  static int count = 0;
+  return count;
+}
+
+QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QString, QString>* names) {
+  auto built = buildTemplate(tpl, a, names);
+  if (built) return *std::move(built);
+  ++templateFaultCount();
+  return tpl;
+}
+
 float slotExpression(const QString& expr, const WordArgs& a) {
-  return static_cast<float>(SlotParser(expr, a).parse());
+  const auto v = slotValue(expr, a);
+  if (v) return static_cast<float>(*v);
+  ++templateFaultCount();
+  return std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "platform/numbermode.h"
 #include <QString>
 #include <array>
+#include <expected>
 #include <map>
 #include <optional>
 #include <variant>
@@ -42,11 +43,24 @@ struct CaseOutcome {
   bool formulaInScratch = false;      // the case keeps its formula in the scratch element
 };
 
-// {expression} placeholders of a template replaced by the single-precision text of the expression.
-// An expression is made of slots wK, whole literals, + - * / and parentheses; it is evaluated in
-// double precision and the result rounded to single.  `names` supplies texts such as {diffText34}.
+// What can be wrong with a template or a slot expression.  The templates are the program's own
+// data, checked by a test that builds every one; a fault reaching a user would be a defect.
+enum class TemplateFault { BadExpression, BadSlot, UnclosedPlaceholder };
+
+// A slot expression: slots wK (K 1..16), whole literals, + - * / and parentheses, evaluated in
+// double precision.
+std::expected<double, TemplateFault> slotValue(const QString& expr, const WordArgs& a);
+// {expression} placeholders of a template replaced by the single-precision text of the expression
+// (its value rounded to single).  `names` supplies texts such as {diffText34}.
+std::expected<QString, TemplateFault> buildTemplate(const QString& tpl, const WordArgs& a,
+                                                    const std::map<QString, QString>* names = nullptr);
+
+// The forms the cases use.  A fault never ends the program: the template comes back as written
+// and an expression gives NaN (no number), and the fault is counted in templateFaultCount().
 QString expandTemplate(const QString& tpl, const WordArgs& a, const std::map<QString, QString>* names = nullptr);
 float slotExpression(const QString& expr, const WordArgs& a);
+// Faults met by expandTemplate and slotExpression since the program started.
+int& templateFaultCount();
 
 // Word-problem kinds 1..88.  `paperCopy` selects the test-paper window's wording of kind 51.
 QString wordSentence(const WordArgs& a, bool paperCopy = false);

@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   if (size > 0 && data[0] == '!') bytes = "{\\rtf1" + bytes.mid(1);
   QTextDocument doc;
-  QString error;
-  if (kv::readRtf(bytes, doc, &error)) {
+  if (const auto read = kv::readRtf(bytes, doc)) {
     (void)doc.toPlainText();
     (void)kv::writeRtf(doc);
-  } else if (error.isEmpty()) {
+  } else if (kv::rtfFaultText(read.error()).isEmpty()) {
     std::abort();
   }
   return 0;

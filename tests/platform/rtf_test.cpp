@@ -202,11 +202,12 @@ TEST(Rtf, DamagedFilesReadWithoutFailing) {
 TEST(Rtf, RefusesContentThatIsNotRtf) {
   QTextDocument doc;
   doc.setPlainText(QStringLiteral("旧内容"));
-  QString why;
-  EXPECT_FALSE(readRtf(QByteArray("口算下面各题\r\n20×30＝"), doc, &why));
+  const auto read = readRtf(QByteArray("口算下面各题\r\n20×30＝"), doc);
+  const QString why = read ? QString() : rtfFaultText(read.error());
+  EXPECT_FALSE(read);
   EXPECT_FALSE(why.isEmpty());
   EXPECT_EQ(plain(doc), QStringLiteral("旧内容"));
-  EXPECT_FALSE(readRtf(QByteArray(), doc, &why));
+  EXPECT_FALSE(readRtf(QByteArray(), doc));
 }
 
 TEST(Rtf, EmptyDocumentStaysEmpty) {
