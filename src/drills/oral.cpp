@@ -158,11 +158,4 @@ void bikt_Click(自动出题& w, Ports& p) {
   w.closeKey(KeyClose::K2);
 }
 
-void registerOralDrills(ExerciseCommands& commands) {
-  commands.add(QStringLiteral("likt"), likt_Click);
-  commands.add(QStringLiteral("uikt"), uikt_Click);
-  commands.add(QStringLiteral("tikt"), tikt_Click);
-  commands.add(QStringLiteral("bikt"), bikt_Click);
-}
-
 }  // namespace kv

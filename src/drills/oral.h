@@ -9,6 +9,4 @@ void uikt_Click(自动出题& w, Ports& p);  // subtraction
 void tikt_Click(自动出题& w, Ports& p);  // multiplication
 void bikt_Click(自动出题& w, Ports& p);  // division
 
-void registerOralDrills(ExerciseCommands& commands);
-
 }  // namespace kv

@@ -13,11 +13,11 @@ namespace {
 // The keys typed for the operators; the full-width signs themselves are taken as well.
 QChar operatorFor(QChar typed) {
   switch (typed.unicode()) {
-    case u'+': return QChar(kPlus);
-    case u'-': return QChar(kMinus);
-    case u'*': return QChar(kTimes);
+    case u'+': return QChar(kFracPlus);
+    case u'-': return QChar(kFracMinus);
+    case u'*': return QChar(kFracTimes);
     case u':':
-    case u'：': return QChar(kDivide);
+    case u'：': return QChar(kFracDivide);
     default: return isOperatorChar(typed) ? typed : QChar();
   }
 }
@@ -68,7 +68,7 @@ std::expected<void, FractionFault> evaluateShape(Machine& m, const QString& skel
         return m.run({{B, B, 2, C}, {B, A, 1, B}, {Result, B, 3, D}});
       }
       if (q == 3) {
-        if (op1 == kPlus || (op1 == kMinus && isMultiplicative(op2)) || (op1 == kTimes && op2 == kTimes))
+        if (op1 == kFracPlus || (op1 == kFracMinus && isMultiplicative(op2)) || (op1 == kFracTimes && op2 == kFracTimes))
           return m.run({{C, C, 3, D}, {C, B, 2, C}, {Result, A, 1, C}});
         return m.run({{D, C, 3, D}, {B, A, 1, B}, {Result, B, 2, D}});
       }
@@ -100,7 +100,7 @@ CalculatorOutput calculateTyped(const QString& typed) {
     }
     echo += ch;
     if (isSkeletonChar(ch)) skeleton += ch;
-    if (!isBracket(ch)) operandSource += isOperatorChar(ch) ? QChar(kMinus) : ch;
+    if (!isBracket(ch)) operandSource += isOperatorChar(ch) ? QChar(kFracMinus) : ch;
   }
   if (typed.trimmed().isEmpty()) {
     out.fault = FractionFault::EmptyExpression;
@@ -112,7 +112,7 @@ CalculatorOutput calculateTyped(const QString& typed) {
   }
   Machine m;
   m.emptyRule = EmptyOperator::Skip;
-  const QList<QStringView> operandTexts = QStringView(operandSource).split(kMinus);
+  const QList<QStringView> operandTexts = QStringView(operandSource).split(kFracMinus);
   for (int i = 0; i <= operators; ++i) {
     // Blanks may stand anywhere in an operand.
     QString text = operandTexts[i].toString();

@@ -39,14 +39,15 @@ struct Fraction {
 // Numerator, "/", denominator as written (the "/1" of a whole number stays).
 QString fractionText(const Fraction& f);
 
-// The four operator characters.
-inline constexpr char16_t kPlus = u'＋';
-inline constexpr char16_t kMinus = u'－';
-inline constexpr char16_t kTimes = u'×';
-inline constexpr char16_t kDivide = u'÷';
-inline bool isOperatorChar(QChar c) { return c == kPlus || c == kMinus || c == kTimes || c == kDivide; }
-inline bool isAdditive(QChar c) { return c == kPlus || c == kMinus; }
-inline bool isMultiplicative(QChar c) { return c == kTimes || c == kDivide; }
+// The four operator characters of the fraction windows (char16_t, full-width plus and minus);
+// the drills' own signs in drills/exercise.h are texts and differ in kind, hence the names.
+inline constexpr char16_t kFracPlus = u'＋';
+inline constexpr char16_t kFracMinus = u'－';
+inline constexpr char16_t kFracTimes = u'×';
+inline constexpr char16_t kFracDivide = u'÷';
+inline bool isOperatorChar(QChar c) { return c == kFracPlus || c == kFracMinus || c == kFracTimes || c == kFracDivide; }
+inline bool isAdditive(QChar c) { return c == kFracPlus || c == kFracMinus; }
+inline bool isMultiplicative(QChar c) { return c == kFracTimes || c == kFracDivide; }
 
 // Greatest common divisor by the truncating remainder loop: (12, 18) → 6, (0, 5) → 5,
 // (4, -6) → -2.  b = 0 is a zero-divisor fault.

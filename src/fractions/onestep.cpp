@@ -9,7 +9,7 @@ namespace {
 
 const QString kOneStepHeading = QStringLiteral(" 计算下列各题：");
 const QString kEquals = QStringLiteral("＝");
-const QChar kOperators[] = {QChar(kPlus), QChar(kMinus), QChar(kTimes), QChar(kDivide)};
+const QChar kOperators[] = {QChar(kFracPlus), QChar(kFracMinus), QChar(kFracTimes), QChar(kFracDivide)};
 
 struct OneStepDrill {
   const char16_t* make;

@@ -14,7 +14,9 @@ int ax0(const QString& a, const QString& b);
 Outcome ax6(const QString& a, const QString& b);
 // a − b for digit texts with a ≥ b.
 QString ax19(const QString& a, const QString& b);
+// a + b of two typed whole numbers; a text readWhole refuses is refused in the role 加数.
 Outcome ax7(const QString& a, const QString& b);
+// a × b of two typed whole numbers; a text readWhole refuses is refused in the role 因数.
 Outcome ax11(const QString& a, const QString& b);
 // a to the power e; a^0 is 1.  A result above kMaxDigits digits is refused before it is built.
 Outcome ax14(const QString& a, const QString& e, CancelFlag cancel = nullptr);

@@ -47,9 +47,10 @@ public:
   QString caption(const QString& cls) const override;
   void quit() override;
 
+  // The view of a class's default window while it is loaded, else null (a document window of
+  // 新建文件 is not a default window and is never found here).
   QWidget* view(const QString& cls) const;
-  // Registers a view made outside the registry (a document window of 新建文件 is not a default
-  // window and is not registered).
+  // The names of every registered window class, in order.
   QStringList classes() const;
 
 private:
