@@ -14,13 +14,15 @@
 #include "platform/numbers.h"
 
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 namespace kv {
 
 namespace {
 
-// The values a kind's answer is computed from: the fields widened to double.
+// The values a kind's answer is computed from: the lengths as written, the derived values as the
+// command computed them.
 struct Fields {
   double a1, a2, a3, a5, a6, a7, a8, m;
 };
@@ -246,27 +248,27 @@ Piece literalPiece(const QString& text) {
   return p;
 }
 
-// A computed placeholder such as 2*a1 or (a1+a2)*a3/2, through the shared slot expressions:
-// field aK is slot wK, the multiple is slot w9.
-float computed(const QString& expr, const GeometryArgs& a) {
-  WordArgs w;
-  w[1] = a.a1;
-  w[2] = a.a2;
-  w[3] = a.a3;
-  w[4] = a.a4;
-  w[5] = static_cast<float>(a.a5);
-  w[6] = static_cast<float>(a.a6);
-  w[7] = static_cast<float>(a.a7);
-  w[8] = static_cast<float>(a.a8);
-  w[9] = static_cast<float>(multipleOf(a));
-  QString inSlots;
-  for (QChar c : expr) {
-    if (c == u'a') inSlots += u'w';
-    else if (c == u'm') inSlots += QStringLiteral("w9");
-    else inSlots += c;
-  }
-  return slotExpression(inSlots, w);
-}
+// The values a template computes and prints (the bracketed numbers of a sentence or formula),
+// from the lengths as written; printed as singles.
+struct ComputedValue {
+  const char16_t* name;
+  double (*of)(const Fields&);
+};
+const ComputedValue kComputed[] = {
+    {u"a1*a2", [](const Fields& f) { return f.a1 * f.a2; }},
+    {u"(a1+a2)*2", [](const Fields& f) { return (f.a1 + f.a2) * 2; }},
+    {u"a1*4", [](const Fields& f) { return f.a1 * 4; }},
+    {u"m*a1", [](const Fields& f) { return f.m * f.a1; }},
+    {u"a1*a2/2", [](const Fields& f) { return f.a1 * f.a2 / 2; }},
+    {u"(a1+a2)*a3/2", [](const Fields& f) { return (f.a1 + f.a2) * f.a3 / 2; }},
+    {u"2*a1", [](const Fields& f) { return 2 * f.a1; }},
+    {u"(a1+a2+a3)*4", [](const Fields& f) { return (f.a1 + f.a2 + f.a3) * 4; }},
+    {u"a2*a3", [](const Fields& f) { return f.a2 * f.a3; }},
+    {u"a6*6", [](const Fields& f) { return f.a6 * 6; }},
+    {u"3*a2", [](const Fields& f) { return 3 * f.a2; }},
+};
+
+Fields fieldsOf(const GeometryArgs& a);
 
 Number field(const QString& name, const GeometryArgs& a) {
   if (name == u"a1") return single(a.a1);
@@ -278,7 +280,9 @@ Number field(const QString& name, const GeometryArgs& a) {
   if (name == u"a7") return wide(a.a7);
   if (name == u"a8") return wide(a.a8);
   if (name == u"m") return single(static_cast<float>(multipleOf(a)));
-  return single(computed(name, a));
+  for (const ComputedValue& c : kComputed)
+    if (name == c.name) return single(static_cast<float>(c.of(fieldsOf(a))));
+  throw std::logic_error("unknown value in a geometry template");
 }
 
 std::vector<Piece> piecesOf(const char16_t* tpl, const GeometryArgs& a) {
@@ -337,8 +341,13 @@ QString expand(const char16_t* tpl, const GeometryArgs& a, bool decimalExact) {
   return s;
 }
 
+// A length as the problem writes it: the single's seven-digit text read back, so that 9.9×9.4
+// is 93.06 and not the 93.05999 of the single values' binary fractions.
+double asWritten(float v) { return readBack(singleText(v)); }
+
 Fields fieldsOf(const GeometryArgs& a) {
-  return Fields{a.a1, a.a2, a.a3, a.a5, a.a6, a.a7, a.a8, static_cast<double>(multipleOf(a))};
+  return Fields{asWritten(a.a1), asWritten(a.a2), asWritten(a.a3), a.a5, a.a6, a.a7, a.a8,
+                static_cast<double>(multipleOf(a))};
 }
 
 }  // namespace
