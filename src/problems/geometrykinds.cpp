@@ -3,7 +3,8 @@
 // Templates: literal text with {placeholders}.
 //   {u}          the unit name
 //   {a1}..{a8}   a field; {m} the multiple unit + 2
-//   {a1*a2} ...  a value computed from the fields (double inside, single outside) and printed
+//   {a1*a2} ...  one of the values of kComputed, computed from the lengths as written and printed
+//                as a single
 //   {a1'}        a length written with one decimal when the mode is exactly "小数", else as usual
 //   {x|0.000}    in the below-1 form, written through the pattern after the bar
 // The first number of a text is its lead value; when it is below 1 the text takes its below-1
@@ -233,8 +234,8 @@ struct Number {
 Number single(float v) { return Number{false, v, 0}; }
 Number wide(double v) { return Number{true, 0, v}; }
 
-struct Piece {
-  QString literal;     // a literal piece, or
+struct Token {
+  QString literal;     // a literal text, or
   bool unit = false;   // the unit name, or a number:
   bool number = false;
   Number n;
@@ -242,8 +243,8 @@ struct Piece {
   int below1Decimals = -1;             // {x|0.00}: the pattern of the below-1 form
 };
 
-Piece literalPiece(const QString& text) {
-  Piece p;
+Token literalToken(const QString& text) {
+  Token p;
   p.literal = text;
   return p;
 }
@@ -285,21 +286,21 @@ Number field(const QString& name, const GeometryArgs& a) {
   throw std::logic_error("unknown value in a geometry template");
 }
 
-std::vector<Piece> piecesOf(const char16_t* tpl, const GeometryArgs& a) {
+std::vector<Token> tokensOf(const char16_t* tpl, const GeometryArgs& a) {
   const QString t = QString::fromUtf16(tpl);
-  std::vector<Piece> out;
+  std::vector<Token> out;
   qsizetype i = 0;
   while (i < t.size()) {
     const qsizetype open = t.indexOf(u'{', i);
     if (open < 0) {
-      out.push_back(literalPiece(t.mid(i)));
+      out.push_back(literalToken(t.mid(i)));
       break;
     }
-    if (open > i) out.push_back(literalPiece(t.mid(i, open - i)));
+    if (open > i) out.push_back(literalToken(t.mid(i, open - i)));
     const qsizetype close = t.indexOf(u'}', open);
     QString inner = t.mid(open + 1, close - open - 1);
     i = close + 1;
-    Piece p;
+    Token p;
     if (inner == u"u") {
       p.unit = true;
       out.push_back(p);
@@ -323,15 +324,15 @@ std::vector<Piece> piecesOf(const char16_t* tpl, const GeometryArgs& a) {
 
 // Joins a template: the below-1 form when its lead value (its first number) is below 1.
 QString expand(const char16_t* tpl, const GeometryArgs& a, bool decimalExact) {
-  const std::vector<Piece> pieces = piecesOf(tpl, a);
+  const std::vector<Token> tokens = tokensOf(tpl, a);
   bool below1 = false;
-  for (const Piece& p : pieces)
+  for (const Token& p : tokens)
     if (p.number) {
       below1 = p.n.value() < 1;
       break;
     }
   QString s;
-  for (const Piece& p : pieces) {
+  for (const Token& p : tokens) {
     if (p.unit) s += lengthUnitName(a.unit);
     else if (!p.number) s += p.literal;
     else if (p.oneDecimalWhenDecimal && decimalExact) s += p.n.through(1);

@@ -80,8 +80,8 @@ std::string checkSolution(const QString& line) {
       if (parts->answer.size() - parts->answer.indexOf(u'.') != 3) return "approximate answer without two decimals";
       if (shown != round2(e)) return "approximate answer is not the rounded value " + e.get_str();
     }
-    for (const QString& piece : parts->stepExprs + QStringList{parts->formula})
-      for (const mpq_class& n : numbersIn(piece))
+    for (const QString& text : parts->stepExprs + QStringList{parts->formula})
+      for (const mpq_class& n : numbersIn(text))
         if (n <= 0) return "zero in the formula";
   } catch (const std::exception& ex) {
     return ex.what();
