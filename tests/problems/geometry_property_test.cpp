@@ -65,9 +65,11 @@ void PrintTo(const Command& c, std::ostream* os) { *os << c.control; }
 std::string str(const QString& s) { return s.toStdString(); }
 
 // Checks one solution line exactly; returns a complaint or "".
-std::string checkSolution(const QString& line) {
+std::string checkSolution(const QString& line, bool whole) {
   const auto parts = splitSolution(line);
   if (!parts) return "no answer";
+  // Whole-number mode writes every answer with "=" and as it is.
+  if (whole && parts->sign != u'=') return "approximate answer in whole-number mode";
   try {
     for (qsizetype k = 0; k < parts->stepExprs.size(); ++k)
       if (exact(parts->stepExprs[k]) != decimal(parts->stepValues[k])) return "step " + str(parts->stepExprs[k]);
@@ -129,7 +131,7 @@ TEST_P(EveryGeometryCommand, SeededRunsInEveryMode) {
         EXPECT_TRUE(kinds.insert(kind->second).second) << where << " kind " << kind->second << " twice";
         seen.insert(kind->second);
         for (const mpq_class& n : numbersIn(sentence)) EXPECT_GT(n, 0) << where << " " << str(sentence);
-        const std::string fault = checkSolution(solution.mid(number.size() + 3));
+        const std::string fault = checkSolution(solution.mid(number.size() + 3), whole);
         EXPECT_EQ(fault, "") << where << " kind " << kind->second << ": " << str(sentence) << " / " << str(solution);
         EXPECT_EQ(w.itemText[5][i].text(), solution) << where;
       }
