@@ -6,9 +6,9 @@
 namespace kv::test {
 namespace {
 
-// a*X + b.
+// a*X + b + c/X.
 struct Lin {
-  mpq_class a, b;
+  mpq_class a, b, c;
 };
 
 struct Bad {};
@@ -44,10 +44,12 @@ private:
         Lin w = prod();
         v.a += w.a;
         v.b += w.b;
+        v.c += w.c;
       } else if (minus()) {
         Lin w = prod();
         v.a -= w.a;
         v.b -= w.b;
+        v.c -= w.c;
       } else {
         return v;
       }
@@ -58,12 +60,18 @@ private:
     for (;;) {
       if (eat(U'×') || eat(U'*')) {
         Lin w = atom();
-        if (v.a != 0 && w.a != 0) throw Bad{};
-        v = Lin{v.a * w.b + w.a * v.b, v.b * w.b};
+        if (v.c != 0 || w.c != 0 || (v.a != 0 && w.a != 0)) throw Bad{};
+        v = Lin{v.a * w.b + w.a * v.b, v.b * w.b, 0};
       } else if (eat(U'÷') || eat(U'/')) {
         Lin w = atom();
-        if (w.a != 0 || w.b == 0) throw Bad{};
-        v = Lin{v.a / w.b, v.b / w.b};
+        if (w.c != 0) throw Bad{};
+        if (w.a != 0) {  // a constant divided by a multiple of X
+          if (w.b != 0 || v.a != 0 || v.c != 0) throw Bad{};
+          v = Lin{0, 0, v.b / w.a};
+        } else {
+          if (w.b == 0) throw Bad{};
+          v = Lin{v.a / w.b, v.b / w.b, v.c / w.b};
+        }
       } else {
         return v;
       }
@@ -72,14 +80,14 @@ private:
   Lin atom() {
     if (minus()) {
       Lin v = atom();
-      return Lin{-v.a, -v.b};
+      return Lin{-v.a, -v.b, -v.c};
     }
     if (eat(U'(')) {
       Lin v = sum();
       if (!eat(U')')) throw Bad{};
       return v;
     }
-    if (eat(U'X')) return Lin{1, 0};
+    if (eat(U'X')) return Lin{1, 0, 0};
     blanks();
     std::string digits;
     std::size_t decimals = 0;
@@ -97,14 +105,14 @@ private:
       ++i_;
     }
     if (digits.empty()) throw Bad{};
-    mpq_class v(mpz_class(digits), mpz_class("1" + std::string(decimals, '0')));
+    mpq_class v(mpz_class(digits, 10), mpz_class("1" + std::string(decimals, '0'), 10));
     v.canonicalize();
     // A coefficient written directly before X.
     if (i_ < s_.size() && s_[i_] == U'X') {
       ++i_;
-      return Lin{v, 0};
+      return Lin{v, 0, 0};
     }
-    return Lin{0, v};
+    return Lin{0, v, 0};
   }
 
   std::u32string s_;
@@ -118,7 +126,7 @@ std::optional<mpq_class> oracleValue(const QString& text) {
     Reader r(text);
     if (r.atEnd()) return mpq_class(0);
     Lin v = r.side();
-    if (!r.atEnd() || v.a != 0) return std::nullopt;
+    if (!r.atEnd() || v.a != 0 || v.c != 0) return std::nullopt;
     return v.b;
   } catch (const Bad&) {
     return std::nullopt;
@@ -132,9 +140,11 @@ std::optional<mpq_class> oracleSolve(const QString& equation) {
     Reader l(parts[0]), r(parts[1]);
     const Lin a = l.side(), b = r.side();
     if (!l.atEnd() || !r.atEnd()) return std::nullopt;
-    const mpq_class coef = a.a - b.a;
-    if (coef == 0) return std::nullopt;
-    return mpq_class((b.b - a.b) / coef);
+    const mpq_class coef = a.a - b.a, inverse = a.c - b.c, rest = b.b - a.b;
+    if (coef != 0 && inverse == 0) return mpq_class(rest / coef);
+    // inverse / X = rest
+    if (coef == 0 && inverse != 0 && rest != 0) return mpq_class(inverse / rest);
+    return std::nullopt;
   } catch (const Bad&) {
     return std::nullopt;
   }
