@@ -98,7 +98,7 @@ private:
 };
 
 // v rounded to `decimals` places, halves away from zero, written as a value text.
-QString roundedText(const mpq_class& v, int decimals) {
+QString roundedText(const mpq_class& v, int decimals, LeadingZero lz) {
   mpz_class scale;
   mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(decimals));
   const mpq_class scaled = abs(v) * scale + mpq_class(1, 2);
@@ -115,6 +115,7 @@ QString roundedText(const mpq_class& v, int decimals) {
     if (static_cast<int>(digits.size()) <= places)
       digits.insert(0, static_cast<size_t>(places - static_cast<int>(digits.size())), '0');
     digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    if (digits.front() == '.' && lz == LeadingZero::Yes) digits.insert(0, "0");
   }
   if (v < 0) digits.insert(0, "-");
   return QString::fromLatin1(digits.c_str());
@@ -122,13 +123,17 @@ QString roundedText(const mpq_class& v, int decimals) {
 
 }  // namespace
 
-std::expected<QString, KeyFault> keyValueText(const QString& expr, NumberMode mode) {
+std::expected<QString, KeyFault> exactRoundedText(const QString& expr, int decimals, LeadingZero lz) {
   try {
     const mpq_class v = Parser(expr).all();
-    return roundedText(v, isWhole(mode) ? 0 : 4);
+    return roundedText(v, decimals < 0 ? 0 : decimals, lz);
   } catch (const Fault& f) {
     return std::unexpected(f.kind);
   }
+}
+
+std::expected<QString, KeyFault> keyValueText(const QString& expr, NumberMode mode) {
+  return exactRoundedText(expr, isWhole(mode) ? 0 : 4, LeadingZero::No);
 }
 
 }  // namespace kv

@@ -140,6 +140,9 @@ TEST(Tallyvo, WholeModeRoundsHalvesAwayFromZeroAndDecimalModeToFourPlaces) {
     ASSERT_TRUE(v.has_value()) << c.expr;
     EXPECT_EQ(*v, QString::fromUtf8(c.text)) << c.expr;
   }
+  EXPECT_EQ(exactRoundedText(QStringLiteral("0.00021/0.007"), 5, LeadingZero::Yes).value(), QStringLiteral("0.03"));
+  EXPECT_EQ(exactRoundedText(QStringLiteral("2/3"), 5, LeadingZero::Yes).value(), QStringLiteral("0.66667"));
+  EXPECT_EQ(exactRoundedText(QStringLiteral("-1/4"), 5, LeadingZero::Yes).value(), QStringLiteral("-0.25"));
   EXPECT_EQ(keyValueText(QStringLiteral("1/(2-2)"), NumberMode::Whole).error(), KeyFault::DivisionByZero);
   EXPECT_EQ(keyValueText(QStringLiteral("2 *"), NumberMode::Whole).error(), KeyFault::Syntax);
   EXPECT_EQ(keyValueText(QStringLiteral("(2"), NumberMode::Whole).error(), KeyFault::Syntax);
