@@ -35,7 +35,7 @@ TEST(QuickCalcProperty, EveryKeyValueIsTheExactValueOfTheShownItem) {
         const QString& shown = w.items.shown[static_cast<std::size_t>(k)];
         const QString& expr = w.items.expr[static_cast<std::size_t>(k)];
         ASSERT_FALSE(shown.isEmpty()) << k;
-        ASSERT_LE(shown.size(), 80) << k;
+        ASSERT_LE(shown.size(), 28) << k;  // the longest item leaves its cell 54 blanks
         EXPECT_EQ(sheet.mid(9 + (i - 1) * 82, 82), padTo(shown, 82)) << k;
         EXPECT_TRUE(onlyEvaluatorCharacters(expr)) << k << " " << expr.toStdString();
         const auto value = oracleValue(shown);
