@@ -112,3 +112,37 @@ TEST_F(CrossCommands, ReopenedWindowShowsNoOldAnswer) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A source stuck on one value: no draw is ever acceptable.
+class StuckRandom final : public RandomSource {
+public:
+  double next() override { return 0.0; }
+  void reseed() override {}
+};
+
+// A drawing that never finds an acceptable draw stops at the redraw cap with a message instead of
+// hanging, and its reveal then shows nothing.
+TEST(RedrawCap, EveryDrawingStopsWithAMessage) {
+  registerOneStepDrills(FractionCommands::instance());
+  registerFractionDrills(FractionCommands::instance());
+  for (const Topic& t : topics()) {
+    for (const char* make : t.makes) {
+      SCOPED_TRACE(make);
+      分数 w;
+      StuckRandom rnd;
+      test::ScriptedDialogs dlg;
+      FractionPorts ports{rnd, dlg};
+      ASSERT_TRUE(FractionCommands::instance().run(QString::fromUtf8(make), w, ports));
+      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("内部错误：没有抽到合适的题目，请重新出题。")});
+      const QString before = test::gridDump(w);
+      for (const char* r : t.reveals) ASSERT_TRUE(FractionCommands::instance().run(QString::fromUtf8(r), w, ports));
+      EXPECT_EQ(test::gridDump(w), before);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
