@@ -76,7 +76,9 @@ protected:
           w.beginDrill(QString());  // another command's drawing (say, one of the bank) took the grid
         }
         EXPECT_NO_THROW(run(first));
-        if (!isMake(first)) EXPECT_TRUE(noNumberShown(w));
+        if (!isMake(first)) {
+          EXPECT_TRUE(noNumberShown(w));
+        }
         const QString before = test::gridDump(w);
         EXPECT_NO_THROW(run(second));
         if (isMake(second)) continue;

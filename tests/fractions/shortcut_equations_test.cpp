@@ -150,8 +150,12 @@ TEST_F(EquationDrills, SolutionsSubstitutedBackHold) {
         EXPECT_GE(xv, 0);
         const long long den = c[denominatorOf(xSlot)].caption.toLongLong();
         EXPECT_TRUE(den >= 1 && den <= 100 && c[numeratorOf(xSlot)].caption.toLongLong() >= 0);
-        if (!combined && form >= 5) EXPECT_EQ(c[Lbl::o].caption, form == 5 ? "X÷" : "X－");
-        if (combined) EXPECT_EQ(c[Lbl::f].caption, "X＝");
+        if (!combined && form >= 5) {
+          EXPECT_EQ(c[Lbl::o].caption, form == 5 ? "X÷" : "X－");
+        }
+        if (combined) {
+          EXPECT_EQ(c[Lbl::f].caption, "X＝");
+        }
         EXPECT_EQ(c[Lbl::o].visible, form >= 5);
       }
     }
