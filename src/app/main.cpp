@@ -1,5 +1,6 @@
 #include "app/registry.h"
 #include "platform/database.h"
+#include "platform/translations.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kalvimo"));
   QApplication::setOrganizationName(QStringLiteral("Kalvimo"));
   QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+  kv::installChineseTranslations();
 
   // --db PATH (or --db=PATH) places the database file; otherwise KALVIMO_DB or the default place.
   const QStringList args = QApplication::arguments();

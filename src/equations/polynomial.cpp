@@ -149,10 +149,12 @@ struct Reader {
       ++i;
       Poly inner = sum(open);
       if (!at(closing(open))) {
-        fail(ReadError::Brackets);
+        // "(x+1)^2" inside another bracket: the power is what cannot be read, not the brackets.
+        fail(at(u'^') ? ReadError::Power : ReadError::Brackets);
         return {};
       }
       ++i;
+      if (at(u'^')) fail(ReadError::Power);
       return inner;
     }
     return term();
@@ -261,6 +263,7 @@ QString grammarMessage(const QString& text) {
     case ReadError::Brackets: return kBracketsMessage;
     case ReadError::Slash: return kSlashMessage;
     case ReadError::Term: return kTermMessage;
+    case ReadError::Power: return kBracketPowerMessage;
   }
   return kTermMessage;
 }

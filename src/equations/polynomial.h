@@ -27,7 +27,8 @@ struct Poly {
   bool operator==(const Poly& o) const = default;
 };
 
-enum class ReadError { None, Brackets, Slash, Term };
+// Power: "^" after a bracket, which the windows cannot raise.
+enum class ReadError { None, Brackets, Slash, Term, Power };
 
 struct ReadResult {
   ReadError error = ReadError::None;
@@ -45,6 +46,7 @@ ReadResult readExpression(const QString& text, Grammar g = Grammar::Typed);
 // Messages for typed lines that break the grammar.
 inline const QString kBracketsMessage = QStringLiteral("输入错误，括号不配对或次序不对，单击'c'键后重新输入！");
 inline const QString kTermMessage = QStringLiteral("输入错误，请检查算式，单击'c'键后重新输入！");
+inline const QString kBracketPowerMessage = QStringLiteral("输入错误，括号后不能用'^'乘方，请写成括号相乘，单击'c'键后重新输入！");
 inline const QString kSlashMessage = QStringLiteral("输入错误，请把' / '换成'\\'，单击'c'键后重新输入！");
 // The message for a typed expression, empty when it keeps to the grammar.
 QString grammarMessage(const QString& text);

@@ -129,6 +129,13 @@ CalculatorOutput calculateTyped(const QString& typed) {
     if (isOperatorChar(ch)) m.ops[static_cast<size_t>(k++)] = ch;
 
   out.t0 = echo + u'=';
+  // A zero denominator is refused wherever it stands, also in a lone operand that no step
+  // would divide by.
+  for (int i = 0; i <= operators; ++i)
+    if (m.rows[static_cast<size_t>(i)]->den == 0) {
+      out.fault = FractionFault::ZeroDivisor;
+      return out;
+    }
   if (!knownLayout(skeleton)) {
     out.fault = FractionFault::UnsupportedLayout;
     return out;

@@ -74,8 +74,9 @@ FractionSurface::FractionSurface(分数& state, QWidget* parent) : QWidget(paren
     box->setObjectName(QStringLiteral("T%1").arg(i));
     box->setFont(boxFont);
     box->setFrameShape(QFrame::NoFrame);
+    // The boxes show the ground they stand on: the window's on screen, the paper's in print.
     QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, palette().color(QPalette::Window));
+    pal.setColor(QPalette::Base, Qt::transparent);
     box->setPalette(pal);
     const int col = i % 2, row = i / 2;
     const int width = (i == 3 || i == 5) ? 5295 : 5415;
@@ -232,17 +233,40 @@ bool QtWindowPrinter::printPages(int copies) {
     printer.setOutputFileName(path);
     destination_ = path;
   }
-  const QPixmap image = target_->grab();
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   for (int k = 0; k < copies; ++k) {
     if (k > 0 && !printer.newPage()) return false;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    QSizeF size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRectF(QPointF(0, 0), size), image, QRectF(image.rect()));
+    // The painter's origin is the printable area's top-left corner.
+    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    paintWindowPage(painter, *target_, page);
   }
   return painter.end();
+}
+
+QRectF fillPageWidth(const QSizeF& content, const QRectF& page) {
+  if (content.isEmpty() || page.isEmpty()) return {};
+  double scale = page.width() / content.width();
+  if (content.height() * scale > page.height()) scale = page.height() / content.height();
+  return QRectF(page.topLeft(), content * scale);
+}
+
+void paintWindowPage(QPainter& painter, QWidget& target, const QRectF& page) {
+  // What the window shows is the drill: the grid and its heading, up to the grid's extent (the
+  // surface's minimum size); the rest of a maximized window is empty ground.
+  const QSize content = target.minimumSize().isEmpty() ? target.size() : target.minimumSize();
+  const QRectF place = fillPageWidth(QSizeF(content), page);
+  if (place.isEmpty()) return;
+  painter.save();
+  painter.translate(place.topLeft());
+  painter.scale(place.width() / content.width(), place.height() / content.height());
+  // No window ground: the paper stays white (the scroll area makes the surface fill its ground,
+  // so that is switched off for the print); text stays text, sharp at any size.
+  const bool filled = target.autoFillBackground();
+  target.setAutoFillBackground(false);
+  target.render(&painter, QPoint(), QRegion(QRect(QPoint(0, 0), content)), QWidget::DrawChildren);
+  target.setAutoFillBackground(filled);
+  painter.restore();
 }
 
 }  // namespace kv

@@ -6,12 +6,14 @@
 #include "platform/windows.h"
 
 #include <QPoint>
+#include <QRectF>
 #include <optional>
 
 #include <QMainWindow>
 #include <QWidget>
 #include <array>
 
+class QPainter;
 class QPlainTextEdit;
 
 namespace kv {
@@ -72,6 +74,13 @@ private:
 
 // Prints an image of a widget, one page per copy: on the default printer, or into a PDF file
 // where no printer exists (or where a file is named).
+// Where content of size `content` goes on `page`: as wide as the page, aspect ratio kept (as tall
+// as the page instead when the full width would not fit).
+QRectF fillPageWidth(const QSizeF& content, const QRectF& page);
+// Paints the window's drill (its grid and heading) on `page`, scaled by fillPageWidth, on the
+// page's own white ground.
+void paintWindowPage(QPainter& painter, QWidget& target, const QRectF& page);
+
 class QtWindowPrinter final : public WindowPrinter {
 public:
   explicit QtWindowPrinter(QWidget* target, QString pdfPath = {});

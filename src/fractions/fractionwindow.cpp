@@ -9,10 +9,12 @@ namespace kv {
 void 分数::resetGrid() {
   for (GridCell& c : cells) c = GridCell{};
   surfaceText.clear();
+  filledBy.clear();
 }
 
 void 分数::beginDrill(const QString& heading) {
   surfaceText = heading;
+  filledBy = kDrawing;
   for (GridCell& c : cells) {
     c[Lbl::o].caption.clear();
     for (GridLabel& l : c.labels) l.visible = false;

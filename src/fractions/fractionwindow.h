@@ -67,6 +67,10 @@ public:
   CellArray cellProblemNo{};
   CellArray cellProblemType{};
   CellArray cellAnswerNum{};
+  // The 出题 command (its menu control) whose problems the grid shows: empty while the grid is as
+  // loading leaves it, kDrawing from the start of a drawing until every cell is filled.  A reveal
+  // answers only the problems of its own topic, never stale labels of another one.
+  QString filledBy;
 
   // The grid as the window's loading leaves it: only the empty text boxes; the arrays keep their
   // values.
@@ -90,6 +94,7 @@ Lbl denominatorOf(int slot);
 int slotOf(Lbl l);
 bool isNumerator(Lbl l);
 
+inline const QString kDrawing = QStringLiteral("*");
 inline const QString kFractionCaption = QStringLiteral("分数出题自动化");
 
 using FractionCommand = std::function<void(分数&, FractionPorts&)>;
@@ -122,5 +127,6 @@ inline constexpr int kMaxCopies = 99;
 void registerOneStepDrills(FractionCommands& commands);
 void registerFractionCalculator(FractionCommands& commands);
 void registerFractionPrint(FractionCommands& commands);
+void registerFractionDrills(FractionCommands& commands);  // two-step to general word problems
 
 }  // namespace kv

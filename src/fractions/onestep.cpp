@@ -1,5 +1,6 @@
 // The one-step drills of 分数: six problems fraction ∘ fraction per command, the answer kept in
 // the hidden slot after the second fraction until 计算 shows it.
+#include "fractions/drillkit.h"
 #include "fractions/fraction.h"
 #include "fractions/fractionwindow.h"
 #include "platform/numbers.h"
@@ -80,6 +81,7 @@ void runDrill(分数& w, FractionPorts& p, const OneStepDrill& drill) {
       return;
     }
   }
+  w.filledBy = QString::fromUtf16(drill.make);
 }
 
 }  // namespace
@@ -87,7 +89,11 @@ void runDrill(分数& w, FractionPorts& p, const OneStepDrill& drill) {
 void registerOneStepDrills(FractionCommands& commands) {
   for (const OneStepDrill& d : kDrills) {
     commands.add(QString::fromUtf16(d.make), [&d](分数& w, FractionPorts& p) { runDrill(w, p, d); });
-    commands.add(QString::fromUtf16(d.show), [](分数& w, FractionPorts&) { w.reveal(3); });
+    // The five reveals are one step: each shows the answers of any one-step drill.
+    commands.add(QString::fromUtf16(d.show), [](分数& w, FractionPorts&) {
+      if (drill::revealScope(w, {u"lkbm", u"uibm", u"tibm", u"bibm", u"vibm"}) != drill::RevealScope::Nothing)
+        w.reveal(3);
+    });
   }
 }
 

@@ -7,6 +7,7 @@ namespace kv {
 void registerFractionWindows() {
   FractionCommands& commands = FractionCommands::instance();
   registerOneStepDrills(commands);
+  registerFractionDrills(commands);
   registerFractionCalculator(commands);
   registerFractionPrint(commands);
   WindowRegistry::instance().add(cls::FractionDrill,

@@ -1,5 +1,6 @@
 #include "frame/documentview.h"
 
+#include "platform/boxscroll.h"
 #include "platform/menubuilder.h"
 #include "platform/numbers.h"
 #include "platform/windows.h"
@@ -79,7 +80,11 @@ void DocumentView::runDocumentCommand(const QString& control) {
 }
 
 void DocumentView::setBoxText(const QString& text) {
-  box_->setPlainText(withLineFeeds(text));
+  QString shown = withLineFeeds(text);
+  const qsizetype from = addedFrom(lastBoxText_, shown);
+  box_->setPlainText(shown);
+  lastBoxText_ = std::move(shown);
+  scrollToAdded(*box_, from);
 }
 
 QTextDocument& DocumentView::document() { return *box_->document(); }

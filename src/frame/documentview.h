@@ -23,7 +23,8 @@ public:
   DocumentView(const QString& windowClass, const QString& designCaption, QWidget* parent = nullptr);
 
   QTextEdit* richTextBox() const { return box_; }
-  // Replaces the box's whole text (plain text, CR LF breaks allowed).
+  // Replaces the box's whole text (plain text, CR LF breaks allowed) and scrolls to what the
+  // command added.
   void setBoxText(const QString& text);
   QString windowClass() const override { return windowClass_; }
 
@@ -53,6 +54,8 @@ private:
   MenuBinding menuBinding();
   QString windowClass_;
   QTextEdit* box_;
+  // The text the program last put in the box, to tell what a command added to it.
+  QString lastBoxText_;
   DocumentCommands commands_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace kv {
 
@@ -103,16 +105,31 @@ bool primesBetween(u64 lo, u64 hi, std::size_t limit, std::vector<u64>& out, Can
   return true;
 }
 
+// One end of the prime list's range.  Both ends keep to one limit, and a number of any length
+// above it is refused in the same words.
+static std::optional<u64> primeRangeEnd(const QString& typed, const QString& role, QString& refusal) {
+  const WholeText w = readWhole(typed, role, std::numeric_limits<int>::max());
+  if (!w.ok()) {
+    refusal = w.refusal;
+    return std::nullopt;
+  }
+  const int limitDigits = static_cast<int>(QString::number(kMaxPrimeEnd).size());
+  if (w.digits.size() > limitDigits || w.digits.toULongLong() > kMaxPrimeEnd) {
+    refusal = QStringLiteral("请重新输入") + role + u'！' + role + QStringLiteral("不能超过") + QString::number(kMaxPrimeEnd) +
+              QStringLiteral("。");
+    return std::nullopt;
+  }
+  return w.digits.toULongLong();
+}
+
 Outcome ax16(const QString& typedStart, const QString& typedEnd, CancelFlag cancel) {
-  const SmallWhole s = readSmallWhole(typedStart, QStringLiteral("开始数"));
-  if (!s.ok()) return {s.refusal, true};
-  const SmallWhole e = readSmallWhole(typedEnd, QStringLiteral("结束数"));
-  if (!e.ok()) return {e.refusal, true};
-  if (e.value > kMaxPrimeEnd)
-    return {QStringLiteral("请重新输入结束数！结束数不能超过") + QString::number(kMaxPrimeEnd) + QStringLiteral("。"),
-            true};
+  QString refusal;
+  const std::optional<u64> s = primeRangeEnd(typedStart, QStringLiteral("开始数"), refusal);
+  if (!s) return {refusal, true};
+  const std::optional<u64> e = primeRangeEnd(typedEnd, QStringLiteral("结束数"), refusal);
+  if (!e) return {refusal, true};
   std::vector<u64> primes;
-  if (!primesBetween(s.value, e.value, kMaxPrimes, primes, cancel)) {
+  if (!primesBetween(*s, *e, kMaxPrimes, primes, cancel)) {
     if (cancelled(cancel)) return {kCancelledText, true};
     return {QStringLiteral("这个范围里的质数超过") + QString::number(kMaxPrimes) +
                 QStringLiteral("个，太多了，无法显示！请缩小范围。"),

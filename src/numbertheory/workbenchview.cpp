@@ -1,5 +1,6 @@
 #include "numbertheory/workbenchview.h"
 
+#include "platform/boxscroll.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -30,9 +31,8 @@ QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font
   return t;
 }
 
-// Whether the text holds a run of characters without a blank or line break longer than `limit`:
-// such a run (a big number) is shown unwrapped, since wrapping it costs time that grows with the
-// square of its length.
+// Whether the text holds a run of characters without a blank or line break longer than `limit`
+// (a big number).
 bool hasLongRun(const QString& text, qsizetype limit) {
   qsizetype run = 0;
   for (QChar c : text) {
@@ -129,12 +129,17 @@ void WorkbenchView::refresh() {
   T3_->setVisible(state_.visT3);
   L3_->setVisible(state_.visL3);
   T4_->setVisible(state_.visT4);
-  if (T2_->toPlainText() == state_.T2) return;
-  const auto wrap = hasLongRun(state_.T2, 5000) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+  const QString old = T2_->toPlainText();
+  if (old == state_.T2) return;
+  // Long runs of digits break anywhere: Qt's search for a word boundary inside one grows with the
+  // square of its length (a wrapped million-digit line took 33 s), breaking anywhere stays linear
+  // (0.35 s).  Ordinary text keeps breaking between words.
+  const auto wrap = hasLongRun(state_.T2, 200) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
   // Cleared first, so that changing the mode never lays out the old text again.
   T2_->clear();
-  T2_->setLineWrapMode(wrap);
+  T2_->setWordWrapMode(wrap);
   T2_->setPlainText(state_.T2);
+  scrollToAdded(*T2_, addedFrom(old, state_.T2));
 }
 
 void WorkbenchView::calculate() {

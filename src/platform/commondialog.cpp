@@ -28,8 +28,35 @@ QString QtCommonDialog::openFileName(const QString& filter) {
   return QFileDialog::getOpenFileName(parent_, QStringLiteral("打开"), QString(), qtFileFilter(filter));
 }
 
+QString filterSuffix(const QString& qtFilter) {
+  const qsizetype star = qtFilter.indexOf(QStringLiteral("*."));
+  if (star < 0) return {};
+  qsizetype end = star + 2;
+  while (end < qtFilter.size() && (qtFilter[end].isLetterOrNumber() || qtFilter[end] == u'_')) ++end;
+  return qtFilter.mid(star + 2, end - star - 2);
+}
+
+QString withFilterSuffix(const QString& path, const QString& qtFilter) {
+  if (path.isEmpty()) return path;
+  const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+  const QString suffix = filterSuffix(qtFilter);
+  if (suffix.isEmpty() || name.contains(u'.')) return path;
+  return path + u'.' + suffix;
+}
+
 QString QtCommonDialog::saveFileName(const QString& filter) {
-  return QFileDialog::getSaveFileName(parent_, QStringLiteral("另存为"), QString(), qtFileFilter(filter));
+  QFileDialog dialog(parent_, QStringLiteral("另存为"), QString(), qtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // A name typed without a suffix gets the chosen filter's, before the dialog asks whether an
+  // existing file may be replaced; otherwise 打开文件 (filter *.rtf) would not list the file.
+  dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& f) { dialog.setDefaultSuffix(filterSuffix(f)); });
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return {};
+  return withFilterSuffix(files.first(), dialog.selectedNameFilter());
 }
 
 std::optional<QFont> QtCommonDialog::chooseFont(const QFont& preset) {

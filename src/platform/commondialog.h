@@ -39,6 +39,10 @@ public:
 
 // Converts "描述|*.ext|..." into a Qt file-dialog filter.
 QString qtFileFilter(const QString& filter);
+// The suffix of a Qt filter's first pattern ("RTF文件 (*.rtf)" → "rtf"); empty for "*" or none.
+QString filterSuffix(const QString& qtFilter);
+// `path` with the filter's suffix added when the typed file name has none.
+QString withFilterSuffix(const QString& path, const QString& qtFilter);
 
 class QtCommonDialog final : public CommonDialogPort {
 public:

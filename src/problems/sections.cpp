@@ -275,4 +275,6 @@ void cwjg_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 8, 81, 3, 
 void xwuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 88, 1, 5, standardDraw, kSolvedWordProblem}); }
 void ypjg_Click(自动出题& w, Ports& p) { command(w, p, {kVerbalHeading, 16, 1, 5, verbalDraw, kVerbalProblem}); }
 
+void runGuarded(自动出题& w, Ports& p, const std::function<void()>& body) { guarded(w, p, body); }
+
 }  // namespace kv

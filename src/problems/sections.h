@@ -3,6 +3,7 @@
 #include "drills/exercise.h"
 #include "problems/wordproblems.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace kv {
@@ -13,6 +14,10 @@ public:
   RedrawCapReached() : std::runtime_error("redraw cap reached") {}
 };
 inline const QString kRedrawCapMessage = QStringLiteral("内部错误：随机抽取的数据多次不合要求，本次出题已取消。");
+
+// Runs a command body; a redraw loop that reached its cap leaves the document as it was and the
+// user is told.
+void runGuarded(自动出题& w, Ports& p, const std::function<void()>& body);
 
 // The 16 numbers of problem i as the builders receive them, kind in w11.
 WordArgs problemArgs(const 自动出题& w, int i, int kind);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -87,4 +88,34 @@ TEST(ExerciseWindow, MenuTreeEnablesOnlyBuiltCommands) {
     EXPECT_NE(view.findChild<QMenu*>(control), nullptr) << control;
   for (const char* control : {"ypjg", "xwws", "thjg", "vebm", "pbws"})
     EXPECT_NE(view.findChild<QAction*>(control), nullptr) << control;
+}
+
+// After each command the box shows what it added: with a few sections above, the last line of
+// the new one (the key) is in view, not the document's first line.
+TEST(ExerciseWindow, BoxScrollsToWhatACommandAdded) {
+  registerOnce();
+  numberMode() = "整数";
+  自动出题& state = 自动出题::defaultWindow();
+  state.docText.clear();
+  ExerciseView view(state);
+  view.resize(700, 400);
+  view.show();
+  QApplication::processEvents();
+  test::ScriptedRandom rnd;
+  test::ScriptedDialogs dlg;
+  Ports ports{rnd, dlg, NumberMode::Whole};
+  QTextEdit* box = view.richTextBox();
+  const auto lastLineVisible = [box] {
+    QTextCursor end = box->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousBlock);  // the document ends with a line break
+    return box->viewport()->rect().intersects(box->cursorRect(end));
+  };
+  for (int i = 0; i < 6; ++i) {
+    dlg.okAnswers.push_back(true);
+    ASSERT_TRUE(ExerciseCommands::instance().run("tikt", state, ports));
+    QApplication::processEvents();
+    EXPECT_TRUE(lastLineVisible()) << "after command " << i + 1;
+  }
+  EXPECT_GT(box->verticalScrollBar()->value(), 0);
 }

@@ -48,6 +48,9 @@ TEST(BadInput, EachGivesItsMessageAndTheNextLineWorks) {
       {S, "x^123", kTermMessage, true},
       {S, "1..2", kTermMessage, true},
       {S, "x/3", kSlashMessage, true},
+      // a power after a bracket: the power is named, not the (balanced) brackets
+      {S, "[(x+1)^2]×3", kBracketPowerMessage, true},
+      {S, "(x+1)^2", kBracketPowerMessage, true},
       {S, "(x+1)/2", kSlashMessage, true},
       {Q, "x^2=", kTermMessage, true},
       {Q, "x^2=1=2", kTermMessage, true},

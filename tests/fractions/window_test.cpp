@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -68,6 +69,7 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   registerOneStepDrills(FractionCommands::instance());
   registerFractionCalculator(FractionCommands::instance());
   registerFractionPrint(FractionCommands::instance());
+  registerFractionDrills(FractionCommands::instance());
   分数 state;
   test::FakeWindows windows;
   FractionDrillView view(state, windows);
@@ -75,9 +77,10 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   QStringList top;
   for (QAction* a : view.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
-  for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题"})
+  for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题", "mxbm", "idyt", "twbm", "asfq",
+                              "xwfq", "aubm", "gufq"})
     EXPECT_TRUE(view.findChild<QAction*>(QString::fromUtf8(control))->isEnabled()) << control;
-  for (const char* control : {"mxbm", "idyt", "twbm", "asfq", "tubm"}) {
+  for (const char* control : {"tubm", "tufq"}) {
     QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
     ASSERT_NE(a, nullptr) << control;
     EXPECT_FALSE(a->isEnabled()) << control;
@@ -140,6 +143,48 @@ TEST(FractionDrillView, PaintsTheGridFromTheState) {
   for (int dy = -1; dy <= 1; ++dy) bar = bar || drawn.pixel(x, y + dy) != blank.pixel(x, y + dy);
   EXPECT_TRUE(bar);
   EXPECT_NE(drawn, blank);
+}
+
+// The printed page holds the drill filling the page's width, on white: not the whole maximized
+// window shrunk into a corner on grey.
+TEST(QtWindowPrinter, DrillFillsThePageWidthOnWhite) {
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(1600, 1000);
+  state.beginDrill(QStringLiteral(" 计算下列各题："));
+  for (GridCell& c : state.cells) {
+    for (Lbl l : {Lbl::a, Lbl::b, Lbl::c, Lbl::d, Lbl::e, Lbl::f, Lbl::g, Lbl::h, Lbl::i, Lbl::j, Lbl::k, Lbl::L, Lbl::m, Lbl::n})
+      c[l] = GridLabel{QStringLiteral("37"), true};
+    c.bars[1] = c.bars[2] = c.bars[3] = c.bars[4] = c.bars[5] = true;
+  }
+  view.surface()->refresh();
+  // An A4 page's printable area at 150 dpi.
+  QImage page(1180, 1700, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  paintWindowPage(painter, *view.surface(), QRectF(page.rect()));
+  painter.end();
+  int left = page.width(), right = -1, bottom = -1, grey = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb p = page.pixel(x, y);
+      if (p == qRgb(255, 255, 255)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+      if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 200) ++grey;
+    }
+  ASSERT_GE(right, 0);
+  EXPECT_GT(right - left, page.width() * 3 / 4);         // the drill spans the page
+  EXPECT_LT(bottom, page.height() * 9 / 10);             // aspect kept: it is wider than tall
+  EXPECT_LT(grey, page.width() * page.height() / 100);   // no grey ground
+}
+
+TEST(QtWindowPrinter, FillPageWidthKeepsTheAspectRatio) {
+  EXPECT_EQ(fillPageWidth(QSizeF(800, 600), QRectF(0, 0, 1600, 2000)), QRectF(0, 0, 1600, 1200));
+  EXPECT_EQ(fillPageWidth(QSizeF(800, 600), QRectF(10, 20, 1600, 600)), QRectF(10, 20, 800, 600));
+  EXPECT_TRUE(fillPageWidth(QSizeF(0, 600), QRectF(0, 0, 100, 100)).isEmpty());
 }
 
 TEST(QtWindowPrinter, WritesOnePdfPagePerCopy) {

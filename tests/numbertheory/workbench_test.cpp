@@ -263,6 +263,11 @@ TEST(Workbench, BadInputIsRefused) {
       {4, QStringLiteral("0"), {}, {}, QStringLiteral("请重新输入自然数！应输入一个大于1的自然数。")},
       {4, QStringLiteral("3.5"), {}, {}, QStringLiteral("请重新输入自然数！自然数不能是小数。")},
       {5, QStringLiteral("1"), QStringLiteral("10000001000000"), {}, QStringLiteral("请重新输入结束数！结束数不能超过1000000000000。")},
+      // the start keeps to the same limit as the end, in the same words, whatever its length
+      {5, QStringLiteral("1000000000001"), QStringLiteral("1000000000002"), {}, QStringLiteral("请重新输入开始数！开始数不能超过1000000000000。")},
+      {5, QStringLiteral("123456789012345678"), QStringLiteral("5"), {}, QStringLiteral("请重新输入开始数！开始数不能超过1000000000000。")},
+      {5, QStringLiteral("5"), QString(30, u'9'), {}, QStringLiteral("请重新输入结束数！结束数不能超过1000000000000。")},
+      {5, QStringLiteral("999999999962"), QStringLiteral("1000000000000"), {}, QStringLiteral("质数有：999999999989 ")},
       {5, QStringLiteral("1"), QStringLiteral("100000000"), {},
        QStringLiteral("这个范围里的质数超过100000个，太多了，无法显示！请缩小范围。")},
       {5, QStringLiteral("-1"), QStringLiteral("10"), {}, QStringLiteral("请重新输入开始数！开始数不能是负数。")},

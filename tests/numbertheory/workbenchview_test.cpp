@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -102,6 +104,27 @@ TEST(WorkbenchView, HugeResultsAreShownQuickly) {
   // 99…9 (200000 nines) squared is 99…9 8 00…0 1.
   EXPECT_EQ(out.size(), 200000 * 2 + 2 + 400000);
   EXPECT_TRUE(out.endsWith(QString(199999, u'0') + u'1'));
+  // Wrapped, not one line to scroll sideways.
+  EXPECT_EQ(view.output()->horizontalScrollBar()->maximum(), 0);
+}
+
+// A 2,000-digit product wraps inside the box: nothing to scroll sideways.
+TEST(WorkbenchView, LongResultsWrap) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.resize(900, 600);
+  view.show();
+  emit view.bigNumberMenu()->aboutToShow();
+  trigger(view, "p34");
+  const QString a(1000, u'7');
+  child<QPlainTextEdit>(view, "T1")->setPlainText(a);
+  child<QPlainTextEdit>(view, "T3")->setPlainText(a);
+  ASSERT_TRUE(calculate(view));
+  QCoreApplication::processEvents();
+  QPlainTextEdit* out = view.output();
+  EXPECT_GT(out->toPlainText().size(), 2000);
+  EXPECT_EQ(out->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(out->document()->documentLayout()->documentSize().height(), 5);  // more than one line
 }
 
 // The progress dialog of a long computation shows after its short delay, not after Qt's default
