@@ -2,9 +2,11 @@
 // them only while the boxes still show them.
 #include "fractions/bank.h"
 #include "fractions/bankdrill.h"
+#include "fractions/fractionview.h"
 #include "fractions/fractionwindow.h"
 #include "support/scripted.h"
 
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -161,6 +163,19 @@ TEST_F(BankDrill, SolveAnswersOnlyTheBankProblemsStillShown) {
   run("tufq");
   EXPECT_EQ(w.cells[0].T, QStringLiteral("3/4"));
   EXPECT_EQ(w.cells[1].T, QStringLiteral("2") + bankProblemText(20) + kLabelLine + bankAnswerText(20));
+}
+
+// The box shows the answer on a line of its own; the state keeps the CR LF.
+TEST_F(BankDrill, TheBoxShowsTheAnswerOnItsOwnLine) {
+  test::FakeWindows windows;
+  FractionDrillView view(w, windows);
+  script({2, 20, 30, 40, 50, 60});
+  run("tubm");
+  run("tufq");
+  view.surface()->refresh();
+  EXPECT_EQ(view.surface()->textBox(0)->toPlainText(),
+            QStringLiteral("1") + bankProblemText(2) + QStringLiteral("\n参考答案（仅供参考）：40米。"));
+  EXPECT_EQ(w.cells[0].T, QStringLiteral("1") + bankProblemText(2) + kLabelLine + QStringLiteral("40米。"));
 }
 
 TEST(BankDrillMenu, BothItemsAreBoundUnderTheirMenu) {
