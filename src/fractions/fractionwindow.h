@@ -67,6 +67,12 @@ public:
   CellArray cellProblemNo{};
   CellArray cellProblemType{};
   CellArray cellAnswerNum{};
+  // What 复杂问题 出题 last put in each cell (bank number and box text), so that its 求解 answers
+  // only the bank problems still shown there.
+  struct BankCells {
+    std::array<int, kCellCount> number{};
+    std::array<QString, kCellCount> text{};
+  } bankCells;
 
   // The grid as the window's loading leaves it: only the empty text boxes; the arrays keep their
   // values.

@@ -20,7 +20,7 @@ enum class FractionItemWindow { Paper, Exam };
 // What a fraction window holds for its item generators: the item slots and the four operand
 // texts of the last call of drawFractionOperands.
 struct FractionItemState {
-  ItemSlots slots;
+  ItemSlots items;  // not "slots": that word is a Qt keyword macro
   QString operandA;
   QString operandB;
   QString operandC;
@@ -29,9 +29,9 @@ struct FractionItemState {
 
 inline constexpr int kFractionItemKinds = 100;
 
-// Item generator k (1 to 100).  Writes slots.expr[k]; kinds 61 to 100 also slots.shown[k];
-// kinds 38 to 40 also slots.expr[101 .. 103] (the evaluable form of their six-operand text);
-// kinds 41–46, 49, 50, 52–54, 58–62 also slots.value[k] (the evaluator's text of the item).
+// Item generator k (1 to 100).  Writes items.expr[k]; kinds 61 to 100 also items.shown[k];
+// kinds 38 to 40 also items.expr[101 .. 103] (the evaluable form of their six-operand text);
+// kinds 41–46, 49, 50, 52–54, 58–62 also items.value[k] (the evaluator's text of the item).
 // Kinds 41–76 and 78–100 leave the operands of the accepted draw in operandA .. operandD.
 // No other slot is touched.  False when a redraw loop reached its cap (the window reports it);
 // the slots are then left as the last attempt wrote them and must not be used.  A k outside
@@ -50,6 +50,6 @@ int ebio(int n);
 // The text the paper prints for item k: its cell (the item's printed text, expr for 1 to 60,
 // shown for 61 to 100, padded to 82 characters; nothing when that text is empty), and for kinds
 // 81 to 100 a CR LF after it in every case.
-QString fractionItemCell(int k, const ItemSlots& slots);
+QString fractionItemCell(int k, const ItemSlots& items);
 
 }  // namespace kv

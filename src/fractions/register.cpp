@@ -1,5 +1,6 @@
 #include "fractions/register.h"
 
+#include "fractions/bankdrill.h"
 #include "fractions/fractionview.h"
 
 namespace kv {
@@ -9,6 +10,7 @@ void registerFractionWindows() {
   registerOneStepDrills(commands);
   registerFractionCalculator(commands);
   registerFractionPrint(commands);
+  registerBankProblems(commands);
   WindowRegistry::instance().add(cls::FractionDrill,
                                  [] { return new FractionDrillView(分数::defaultWindow(), windows()); });
 }

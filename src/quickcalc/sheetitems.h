@@ -6,9 +6,9 @@
 
 namespace kv {
 
-// Drill item k (1..100): reseeds, draws, writes slots.shown[k] and slots.expr[k] (expr with ASCII
-// + - * / and parentheses only).  Appends nothing: 出题 appends itemCell(slots.shown[k]).
+// Drill item k (1..100): reseeds, draws, writes itemSlots.shown[k] and itemSlots.expr[k] (expr with ASCII
+// + - * / and parentheses only).  Appends nothing: 出题 appends itemCell(itemSlots.shown[k]).
 // A k outside 1..100 writes nothing.  False when a redraw cap was hit.
-bool sheetItem(int k, ItemSlots& slots, RandomSource& rnd, NumberMode mode);
+bool sheetItem(int k, ItemSlots& itemSlots, RandomSource& rnd, NumberMode mode);
 
 }  // namespace kv
