@@ -357,6 +357,21 @@ TEST(WholePaperKey, LinesHeadingsAndNumberedSolutions) {
   EXPECT_EQ(w.docText, first);
 }
 
+TEST(WholePaperKey, AnUnevaluableItemAndAnOverlongOneStillGetALine) {
+  试卷出题 w;
+  w.paperMode = NumberMode::Whole;
+  w.itemSlots.order[1] = 1;
+  w.itemSlots.order[2] = 2;
+  w.itemSlots.shown[1] = "1÷0";
+  w.itemSlots.expr[1] = "1/0";
+  w.itemSlots.shown[2] = QString(85, u'1');
+  w.itemSlots.expr[2] = "2+2";
+  wholepaper::composeKey(w);
+  EXPECT_EQ(w.docText, QString(16, u' ') + "编号:" + CR + "参考答案：" + CR + "一、口算下面各题：" + CR + "1÷0=（无法计算）" +
+                           QString(77, u' ') + QString(85, u'1') + "=4" + "六、列式求解下面各题：" + CR);
+  EXPECT_TRUE(w.itemSlots.value[1].isEmpty());
+}
+
 TEST(WholePaperKey, FollowsTheLastPaperWhateverTheBoxShows) {
   试卷出题 w;
   test::ScriptedRandom rnd(11);
