@@ -48,7 +48,7 @@ TEST_F(BankDrill, MakeShowsSixScriptedProblemsInTheBoxes) {
   }
   w.cells[0].T = QStringLiteral("旧的结果");
   w.cellProblemNo[6] = 77;
-  const std::vector<int> entries{2, 47, 1, 30, 45, 9};
+  const std::vector<int> entries{2, 166, 1, 290, 45, 9};
   script(entries);
   run("tubm");
   EXPECT_EQ(w.surfaceText, QStringLiteral(" 解下列问题："));
@@ -72,7 +72,8 @@ TEST_F(BankDrill, MakeShowsSixScriptedProblemsInTheBoxes) {
   EXPECT_EQ(w.cells[0].T, QStringLiteral("1") + bankProblemText(2) + kLabelLine + QStringLiteral("40米。"));
   EXPECT_TRUE(w.cells[4].T.endsWith(kLabelLine + QStringLiteral("28万元")));
   EXPECT_TRUE(w.cells[5].T.endsWith(kLabelLine + QStringLiteral("16/25。")));
-  EXPECT_TRUE(w.cells[3].T.endsWith(kLabelLine + QStringLiteral("72/7。")));
+  EXPECT_TRUE(w.cells[3].T.endsWith(kLabelLine + QStringLiteral("200升。")));
+  EXPECT_EQ(w.cells[1].T, QStringLiteral("2、甲数比乙数多25％，乙数比甲数少百分之几？") + kLabelLine + QStringLiteral("20%。"));
   // Again: a second label line with the same answer.
   run("tufq");
   EXPECT_EQ(w.cells[2].T, QStringLiteral("3") + bankProblemText(1) + kLabelLine + bankAnswerText(1) + kLabelLine +
