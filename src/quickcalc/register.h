@@ -1,5 +1,5 @@
 #pragma once
 namespace kv {
-// The quick-calculation drill sheet Tallyvo (not built yet).
+// The quick-calculation drill sheet Tallyvo.
 void registerQuickCalcWindows();
 }  // namespace kv

@@ -1,0 +1,30 @@
+#include "quickcalc/tallyvoview.h"
+
+#include "platform/appstate.h"
+#include "platform/commondialog.h"
+#include "platform/menubuilder.h"
+#include "platform/windows.h"
+
+#include <QMenuBar>
+
+namespace kv {
+
+TallyvoView::TallyvoView(std::unique_ptr<Tallyvo> own) : TallyvoView(*own) { own_ = std::move(own); }
+
+TallyvoView::TallyvoView(Tallyvo& state) : DocumentView(cls::QuickCalc, kQuickCalcDesignCaption), state_(state) {
+  state_.onBoxText = [this](const QString& t) { setBoxText(t); };
+  state_.clearBox();
+  const MenuBinding binding{{}, [this](const QString& c) { runCommand(c); }, {}};
+  addMenuNodes(menuBar(), quickCalcMenu(), binding);
+  finishMenus();
+}
+
+TallyvoView::~TallyvoView() { state_.onBoxText = nullptr; }
+
+void TallyvoView::runCommand(const QString& control) {
+  const auto dialogs = makeDialogPort(this);
+  QuickCalcPorts ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
+  runQuickCalcCommand(control, state_, ports);
+}
+
+}  // namespace kv
