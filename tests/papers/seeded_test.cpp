@@ -65,7 +65,8 @@ TEST_P(SeededWholePaper, EveryKeyAnswerIsTheItemsExactValueRounded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SeededWholePaper, ::testing::Values(NumberMode::Whole, NumberMode::Decimal));
+INSTANTIATE_TEST_SUITE_P(Modes, SeededWholePaper, ::testing::Values(NumberMode::Whole, NumberMode::Decimal),
+                         [](const auto& info) { return std::string(isWhole(info.param) ? "Whole" : "Decimal"); });
 
 TEST(SeededFractionPaper, EveryKeyValueIsTheItemsExactValue) {
   for (std::uint64_t seed = 1; seed <= 25; ++seed) {

@@ -176,7 +176,8 @@ TEST_P(WholePaper, SectionThreeItemsSuitTheMode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, WholePaper, ::testing::Values(NumberMode::Whole, NumberMode::Decimal));
+INSTANTIATE_TEST_SUITE_P(Modes, WholePaper, ::testing::Values(NumberMode::Whole, NumberMode::Decimal),
+                         [](const auto& info) { return std::string(isWhole(info.param) ? "Whole" : "Decimal"); });
 
 TEST(WholePaperSectionThree, ShapesFollowTheThirdOperator) {
   struct Case {
