@@ -71,7 +71,9 @@ TEST(FractionPaper, GoldenLayoutFromStubGenerators) {
   EXPECT_LE(*five.rbegin(), 100);
   for (int p6 = 91; p6 <= 100; ++p6) EXPECT_EQ(s.order[p6], 0);
   for (int k = 81; k <= 100; ++k)
-    if (!five.count(k)) EXPECT_TRUE(s.expr[k].isEmpty() && s.shown[k].isEmpty()) << k;
+    if (!five.count(k)) {
+      EXPECT_TRUE(s.expr[k].isEmpty() && s.shown[k].isEmpty()) << k;
+    }
   const std::set<int> drawn(w.drawnProblems.begin(), w.drawnProblems.begin() + 10);
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_GE(*drawn.begin(), 1);

@@ -51,7 +51,9 @@ TEST_P(SeededWholePaper, EveryKeyAnswerIsTheItemsExactValueRounded) {
       EXPECT_TRUE(paper.contains(padTo(shown, 82))) << k;
       const auto exact = p > 60 ? exactSolution(shown) : exactValue(shown);
       ASSERT_TRUE(exact) << "item " << k << ": " << shown.toStdString();
-      if (isWhole(mode)) EXPECT_EQ(exact->get_den(), 1) << "not whole: " << shown.toStdString();
+      if (isWhole(mode)) {
+        EXPECT_EQ(exact->get_den(), 1) << "not whole: " << shown.toStdString();
+      }
       const QString answer = s.value[k].text();
       const auto written = readExact(answer);
       ASSERT_TRUE(written) << answer.toStdString();

@@ -142,10 +142,11 @@ TEST_P(WholePaper, SectionsFiveAndSixDrawTheirNumbersByTheMode) {
       }
       for (int pos : {1, 2}) {
         const double v = num(pos, i);
-        if (whole)
+        if (whole) {
           EXPECT_TRUE(v >= 11 && v <= 99 && v == std::floor(v)) << v;
-        else
+        } else {
           EXPECT_TRUE(v >= 1.1 && v <= 9.9 && oneDecimal(v)) << v;
+        }
       }
       EXPECT_FALSE(w.itemSlots.expr[i].isEmpty());
     }
@@ -164,13 +165,16 @@ TEST_P(WholePaper, SectionThreeItemsSuitTheMode) {
       const EvalResult r = evaluate(w.itemSlots.expr[k]);
       ASSERT_TRUE(r.ok()) << w.itemSlots.expr[k].toStdString();
       EXPECT_GE(r.value, 0);
-      if (isWhole(GetParam())) EXPECT_EQ(r.value, std::floor(r.value)) << w.itemSlots.expr[k].toStdString();
+      if (isWhole(GetParam())) {
+        EXPECT_EQ(r.value, std::floor(r.value)) << w.itemSlots.expr[k].toStdString();
+      }
       for (int pos : {5, 2, 3, 4}) {
         const double v = w.paperArgSlots[pos][i].number();
-        if (isWhole(GetParam()))
+        if (isWhole(GetParam())) {
           EXPECT_TRUE(v >= 10 && v <= 99);
-        else
+        } else {
           EXPECT_TRUE(v >= 1 && v <= 9.9 && !doubleText(v).endsWith(".0"));
+        }
       }
     }
   }
