@@ -155,6 +155,19 @@ void 二元一次方程器::system(bool working) {
   workEquation = afterLast(screenText, u' ');
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (workEquation.isEmpty()) return;
+  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
+  // parentheses cannot nest.
+  bool yInParenthesis = false;
+  for (qsizetype i = 0, open = -1; i < workEquation.size(); ++i) {
+    if (workEquation[i] == u'(') open = i;
+    else if (workEquation[i] == u')') open = -1;
+    else if (workEquation[i] == u'y' && open >= 0) yInParenthesis = true;
+  }
+  if (yInParenthesis) {
+    QString scratch;
+    const QString expanded = Engine(scratch).expand(explicitEquationProducts(workEquation));
+    if (!expanded.isEmpty()) workEquation = expanded;
+  }
   workEquation.replace(u'y', yText);
   firstEquation = screenText;
   screenText += kCrLf;
