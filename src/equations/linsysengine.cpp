@@ -148,17 +148,6 @@ QStringList termsBeforeSigns(const QString& s) {
   return terms;
 }
 
-// A text's leading number, as a pupil reads it: the digits up to the first other character.
-double leadingValue(const QString& s) {
-  QString t = trimmedLeft(s);
-  qsizetype i = 0;
-  if (i < t.size() && t[i] == u'-') ++i;
-  while (i < t.size() && (isDigit(t[i]) || t[i] == u'.')) ++i;
-  bool ok = false;
-  const double v = t.left(i).toDouble(&ok);
-  return ok ? v : 0.0;
-}
-
 bool zeroTailed(const QString& v) {
   if (v.isEmpty()) return true;
   return v == v.left(1) + QString(v.size() - 1, u'0');
@@ -353,23 +342,33 @@ QString Engine::commonFactor(const QString& s) {
     }
   if (factors.size() < 2) return {};
   const QString f0 = factors[0], f1 = factors[1];
-  const double f1v = leadingValue(f1);
+  const auto n0 = numberOf(f0), n1 = numberOf(f1);
   for (QString& term : terms) {
     if (term.contains(kTimes)) continue;
-    const double tv = leadingValue(term);
-    // A factor of 0 has no multiples to look through.
-    if (f1v > 0) {
-      for (long f = 1; f <= 10000 && (f - 1) * f1v <= tv; ++f) {
-        const QString fs = QString::number(f);
-        if (value(fs + kTimes + f0) == term) {
-          term = fs + kTimes + f0;
-          break;
+    // The smallest whole f with f×F0 or f×F1 equal to the term (F0 first), looked for while
+    // (f − 1)×F1 does not pass the term; a factor of 0 has no multiples to look through.
+    const auto tv = numberOf(term);
+    if (tv && n0 && n1 && n1->num() > 0) {
+      std::optional<std::int64_t> best;
+      QString bestText;
+      for (const auto* factor : {&*n0, &*n1}) {
+        if (factor->isZero()) continue;
+        Rational f;
+        try {
+          f = *tv / *factor;
+        } catch (const EngineError&) {
+          continue;
         }
-        if (value(fs + kTimes + f1) == term) {
-          term = fs + kTimes + f1;
-          break;
+        if (f.den() != 1 || f.num() < 1) continue;
+        if (static_cast<double>(f.num() - 1) * n1->toDouble() > tv->toDouble()) continue;
+        const QString text = QString::number(f.num()) + kTimes + (factor == &*n0 ? f0 : f1);
+        if (value(text) != term) continue;
+        if (!best || f.num() < *best) {
+          best = f.num();
+          bestText = text;
         }
       }
+      if (best) term = bestText;
     }
     if (!term.contains(kTimes)) term += kTimesS + u'1';
   }

@@ -122,6 +122,9 @@ void 二元一次方程器::numericLine(bool working) {
 }
 
 void 二元一次方程器::oneEquation(bool working) {
+  // The solver replaces the transcript by its working; a message of its checks lands after the
+  // problem itself, never after an earlier message.
+  screenText = firstEquation;
   Engine engine(screenText);
   const bool solved = engine.solve(workEquation);
   eqPos = engine.eqPos;
