@@ -904,35 +904,62 @@ QString Engine::clearDivisors(QString s) {
   if (e1 < 0) throw Fault{Fault::Invalid};
   const qsizetype e2 = s.indexOf(u'=', e1 + 1);
   const QString l = s.left(e1);
-  QString r = e2 < 0 ? s.mid(e1 + 1) : s.mid(e1 + 1, e2 - e1 - 1);
-  if (hasOperator(r)) r = groupsValue(r);
-  // Only a quotient standing alone on the left is taken apart: N÷D=R becomes D×R－N=0.
-  auto groupEnd = [&](qsizetype open) { return l.indexOf(u')', open); };
-  QString numerator, divisor;
-  if (l.startsWith(u'(')) {
-    const qsizetype q = groupEnd(0);
-    if (q < 0 || q + 1 >= l.size() || l[q + 1] != kDivide) return kSimpleEquation;
-    numerator = l.left(q + 1);
-    divisor = l.mid(q + 2);
-  } else {
-    const qsizetype d = l.indexOf(divBracket);
-    if (d < 0) return kSimpleEquation;
-    numerator = l.left(d);
-    divisor = l.mid(d + 1);
-    if (hasSign(numerator)) return kSimpleEquation;
+  const QString r = e2 < 0 ? s.mid(e1 + 1) : s.mid(e1 + 1, e2 - e1 - 1);
+  // The left side's terms and each term's factors, outside brackets.
+  struct Piece {
+    QChar op;  // the sign or operator before it; null for the first
+    QString text;
+  };
+  auto cut = [](const QString& text, bool (*at)(QChar)) {
+    QList<Piece> pieces{{QChar(), QString()}};
+    int depth = 0;
+    for (const QChar c : text) {
+      if (c == u'(' || c == u'[') ++depth;
+      if (c == u')' || c == u']') --depth;
+      if (depth == 0 && at(c) && !pieces.back().text.isEmpty()) pieces.append({c, QString()});
+      else if (depth == 0 && at(c)) pieces.back().op = c;
+      else pieces.back().text += c;
+    }
+    return pieces;
+  };
+  const QList<Piece> terms = cut(l, isSign);
+  qsizetype quotient = -1, divisorAt = -1;
+  QList<Piece> factors;
+  for (qsizetype i = 0; i < terms.size(); ++i) {
+    const QList<Piece> f = cut(terms[i].text, [](QChar c) { return c == kTimes || c == kDivide; });
+    qsizetype found = -1;
+    for (qsizetype k = 0; k < f.size(); ++k) {
+      if (f[k].op != kDivide || !f[k].text.contains(u'x')) continue;
+      if (found >= 0) return kSimpleEquation;  // x in two divisors of one term
+      found = k;
+    }
+    if (found >= 0) {
+      if (quotient >= 0) return kSimpleEquation;
+      quotient = i;
+      divisorAt = found;
+      factors = f;
+    }
   }
-  if (divisor.startsWith(u'(')) {
-    const qsizetype q = divisor.indexOf(u')');
-    if (q != divisor.size() - 1) return kSimpleEquation;
-  } else if (hasOperator(divisor) || hasBracket(divisor)) {
-    return kSimpleEquation;
+  if (quotient < 0) return s;
+  // Every other term is a number that moves to the right: N÷D = R′ becomes D×R′－N=0.
+  QString moved = r;
+  for (qsizetype i = 0; i < terms.size(); ++i) {
+    if (i == quotient) continue;
+    if (terms[i].text.contains(u'x')) return kSimpleEquation;
+    moved += (terms[i].op == kMinus ? kMinusS : kPlusS);
+    moved += terms[i].text;
+    moved.replace(moved.size() - terms[i].text.size() - 1, 1, terms[i].op == kMinus ? kPlusS : kMinusS);
   }
-  if (!divisor.contains(u'x')) return s;
-  if (!divisor.startsWith(u'(')) divisor = u'(' + divisor + u')';
-  return divisor + kTimes + r + kMinus + (numerator.startsWith(u'(') && groupEnd(0) == numerator.size() - 1
-                                               ? numerator
-                                               : u'(' + numerator + u')') +
-         QStringLiteral("=0");
+  QString v = groupsValue(moved);
+  if (terms[quotient].op == kMinus) v = value(QStringLiteral("0") + kMinus + v);
+  QString numerator;
+  for (qsizetype k = 0; k < factors.size(); ++k) {
+    if (k == divisorAt) continue;
+    if (!numerator.isEmpty()) numerator += factors[k].op;
+    numerator += factors[k].text;
+  }
+  if (numerator.isEmpty() || factors[0].op == kDivide) return kSimpleEquation;
+  return factors[divisorAt].text + kTimes + v + kMinus + numerator + QStringLiteral("=0");
 }
 
 // --- one linear equation ---------------------------------------------------------------------------
@@ -966,6 +993,27 @@ bool Engine::solve(const QString& equation) {
   if (!last.startsWith(QStringLiteral("x=")) || !numberOf(answer)) {
     screen_ += kCheckEquation;
     return false;
+  }
+  // Multiplying by a divisor that holds x can bring in a root at which that divisor is 0.
+  if (e.contains(kDivide)) {
+    QString scratch, put;
+    for (qsizetype i = 0; i < e.size(); ++i) {
+      if (e[i] != u'x') {
+        put += e[i];
+        continue;
+      }
+      if (i > 0 && (isDigit(e[i - 1]) || e[i - 1] == u'.')) put += kTimes;
+      put += answer.trimmed();
+    }
+    try {
+      Engine check(scratch);
+      for (const QString& side : put.split(u'=')) check.groupsValue(side);
+    } catch (const Fault& f) {
+      if (f.kind == Fault::DivideByZero) {
+        screen_ += kNoSolution;
+        return false;
+      }
+    }
   }
   return true;
 }

@@ -205,6 +205,11 @@ TEST(LinsysSolver, Working) {
   EXPECT_TRUE(solved("(x-3)\\2+1=x").endsWith(n("x=~1")));
   EXPECT_TRUE(solved("(2x+1)\\(x)=3").endsWith(n("x=1")));
   EXPECT_TRUE(solved("(x+1)\\x=3").endsWith(n("x=0.5")));
+  EXPECT_TRUE(solved("(x+1)\\(x-1)=2").endsWith(n("x=3")));
+  EXPECT_TRUE(solved("2x\\(x+1)=3").endsWith(n("x=~3")));
+  EXPECT_TRUE(solved("3-(x+1)\\(2x)=2").endsWith(n("x=1")));
+  EXPECT_TRUE(solved("2+(x+1)\\x=3").endsWith(kNoSolution));
+  EXPECT_TRUE(solved("(x+1)+3\\(x+2)=5").endsWith(kSimpleEquation + kCheckEquation));
 }
 
 TEST(LinsysSolver, Pieces) {

@@ -24,7 +24,8 @@ const Case kCases[] = {
     {"rewrite of a product after a minus", "1000-36*25+64*25\r", "\r\n=1700"},
     {"division by a bracket with x in a first equation", "6\\(x+1)+y=2\r", "6÷(x＋1)＋y=2 此方程不能组成二元一次方程! "},
     {"division by a bracket with x and another x", "6\\(x+1)+x=5\r", "6÷(x＋1)＋x=5   此方程不是一元一次方程！"},
-    {"x in a divisor after a bracket", "(x+1)\\(x-1)+1=2\r", "化简后重新输入！"},
+    {"x in a divisor after a bracket", "(x+1)\\(x-1)+1=2\r", "0x=2  此方程无解！"},
+    {"a root at which a divisor is 0", "(2x-2)\\(x-1)=3\r", "x=1  此方程无解！"},
     {"division by a bracket with x alone", "6\\(x+1)=2\r", "\r\nx=2"},
     {"rewrites that undo each other", "300+157+0g", "=457"},
     {"zero factor in the multiple search", "5*0+7\r", "\r\n=7"},
@@ -62,7 +63,9 @@ TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {
     // The same problem again gives the same outcome, never a leftover of the run before.
     const QString first = w.screenText;
     w.key(13);
-    if (!QString::fromUtf8(c.keys).endsWith('g')) EXPECT_EQ(w.screenText, first) << c.what;
+    if (!QString::fromUtf8(c.keys).endsWith('g')) {
+      EXPECT_EQ(w.screenText, first) << c.what;
+    }
     w.type("c12+3*4\r");
     EXPECT_EQ(w.screenText, "12＋3×4\r\n=24") << c.what;
     w.type("cx+y=3\rx-y=1\r");
