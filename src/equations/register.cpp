@@ -1,6 +1,7 @@
 #include "equations/register.h"
 
 #include "equations/equationview.h"
+#include "equations/linsysview.h"
 #include "platform/windows.h"
 
 namespace kv {
@@ -12,5 +13,6 @@ void registerEquationWindows() {
           [] { return new EquationView(eq::一元二次方程器::defaultWindow(), QStringLiteral("一元二次方程器")); });
   reg.add(cls::Linear,
           [] { return new EquationView(eq::一元一次方程器::defaultWindow(), QStringLiteral("整式方程器")); });
+  reg.add(cls::LinearSystem, [] { return new LinsysView(eq::二元一次方程器::defaultWindow()); });
 }
 }  // namespace kv

@@ -33,6 +33,7 @@ TEST(MainMenuWindows, EveryBuiltToolOpensFromTheMenuAndClosesBackToIt) {
       {"混合运算", "混合运算", false},
       {"一元一次方程", "解一元一次方程", false},
       {"一元二次方程", "解一元二次方程", false},
+      {"二元一次方程", "解二元一次方程", false},
   };
   for (const Case& c : cases) {
     const QString control = QString::fromUtf8(c.control);

@@ -1,3 +1,4 @@
+#include "fractions/bankdrill.h"
 #include "fractions/calculator.h"
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
@@ -70,6 +71,7 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   registerFractionCalculator(FractionCommands::instance());
   registerFractionPrint(FractionCommands::instance());
   registerFractionDrills(FractionCommands::instance());
+  registerBankProblems(FractionCommands::instance());
   分数 state;
   test::FakeWindows windows;
   FractionDrillView view(state, windows);
@@ -77,14 +79,10 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   QStringList top;
   for (QAction* a : view.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
+  // Every item of the window now has its command.
   for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题", "mxbm", "idyt", "twbm", "asfq",
-                              "xwfq", "aubm", "gufq"})
+                              "xwfq", "aubm", "gufq", "tubm", "tufq"})
     EXPECT_TRUE(view.findChild<QAction*>(QString::fromUtf8(control))->isEnabled()) << control;
-  for (const char* control : {"tubm", "tufq"}) {
-    QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
-    ASSERT_NE(a, nullptr) << control;
-    EXPECT_FALSE(a->isEnabled()) << control;
-  }
 }
 
 TEST(FractionDrillView, LoadingResetsTheGridButKeepsTheArraysAndClosingShowsTheMainWindow) {

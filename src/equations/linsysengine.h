@@ -1,0 +1,105 @@
+#pragma once
+// The working engine of the linear-system window 二元一次方程器: numeric lines with their steps and
+// clever-calculation rewrites, one linear equation in x with aligned step lines, and y of a first
+// equation written in terms of x.  Everything is text in the window's notation ("＋" "－" "×" "÷",
+// the ASCII "-" only as the sign of a number, "/" as a fraction bar); every value is an exact
+// fraction on checked 64-bit integers.  The engine writes into the transcript it is given and never
+// draws; a failure inside one run ends that run only, with its message in the transcript.
+#include <QString>
+#include <QStringList>
+
+namespace kv::eq::ls {
+
+inline constexpr QChar kPlus = QChar(0xFF0B);
+inline constexpr QChar kMinus = QChar(0xFF0D);
+inline constexpr QChar kTimes = QChar(0x00D7);
+inline constexpr QChar kDivide = QChar(0x00F7);
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+inline const QString kBracketsIncomplete = QStringLiteral(" 括号不完整！");
+inline const QString kBadDecimal = QStringLiteral(" 小数输错了！");
+inline const QString kBadFraction = QStringLiteral(" 分数输错了！");
+inline const QString kCheckLine = QStringLiteral("  请检查，算式是否有错！");
+inline const QString kNotLinear = QStringLiteral("   此方程不是一元一次方程！");
+inline const QString kDivisorZero = QStringLiteral("  除数为零！");
+inline const QString kCheckEquation = QStringLiteral("  请检查，是否是一元一次方程，如果是，化简后重新输入！");
+inline const QString kNoSolution = QStringLiteral("  此方程无解！");
+inline const QString kEverySolution = QStringLiteral("  此方程有无数个解！");
+inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一次方程! ");
+inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
+// The platform's own words for a division by zero, shown in a message box titled "错误".
+inline const QString kDivisionByZeroBox = QStringLiteral("除数为零");
+
+// Why a computation stopped; never leaves the engine.
+struct Fault {
+  enum Kind { DivideByZero, Overflow, Invalid, Cancelled } kind;
+  bool everyX = false;  // Cancelled: x cancels and every x solves it (else none does)
+};
+
+bool isOperator(QChar c);
+bool isSign(QChar c);  // "＋" or "－"
+bool hasOperator(const QString& s);
+
+// A number written directly before or after a bracket, or before x or y after a bracket, is a
+// factor: the "×" is written out.  Also "/x" reads as "÷x", a fraction directly before x is its
+// coefficient, and a bracket that opens with "－" starts from 0.
+QString explicitEquationProducts(const QString& s);
+// The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
+// after every ")" or "]" that a number or bracket follows.
+QString explicitLineProducts(const QString& s);
+// Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
+// another square bracket.
+bool bracketsWellFormed(const QString& s);
+
+class Engine {
+public:
+  explicit Engine(QString& screen) : screen_(screen) {}
+
+  // The evaluators: `steps` gives "\r\n=" and the expression after every operation, `value` the
+  // expression after the last operation (the value), `quietValue` the same but a failure ends it
+  // with what it has instead of raising.  Check messages go into the transcript.
+  QString steps(const QString& expr);
+  QString value(const QString& expr);
+  QString quietValue(const QString& expr);
+  // The value of a text with bracket groups, one group at a time; a group holding one number keeps
+  // it, and a text without an operator is its own value.
+  QString groupsValue(QString s);
+
+  // A rewrite of a stretch with the same value, or empty.  The sign is the one before the stretch;
+  // after "－" the rewrite is of the subtracted group (signs exchanged).
+  QString rewrite(const QString& sign, QString stretch);
+
+  enum class LineOutcome { Done, Failed, DivideByZero };
+  // A numeric line worked out into the transcript.
+  LineOutcome numericLine(const QString& line);
+
+  // One linear equation in x: the transcript becomes the working.  False when the run failed (the
+  // transcript then ends with its message).
+  bool solve(const QString& equation);
+  int eqPos = 0;
+
+  // y of the first equation of a system in terms of x, "(" … ")" with an optional "÷c"; empty when
+  // the equation is refused, the transcript then holding the equation and the message.  The
+  // multiplied-out forms go to `expanded`.
+  QString yInTermsOfX(const QString& equation, QStringList& expanded);
+
+  // Pieces, public for the tests.
+  void printStep(const QString& line, int column);
+  QString moveTerms(const QString& equation, const QString& t);
+  QString isolate(QString equation, const QString& t);
+  QString expand(QString s);
+  QString clearDivisors(QString s);
+
+private:
+  enum class Mode { Steps, Value, Quiet };
+  QString evaluate(QString e, Mode mode);
+  QString rewriteSearch(const QString& line);
+  QString commonFactor(const QString& s);
+  QString groupValue(const QString& content);
+  bool zeroValue(const QString& text);
+  QString solveSteps(QString e);
+
+  QString& screen_;
+};
+
+}  // namespace kv::eq::ls

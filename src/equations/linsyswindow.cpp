@@ -1,0 +1,216 @@
+#include "equations/linsyswindow.h"
+
+#include <QRegularExpression>
+
+namespace kv::eq {
+
+using namespace ls;
+
+namespace {
+const QString kNarrowMargin = QStringLiteral("     ∣");
+const QString kWideMargin = QStringLiteral("            ∣");
+const QString kErrorTitle = QStringLiteral("错误");
+const QString kNoOperator = QStringLiteral("请输入正确的算式！");
+const QString kSolved = QStringLiteral("是方程组的解！");
+
+QString afterLast(const QString& s, QChar c) { return s.mid(s.lastIndexOf(c) + 1); }
+}  // namespace
+
+二元一次方程器& 二元一次方程器::defaultWindow() {
+  static 二元一次方程器 w;
+  return w;
+}
+
+QStringList 二元一次方程器::lines() const {
+  static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+  return screenText.split(breaks);
+}
+
+void 二元一次方程器::type(const QString& keys) {
+  for (const QChar c : keys) {
+    if (c == kTimes) key(u'*');
+    else if (c == kDivide) key(u'\\');
+    else if (c == kPlus) key(u'+');
+    else if (c == kMinus) key(u'-');
+    else if (c == u'\r' || c == u'\n') key(13);
+    else if (c == u'\b') key(8);
+    else key(c.unicode());
+  }
+}
+
+void 二元一次方程器::key(char16_t code) {
+  QString typed;
+  if ((code >= u'0' && code <= u'9') || code == u'.' || code == u'/' || code == u'(' || code == u')' ||
+      code == u'[' || code == u']' || code == u'=')
+    typed = QChar(code);
+  else if (code == u'+') typed = kPlus;
+  else if (code == u'-') typed = kMinus;
+  else if (code == u'*') typed = kTimes;
+  else if (code == u'\\') typed = kDivide;
+  else if (code == u'x' || code == u'X') typed = QStringLiteral("x");
+  else if (code == u'y' || code == u'Y') typed = QStringLiteral("y");
+  if (!typed.isEmpty()) {
+    screenText += typed;
+    return;
+  }
+  try {
+    if (code == 8) {
+      if (!screenText.isEmpty()) {
+        screenText.chop(1);
+        workEquation = screenText;
+      }
+    } else if (code == 13) {
+      process(false);
+    } else if (code == u'g' || code == u'G') {
+      process(true);
+    } else if (code == u'c' || code == u'C') {
+      clear();
+    } else if (code == u'm' || code == u'M') {
+      if (showMain) showMain();
+      clear();
+    }
+  } catch (...) {
+    // The engine keeps its failures to itself; this only guards the key handler's own work.
+    screenText += kCheckLine;
+    yExpression.clear();
+  }
+}
+
+void 二元一次方程器::clear() {
+  screenText.clear();
+  firstEquation.clear();
+  solvedText.clear();
+  solvedTextWide.clear();
+  yExpression.clear();
+  eqPos = 0;
+}
+
+void 二元一次方程器::process(bool working) {
+  if (screenText.contains(u'y') && !screenText.contains(u'x')) screenText.replace(u'y', u'x');
+  if (firstEquation.isEmpty()) {
+    workEquation = screenText;
+    firstEquation = screenText;
+  } else {
+    workEquation = firstEquation;
+  }
+  const bool x = workEquation.contains(u'x'), eq = workEquation.contains(u'='),
+             y = workEquation.contains(u'y');
+  if (x && eq && y) system(working);
+  else if (x && eq) oneEquation(working);
+  else if (!eq) numericLine(working);
+}
+
+void 二元一次方程器::numericLine(bool working) {
+  if (working) screenText = firstEquation;
+  if (!hasOperator(workEquation)) {
+    screenText += kNoOperator;
+    return;
+  }
+  workEquation = explicitLineProducts(workEquation);
+  Engine engine(screenText);
+  const Engine::LineOutcome outcome = engine.numericLine(workEquation);
+  yExpression.clear();
+  if (outcome == Engine::LineOutcome::DivideByZero) {
+    if (dialogs) dialogs->message(kDivisionByZeroBox, kErrorTitle);
+    if (!working) screenText = firstEquation;
+    return;
+  }
+  if (working) return;
+  const QString tail = screenText.endsWith(u'！') ? screenText.mid(screenText.lastIndexOf(u' '))
+                                                   : screenText.mid(screenText.lastIndexOf(u'='));
+  screenText = firstEquation + kCrLf + tail.trimmed();
+}
+
+void 二元一次方程器::oneEquation(bool working) {
+  // The solver replaces the transcript by its working; a message of its checks lands after the
+  // problem itself, never after an earlier message.
+  screenText = firstEquation;
+  Engine engine(screenText);
+  const bool solved = engine.solve(workEquation);
+  eqPos = engine.eqPos;
+  yExpression.clear();
+  if (!solved || working) return;
+  screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
+}
+
+void 二元一次方程器::system(bool working) {
+  const QString& view = working ? solvedTextWide : solvedText;
+  if (!view.isEmpty()) {
+    screenText = view;
+    return;
+  }
+  const QString margin = working ? kWideMargin : kNarrowMargin;
+  const QString continuation = margin + u' ';
+  if (yExpression.isEmpty()) {
+    // The first equation: y in terms of x, the brace opened for the second equation.
+    screenText = margin + u' ' + screenText;
+    Engine engine(screenText);
+    QStringList expanded;
+    yExpression = engine.yInTermsOfX(workEquation, expanded);
+    if (yExpression.isEmpty()) return;
+    // Multiplied-out forms stand under the first equation, so that the text after the last blank
+    // is still the second equation alone.
+    for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+    screenText += kCrLf + continuation;
+    return;
+  }
+  const QString yText = yExpression;
+  workEquation = afterLast(screenText, u' ');
+  // Nothing typed after the brace yet: the key waits for the second equation.
+  if (workEquation.isEmpty()) return;
+  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
+  // parentheses cannot nest.
+  bool yInParenthesis = false;
+  for (qsizetype i = 0, open = -1; i < workEquation.size(); ++i) {
+    if (workEquation[i] == u'(') open = i;
+    else if (workEquation[i] == u')') open = -1;
+    else if (workEquation[i] == u'y' && open >= 0) yInParenthesis = true;
+  }
+  if (yInParenthesis) {
+    QString scratch;
+    const QString expanded = Engine(scratch).expand(explicitEquationProducts(workEquation));
+    if (!expanded.isEmpty()) workEquation = expanded;
+  }
+  workEquation.replace(u'y', yText);
+  firstEquation = screenText;
+  screenText += kCrLf;
+  yExpression.clear();
+  Engine engine(screenText);
+  const bool solved = engine.solve(workEquation);
+  eqPos = engine.eqPos;
+  // A failed run is the outcome of this system: both keys show it until the window is cleared.
+  auto fail = [&] {
+    solvedText = solvedTextWide = screenText;
+  };
+  if (!solved) {
+    screenText = firstEquation + kCrLf + screenText;
+    return fail();
+  }
+  screenText = firstEquation + kCrLf + screenText + u' ';
+  const QString xValue = afterLast(screenText, u'=');
+  QString yExpr;
+  for (qsizetype i = 0; i < yText.size(); ++i) {
+    if (yText[i] != u'x') {
+      yExpr += yText[i];
+      continue;
+    }
+    if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
+    yExpr += xValue;
+  }
+  workEquation = yExpr;
+  screenText += kCrLf + QStringLiteral("y=") + yExpr;
+  const Engine::LineOutcome outcome = engine.numericLine(yExpr);
+  if (outcome == Engine::LineOutcome::DivideByZero) screenText += kDivisorZero;
+  if (outcome != Engine::LineOutcome::Done) return fail();
+  const QString yValue = afterLast(screenText, u'=');
+  screenText += kCrLf;
+  if (working) screenText += kCrLf;
+  solvedText = firstEquation + kCrLf + QString(5, u' ') + kCrLf + kNarrowMargin + u' ' + QStringLiteral("x=") +
+               xValue + kCrLf + kNarrowMargin + u' ' + QStringLiteral("y=") + yValue + kCrLf + QString(7, u' ') +
+               kSolved;
+  solvedTextWide = screenText + QStringLiteral("x=") + xValue + QStringLiteral("y=") + yValue + kSolved;
+  screenText = working ? solvedTextWide : solvedText;
+  yExpression.clear();
+}
+
+}  // namespace kv::eq

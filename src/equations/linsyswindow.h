@@ -1,0 +1,47 @@
+#pragma once
+// The keyboard window 二元一次方程器: a problem typed key by key — a numeric line, one linear
+// equation in x, or a system of two linear equations in x and y — worked out into one transcript
+// text that the view draws line by line.  Enter shows the result, g or G the working.
+#include "equations/linsysengine.h"
+#include "platform/dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kv::eq {
+
+class 二元一次方程器 {
+public:
+  二元一次方程器() = default;
+  static 二元一次方程器& defaultWindow();
+
+  // One key press by character code: Enter 13, Backspace 8, '*' types "×", '\\' types "÷".
+  void key(char16_t code);
+  // Keys for a whole text; "×" "÷" "＋" "－" are typed with their keys, '\r' is Enter, '\b' Backspace.
+  void type(const QString& keys);
+  // The transcript split at its line breaks: what the surface shows.
+  QStringList lines() const;
+
+  QString screenText = QStringLiteral(" ");
+  QString firstEquation;
+  QString workEquation;
+  QString solvedText;
+  QString solvedTextWide;
+  QString yExpression;
+  int eqPos = 0;
+
+  // Shows the main window (key m); set by the program, recorded by tests.
+  std::function<void()> showMain;
+  // Message boxes (a division by zero in a numeric line); none in the fuzz harness.
+  DialogPort* dialogs = nullptr;
+
+private:
+  void process(bool working);
+  void numericLine(bool working);
+  void oneEquation(bool working);
+  void system(bool working);
+  void clear();
+};
+
+}  // namespace kv::eq

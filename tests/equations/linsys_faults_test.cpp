@@ -1,0 +1,88 @@
+// Inputs that once went wrong in this kind of window, each followed by an ordinary problem on the
+// same window: the fault case gets its sound answer or its message, and nothing of it leaks into
+// the next problem.
+#include "equations/linsyswindow.h"
+#include "support/scripted.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::eq {
+namespace {
+
+struct Case {
+  const char* what;
+  const char* keys;
+  const char* endsWith;  // the transcript's end after the keys
+};
+
+const Case kCases[] = {
+    {"number before a bracket in an equation", "3(x+1)=6\r", "\r\nx=1"},
+    {"bracket before a bracket in a line", "2(1+1)3(1+1)\r", "\r\n=24"},
+    {"coefficient before y in the second equation", "2x+y=5\r3y=6\r", "∣ x=1.5 \r\n     ∣ y=2\r\n       是方程组的解！"},
+    {"bracket after x before y", "x+y=3\r2(x)+y(1)=4\r", "∣ x=1 \r\n     ∣ y=2\r\n       是方程组的解！"},
+    {"rewrite after a minus", "500-298+157\r", "\r\n=359"},
+    {"rewrite of a product after a minus", "1000-36*25+64*25\r", "\r\n=1700"},
+    {"division by a bracket with x in a first equation", "6\\(x+1)+y=2\r", "6÷(x＋1)＋y=2 此方程不能组成二元一次方程! "},
+    {"division by a bracket with x and another x", "6\\(x+1)+x=5\r", "6÷(x＋1)＋x=5   此方程不是一元一次方程！"},
+    {"x in a divisor after a bracket", "(x+1)\\(x-1)+1=2\r", "0x=2  此方程无解！"},
+    {"a root at which a divisor is 0", "(2x-2)\\(x-1)=3\r", "x=1  此方程无解！"},
+    {"division by a bracket with x alone", "6\\(x+1)=2\r", "\r\nx=2"},
+    {"rewrites that undo each other", "300+157+0g", "=457"},
+    {"zero factor in the multiple search", "5*0+7\r", "\r\n=7"},
+    {"closing bracket before the opening one", ")1+2(\r", "\r\n括号不完整！"},
+    {"closing square bracket first", "]1+2[\r", "\r\n括号不完整！"},
+    {"closing bracket first in an equation", ")x+2(=3\r", " 括号不完整！"},
+    {"nested parentheses", "((1+2)*3)\r", "\r\n括号不完整！"},
+    {"a number in brackets", "(5)*3\r", "\r\n=15"},
+    {"a negative number in brackets", "(-3)*2\r", "\r\n=-6"},
+    {"a leading minus inside a bracket", "3(-x+2)=3\r", "\r\nx=1"},
+    {"a number in brackets in an equation", "x+(5)=8\r", "\r\nx=3"},
+    {"x cancels, no solution", "x+1=x+2\r", "0x=1  此方程无解！"},
+    {"x cancels, every x", "x+1=x+1\r", "0x=0  此方程有无数个解！"},
+    {"x times zero", "x*0=5\r", "  此方程无解！"},
+    {"x as an exact fraction in y", "3x+y=2\rx+y=4/3\r", "∣ x=1/3 \r\n     ∣ y=1\r\n       是方程组的解！"},
+    {"y divides by x = 0", "6\\x+y=2\rx=0\r", "  除数为零！"},
+    {"quotient needing a large common scale", "0.5\\3000\r", "\r\n=1/6000"},
+    {"beyond 64 bits", "999999999999*999999999999*999\r", "\r\n请检查，算式是否有错！"},
+    {"beyond 64 bits in an equation", "999999999999x=999999999999*999999999\r", "化简后重新输入！"},
+    {"exact decimals", "1\\256\r", "\r\n=0.00390625"},
+    {"second equation with a bracket left open", "x+y=3\rx-(y=1\r", " 括号不完整！"},
+    {"system answer where a first fails", "x*x+y=3\r", "x×x＋y=3   此方程不是一元一次方程！"},
+    {"a fraction before x is its coefficient", "2/3x+1=3\r", "\r\nx=3"},
+};
+
+TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {
+  for (const Case& c : kCases) {
+    二元一次方程器 w;
+    test::ScriptedDialogs dialogs;
+    w.dialogs = &dialogs;
+    w.type(QString::fromUtf8(c.keys));
+    EXPECT_TRUE(w.screenText.endsWith(QString::fromUtf8(c.endsWith)))
+        << c.what << "\n" << w.screenText.toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << c.what;
+    // The same problem again gives the same outcome, never a leftover of the run before.
+    const QString first = w.screenText;
+    w.key(13);
+    if (!QString::fromUtf8(c.keys).endsWith('g')) {
+      EXPECT_EQ(w.screenText, first) << c.what;
+    }
+    w.type("c12+3*4\r");
+    EXPECT_EQ(w.screenText, "12＋3×4\r\n=24") << c.what;
+    w.type("cx+y=3\rx-y=1\r");
+    EXPECT_TRUE(w.screenText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！")) << c.what;
+  }
+}
+
+TEST(LinsysFaults, DivisionByZeroInALineThenAnotherLine) {
+  二元一次方程器 w;
+  test::ScriptedDialogs dialogs;
+  w.dialogs = &dialogs;
+  w.type("(1+2)+3\\0\r");
+  EXPECT_EQ(dialogs.messages, QStringList{"除数为零"});
+  EXPECT_EQ(w.screenText, " (1＋2)＋3÷0");
+  w.type("c7\\2\r");
+  EXPECT_EQ(w.screenText, "7÷2\r\n=3.5");
+}
+
+}  // namespace
+}  // namespace kv::eq
