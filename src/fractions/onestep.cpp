@@ -2,7 +2,7 @@
 // the hidden slot after the second fraction until 计算 shows it.
 #include "fractions/fraction.h"
 #include "fractions/fractionwindow.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 namespace {

@@ -1,7 +1,7 @@
 #include "frame/documentview.h"
 
 #include "platform/menubuilder.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "platform/windows.h"
 
 #include <QCloseEvent>
