@@ -2,7 +2,7 @@
 // real item generators, for the whole-number and the decimal paper and for the fraction paper.
 #include "papers/paperviews.h"
 #include "platform/dialogs.h"
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <benchmark/benchmark.h>
 

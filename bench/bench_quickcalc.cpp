@@ -1,6 +1,6 @@
 // The drill sheet Tallyvo: 出题 of a whole 100-item sheet, then 计算 of its key with the exact
 // evaluator, in both number modes.
-#include "platform/random.h"
+#include "core/random.h"
 #include "quickcalc/paperitems.h"
 #include "quickcalc/tallyvo.h"
 

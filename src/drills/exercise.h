@@ -2,11 +2,11 @@
 // State and section layout of the exercise window 自动出题: the growing document, the item arrays
 // that every generator reuses, and the steps every section shares.
 #include "platform/dialogs.h"
-#include "platform/itemvalue.h"
-#include "platform/menus.h"
-#include "platform/numbermode.h"
-#include "platform/numbers.h"
-#include "platform/random.h"
+#include "core/itemvalue.h"
+#include "core/menus.h"
+#include "core/numbermode.h"
+#include "core/numbers.h"
+#include "core/random.h"
 
 #include <QString>
 #include <array>

@@ -4,7 +4,7 @@
 // that neither a bracket nor an answer goes negative.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 
 #include <cmath>
 

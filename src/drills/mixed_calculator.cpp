@@ -1,8 +1,8 @@
 // The formula calculator 算题: a formula typed the way a pupil writes it is mapped to plain
 // arithmetic, evaluated, and written into the document with its result as one line.
 #include "drills/mixed.h"
-#include "platform/evaluator.h"
-#include "platform/resulttext.h"
+#include "core/evaluator.h"
+#include "core/resulttext.h"
 
 namespace kv {
 namespace {

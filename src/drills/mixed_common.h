@@ -29,7 +29,7 @@ ItemValue add(const ItemValue& x, const ItemValue& y);
 ItemValue sub(const ItemValue& x, const ItemValue& y);
 ItemValue mul(const ItemValue& x, const ItemValue& y);
 
-// The program's redraw loop (platform/random.h): false when the redraw cap is hit.
+// The program's redraw loop (core/random.h): false when the redraw cap is hit.
 using kv::redrawUntil;
 
 // Tells the user that a command gave up because its redraw loop did not end, after the command

@@ -2,7 +2,7 @@
 // 杂题 简便计算, whose answers go through the evaluator.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 
 #include <cmath>
 

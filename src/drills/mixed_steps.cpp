@@ -3,7 +3,7 @@
 // comes from the evaluator only; a negative problem is left out without a replacement.
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "equations/engine.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv::eq {
 

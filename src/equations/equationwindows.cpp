@@ -3,7 +3,7 @@
 #include "equations/equationwindows.h"
 #include "equations/solving.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 #include "equations/equationwindows.h"
 #include "equations/solving.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv::eq {
 

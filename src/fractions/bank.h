@@ -2,8 +2,8 @@
 // The fixed bank of 356 numbered fraction, percentage and ratio word problems with their
 // answers.  The paper, the exam and the fraction drill window take problems from it by number
 // only; nothing changes it during a run.
-#include "platform/itemvalue.h"
-#include "platform/random.h"
+#include "core/itemvalue.h"
+#include "core/random.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "fractions/bankdrill.h"
 
 #include "fractions/bank.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 

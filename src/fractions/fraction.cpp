@@ -1,6 +1,6 @@
 #include "fractions/fraction.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <limits>
 

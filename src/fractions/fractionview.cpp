@@ -3,7 +3,7 @@
 #include "fractions/calculator.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
-#include "platform/twips.h"
+#include "core/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "fractions/fractionwindow.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 

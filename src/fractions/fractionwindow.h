@@ -4,9 +4,9 @@
 // surface, and the window-level arrays that last for the whole run.  Commands are plain
 // functions over this state and the ports, so every text is testable without a display.
 #include "platform/dialogs.h"
-#include "platform/itemvalue.h"
-#include "platform/menus.h"
-#include "platform/random.h"
+#include "core/itemvalue.h"
+#include "core/menus.h"
+#include "core/random.h"
 
 #include <QString>
 #include <array>

@@ -3,7 +3,7 @@
 #include "fractions/fraction.h"
 #include "fractions/itemkinds.h"
 #include "fractions/woyt.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <array>
 

@@ -6,8 +6,8 @@
 // A generator draws its numbers, draws again until its tests pass and writes the item's slots.
 // It appends nothing to any document: the paper's section builder appends the item's cell
 // (fractionItemCell below) after the call.
-#include "platform/itemslots.h"
-#include "platform/random.h"
+#include "core/itemslots.h"
+#include "core/random.h"
 
 #include <QString>
 

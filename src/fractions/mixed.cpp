@@ -4,7 +4,7 @@
 #include "fractions/mixed.h"
 
 #include "fractions/drillkit.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv::mixed {
 

@@ -3,7 +3,7 @@
 #include "fractions/drillkit.h"
 #include "fractions/fraction.h"
 #include "fractions/fractionwindow.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 namespace {

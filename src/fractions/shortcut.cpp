@@ -2,7 +2,7 @@
 // collapses.  出题 keeps no answer; 计算 writes each result from the kept operands and the pattern,
 // a mixed number as "＝" and its whole part in the sign label followed by the proper fraction.
 #include "fractions/drillkit.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fractions/drillkit.h"
 #include "fractions/wordtemplates.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <vector>
 

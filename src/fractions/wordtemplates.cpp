@@ -2,7 +2,7 @@
 // literal text or a number place.  甲, 乙, 丙 are three road-building teams.
 #include "fractions/wordtemplates.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "frame/dialogviews.h"
 
 #include "platform/commondialog.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

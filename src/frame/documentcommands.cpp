@@ -1,7 +1,7 @@
 #include "frame/documentcommands.h"
 
 #include "platform/appstate.h"
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 #include "platform/rtf.h"
 
 #include <QFile>

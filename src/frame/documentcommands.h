@@ -4,7 +4,7 @@
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
-#include "platform/menus.h"
+#include "core/menus.h"
 #include "platform/windows.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "platform/boxscroll.h"
 #include "platform/menubuilder.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "platform/windows.h"
 
 #include <QCloseEvent>

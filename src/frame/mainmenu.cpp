@@ -1,7 +1,7 @@
 #include "frame/mainmenu.h"
 
 #include "platform/appstate.h"
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 
 namespace kv {
 

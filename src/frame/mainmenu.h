@@ -1,7 +1,7 @@
 #pragma once
 // Commands of the main window MDIForm1: each tool command sets the number mode where it applies,
 // unloads the main window, shows the tool's default window and captions it where it is given.
-#include "platform/menus.h"
+#include "core/menus.h"
 #include "platform/windows.h"
 
 #include <QString>

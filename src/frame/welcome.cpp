@@ -1,6 +1,6 @@
 #include "frame/welcome.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The welcome screen 欢迎界面: two captions scroll across it, one upwards and one leftwards, until a
 // click closes it and shows the main window.  Positions and sizes are in twips, single precision.
-#include "platform/twips.h"
+#include "core/twips.h"
 #include "platform/windows.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "numbertheory/bignumber.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 // State and commands of the number workbench 数学官能团 (window class oipcl): the menu chooses an
 // operation and sets up the input rows, the button runs it on the typed texts.
 #include "numbertheory/workinput.h"
-#include "platform/menus.h"
+#include "core/menus.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "fractions/bank.h"
 #include "fractions/woyt.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "papers/testpaper.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "problems/sections.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 //
 // Afterwards the slots' order holds, block by block, the order in which the items were generated:
 // elements 20b+1 .. 20b+20 the item numbers of section b+1, 0 where none was drawn.
-#include "platform/itemslots.h"
-#include "platform/random.h"
+#include "core/itemslots.h"
+#include "core/random.h"
 
 #include <QString>
 #include <expected>

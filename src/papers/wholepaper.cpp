@@ -1,7 +1,7 @@
 #include "papers/wholepaper.h"
 
-#include "platform/evaluator.h"
-#include "platform/numbers.h"
+#include "core/evaluator.h"
+#include "core/numbers.h"
 #include "problems/wordproblems.h"
 
 #include <algorithm>

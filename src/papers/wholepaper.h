@@ -6,8 +6,8 @@
 // verbal and word problems of the word-problem builders.
 #include "papers/testpaper.h"
 #include "platform/dialogs.h"
-#include "platform/itemvalue.h"
-#include "platform/numbermode.h"
+#include "core/itemvalue.h"
+#include "core/numbermode.h"
 #include "problems/builders.h"
 
 #include <QString>

@@ -7,7 +7,7 @@ namespace kv {
 
 // The program-wide number mode text ("整数", "小数" or anything else); the main menu sets it.  Only
 // the window layer reads it, once when a command starts, and hands the command a NumberMode
-// (platform/numbermode.h).
+// (core/numbermode.h).
 QString& numberMode();
 
 // Counter of 新建文件, shared by every document window class.

@@ -1,6 +1,6 @@
 #pragma once
 // Turns a menu tree into Qt menus: the one place where the windows' menu bars are built.
-#include "platform/menus.h"
+#include "core/menus.h"
 
 class QAction;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "platform/rtf.h"
 
-#include "platform/twips.h"
+#include "core/twips.h"
 
 #include <QBuffer>
 #include <QImage>

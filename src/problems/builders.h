@@ -3,7 +3,7 @@
 // word-problem kind (bmjg1, fiqe) and of a verbal kind (ypjbj, ypjfq).  They differ between the
 // windows only in the fields they write, the numbering of the verbal kinds and one sentence.
 #include "drills/exercise.h"
-#include "platform/itemvalue.h"
+#include "core/itemvalue.h"
 #include "problems/wordproblems.h"
 
 #include <QString>

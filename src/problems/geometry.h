@@ -3,7 +3,7 @@
 // template, a solution formula and the answer of each), the sentence and solution builders
 // (mwjbj, mwjfq) and the twelve commands of 平面图形 and 立体图形.
 #include "drills/exercise.h"
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 #include "problems/wordproblems.h"
 
 #include <QString>

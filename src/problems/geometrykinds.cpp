@@ -12,7 +12,7 @@
 #include "problems/builders.h"
 #include "problems/geometry.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <array>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // writes the problem with the geometry builders; on request the solution block follows.
 #include "problems/geometry.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "problems/sections.h"
 
 #include <algorithm>

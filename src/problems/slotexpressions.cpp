@@ -1,7 +1,7 @@
 // The slot expressions and {placeholder} templates the word and verbal problems are written in.
 #include "problems/wordproblems.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <limits>
 #include <optional>

@@ -3,9 +3,9 @@
 #include "problems/wordproblems.h"
 #include "problems/wordtemplates.h"
 
-#include "platform/evaluator.h"
-#include "platform/numbers.h"
-#include "platform/resulttext.h"
+#include "core/evaluator.h"
+#include "core/numbers.h"
+#include "core/resulttext.h"
 
 #include <cmath>
 #include <vector>

@@ -4,7 +4,7 @@
 //
 // Everything here is pure: the builders of the two windows (builders.h) store the results in
 // their own fields.
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 #include <QString>
 #include <array>
 #include <expected>

@@ -1,8 +1,8 @@
 #pragma once
 // The answers of the quick-calculation key, computed exactly: the items' evaluable texts hold
 // products such as 888888888 *888888888 (790123455209876544) that a double cannot hold.
-#include "platform/numbermode.h"
-#include "platform/numbers.h"
+#include "core/numbermode.h"
+#include "core/numbers.h"
 
 #include <QString>
 #include <expected>

@@ -1,7 +1,7 @@
 #pragma once
 // What every item generator of the drill sheet and of the paper shares: the draws of one item in
 // one number mode, and the two texts it writes.
-#include "platform/random.h"
+#include "core/random.h"
 #include "quickcalc/decimal.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 // The item generators of the whole-number/decimal test paper 试卷出题.
-#include "platform/itemslots.h"
-#include "platform/numbermode.h"
-#include "platform/random.h"
+#include "core/itemslots.h"
+#include "core/numbermode.h"
+#include "core/random.h"
 
 namespace kv {
 

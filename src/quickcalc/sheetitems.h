@@ -1,8 +1,8 @@
 #pragma once
 // The 100 item generators of the quick-calculation drill sheet Tallyvo.
-#include "platform/itemslots.h"
-#include "platform/numbermode.h"
-#include "platform/random.h"
+#include "core/itemslots.h"
+#include "core/numbermode.h"
+#include "core/random.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "quickcalc/tallyvo.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "quickcalc/exactkey.h"
 #include "quickcalc/sheetitems.h"
 

@@ -3,10 +3,10 @@
 // 100 items and runs their generators into a sheet of 82-character cells; 计算 replaces the sheet
 // by its answer key.
 #include "platform/dialogs.h"
-#include "platform/itemslots.h"
-#include "platform/menus.h"
-#include "platform/numbermode.h"
-#include "platform/random.h"
+#include "core/itemslots.h"
+#include "core/menus.h"
+#include "core/numbermode.h"
+#include "core/random.h"
 
 #include <QString>
 #include <functional>

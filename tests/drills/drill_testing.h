@@ -5,7 +5,7 @@
 #include "drills/arith.h"
 #include "drills/exercise.h"
 #include "drills/mixed.h"
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 #include "support/scripted.h"
 
 #include <gmpxx.h>

@@ -1,6 +1,6 @@
 // The formula calculator 算题 and the evaluated drill 括号运算4.
 #include "drill_testing.h"
-#include "platform/resulttext.h"
+#include "core/resulttext.h"
 
 using namespace kv;
 using namespace kv::test;

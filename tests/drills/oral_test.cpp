@@ -1,5 +1,5 @@
 #include "drills/oral.h"
-#include "platform/numbermode.h"
+#include "core/numbermode.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

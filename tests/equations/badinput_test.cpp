@@ -2,7 +2,7 @@
 // the window takes the next line.
 #include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // message, within a moment, and the window still works the next line.
 #include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "support/scripted.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The three keyboard windows driven by key sequences, checked line by line on their transcript.
 #include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The calculator's typed formula: any text must give a value, an error or nothing.
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 
 #include <cmath>
 #include <cstdint>

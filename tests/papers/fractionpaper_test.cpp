@@ -3,7 +3,7 @@
 #include "fractions/bank.h"
 #include "fractions/fraction.h"
 #include "papers/fractionpaper.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The shared paper model: header, headings, and the section builders with stub generators.
 #include "papers/testpaper.h"
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>

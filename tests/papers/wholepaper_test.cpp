@@ -1,8 +1,8 @@
 // The whole-number/decimal paper 试卷出题: the paper composed from stub generators, section 三's
 // acceptance, sections 五 and 六, and the answer key.
 #include "papers/wholepaper.h"
-#include "platform/evaluator.h"
-#include "platform/numbers.h"
+#include "core/evaluator.h"
+#include "core/numbers.h"
 #include "problems/sections.h"
 #include "support/scripted.h"
 

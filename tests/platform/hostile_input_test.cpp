@@ -1,7 +1,7 @@
 // Inputs found while fuzzing, replayed: typed formulas, damaged document files and damaged
 // database files must each give a value or a message, never a crash, a hang or a wrong success.
 #include "platform/database.h"
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 #include "platform/rtf.h"
 #include "support/scripted.h"
 

@@ -1,5 +1,5 @@
-#include "platform/evaluator.h"
-#include "platform/numbers.h"
+#include "core/evaluator.h"
+#include "core/numbers.h"
 #include "problems/builders.h"
 #include "problems/sections.h"
 #include "problems/register.h"

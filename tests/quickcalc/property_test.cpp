@@ -1,6 +1,6 @@
 // Seeded runs over every generator in both modes, checked against the rational oracle that reads
 // the text each item shows.
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "quickcalc/oracle.h"
 #include "quickcalc/qc_testing.h"
 #include "quickcalc/tallyvo.h"

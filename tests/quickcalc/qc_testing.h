@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/itemslots.h"
-#include "platform/numbermode.h"
+#include "core/itemslots.h"
+#include "core/numbermode.h"
 #include "quickcalc/paperitems.h"
 #include "quickcalc/sheetitems.h"
 #include "support/scripted.h"

@@ -1,5 +1,5 @@
 // 出题 and 计算 of the drill sheet Tallyvo.
-#include "platform/numbers.h"
+#include "core/numbers.h"
 #include "quickcalc/exactkey.h"
 #include "quickcalc/tallyvo.h"
 #include "support/scripted.h"

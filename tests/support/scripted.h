@@ -1,9 +1,9 @@
 #pragma once
-// Test doubles for the ports: scripted random values, scripted dialog answers, and a window port
-// that records what was asked of it.
+// Test doubles for the ports: scripted random values (scriptedrandom.h), scripted dialog answers,
+// and a window port that records what was asked of it.
 #include "platform/dialogs.h"
-#include "platform/random.h"
 #include "platform/windows.h"
+#include "support/scriptedrandom.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,29 +12,6 @@
 #include <set>
 
 namespace kv::test {
-
-// Given values first, then a seeded engine, so no redraw loop can hang a test.
-class ScriptedRandom final : public RandomSource {
-public:
-  explicit ScriptedRandom(std::uint64_t seed = 12345) : engine_(seed) {}
-  ScriptedRandom(std::initializer_list<double> values, std::uint64_t seed = 12345) : values_(values), engine_(seed) {}
-  double next() override;
-  void reseed() override { ++reseeds; }
-  // Queues the value that draws v from (K, B): r = (v - B + 0.5) / K.
-  void pushDraw(long long v, long long K, long long B);
-  void push(double r) { values_.push_back(r); }
-  std::size_t pending() const { return values_.size(); }
-  int reseeds = 0;
-
-private:
-  std::deque<double> values_;
-  EngineRandom engine_;
-};
-
-// The value that draws v from (K, B).
-inline double rFor(long long v, long long K, long long B) {
-  return (static_cast<double>(v - B) + 0.5) / static_cast<double>(K);
-}
 
 class ScriptedDialogs final : public DialogPort {
 public:
@@ -70,7 +47,3 @@ public:
 };
 
 }  // namespace kv::test
-
-// Readable QString output in failed assertions.
-#include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,6 +1,6 @@
-#include "platform/resulttext.h"
+#include "core/resulttext.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 

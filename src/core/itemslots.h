@@ -3,8 +3,8 @@
 // the text shown, the text handed to the evaluator and the evaluated answer, and the order in
 // which the items stand.  The fraction windows also keep the evaluable forms of items 38 to 40
 // in expr[101] .. expr[103].
-#include "platform/itemvalue.h"
-#include "platform/numbers.h"
+#include "core/itemvalue.h"
+#include "core/numbers.h"
 
 #include <QString>
 #include <array>

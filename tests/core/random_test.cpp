@@ -1,5 +1,5 @@
 // The one redraw loop of the program.
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <gtest/gtest.h>
 

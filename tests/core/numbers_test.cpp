@@ -1,7 +1,7 @@
-#include "platform/evaluator.h"
-#include "platform/numbers.h"
-#include "platform/resulttext.h"
-#include "support/scripted.h"
+#include "core/evaluator.h"
+#include "core/numbers.h"
+#include "core/resulttext.h"
+#include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/menus.h"
+#include "core/menus.h"
 
 namespace kv {
 

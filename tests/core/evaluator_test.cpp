@@ -1,6 +1,6 @@
-#include "platform/evaluator.h"
-#include "platform/resulttext.h"
-#include "support/scripted.h"
+#include "core/evaluator.h"
+#include "core/resulttext.h"
+#include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 

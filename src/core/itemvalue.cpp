@@ -1,6 +1,6 @@
-#include "platform/itemvalue.h"
+#include "core/itemvalue.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 namespace kv {
 

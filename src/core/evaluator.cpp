@@ -1,6 +1,6 @@
-#include "platform/evaluator.h"
+#include "core/evaluator.h"
 
-#include "platform/numbers.h"
+#include "core/numbers.h"
 
 #include <climits>
 #include <cmath>
