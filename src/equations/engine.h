@@ -37,35 +37,23 @@ public:
   // Arithmetic of two term texts in x; empty for "+"/"-" of unlike terms.
   static QString woft(QChar op, const QString& t1, const QString& t2);
 
-  // "+"/"-": the signed terms of s into termListA; "×"/"÷": the factor chain of s into factorList.
+  // Reads s; writes the signed terms of s ("+"/"-") to termListA, or its factor chain ("×"/"÷") to factorList.
   void boxe(QChar op, const QString& s);
-  // Reads termListA and termListB, writes no list.  "×": the product of the two sums, every term
-  // of termListB times every term of termListA; "÷": every term of termListB divided by the sum of
-  // termListA, which must add up to one term.  Returns the resulting sum.
+  // Reads termListA and termListB; returns their product ("×") or each term of B over the one-term sum of A ("÷").
   QString qaati(QChar op);
-  // Reads the factor chain in factorList ("f1", "×f2", "÷f3", ...) and multiplies it out left to
-  // right, using slotList as its copy and termListA/termListB as scratch; returns the product as
-  // a sum.  Leaves factorList, slotList and termListB empty.
+  // Reads the chain in factorList, works it left to right via slotList/termListA/B; returns the product as a sum.
   QString tbft();
-  // Multiplies out every product term of the bracket-free sum s (through tbft); returns the sum
-  // and leaves its terms in factorList.
+  // Reads the bracket-free sum s; returns it with every product multiplied out, its terms left in factorList.
   QString lmft(const QString& s);
-  // Replaces the content of every round bracket of s by its lmft form; returns the text.  Lists as
-  // lmft.
+  // Reads s; returns it with the content of every round bracket multiplied out by lmft (lists as lmft).
   QString trkg(const QString& s);
-  // Splits s at the signs outside brackets into termListA, writing a bracket term as
-  // "+1×(...)"/"-1×(...)"; clears termListB.
+  // Reads s; writes its terms split outside brackets to termListA ("±1×(...)" for a bracket), clears termListB.
   void brkg(const QString& s);
-  // Expands a sum whose terms may multiply brackets (through brkg and tbft); returns the flat sum
-  // and leaves its terms in termListA and factorList.
+  // Reads s, a sum of bracket products; returns it expanded, its terms left in termListA and factorList.
   QString frkg(const QString& s);
-  // Works out square brackets innermost first (trkg, then frkg) and turns each into a round one;
-  // braces become square brackets once none is left.  Prints each stage as "=..." except in the
-  // linear window; returns the text with round brackets only.  Lists as frkg.
+  // Reads s; turns square and curly brackets into worked-out round ones (trkg, frkg); prints each stage (not Linear).
   QString rkft(QString s);
-  // Reads the terms in termListA and collects like terms into seven slots (x^3, x^2, x, the
-  // number, x^-1, x^-2, x^-3) held in slotList; terms of other powers stand first, uncollected.
-  // Returns the collected sum.
+  // Reads termListA; collects like terms in slotList (x^3 .. x^-3), other powers first; returns the sum.
   QString wumoa();
 
   // The simplification driver: prints the steps of s in the given style and returns its last

@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the ports: scripted random values (scriptedrandom.h), scripted dialog answers,
 // and a window port that records what was asked of it.
+#include "core/numbermode.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "support/scriptedrandom.h"
@@ -26,8 +27,9 @@ public:
   QStringList messageTitles;
 };
 
-inline const QString kWhole = QStringLiteral("整数");
-inline const QString kDecimal = QStringLiteral("小数");
+// The two mode texts the main menu sets.
+inline const QString kWhole = kWholeModeText;
+inline const QString kDecimal = kDecimalModeText;
 
 class FakeWindows final : public WindowPort {
 public:
