@@ -7,17 +7,17 @@
 namespace kv::drill {
 
 QChar operatorOf(int k) {
-  static const QChar ops[] = {QChar(kPlus), QChar(kMinus), QChar(kTimes), QChar(kDivide)};
+  static const QChar ops[] = {QChar(kFracPlus), QChar(kFracMinus), QChar(kFracTimes), QChar(kFracDivide)};
   return ops[(k - 1) & 3];
 }
 
 QChar drawOperator(RandomSource& rnd) { return operatorOf(static_cast<int>(draw(rnd, 4, 1))); }
 
 QChar partner(QChar op) {
-  if (op == kPlus) return kMinus;
-  if (op == kMinus) return kPlus;
-  if (op == kTimes) return kDivide;
-  return kTimes;
+  if (op == kFracPlus) return kFracMinus;
+  if (op == kFracMinus) return kFracPlus;
+  if (op == kFracTimes) return kFracDivide;
+  return kFracTimes;
 }
 
 Fraction reduced(long long num, long long den) {

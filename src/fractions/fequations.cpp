@@ -21,12 +21,12 @@ struct SimpleForm {
 
 // X of a/b ∘ X = d/e and its relatives, forms 1..6.
 constexpr SimpleForm kSimpleForms[] = {
-    {u"", u"＋X＝", kMinus, B, A},    // a/b ＋X＝ d/e
-    {u"", u"－X＝", kMinus, A, B},    // a/b －X＝ d/e
-    {u"", u"X＝", kDivide, B, A},     // a/b X＝ d/e (a/b times X)
-    {u"", u"÷X＝", kDivide, A, B},    // a/b ÷X＝ d/e
-    {u"X÷", u"＝", kTimes, A, B},     // X÷ a/b ＝ d/e
-    {u"X－", u"＝", kPlus, A, B},     // X－ a/b ＝ d/e
+    {u"", u"＋X＝", kFracMinus, B, A},    // a/b ＋X＝ d/e
+    {u"", u"－X＝", kFracMinus, A, B},    // a/b －X＝ d/e
+    {u"", u"X＝", kFracDivide, B, A},     // a/b X＝ d/e (a/b times X)
+    {u"", u"÷X＝", kFracDivide, A, B},    // a/b ÷X＝ d/e
+    {u"X÷", u"＝", kFracTimes, A, B},     // X÷ a/b ＝ d/e
+    {u"X－", u"＝", kFracPlus, A, B},     // X－ a/b ＝ d/e
 };
 
 struct CombinedForm {
@@ -40,12 +40,12 @@ struct CombinedForm {
 
 // Forms 1..6, with d/e X the coefficient d/e times X.
 constexpr CombinedForm kCombinedForms[] = {
-    {u"＋", false, kMinus, C, A, T, B, 3},   // a/b ＋ d/e X＝ g/h
-    {u"－", false, kMinus, A, C, T, B, 3},   // a/b － d/e X＝ g/h
-    {u"×", false, kDivide, C, A, T, B, 3},   // a/b × d/e X＝ g/h
-    {u"÷", false, kDivide, A, C, T, B, 1},   // a/b ÷ (d/e X)＝ g/h
-    {u"X－", true, kMinus, A, B, C, T, 1},   // a/b X－ d/e X＝ g/h
-    {u"X＋", true, kPlus, A, B, C, T, 1},    // a/b X＋ d/e X＝ g/h
+    {u"＋", false, kFracMinus, C, A, T, B, 3},   // a/b ＋ d/e X＝ g/h
+    {u"－", false, kFracMinus, A, C, T, B, 3},   // a/b － d/e X＝ g/h
+    {u"×", false, kFracDivide, C, A, T, B, 3},   // a/b × d/e X＝ g/h
+    {u"÷", false, kFracDivide, A, C, T, B, 1},   // a/b ÷ (d/e X)＝ g/h
+    {u"X－", true, kFracMinus, A, B, C, T, 1},   // a/b X－ d/e X＝ g/h
+    {u"X＋", true, kFracPlus, A, B, C, T, 1},    // a/b X＋ d/e X＝ g/h
 };
 
 bool fillCell(分数& w, int i, bool combined, RandomSource& rnd) {
@@ -97,7 +97,7 @@ bool fillCell(分数& w, int i, bool combined, RandomSource& rnd) {
       v[T] = *t;
       drill::storeFraction(w, cf.keepT, i, *t);
       // Form 5 with a/b equal to d/e has no solution (t = 0): no value, drawn again.
-      x = drill::step(kDivide, v[cf.xLhs], v[cf.xRhs]);
+      x = drill::step(kFracDivide, v[cf.xLhs], v[cf.xRhs]);
     } else {
       const SimpleForm& sf = kSimpleForms[form - 1];
       x = drill::step(sf.op, v[sf.lhs], v[sf.rhs]);

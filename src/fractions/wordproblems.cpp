@@ -168,28 +168,28 @@ struct GeneralRow {
 
 const std::vector<GeneralRow>& generalRows() {
   static const std::vector<GeneralRow> rows{
-      {{15}, nullptr, N1, u"÷", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kDivide, N1, N2D2, 2}, {kDivide, R1, N3D3, 0}}},
-      {{16}, nullptr, N1, u"×", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kTimes, N1, N2D2, 2}, {kTimes, R1, N3D3, 0}}},
-      {{17}, nullptr, N1, u"×", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kTimes, N1, N2D2, 2}, {kDivide, R1, N3D3, 0}}},
-      {{18}, nullptr, N1, u"÷", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kDivide, N1, N2D2, 2}, {kTimes, R1, N3D3, 0}}},
+      {{15}, nullptr, N1, u"÷", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kFracDivide, N1, N2D2, 2}, {kFracDivide, R1, N3D3, 0}}},
+      {{16}, nullptr, N1, u"×", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracTimes, R1, N3D3, 0}}},
+      {{17}, nullptr, N1, u"×", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracDivide, R1, N3D3, 0}}},
+      {{18}, nullptr, N1, u"÷", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kFracDivide, N1, N2D2, 2}, {kFracTimes, R1, N3D3, 0}}},
       {{19, 22, 29}, nullptr, N1, u"×(", D3D3, u"－", N3D3, u")=", R2, nullptr,
-       {{kMinus, D3D3, N3D3, 2}, {kTimes, N1, R1, 0}}},
+       {{kFracMinus, D3D3, N3D3, 2}, {kFracTimes, N1, R1, 0}}},
       {{20, 21, 30}, nullptr, N1, u"÷(", D3D3, u"－", N3D3, u")=", R2, nullptr,
-       {{kMinus, D3D3, N3D3, 2}, {kDivide, N1, R1, 0}}},
-      {{23}, nullptr, N1, u"×(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kPlus, D3D3, N3D3, 2}, {kTimes, N1, R1, 0}}},
-      {{24}, nullptr, N1, u"÷(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kPlus, D3D3, N3D3, 2}, {kDivide, N1, R1, 0}}},
-      {{25}, nullptr, N1, u"×", N2D2, u"＋", N3W, u"=", R2, nullptr, {{kTimes, N1, N2D2, 2}, {kPlus, R1, N3W, 0}}},
-      {{26}, u"(", H1, u"－", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kMinus, H1, N2W, 1}, {kDivide, R1, N3D3, 0}}},
-      {{27}, nullptr, H1, u"×", N2D2, u"－", N3W, u"=", R2, nullptr, {{kTimes, H1, N2D2, 2}, {kMinus, R1, N3W, 0}}},
-      {{28}, u"(", N1, u"＋", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kPlus, N1, N2W, 1}, {kDivide, R1, N3D3, 0}}},
-      {{31}, nullptr, N1, u"÷", Share, u"=", R1, nullptr, None, nullptr, {{kDivide, N1, Share, 0}}},
-      {{32}, nullptr, N1, u"×", Share, u"=", R1, nullptr, None, nullptr, {{kTimes, N1, Share, 0}}},
+       {{kFracMinus, D3D3, N3D3, 2}, {kFracDivide, N1, R1, 0}}},
+      {{23}, nullptr, N1, u"×(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kFracPlus, D3D3, N3D3, 2}, {kFracTimes, N1, R1, 0}}},
+      {{24}, nullptr, N1, u"÷(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kFracPlus, D3D3, N3D3, 2}, {kFracDivide, N1, R1, 0}}},
+      {{25}, nullptr, N1, u"×", N2D2, u"＋", N3W, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracPlus, R1, N3W, 0}}},
+      {{26}, u"(", H1, u"－", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kFracMinus, H1, N2W, 1}, {kFracDivide, R1, N3D3, 0}}},
+      {{27}, nullptr, H1, u"×", N2D2, u"－", N3W, u"=", R2, nullptr, {{kFracTimes, H1, N2D2, 2}, {kFracMinus, R1, N3W, 0}}},
+      {{28}, u"(", N1, u"＋", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kFracPlus, N1, N2W, 1}, {kFracDivide, R1, N3D3, 0}}},
+      {{31}, nullptr, N1, u"÷", Share, u"=", R1, nullptr, None, nullptr, {{kFracDivide, N1, Share, 0}}},
+      {{32}, nullptr, N1, u"×", Share, u"=", R1, nullptr, None, nullptr, {{kFracTimes, N1, Share, 0}}},
       {{33}, nullptr, Unit, u"÷(", PerD2, u"＋", PerD3, u")=", R2, nullptr,
-       {{kPlus, PerD2, PerD3, 3}, {kDivide, Unit, R1, 0}}},
+       {{kFracPlus, PerD2, PerD3, 3}, {kFracDivide, Unit, R1, 0}}},
       {{34, 36, 37, 38, 39, 40, 41, 42}, nullptr, Unit, u"÷(", PerP, u"－", PerQ, u")=", R2, nullptr,
-       {{kMinus, PerP, PerQ, 3}, {kDivide, Unit, R1, 0}}},
+       {{kFracMinus, PerP, PerQ, 3}, {kFracDivide, Unit, R1, 0}}},
       {{35}, nullptr, Unit, u"÷(", PerD2, u"＋", PerD3, u"＋", PerD4, u")=",
-       {{kPlus, PerD2, PerD3, 3}, {kPlus, R1, PerD4, 4}, {kDivide, Unit, R2, 0}}},
+       {{kFracPlus, PerD2, PerD3, 3}, {kFracPlus, R1, PerD4, 4}, {kFracDivide, Unit, R2, 0}}},
   };
   return rows;
 }
@@ -264,7 +264,7 @@ void writePlace(GridCell& c, int slot, Src s, const CellNumbers& v) {
     case PerD4: set(one, intText(v.d4)); break;
     case PerP: set(one, intText(p)); break;
     case PerQ: set(one, intText(q)); break;
-    case Share: set(intText(v.n2), intText(v.d2) + QChar(kPlus) + intText(v.n2)); break;
+    case Share: set(intText(v.n2), intText(v.d2) + QChar(kFracPlus) + intText(v.n2)); break;
     case R1:
     case R2:
     case None: break;
@@ -321,14 +321,14 @@ void solveSimpleCell(分数& w, int i) {
   const auto row = simpleRowOf(whole(w.cellProblemNo[at]));
   if (!row) return;
   const long long n1 = whole(w.fracNum[1][at]), n2 = whole(w.fracNum[2][at]), d2 = whole(w.fracDen[2][at]);
-  QChar op = kDivide;
+  QChar op = kFracDivide;
   Fraction l{n1, 1}, r{n2, d2};
   switch (*row) {
     case SimpleRow::DivideByPart: break;
-    case SimpleRow::TakePart: op = kTimes; break;
+    case SimpleRow::TakePart: op = kFracTimes; break;
     case SimpleRow::FirstByOther: r = {n2, 1}; break;
     case SimpleRow::OtherByFirst: l = {n2, 1}, r = {n1, 1}; break;
-    case SimpleRow::Discount: op = kTimes, r = {n2, 10}; break;
+    case SimpleRow::Discount: op = kFracTimes, r = {n2, 10}; break;
     case SimpleRow::BeforeDiscount: r = {n2, 10}; break;
   }
   c[Lbl::c].caption = op;

@@ -26,7 +26,7 @@ TEST(GeometryMenu, EveryFigureCommandRunsFromTheMenu) {
   test::ScriptedDialogs dlg;
   setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
   for (const char* mode : {"整数", "小数"}) {
-    test::ModeGuard guard(QString::fromUtf8(mode));
+    numberMode() = QString::fromUtf8(mode);  // as the main menu leaves it
     自动出题 state;
     ExerciseView view(state);
     eachItem(exerciseMenuTree(), [&](const MenuNode& item) {

@@ -32,7 +32,7 @@ QStringList barTitles(QMenuBar* bar) {
 
 TEST(TallyvoWindow, OpensFromTheMainMenuDrawsAndKeysAndClosesBackToTheMainWindow) {
   registerOnce();
-  ModeGuard guard(kWhole);
+  numberMode() = kWhole;  // as the main menu leaves it
   auto& reg = WindowRegistry::instance();
   MDIForm1 form(reg);
   reg.show(cls::MainWindow);
@@ -84,7 +84,7 @@ TEST(TallyvoWindow, OpensFromTheMainMenuDrawsAndKeysAndClosesBackToTheMainWindow
 
 TEST(TallyvoWindow, ANewWindowHasItsOwnSheet) {
   registerOnce();
-  ModeGuard guard(kWhole);
+  numberMode() = kWhole;  // as the main menu leaves it
   auto& reg = WindowRegistry::instance();
   reg.show(cls::QuickCalc);
   auto* view = qobject_cast<TallyvoView*>(reg.view(cls::QuickCalc));
