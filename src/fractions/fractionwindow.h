@@ -71,6 +71,12 @@ public:
   // loading leaves it, kDrawing from the start of a drawing until every cell is filled.  A reveal
   // answers only the problems of its own topic, never stale labels of another one.
   QString filledBy;
+  // What 复杂问题 出题 last put in each cell (bank number and box text), so that its 求解 answers
+  // only the bank problems still shown there.
+  struct BankCells {
+    std::array<int, kCellCount> number{};
+    std::array<QString, kCellCount> text{};
+  } bankCells;
 
   // The grid as the window's loading leaves it: only the empty text boxes; the arrays keep their
   // values.

@@ -1,5 +1,6 @@
 #include "fractions/register.h"
 
+#include "fractions/bankdrill.h"
 #include "fractions/fractionview.h"
 
 namespace kv {
@@ -10,6 +11,7 @@ void registerFractionWindows() {
   registerFractionDrills(commands);
   registerFractionCalculator(commands);
   registerFractionPrint(commands);
+  registerBankProblems(commands);
   WindowRegistry::instance().add(cls::FractionDrill,
                                  [] { return new FractionDrillView(分数::defaultWindow(), windows()); });
 }

@@ -1,5 +1,16 @@
 #include "papers/register.h"
 
+#include "papers/paperviews.h"
+#include "platform/windows.h"
+
 namespace kv {
-void registerPaperWindows() {}
+
+void registerPaperWindows() {
+  WindowRegistry::instance().add(cls::Paper, [] { return new PaperView(试卷出题::defaultWindow()); });
+  registerDocumentWindowMaker(cls::Paper, [] { return new PaperView(std::make_unique<试卷出题>()); });
+  WindowRegistry::instance().add(cls::FractionPaper,
+                                 [] { return new FractionPaperView(分数试卷::defaultWindow()); });
+  registerDocumentWindowMaker(cls::FractionPaper, [] { return new FractionPaperView(std::make_unique<分数试卷>()); });
+}
+
 }  // namespace kv

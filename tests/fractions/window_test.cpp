@@ -1,3 +1,4 @@
+#include "fractions/bankdrill.h"
 #include "fractions/calculator.h"
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
@@ -70,6 +71,7 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   registerFractionCalculator(FractionCommands::instance());
   registerFractionPrint(FractionCommands::instance());
   registerFractionDrills(FractionCommands::instance());
+  registerBankProblems(FractionCommands::instance());
   分数 state;
   test::FakeWindows windows;
   FractionDrillView view(state, windows);
@@ -78,12 +80,10 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   for (QAction* a : view.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
   for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题", "mxbm", "idyt", "twbm", "asfq",
-                              "xwfq", "aubm", "gufq"})
-    EXPECT_TRUE(view.findChild<QAction*>(QString::fromUtf8(control))->isEnabled()) << control;
-  for (const char* control : {"tubm", "tufq"}) {
+                              "xwfq", "aubm", "gufq", "tubm", "tufq"}) {
     QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
     ASSERT_NE(a, nullptr) << control;
-    EXPECT_FALSE(a->isEnabled()) << control;
+    EXPECT_TRUE(a->isEnabled()) << control;
   }
 }
 

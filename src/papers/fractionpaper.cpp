@@ -1,0 +1,115 @@
+#include "papers/fractionpaper.h"
+
+#include "fractions/bank.h"
+#include "fractions/woyt.h"
+#include "platform/numbers.h"
+
+namespace kv {
+
+PaperLayout fractionPaperLayout() {
+  PaperLayout l;
+  l.document = true;
+  l.brackets = HeadingBrackets::FullWidth;
+  l.sectionFivePlaces = 10;
+  l.cell = [](int k, const ItemSlots& s) { return fractionItemCell(k, s); };
+  return l;
+}
+
+void 分数试卷::showDoc() {
+  boxText_ = docText;
+  if (onBoxText) onBoxText(boxText_);
+}
+
+void 分数试卷::clearBox() {
+  boxText_.clear();
+  if (onBoxText) onBoxText(boxText_);
+}
+
+分数试卷& 分数试卷::defaultWindow() {
+  static 分数试卷 w;
+  return w;
+}
+
+namespace fractionpaper {
+
+void yejgbj(分数试卷& w, RandomSource& rnd) {
+  for (int n = 0; n < 10; ++n) w.docText += CRLF;
+  w.docText += sectionHeading(6, HeadingBrackets::FullWidth) + CRLF;
+  rnd.reseed();
+  const std::vector<int> drawn = drawDistinctProblems(rnd, 10, kBankSize);
+  for (int p = 1; p <= 10; ++p) {
+    const int n = p <= static_cast<int>(drawn.size()) ? drawn[static_cast<std::size_t>(p - 1)] : 0;
+    w.drawnProblems[static_cast<std::size_t>(p - 1)] = n;
+    w.docText += QString::number(p) + bankProblemText(n) + CRLF;
+  }
+}
+
+PaperResult composePaper(分数试卷& w, RandomSource& rnd, const FractionItemGenerator& items) {
+  SectionBuilder b(w.itemState.items, &w.docText, fractionPaperLayout(), rnd);
+  const ItemGenerator gen = [&](int k) { return items && items(k, w.itemState, rnd); };
+  if (auto r = b.sectionsOneToFive(gen); !r) return r;
+  yejgbj(w, rnd);
+  return {};
+}
+
+KeyValue keyValue(const QString& expr) {
+  // Strict: a zero divisor is reported in words, never written as a value over 0.
+  const auto v = woyt(expr, FractionMode::Strict);
+  if (!v) return {faultText(v.error()), false};
+  return {*v, true};
+}
+
+void composeKey(分数试卷& w) {
+  ItemSlots& s = w.itemState.items;
+  w.docText = blanks(16) + QStringLiteral("编号:") + CRLF + QStringLiteral("参考答案：") + CRLF;
+  for (int p = 0; p <= kItemCount; ++p) {
+    const int k = s.order[static_cast<std::size_t>(p)];
+    if (k < 1 || k > kItemCount) continue;
+    if (p == 1 || p == 21 || p == 41 || p == 61 || p == 81) w.docText += keyHeading((p - 1) / 20 + 1) + CRLF;
+    const auto ki = static_cast<std::size_t>(k);
+    // Items 38 to 40 are printed with six operands; their evaluable forms stand in 101 to 103.
+    const QString& evaluable = (k >= 38 && k <= 40) ? s.expr[ki + 63] : s.expr[ki];
+    const KeyValue value = keyValue(evaluable);
+    s.value[ki] = value.ok ? ItemValue(value.text) : ItemValue();
+    const QString& expr = s.expr[ki];
+    if (expr.isEmpty()) continue;
+    if (p >= 61 && p <= 80) {
+      const QString& shown = s.shown[ki];
+      w.docText += shown + QStringLiteral("  X=") + value.text + blanks(78 - static_cast<int>(shown.size()));
+    } else if (p >= 81) {
+      w.docText += expr + QStringLiteral("=") + value.text + CRLF;
+    } else {
+      w.docText += expr + QStringLiteral("=") + value.text + blanks(78 - static_cast<int>(expr.size()));
+    }
+  }
+  w.docText += paperSection(6).title + QStringLiteral("：");
+  for (int i = 0; i < 10; ++i) {
+    w.docText += CRLF;
+    const int n = w.drawnProblems[static_cast<std::size_t>(i)];
+    if (n >= 1 && n <= kBankSize) w.docText += QString::number(i + 1) + QStringLiteral("、") + bankAnswerText(n);
+  }
+}
+
+}  // namespace fractionpaper
+
+void bmjg_Click(分数试卷& w, FractionPaperPorts& p) {
+  // Built on a copy, so that a paper that cannot be finished leaves the window as it was.
+  分数试卷 next;
+  next.itemState = w.itemState;
+  next.drawnProblems = w.drawnProblems;
+  if (auto r = fractionpaper::composePaper(next, p.rnd, p.items); !r) {
+    p.dlg.message(paperFaultText(r.error()), kProgramTitle);
+    return;
+  }
+  w.docText = std::move(next.docText);
+  w.itemState = std::move(next.itemState);
+  w.drawnProblems = next.drawnProblems;
+  w.showDoc();
+}
+
+void yfth_Click(分数试卷& w, FractionPaperPorts&) {
+  fractionpaper::composeKey(w);
+  w.showDoc();
+}
+
+}  // namespace kv

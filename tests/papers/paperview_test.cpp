@@ -1,0 +1,182 @@
+// The two paper windows under the offscreen platform: opened from the main menu, their menus,
+// the number mode read when a command starts, and printing a paper and its key to PDF.
+#include "frame/mainwindow.h"
+#include "papers/paperviews.h"
+#include "papers/register.h"
+#include "platform/appstate.h"
+#include "platform/commondialog.h"
+#include "platform/windows.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kv {
+namespace {
+
+void registerOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerMainWindow();
+  registerPaperWindows();
+}
+
+QStringList menuCaptions(QWidget* w) {
+  QStringList captions;
+  for (QAction* a : qobject_cast<QMainWindow*>(w)->menuBar()->actions()) captions << a->text();
+  return captions;
+}
+
+void trigger(QWidget* w, const QString& control) {
+  auto* action = w->findChild<QAction*>(control);
+  ASSERT_NE(action, nullptr) << control.toStdString();
+  ASSERT_TRUE(action->isEnabled());
+  action->trigger();
+  QApplication::processEvents();
+}
+
+TEST(PaperWindows, OpenFromTheMainMenuWithTheirMenusAndDrawInTheModeOfTheMenu) {
+  registerOnce();
+  WindowRegistry& reg = WindowRegistry::instance();
+  struct Case {
+    const char* control;
+    QString cls;
+    const char* caption;
+    std::optional<NumberMode> mode;
+  };
+  const Case cases[] = {
+      {"整数试卷出题自动化", cls::Paper, "整数试卷出题自动化", NumberMode::Whole},
+      {"小数试卷出题自动化", cls::Paper, "小数试卷出题自动化", NumberMode::Decimal},
+      {"分数试卷出题自动化", cls::FractionPaper, "分数试卷出题自动化", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    reg.show(cls::MainWindow);
+    QApplication::processEvents();
+    QWidget* main = reg.view(cls::MainWindow);
+    ASSERT_NE(main, nullptr);
+    trigger(main, QString::fromUtf8(c.control));
+    EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
+    QWidget* w = reg.view(c.cls);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(menuCaptions(w), (QStringList{"文件", "试卷", "计算", "编辑"}));
+    auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+
+    trigger(w, QStringLiteral("bmjg"));
+    const QString paper = box->toPlainText();
+    EXPECT_TRUE(paper.startsWith(withLineFeeds(paperHeaderLine() + "\r\n\r\n一、口算下面各题")));
+    if (c.mode) {
+      EXPECT_EQ(试卷出题::defaultWindow().paperMode, c.mode);
+      // Whole numbers in whole-number mode, tenths otherwise, as the first cell of 三 shows.
+      const ItemSlots& s = 试卷出题::defaultWindow().itemSlots;
+      EXPECT_EQ(s.shown[s.order[41]].contains(u'.'), !isWhole(*c.mode));
+      // The key keeps the paper's mode, whatever the menu sets meanwhile.
+      numberMode() = *c.mode == NumberMode::Whole ? "小数" : "整数";
+      trigger(w, QStringLiteral("yfth"));
+      EXPECT_EQ(试卷出题::defaultWindow().paperMode, c.mode);
+    } else {
+      trigger(w, QStringLiteral("yfth"));
+    }
+    EXPECT_TRUE(box->toPlainText().startsWith("                编号:\n参考答案：\n一、口算下面各题：\n"));
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(reg.isLoaded(c.cls));
+    EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
+  }
+}
+
+TEST(PaperWindows, NewDocumentMakesAFurtherWindowWithAStateOfItsOwn) {
+  registerOnce();
+  auto* made = documentWindowMaker().makeWindow(cls::FractionPaper);
+  auto* view = dynamic_cast<FractionPaperView*>(made);
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(&view->state(), &分数试卷::defaultWindow());
+  view->runCommand(QStringLiteral("yfth"));
+  EXPECT_TRUE(view->richTextBox()->toPlainText().startsWith("                编号:\n参考答案：\n列式求解下面各题："));
+  delete view;
+}
+
+// Prints to a PDF file instead of showing the print dialog.
+class PdfPrinter final : public CommonDialogPort {
+public:
+  explicit PdfPrinter(QString path, QPageSize size) : path_(std::move(path)), size_(std::move(size)) {}
+  QString openFileName(const QString&) override { return {}; }
+  QString saveFileName(const QString&) override { return {}; }
+  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+  bool print(const QTextDocument& doc, bool) override {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path_);
+    printer.setPageSize(size_);
+    doc.print(&printer);
+    return true;
+  }
+
+private:
+  QString path_;
+  QPageSize size_;
+};
+
+struct Pdf {
+  QByteArray bytes;
+  int pages() const {
+    int n = 0;
+    for (qsizetype at = bytes.indexOf("/Type /Page"); at >= 0; at = bytes.indexOf("/Type /Page", at + 1))
+      if (bytes.mid(at + 11, 1) != "s") ++n;
+    return n;
+  }
+};
+
+Pdf printToPdf(DocumentView& view, const QString& path, QPageSize size) {
+  setCommonDialogFactory([&](QWidget*) { return std::make_unique<PdfPrinter>(path, size); });
+  view.runDocumentCommand(QStringLiteral("rqyw"));
+  setCommonDialogFactory({});
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return {f.readAll()};
+}
+
+TEST(PaperWindows, PrintingAPaperAndItsKeyToPdf) {
+  registerOnce();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  numberMode() = "整数";
+  PaperView view(std::make_unique<试卷出题>());
+  view.resize(900, 640);
+  view.runCommand(QStringLiteral("bmjg"));
+  const Pdf a4 = printToPdf(view, dir.filePath("paper-a4.pdf"), QPageSize(QPageSize::A4));
+  const Pdf a5 = printToPdf(view, dir.filePath("paper-a5.pdf"), QPageSize(QPageSize::A5));
+  ASSERT_TRUE(a4.bytes.startsWith("%PDF"));
+  // The CJK face is embedded, so the Chinese text is printed as glyphs.
+  EXPECT_TRUE(a4.bytes.contains("CJK")) << "no CJK font in the PDF";
+  // A whole paper runs over several pages, and a smaller page takes more of them.
+  EXPECT_GE(a4.pages(), 2);
+  EXPECT_GT(a5.pages(), a4.pages());
+
+  // Twice the text takes about twice the pages: the pages follow the text, none is cut off.
+  view.setBoxText(view.state().docText + view.state().docText);
+  const Pdf twice = printToPdf(view, dir.filePath("twice-a4.pdf"), QPageSize(QPageSize::A4));
+  EXPECT_GE(twice.pages(), 2 * a4.pages() - 1);
+  EXPECT_LE(twice.pages(), 2 * a4.pages() + 1);
+
+  view.runCommand(QStringLiteral("yfth"));
+  const Pdf key = printToPdf(view, dir.filePath("key-a4.pdf"), QPageSize(QPageSize::A4));
+  EXPECT_TRUE(key.bytes.contains("CJK"));
+  EXPECT_GE(key.pages(), 1);
+}
+
+}  // namespace
+}  // namespace kv
