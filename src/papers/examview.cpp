@@ -141,10 +141,8 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     run([this](ExamPorts&) { state_.reset(); });
   });
 
-  model_ = new QSqlQueryModel(this);
   grid_ = new QTableView(face);
   grid_->setObjectName(QStringLiteral("DataGrid1"));
-  grid_->setModel(model_);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   place(grid_, 120, 360, 11055, 9015 + 450);
 
@@ -241,10 +239,12 @@ void ExamView::showResults() {
   if (!gridConnection_->ok()) {
     failure = gridConnection_->error().message;
   } else {
+    model_ = new QSqlQueryModel(this);
     model_->setQuery(QSqlQuery(examResultsQuery(), gridConnection_->database()));
     // Read every row now, so that no statement stays open on the file while the grid is shown.
     while (model_->canFetchMore()) model_->fetchMore();
     if (model_->lastError().isValid()) failure = QStringLiteral("无法读取学生考试表：") + model_->lastError().text();
+    grid_->setModel(model_);
   }
   if (!failure.isEmpty()) {
     dropResults();
@@ -253,8 +253,11 @@ void ExamView::showResults() {
 }
 
 void ExamView::dropResults() {
-  // The model lets go of its query before the connection closes.
-  model_->clear();
+  // The model and its query go before the connection closes: a query outliving its connection
+  // would hold on to a driver that is gone.
+  grid_->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
   gridConnection_.reset();
 }
 
