@@ -114,6 +114,8 @@ public:
   bool countdownRunning() const { return running_; }
   // How many hand-ins have finished since the start (the view refreshes its grid on a change).
   int handIns() const { return handIns_; }
+  // Whether this exam has already told the pupil that the results table failed.
+  bool storeFaultShown() const { return storeFaultShown_; }
 
   // The reset: the window's loading and "下一个".
   void reset();

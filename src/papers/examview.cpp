@@ -248,7 +248,8 @@ void ExamView::showResults() {
   }
   if (!failure.isEmpty()) {
     dropResults();
-    makeDialogPort(this)->message(failure, kExamCaption);
+    // A database that already failed during this exam has been reported once; that is enough.
+    if (!state_.storeFaultShown()) makeDialogPort(this)->message(failure, kExamCaption);
   }
 }
 
