@@ -263,6 +263,14 @@ void ExamView::dropResults() {
 }
 
 void ExamView::run(const std::function<void(ExamPorts&)>& command) {
+  // A tick that falls due while a command waits on a message box is skipped, never run inside
+  // that command; the next tick after it finds the time left (or hands in).
+  if (busy_) return;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(busy_);
   try {
     pull();
     std::unique_ptr<DialogPort> dlg = makeDialogPort(this);

@@ -65,6 +65,7 @@ private:
   std::unique_ptr<DbConnection> gridConnection_;
   QTimer* timer_ = nullptr;
   int handInsShown_ = 0;
+  bool busy_ = false;
   bool wideShown_ = false;
 };
 
