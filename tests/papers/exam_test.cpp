@@ -38,7 +38,7 @@ TEST(ExamRegistration, AnEmptyOrBlankNameIsRefusedAndAddsNoRow) {
 }
 
 TEST(ExamOpening, BuildsEveryItemOnceAndEachExpectedAnswerIsTheItemsExactValue) {
-  for (std::uint64_t seed : {1u, 2u, 3u, 19u}) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     ExamRig r(seed);
     r.registerAs(QStringLiteral("王"));
     r.press(1);
