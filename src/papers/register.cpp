@@ -1,5 +1,6 @@
 #include "papers/register.h"
 
+#include "papers/examview.h"
 #include "papers/paperviews.h"
 #include "platform/windows.h"
 
@@ -11,6 +12,8 @@ void registerPaperWindows() {
   WindowRegistry::instance().add(cls::FractionPaper,
                                  [] { return new FractionPaperView(分数试卷::defaultWindow()); });
   registerDocumentWindowMaker(cls::FractionPaper, [] { return new FractionPaperView(std::make_unique<分数试卷>()); });
+  WindowRegistry::instance().add(cls::Exam,
+                                 [] { return new ExamView(六年级数学分数试卷::defaultWindow(), WindowRegistry::instance()); });
 }
 
 }  // namespace kv

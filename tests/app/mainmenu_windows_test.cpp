@@ -29,6 +29,7 @@ TEST(MainMenuWindows, EveryBuiltToolOpensFromTheMenuAndClosesBackToIt) {
       {"分数出题自动化", "分数出题自动化", true},
       {"整数速算出题自动化", "整数速算出题自动化", true},
       {"小数速算出题自动化", "小数速算出题自动化", true},
+      {"考试无纸化", "考试无纸化——六年级数学分数试卷", true},
       {"数学官能团", "数学官能团", true},
       {"混合运算", "混合运算", false},
       {"一元一次方程", "解一元一次方程", false},

@@ -79,10 +79,13 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   QStringList top;
   for (QAction* a : view.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
-  // Every item of the window now has its command.
+  // Every item of the window has its command.
   for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题", "mxbm", "idyt", "twbm", "asfq",
-                              "xwfq", "aubm", "gufq", "tubm", "tufq"})
-    EXPECT_TRUE(view.findChild<QAction*>(QString::fromUtf8(control))->isEnabled()) << control;
+                              "xwfq", "aubm", "gufq", "tubm", "tufq"}) {
+    QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
+    ASSERT_NE(a, nullptr) << control;
+    EXPECT_TRUE(a->isEnabled()) << control;
+  }
 }
 
 TEST(FractionDrillView, LoadingResetsTheGridButKeepsTheArraysAndClosingShowsTheMainWindow) {

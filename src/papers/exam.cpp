@@ -1,0 +1,335 @@
+#include "papers/exam.h"
+
+#include "fractions/bank.h"
+#include "fractions/woyt.h"
+#include "papers/testpaper.h"
+#include "platform/evaluator.h"
+#include "platform/itemvalue.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+namespace {
+
+const QString kFullStop = QStringLiteral("。");
+const QString kCountdownPrefix = QStringLiteral("剩余时间：");
+
+// The first item number of sections 1 .. 5.
+int firstItem(int section) { return 20 * (section - 1) + 1; }
+
+bool holdsDigit(const QString& t) {
+  for (QChar c : t)
+    if (c.isDigit()) return true;
+  return false;
+}
+
+// Leading and trailing blanks (the space character only) removed.
+QString withoutBlanks(const QString& t) {
+  qsizetype b = 0, e = t.size();
+  while (b < e && t[b] == QLatin1Char(' ')) ++b;
+  while (e > b && t[e - 1] == QLatin1Char(' ')) --e;
+  return t.mid(b, e - b);
+}
+
+// Two item values are equal only when they are of one kind and hold the same: a number never
+// equals a text.
+bool sameValue(const ItemValue& a, const ItemValue& b) {
+  if (a.isText() != b.isText()) return false;
+  if (a.isText()) return a.text() == b.text();
+  return a.number() == b.number();
+}
+
+}  // namespace
+
+QString examSectionHeading(int section) {
+  static const QString headings[] = {
+      QString(),
+      QStringLiteral("一、口算下面各题（20%）："),
+      QStringLiteral("二、简算下面各题（20%）："),
+      QStringLiteral("三、脱式计算下面各题（20%）："),
+      QStringLiteral("四、解下面各方程（20%）："),
+      QStringLiteral("五、列式计算下面各题（10%）："),
+      QStringLiteral("六、列式求解下面各题（10%）："),
+  };
+  return section >= 1 && section <= 6 ? headings[section] : QString();
+}
+
+QString examSectionColumn(int section) {
+  static const QString columns[] = {QString(),
+                                    QStringLiteral("一题"),
+                                    QStringLiteral("二题"),
+                                    QStringLiteral("三题"),
+                                    QStringLiteral("四题"),
+                                    QStringLiteral("五题"),
+                                    QStringLiteral("六题")};
+  return section >= 1 && section <= 6 ? columns[section] : QString();
+}
+
+std::optional<int> parseExamDuration(const QString& text) {
+  static const QRegularExpression time(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+  const QRegularExpressionMatch m = time.match(text.trimmed());
+  if (!m.hasMatch()) return std::nullopt;
+  const int h = m.captured(1).toInt(), min = m.captured(2).toInt();
+  const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  if (h > 23 || min > 59 || s > 59) return std::nullopt;
+  const int total = h * 3600 + min * 60 + s;
+  if (total <= 0) return std::nullopt;
+  return total;
+}
+
+QString examClockText(qint64 seconds) {
+  if (seconds < 0) seconds = 0;
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool WordAnswerMatch(const QString& typed, const QString& expected) {
+  // An answer that could not be looked up earns nothing, not even for an empty box.
+  if (expected.isEmpty()) return false;
+  QString core = typed;
+  if (core.endsWith(kFullStop)) core.chop(1);
+  // A full stop or a unit alone occurs in nearly every answer: only a number counts.
+  if (!holdsDigit(core)) return false;
+  if (typed == expected || core == expected) return true;
+  if (expected.contains(core)) return true;
+  // Worked out as arithmetic, never run as a script: the value is a number, and a number never
+  // equals an answer text ("30+10" against "40米。").
+  const EvalResult r = evaluate(withoutBlanks(typed));
+  return r.ok() && sameValue(ItemValue(r.value), ItemValue(expected));
+}
+
+六年级数学分数试卷::六年级数学分数试卷() { reset(); }
+
+六年级数学分数试卷& 六年级数学分数试卷::defaultWindow() {
+  static 六年级数学分数试卷 w;
+  return w;
+}
+
+void 六年级数学分数试卷::reset() {
+  screen.duration = kExamDefaultDuration;
+  screen.heading.clear();
+  screen.entryVisible = true;
+  screen.buttonsVisible = true;
+  screen.enabled.fill(false);
+  screen.question.fill(QString());
+  screen.answer.fill(QString());
+  screen.boxVisible.fill(true);
+  screen.leftCaptionsVisible = true;
+  screen.rightCaptionsVisible = true;
+  screen.wide = false;
+  screen.resultsVisible = false;
+  screen.nextVisible = false;
+  screen.registerVisible = true;
+  // The name stays for the next pupil to change; the countdown label keeps its last text.
+  session_ = ExamSession::NameEntry;
+  section_ = 0;
+  row_.reset();
+  running_ = false;
+  examTotal = 0;
+  sectionCount = 0;
+  storeFaultShown_ = false;
+}
+
+void 六年级数学分数试卷::register_(ExamPorts& p) {
+  if (session_ != ExamSession::NameEntry) return;
+  if (screen.name.trimmed().isEmpty()) {
+    p.dlg.message(kExamNameMissing, kExamCaption);
+    return;
+  }
+  storeFaultShown_ = false;
+  row_.reset();
+  if (DbResult<qint64> r = p.results.appendRow(screen.name))
+    row_ = *r;
+  else
+    storeFailed(p, r.error());
+  screen.enabled[1] = true;
+  screen.registerVisible = false;
+  session_ = ExamSession::Registered;
+}
+
+void 六年级数学分数试卷::press(int index, ExamPorts& p) {
+  if (index < 1 || index > 7 || !screen.enabled[static_cast<std::size_t>(index)]) return;
+  if (index == 1) {
+    if (session_ == ExamSession::Registered) openExam(p);
+  } else if (session_ == ExamSession::SectionShown && section_ == index - 1) {
+    if (index == 7)
+      handIn(p);
+    else
+      moveOn(index, p);
+  }
+}
+
+void 六年级数学分数试卷::openExam(ExamPorts& p) {
+  const std::optional<int> duration = parseExamDuration(screen.duration);
+  if (!duration) {
+    p.dlg.message(kExamDurationInvalid, kExamCaption);
+    return;
+  }
+  // A new exam counts from nothing: an abandoned one leaves no total and no answers behind.
+  examTotal = 0;
+  sectionCount = 0;
+  ItemSlots& items = itemState.items;
+  items.value.fill(ItemValue());
+  SectionBuilder builder(items, nullptr, examLayout(), p.rnd);
+  const PaperResult built = builder.sectionsOneToFive(
+      [&](int k) { return fractionItem(k, itemState, p.rnd, FractionItemWindow::Exam); });
+  if (!built) {
+    p.dlg.message(paperFaultText(built.error()), kExamCaption);
+    return;
+  }
+  for (std::size_t e = 0; e <= static_cast<std::size_t>(kItemCount); ++e) {
+    const int v = items.order[e];
+    if (v < 1 || v > kItemCount) continue;
+    const std::size_t w = v >= 38 && v <= 40 ? static_cast<std::size_t>(v + 63) : static_cast<std::size_t>(v);
+    const auto answer = woyt(items.expr[w]);
+    // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
+    if (answer && !answer->isEmpty()) items.value[static_cast<std::size_t>(v)] = *answer;
+  }
+  screen.countdownVisible = true;
+  deadlineMs_ = p.clock.nowMs() + static_cast<qint64>(*duration) * 1000;
+  running_ = true;
+  session_ = ExamSession::SectionShown;
+  section_ = 1;
+  showSection(1);
+  screen.enabled[1] = false;
+  screen.enabled[2] = true;
+}
+
+void 六年级数学分数试卷::showSection(int section) {
+  screen.heading = examSectionHeading(section);
+  const ItemSlots& items = itemState.items;
+  for (int i = 0; i < kExamBoxes; ++i) {
+    const std::size_t k = static_cast<std::size_t>(firstItem(section) + i);
+    screen.question[static_cast<std::size_t>(i)] = section <= 3 ? items.expr[k] : items.shown[k];
+  }
+  if (section == 5) {
+    // Section 五 has ten items to answer.
+    screen.rightCaptionsVisible = false;
+    for (int i = 10; i < kExamBoxes; ++i) screen.boxVisible[static_cast<std::size_t>(i)] = false;
+  }
+}
+
+int 六年级数学分数试卷::markSection(int section) {
+  sectionCount = 0;
+  const ItemSlots& items = itemState.items;
+  if (section == 6) {
+    for (int i = 0; i < kExamWordProblems; ++i)
+      if (WordAnswerMatch(screen.answer[static_cast<std::size_t>(i)], items.value[static_cast<std::size_t>(i)].text()))
+        ++sectionCount;
+  } else if (section >= 1 && section <= 5) {
+    for (int i = 0; i < kExamBoxes; ++i) {
+      const QString& typed = screen.answer[static_cast<std::size_t>(i)];
+      const ItemValue& expected = items.value[static_cast<std::size_t>(firstItem(section) + i)];
+      if (!typed.isEmpty() && !expected.isEmpty() && typed == expected.text()) ++sectionCount;
+    }
+  }
+  examTotal += sectionCount;
+  return sectionCount;
+}
+
+void 六年级数学分数试卷::moveOn(int k, ExamPorts& p) {
+  const int count = markSection(k - 1);
+  screen.enabled[static_cast<std::size_t>(k)] = false;
+  screen.answer.fill(QString());
+  section_ = k;
+  if (k < 6) {
+    showSection(k);
+    screen.enabled[static_cast<std::size_t>(k + 1)] = true;
+  } else {
+    screen.heading = examSectionHeading(6);
+    screen.wide = true;
+    p.rnd.reseed();
+    const std::vector<int> drawn = drawDistinctProblems(p.rnd, kExamWordProblems, kBankSize);
+    for (std::size_t i = 0; i < drawn.size() && i < static_cast<std::size_t>(kExamWordProblems); ++i) {
+      drawnProblems[i] = drawn[i];
+      screen.question[i] = QString::number(i + 1) + bankProblemText(drawn[i]);
+      itemState.items.value[i] = bankAnswerText(drawn[i]);
+    }
+    screen.enabled[7] = true;
+  }
+  store(p, k - 1, count, std::nullopt);
+  sectionCount = 0;
+}
+
+void 六年级数学分数试卷::handIn(ExamPorts& p) {
+  // Whatever section is shown is marked by its own rule; the sections never opened get no count.
+  const int shown = section_;
+  const int count = markSection(shown);
+  screen.enabled.fill(false);
+  running_ = false;
+  screen.boxVisible.fill(false);
+  screen.leftCaptionsVisible = false;
+  screen.rightCaptionsVisible = false;
+  // Committed before the grid reads the table, so the grid always shows this pupil's row.
+  store(p, shown, count, examTotal);
+  sectionCount = 0;
+  examTotal = 0;
+  screen.wide = false;
+  screen.heading = kExamResultsTitle;
+  screen.resultsVisible = true;
+  screen.countdownVisible = false;
+  screen.entryVisible = false;
+  screen.buttonsVisible = false;
+  screen.nextVisible = true;
+  session_ = ExamSession::HandedIn;
+  section_ = 0;
+  row_.reset();
+  ++handIns_;
+}
+
+void 六年级数学分数试卷::tick(ExamPorts& p) {
+  if (!running_) return;
+  const qint64 leftMs = deadlineMs_ - p.clock.nowMs();
+  // Whole seconds rounded up: the label reaches 00:00:00 exactly when the time is out.
+  const qint64 left = leftMs <= 0 ? 0 : (leftMs + 999) / 1000;
+  screen.countdown = kCountdownPrefix + examClockText(left);
+  if (leftMs <= 0) handIn(p);
+}
+
+void 六年级数学分数试卷::close() {
+  running_ = false;
+  row_.reset();
+  session_ = ExamSession::NameEntry;
+  section_ = 0;
+  examTotal = 0;
+  sectionCount = 0;
+}
+
+void 六年级数学分数试卷::store(ExamPorts& p, int section, int count, std::optional<int> total) {
+  // Without a row of its own (adding it failed) the exam stores nothing: never into another row.
+  if (!row_) return;
+  if (DbResult<void> r = p.results.storeCount(*row_, section, count, total); !r) storeFailed(p, r.error());
+}
+
+void 六年级数学分数试卷::storeFailed(ExamPorts& p, const DbError& e) {
+  if (storeFaultShown_) return;
+  storeFaultShown_ = true;
+  p.dlg.message(e.message + QStringLiteral("\n考试继续进行，但成绩可能没有保存。"), kExamCaption);
+}
+
+}  // namespace kv
+
+#include <QElapsedTimer>
+
+namespace kv {
+
+namespace {
+class SteadyClock final : public ExamClock {
+public:
+  SteadyClock() { timer_.start(); }
+  qint64 nowMs() override { return timer_.elapsed(); }
+
+private:
+  QElapsedTimer timer_;
+};
+}  // namespace
+
+ExamClock& steadyExamClock() {
+  static SteadyClock clock;
+  return clock;
+}
+
+}  // namespace kv

@@ -1,0 +1,157 @@
+#pragma once
+// The timed on-screen fraction exam 六年级数学分数试卷: one pupil after another types a name,
+// opens six sections one after the other under a countdown, and each section is marked when the
+// next one opens (section 六 at the hand-in).  Every pupil gets one row of 学生考试表.
+//
+// Headless: the state holds what the window shows (texts, which boxes and buttons are there), the
+// commands change it, and the Qt view only copies it to its widgets.  The clock, the random
+// source, the dialogs and the results table come in through ports, so a whole exam runs in a test.
+#include "fractions/items.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/random.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace kv {
+
+inline const QString kExamCaption = QStringLiteral("考试无纸化——六年级数学分数试卷");
+inline const QString kExamDefaultDuration = QStringLiteral("01:40:00");
+inline const QString kExamResultsTitle = QStringLiteral("                   学生考试成绩表");
+inline const QString kExamNameMissing = QStringLiteral("请输入姓名！");
+inline const QString kExamDurationInvalid =
+    QStringLiteral("考试时间不对，请按“时:分:秒”输入大于零、小于24小时的时间，例如 01:40:00！");
+inline constexpr int kExamBoxes = 20;
+inline constexpr int kExamWordProblems = 10;
+
+// A monotonic clock in milliseconds: never set back, never wrapping at midnight.
+class ExamClock {
+public:
+  virtual ~ExamClock() = default;
+  virtual qint64 nowMs() = 0;
+};
+
+// The results table 学生考试表 as the exam uses it: one row per registered pupil, reached by the
+// row id that adding it gave.
+class ExamResultsPort {
+public:
+  virtual ~ExamResultsPort() = default;
+  // Adds the pupil's row (name only) and gives its id.
+  virtual DbResult<qint64> appendRow(const QString& name) = 0;
+  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.
+  virtual DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) = 0;
+};
+
+// The course of one pupil's exam.
+enum class ExamSession { NameEntry, Registered, SectionShown, HandedIn };
+
+// The section headings shown above the items, 1 .. 6.
+QString examSectionHeading(int section);
+// The column of 学生考试表 that holds the count of section 1 .. 6: "一题" .. "六题".
+QString examSectionColumn(int section);
+
+// A duration typed as h:mm:ss (or h:mm), in seconds; nothing when it is not a time of day or is 0.
+std::optional<int> parseExamDuration(const QString& text);
+// Seconds as hh:mm:ss (6000 is "01:40:00"); a negative count shows as 00:00:00.
+QString examClockText(qint64 seconds);
+
+// The rule of one section-六 answer: the typed text earns the mark when, with one final "。"
+// removed, it holds a digit and either equals the expected answer or occurs in it.  An arithmetic
+// value never equals an answer text.  An empty expected answer matches nothing.
+bool WordAnswerMatch(const QString& typed, const QString& expected);
+
+// What the window shows.  The view copies it to its widgets after every command and copies the
+// typed texts (name, duration, answers) back before each one.
+struct ExamScreen {
+  QString heading;                        // Text1
+  QString duration = kExamDefaultDuration;  // Text4
+  QString name;                           // Text2
+  QString countdown;                      // Label1(4)
+  bool countdownVisible = false;
+  bool entryVisible = true;               // Text4, Text5, L1, Text2
+  bool registerVisible = true;            // "确定 "
+  bool buttonsVisible = true;             // 一题 .. 交卷
+  std::array<bool, 8> enabled{};          // enabled[1..7]: 一题 .. 六题, 交卷
+  bool nextVisible = false;               // "下一个"
+  bool resultsVisible = false;            // the grid of 学生考试表
+  std::array<QString, kExamBoxes> question{};
+  std::array<QString, kExamBoxes> answer{};
+  std::array<bool, kExamBoxes> boxVisible{};
+  bool leftCaptionsVisible = true;        // "试题" and "输入答案" over boxes 0..9
+  bool rightCaptionsVisible = true;       // the same over boxes 10..19
+  bool wide = false;                      // section 六: boxes 0..9 twice as wide
+};
+
+struct ExamPorts {
+  RandomSource& rnd;
+  DialogPort& dlg;
+  ExamClock& clock;
+  ExamResultsPort& results;
+};
+
+class 六年级数学分数试卷 {
+public:
+  六年级数学分数试卷();
+
+  ExamScreen screen;
+
+  // The item slots of sections 一 to 五 (value[k]: the expected answer of item k, empty when it
+  // could not be worked out) and, in value[0..9] once section 六 is open, its expected answers.
+  FractionItemState itemState;
+  // The bank numbers of section 六, position i + 1 in element i.
+  std::array<int, 11> drawnProblems{};
+  // Correct answers of the exam so far, and of the section being marked.
+  int examTotal = 0;
+  int sectionCount = 0;
+
+  ExamSession session() const { return session_; }
+  // The section shown (1 .. 6) in SectionShown, else 0.
+  int section() const { return section_; }
+  // The pupil's row in 学生考试表; nothing before registration or when adding it failed.
+  std::optional<qint64> row() const { return row_; }
+  bool countdownRunning() const { return running_; }
+  // How many hand-ins have finished since the start (the view refreshes its grid on a change).
+  int handIns() const { return handIns_; }
+  // Whether this exam has already told the pupil that the results table failed.
+  bool storeFaultShown() const { return storeFaultShown_; }
+
+  // The reset: the window's loading and "下一个".
+  void reset();
+  // "确定 ": registers the pupil; an empty name is refused with a message.
+  void register_(ExamPorts& p);
+  // Com(1) .. Com(7): "一题" opens the exam, "二题" .. "六题" mark the shown section and open the
+  // next one, "交卷" hands in.  A button that is not enabled does nothing.
+  void press(int index, ExamPorts& p);
+  // The countdown tick, once a second: shows the time left and hands in when none is left.
+  void tick(ExamPorts& p);
+  // The window is closed: the countdown stops and the exam writes nothing more.
+  void close();
+
+  static 六年级数学分数试卷& defaultWindow();
+
+private:
+  void openExam(ExamPorts& p);
+  void moveOn(int k, ExamPorts& p);
+  void handIn(ExamPorts& p);
+  int markSection(int section);
+  void store(ExamPorts& p, int section, int count, std::optional<int> total);
+  void storeFailed(ExamPorts& p, const DbError& e);
+  void showSection(int section);
+
+  ExamSession session_ = ExamSession::NameEntry;
+  int section_ = 0;
+  std::optional<qint64> row_;
+  bool running_ = false;
+  qint64 deadlineMs_ = 0;
+  bool storeFaultShown_ = false;
+  int handIns_ = 0;
+};
+
+}  // namespace kv
+
+namespace kv {
+// The program's clock: milliseconds since the start, from the system's monotonic clock.
+ExamClock& steadyExamClock();
+}  // namespace kv

@@ -1,0 +1,298 @@
+#include "papers/examview.h"
+
+#include "papers/examresults.h"
+#include "platform/commondialog.h"
+#include "platform/fonts.h"
+#include "platform/random.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+ExamClock*& clockOverride() {
+  static ExamClock* c = nullptr;
+  return c;
+}
+
+// Design-time places of the boxes, in twips.
+constexpr int kBoxWidth = 6975, kBoxHeight = 855, kAnswerWidth = 2415;
+int boxLeft(int i) { return i < 10 ? 120 : 9480; }
+int answerLeft(int i) { return i < 10 ? 7080 : 16440; }
+int boxTop(int i) { return i < 10 ? 1200 + 840 * i : 8760 - 840 * (i - 10); }
+
+void setFaceColour(QLineEdit* e) {
+  e->setFrame(false);
+  QPalette p = e->palette();
+  p.setColor(QPalette::Base, p.color(QPalette::Window));
+  e->setPalette(p);
+}
+
+void setRed(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Text, Qt::red);
+  p.setColor(QPalette::WindowText, Qt::red);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+void ExamView::setClock(ExamClock* clock) { clockOverride() = clock; }
+
+ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
+    : QMainWindow(nullptr), state_(state), windows_(windows) {
+  setWindowTitle(kExamCaption);
+  auto* face = new QWidget(this);
+  setCentralWidget(face);
+  const QFont song = songFont(15.75);
+
+  text1_ = new QLineEdit(face);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setReadOnly(true);
+  text1_->setFont(song);
+  setFaceColour(text1_);
+  place(text1_, 120, 0, 5895, 735);
+
+  text5_ = new QLineEdit(QStringLiteral("考试时间："), face);
+  text5_->setObjectName(QStringLiteral("Text5"));
+  text5_->setReadOnly(true);
+  setFaceColour(text5_);
+  place(text5_, 6120, 120, 855, 240);
+  text4_ = new QLineEdit(face);
+  text4_->setObjectName(QStringLiteral("Text4"));
+  setFaceColour(text4_);
+  place(text4_, 6120, 360, 735, 240);
+
+  countdown_ = new QLabel(face);
+  countdown_->setObjectName(QStringLiteral("Label1_4"));
+  countdown_->setWordWrap(true);
+  place(countdown_, 7080, 120, 1335, 495);
+
+  l1_ = new QLabel(QStringLiteral("姓名："), face);
+  l1_->setObjectName(QStringLiteral("L1"));
+  l1_->setFont(song);
+  place(l1_, 8640, 120, 975, 495);
+  text2_ = new QLineEdit(face);
+  text2_->setObjectName(QStringLiteral("Text2"));
+  text2_->setFont(song);
+  text2_->setAttribute(Qt::WA_InputMethodEnabled, true);
+  place(text2_, 9720, 120, 1215, 615);
+
+  command1_ = new QPushButton(QStringLiteral("确定 "), face);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setFont(song);
+  place(command1_, 11160, 120, 855, 615);
+  connect(command1_, &QPushButton::clicked, this, [this] { run([this](ExamPorts& p) { state_.register_(p); }); });
+
+  static const int comLeft[] = {0, 12120, 12720, 13440, 14160, 14880, 15480, 16200};
+  static const char16_t* comCaption[] = {u"", u"一题", u"二题", u"三题", u"四题", u"五题", u"六题", u"交卷"};
+  for (int i = 1; i <= 7; ++i) {
+    auto* b = new QPushButton(QString::fromUtf16(comCaption[i]), face);
+    b->setObjectName(QStringLiteral("Com%1").arg(i));
+    place(b, comLeft[i], 120, 735, 375);
+    connect(b, &QPushButton::clicked, this, [this, i] { run([this, i](ExamPorts& p) { state_.press(i, p); }); });
+    com_[static_cast<std::size_t>(i)] = b;
+  }
+
+  static const char16_t* captionText[] = {u"试题", u"输入答案", u"试题", u"输入答案"};
+  for (int i = 0; i < 4; ++i) {
+    auto* c = new QLabel(QString::fromUtf16(captionText[i]), face);
+    c->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    c->setFont(song);
+    if (i % 2 == 1) setRed(c);
+    captions_[static_cast<std::size_t>(i)] = c;
+  }
+
+  for (int i = 0; i < kExamBoxes; ++i) {
+    auto* q = new QPlainTextEdit(face);
+    q->setObjectName(QStringLiteral("q%1").arg(i));
+    q->setReadOnly(true);
+    q->setFont(song);
+    q_[static_cast<std::size_t>(i)] = q;
+    auto* l = new QLineEdit(face);
+    l->setObjectName(QStringLiteral("l%1").arg(i));
+    l->setFont(song);
+    setRed(l);
+    l_[static_cast<std::size_t>(i)] = l;
+  }
+
+  command2_ = new QPushButton(QStringLiteral("下一个"), face);
+  command2_->setObjectName(QStringLiteral("Command2"));
+  QFont yahei(QStringLiteral("微软雅黑"), 22);
+  yahei.setPointSizeF(21.75);
+  yahei.setBold(true);
+  yahei.setItalic(true);
+  command2_->setFont(yahei);
+  place(command2_, 12000, 4080, 1815, 855);
+  connect(command2_, &QPushButton::clicked, this, [this] {
+    dropResults();
+    run([this](ExamPorts&) { state_.reset(); });
+  });
+
+  grid_ = new QTableView(face);
+  grid_->setObjectName(QStringLiteral("DataGrid1"));
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  place(grid_, 120, 360, 11055, 9015 + 450);
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setInterval(1000);
+  connect(timer_, &QTimer::timeout, this, [this] { run([this](ExamPorts& p) { state_.tick(p); }); });
+
+  resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
+  // Loading the window is the reset for a new pupil.
+  state_.reset();
+  handInsShown_ = state_.handIns();
+  push();
+}
+
+ExamView::~ExamView() {
+  timer_->stop();
+  dropResults();
+}
+
+void ExamView::place(QWidget* w, int left, int top, int width, int height) {
+  const double dpi = logicalDpiX();
+  w->setGeometry(static_cast<int>(twipsToPixels(left, dpi)), static_cast<int>(twipsToPixels(top, dpi)),
+                 static_cast<int>(twipsToPixels(width, dpi)), static_cast<int>(twipsToPixels(height, dpi)));
+}
+
+void ExamView::layoutBoxes() {
+  const bool wide = state_.screen.wide;
+  for (int i = 0; i < kExamBoxes; ++i) {
+    const bool widened = wide && i < 10;
+    place(q_[static_cast<std::size_t>(i)], boxLeft(i), boxTop(i), widened ? 2 * kBoxWidth : kBoxWidth, kBoxHeight);
+    place(l_[static_cast<std::size_t>(i)], answerLeft(i) + (widened ? kBoxWidth : 0), boxTop(i), kAnswerWidth,
+          kBoxHeight);
+  }
+  place(captions_[0], 120, 720, wide ? 2 * kBoxWidth : kBoxWidth, 495);
+  place(captions_[1], 7080 + (wide ? kBoxWidth : 0), 720, 2415, 495);
+  place(captions_[2], 9480, 720, kBoxWidth, 495);
+  place(captions_[3], 16440, 720, 2295, 495);
+  wideShown_ = wide;
+}
+
+void ExamView::pull() {
+  ExamScreen& s = state_.screen;
+  s.name = text2_->text();
+  s.duration = text4_->text();
+  for (int i = 0; i < kExamBoxes; ++i) s.answer[static_cast<std::size_t>(i)] = l_[static_cast<std::size_t>(i)]->text();
+}
+
+void ExamView::push() {
+  const ExamScreen& s = state_.screen;
+  text1_->setText(s.heading);
+  text4_->setText(s.duration);
+  text2_->setText(s.name);
+  countdown_->setText(s.countdown);
+  countdown_->setVisible(s.countdownVisible);
+  for (QWidget* w : {static_cast<QWidget*>(text4_), static_cast<QWidget*>(text5_), static_cast<QWidget*>(text2_),
+                     static_cast<QWidget*>(l1_)})
+    w->setVisible(s.entryVisible);
+  command1_->setVisible(s.registerVisible);
+  for (int i = 1; i <= 7; ++i) {
+    com_[static_cast<std::size_t>(i)]->setVisible(s.buttonsVisible);
+    com_[static_cast<std::size_t>(i)]->setEnabled(s.enabled[static_cast<std::size_t>(i)]);
+  }
+  command2_->setVisible(s.nextVisible);
+  layoutBoxes();
+  for (int i = 0; i < kExamBoxes; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (q_[k]->toPlainText() != s.question[k]) q_[k]->setPlainText(s.question[k]);
+    if (l_[k]->text() != s.answer[k]) l_[k]->setText(s.answer[k]);
+    q_[k]->setVisible(s.boxVisible[k]);
+    l_[k]->setVisible(s.boxVisible[k]);
+  }
+  captions_[0]->setVisible(s.leftCaptionsVisible);
+  captions_[1]->setVisible(s.leftCaptionsVisible);
+  captions_[2]->setVisible(s.rightCaptionsVisible);
+  captions_[3]->setVisible(s.rightCaptionsVisible);
+  if (state_.countdownRunning()) {
+    if (!timer_->isActive()) timer_->start();
+  } else {
+    timer_->stop();
+  }
+  if (state_.handIns() != handInsShown_) {
+    handInsShown_ = state_.handIns();
+    showResults();
+  }
+  grid_->setVisible(s.resultsVisible);
+}
+
+void ExamView::showResults() {
+  // The table is read again at every hand-in, after the pupil's counts were committed.
+  dropResults();
+  gridConnection_ = std::make_unique<DbConnection>(databasePath());
+  QString failure;
+  if (!gridConnection_->ok()) {
+    failure = gridConnection_->error().message;
+  } else {
+    model_ = new QSqlQueryModel(this);
+    model_->setQuery(QSqlQuery(examResultsQuery(), gridConnection_->database()));
+    // Read every row now, so that no statement stays open on the file while the grid is shown.
+    while (model_->canFetchMore()) model_->fetchMore();
+    if (model_->lastError().isValid()) failure = QStringLiteral("无法读取学生考试表：") + model_->lastError().text();
+    grid_->setModel(model_);
+  }
+  if (!failure.isEmpty()) {
+    dropResults();
+    // A database that already failed during this exam has been reported once; that is enough.
+    if (!state_.storeFaultShown()) makeDialogPort(this)->message(failure, kExamCaption);
+  }
+}
+
+void ExamView::dropResults() {
+  // The model and its query go before the connection closes: a query outliving its connection
+  // would hold on to a driver that is gone.
+  grid_->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+  gridConnection_.reset();
+}
+
+void ExamView::run(const std::function<void(ExamPorts&)>& command) {
+  // A tick that falls due while a command waits on a message box is skipped, never run inside
+  // that command; the next tick after it finds the time left (or hands in).
+  if (busy_) return;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(busy_);
+  try {
+    pull();
+    std::unique_ptr<DialogPort> dlg = makeDialogPort(this);
+    SqlExamResults results(databasePath());
+    ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
+    ExamPorts ports{programRandom(), *dlg, clock, results};
+    command(ports);
+    push();
+  } catch (const std::exception& e) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()), kExamCaption);
+  } catch (...) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误。"), kExamCaption);
+  }
+}
+
+void ExamView::closeEvent(QCloseEvent* e) {
+  // An exam left by closing the window stops counting down and writes nothing more.
+  timer_->stop();
+  state_.close();
+  dropResults();
+  e->accept();
+  windows_.show(cls::MainWindow);
+}
+
+}  // namespace kv

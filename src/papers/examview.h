@@ -1,0 +1,72 @@
+#pragma once
+// The Qt view of the exam window 六年级数学分数试卷: the name and duration boxes, the buttons
+// 一题 .. 交卷, twenty item boxes with their answer boxes, the countdown and the results grid.
+// Every button runs a command of the window's state; the view copies the typed texts in before
+// and the state's screen out after.
+#include "papers/exam.h"
+#include "platform/windows.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+class QTimer;
+
+namespace kv {
+
+class DbConnection;
+
+class ExamView : public QMainWindow {
+  Q_OBJECT
+public:
+  ExamView(六年级数学分数试卷& state, WindowPort& windows);
+  ~ExamView() override;
+
+  // The clock the exam windows count down on; nullptr restores the program's monotonic clock.
+  static void setClock(ExamClock* clock);
+
+  六年级数学分数试卷& state() { return state_; }
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void run(const std::function<void(ExamPorts&)>& command);
+  void pull();
+  void push();
+  void place(QWidget* w, int left, int top, int width, int height);
+  void layoutBoxes();
+  void showResults();
+  void dropResults();
+
+  六年级数学分数试卷& state_;
+  WindowPort& windows_;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text5_ = nullptr;
+  QLineEdit* text4_ = nullptr;
+  QLabel* countdown_ = nullptr;
+  QLabel* l1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  std::array<QPushButton*, 8> com_{};
+  std::array<QLabel*, 4> captions_{};
+  std::array<QPlainTextEdit*, kExamBoxes> q_{};
+  std::array<QLineEdit*, kExamBoxes> l_{};
+  QPushButton* command2_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QSqlQueryModel* model_ = nullptr;
+  std::unique_ptr<DbConnection> gridConnection_;
+  QTimer* timer_ = nullptr;
+  int handInsShown_ = 0;
+  bool busy_ = false;
+  bool wideShown_ = false;
+};
+
+}  // namespace kv

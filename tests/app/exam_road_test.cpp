@@ -1,0 +1,169 @@
+// The exam under the offscreen platform: main menu → 考试无纸化 → name → 一题 … 六题 → 交卷 →
+// the grid shows the pupil's row; then a second pupil whose time runs out.
+#include "app/registry.h"
+#include "papers/exam.h"
+#include "papers/examresults.h"
+#include "papers/examview.h"
+#include "platform/commondialog.h"
+#include "platform/database.h"
+#include "platform/windows.h"
+#include "support/scripted.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+class HandClock final : public ExamClock {
+public:
+  qint64 now = 5'000;
+  qint64 nowMs() override { return now; }
+};
+
+template <class W>
+W* child(QWidget* w, const QString& name) {
+  W* c = w->findChild<W*>(name);
+  EXPECT_NE(c, nullptr) << name.toStdString();
+  return c;
+}
+
+void press(QWidget* exam, const QString& button) {
+  auto* b = child<QPushButton>(exam, button);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->isVisible()) << button.toStdString();
+  ASSERT_TRUE(b->isEnabled()) << button.toStdString();
+  b->click();
+  QApplication::processEvents();
+}
+
+TEST(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ex06.db"));
+  setDatabasePathOverride(path);
+  ASSERT_TRUE(ensureDatabase(path));
+  test::ScriptedDialogs dlg;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  HandClock clock;
+  ExamView::setClock(&clock);
+  registerAll();
+  WindowRegistry& reg = WindowRegistry::instance();
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+
+  reg.show(cls::MainWindow);
+  QApplication::processEvents();
+  auto* item = reg.view(cls::MainWindow)->findChild<QAction*>(QStringLiteral("考试无纸化"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
+  QWidget* exam = reg.view(cls::Exam);
+  ASSERT_NE(exam, nullptr);
+  EXPECT_TRUE(exam->isVisible());
+  EXPECT_EQ(exam->windowTitle(), QStringLiteral("考试无纸化——六年级数学分数试卷"));
+  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text4"))->text(), QStringLiteral("01:40:00"));
+  EXPECT_FALSE(child<QPushButton>(exam, QStringLiteral("Com1"))->isEnabled());
+  EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("DataGrid1"))->isVisible());
+
+  // No name, no exam.
+  child<QLineEdit>(exam, QStringLiteral("Text2"))->setText(QString());
+  press(exam, QStringLiteral("Command1"));
+  EXPECT_EQ(dlg.messages, QStringList{kExamNameMissing});
+  EXPECT_FALSE(child<QPushButton>(exam, QStringLiteral("Com1"))->isEnabled());
+
+  child<QLineEdit>(exam, QStringLiteral("Text2"))->setText(QStringLiteral("赵六"));
+  press(exam, QStringLiteral("Command1"));
+  EXPECT_FALSE(child<QPushButton>(exam, QStringLiteral("Command1"))->isVisible());
+  press(exam, QStringLiteral("Com1"));
+  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text1"))->text(), QStringLiteral("一、口算下面各题（20%）："));
+  EXPECT_EQ(child<QPlainTextEdit>(exam, QStringLiteral("q0"))->toPlainText(), state.itemState.items.expr[1]);
+  EXPECT_EQ(child<QPlainTextEdit>(exam, QStringLiteral("q19"))->toPlainText(), state.itemState.items.expr[20]);
+  EXPECT_TRUE(child<QLabel>(exam, QStringLiteral("Label1_4"))->isVisible());
+  // Box 10 stands in the lowest row of the right column, box 19 in its top row.
+  EXPECT_GT(child<QWidget>(exam, QStringLiteral("q10"))->y(), child<QWidget>(exam, QStringLiteral("q19"))->y());
+
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[1].text());
+  child<QLineEdit>(exam, QStringLiteral("l1"))->setText(state.itemState.items.value[2].text());
+  for (int k = 2; k <= 5; ++k) press(exam, QStringLiteral("Com%1").arg(k));
+  EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("l10"))->isVisible());
+  EXPECT_TRUE(child<QWidget>(exam, QStringLiteral("l9"))->isVisible());
+  const int narrow = child<QWidget>(exam, QStringLiteral("q0"))->width();
+  press(exam, QStringLiteral("Com6"));
+  EXPECT_EQ(child<QWidget>(exam, QStringLiteral("q0"))->width(), 2 * narrow);
+  EXPECT_TRUE(child<QPlainTextEdit>(exam, QStringLiteral("q9"))->toPlainText().startsWith(QStringLiteral("10、")));
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[0].text());
+  press(exam, QStringLiteral("Com7"));
+
+  auto* grid = child<QTableView>(exam, QStringLiteral("DataGrid1"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->isVisible());
+  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text1"))->text(), kExamResultsTitle);
+  EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("Com7"))->isVisible());
+  EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("q0"))->isVisible());
+  EXPECT_TRUE(child<QWidget>(exam, QStringLiteral("Command2"))->isVisible());
+  QAbstractItemModel* m = grid->model();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->rowCount(), 1);
+  ASSERT_EQ(m->columnCount(), 8);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+  EXPECT_EQ(m->headerData(7, Qt::Horizontal).toString(), QStringLiteral("合计"));
+  EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("赵六"));
+  EXPECT_EQ(m->data(m->index(0, 1)).toInt(), 2);
+  EXPECT_EQ(m->data(m->index(0, 6)).toInt(), 1);
+  EXPECT_EQ(m->data(m->index(0, 7)).toInt(), 3);
+  // Committed: another connection (a program started after this one was killed) reads it.
+  auto stored = SqlExamResults(path).rows();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ((*stored)[0].total, QVariant(3));
+
+  // The next pupil keeps the name in the box; the time runs out in section 二.
+  press(exam, QStringLiteral("Command2"));
+  EXPECT_FALSE(grid->isVisible());
+  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text2"))->text(), QStringLiteral("赵六"));
+  child<QLineEdit>(exam, QStringLiteral("Text2"))->setText(QStringLiteral("钱七"));
+  press(exam, QStringLiteral("Command1"));
+  press(exam, QStringLiteral("Com1"));
+  press(exam, QStringLiteral("Com2"));
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[21].text());
+  clock.now += 6000 * 1000;
+  QElapsedTimer waited;
+  waited.start();
+  while (!grid->isVisible() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(grid->isVisible());
+  m = grid->model();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->rowCount(), 2);
+  EXPECT_EQ(m->data(m->index(1, 0)).toString(), QStringLiteral("钱七"));
+  EXPECT_EQ(m->data(m->index(1, 2)).toInt(), 1);
+  EXPECT_TRUE(m->data(m->index(1, 3)).isNull());
+  EXPECT_EQ(m->data(m->index(1, 7)).toInt(), 1);
+  EXPECT_EQ(dlg.messages, QStringList{kExamNameMissing});
+
+  // Closing brings the main window back.
+  exam->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(reg.isLoaded(cls::Exam));
+  EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
+  EXPECT_FALSE(state.countdownRunning());
+  reg.unload(cls::MainWindow);
+
+  ExamView::setClock(nullptr);
+  setDialogPortFactory({});
+  setDatabasePathOverride(QString());
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,378 @@
+// The exam window's logic without a display: registration, the six sections, the marking, the
+// countdown on a hand-moved clock, and what reaches the results table.
+#include "exact_oracle.h"
+#include "exam_support.h"
+#include "fractions/bank.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace kv {
+namespace {
+
+using test::ExamRig;
+using Store = test::RecordingResults::Store;
+
+TEST(ExamRegistration, AnEmptyOrBlankNameIsRefusedAndAddsNoRow) {
+  ExamRig r;
+  for (const QString& name : {QString(), QStringLiteral("   "), QStringLiteral(" \t")}) {
+    r.registerAs(name);
+    EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
+    EXPECT_FALSE(r.w.screen.enabled[1]);
+    EXPECT_TRUE(r.w.screen.registerVisible);
+  }
+  EXPECT_TRUE(r.results.appended.isEmpty());
+  EXPECT_EQ(r.dlg.messages, QStringList(3, kExamNameMissing));
+
+  r.registerAs(QStringLiteral("李明"));
+  EXPECT_EQ(r.results.appended, QStringList{QStringLiteral("李明")});
+  EXPECT_EQ(r.w.session(), ExamSession::Registered);
+  EXPECT_EQ(r.w.row(), std::optional<qint64>(42));
+  EXPECT_TRUE(r.w.screen.enabled[1]);
+  EXPECT_FALSE(r.w.screen.registerVisible);
+  // Only 一题 is open; the later buttons do nothing yet.
+  r.press(2);
+  r.press(7);
+  EXPECT_EQ(r.w.session(), ExamSession::Registered);
+  EXPECT_TRUE(r.results.stores.empty());
+}
+
+TEST(ExamOpening, BuildsEveryItemOnceAndEachExpectedAnswerIsTheItemsExactValue) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    ExamRig r(seed);
+    r.registerAs(QStringLiteral("王"));
+    r.press(1);
+    ASSERT_EQ(r.w.session(), ExamSession::SectionShown) << r.dlg.messages.join(' ').toStdString();
+    ASSERT_EQ(r.w.section(), 1);
+    const ItemSlots& s = r.w.itemState.items;
+    for (int b = 0; b < 5; ++b) {
+      std::set<int> block;
+      for (int j = 1; j <= 20; ++j) block.insert(s.order[static_cast<std::size_t>(20 * b + j)]);
+      EXPECT_EQ(block.size(), 20u);
+      EXPECT_EQ(*block.begin(), 20 * b + 1);
+      EXPECT_EQ(*block.rbegin(), 20 * b + 20);
+    }
+    for (int k = 1; k <= 100; ++k) {
+      const QString shown = k > 60 ? s.shown[k] : s.expr[k];
+      ASSERT_FALSE(shown.isEmpty()) << k;
+      const auto exact = k > 80 ? test::exactValue(s.expr[k]) : k > 60 ? test::exactSolution(shown) : test::exactValue(shown);
+      ASSERT_TRUE(exact) << k << " " << shown.toStdString();
+      ASSERT_TRUE(r.expected(k).isText()) << k;
+      const auto typedForm = test::readExact(r.expected(k).text());
+      ASSERT_TRUE(typedForm) << k << " " << r.expected(k).text().toStdString();
+      EXPECT_EQ(*typedForm, *exact) << k << " " << shown.toStdString();
+    }
+    // Items by number, not in the drawn order.
+    EXPECT_EQ(r.w.screen.heading, QStringLiteral("一、口算下面各题（20%）："));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], s.expr[i + 1]);
+    EXPECT_TRUE(r.w.countdownRunning());
+    EXPECT_TRUE(r.w.screen.countdownVisible);
+    EXPECT_FALSE(r.w.screen.enabled[1]);
+    EXPECT_TRUE(r.w.screen.enabled[2]);
+  }
+}
+
+// Types into the answer boxes of the section shown: box i gets answers[i].
+void typeAnswers(ExamRig& r, const std::vector<QString>& answers) {
+  for (std::size_t i = 0; i < answers.size(); ++i) r.w.screen.answer[i] = answers[i];
+}
+
+TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTotal) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("张三"));
+  r.press(1);
+  ASSERT_EQ(r.w.section(), 1);
+  // Section 一: seven right, one with a blank before it, one as an unreduced double, one wrong
+  // form of a whole number.
+  std::vector<QString> a(20);
+  for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  a[7] = QStringLiteral(" ") + r.expected(8).text();
+  a[8] = r.expected(9).text() + QStringLiteral(" ");
+  a[9] = r.expected(10).text() + QStringLiteral("/1");
+  typeAnswers(r, a);
+  r.press(3);  // not open: nothing happens
+  EXPECT_EQ(r.w.section(), 1);
+  r.press(2);
+  EXPECT_EQ(r.w.section(), 2);
+  EXPECT_EQ(r.w.screen.heading, QStringLiteral("二、简算下面各题（20%）："));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(r.w.screen.answer[static_cast<std::size_t>(i)].isEmpty());
+    EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.expr[21 + i]);
+  }
+  ASSERT_EQ(r.results.stores.size(), 1u);
+  EXPECT_EQ(r.results.stores[0], (Store{42, 1, 7, std::nullopt}));
+
+  // Section 二: nothing right stores 0.
+  r.press(3);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 2, 0, std::nullopt}));
+  EXPECT_EQ(r.w.screen.heading, QStringLiteral("三、脱式计算下面各题（20%）："));
+
+  // Section 三: all twenty.
+  for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = r.expected(41 + i).text();
+  typeAnswers(r, a);
+  r.press(4);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 3, 20, std::nullopt}));
+  EXPECT_EQ(r.w.screen.heading, QStringLiteral("四、解下面各方程（20%）："));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.shown[61 + i]);
+
+  // Section 四: the last box only.
+  a.assign(20, QString());
+  a[19] = r.expected(80).text();
+  typeAnswers(r, a);
+  r.press(5);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 4, 1, std::nullopt}));
+  EXPECT_EQ(r.w.screen.heading, QStringLiteral("五、列式计算下面各题（10%）："));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.shown[81 + i]);
+    EXPECT_EQ(r.w.screen.boxVisible[static_cast<std::size_t>(i)], i < 10) << i;
+  }
+  EXPECT_FALSE(r.w.screen.rightCaptionsVisible);
+
+  // Section 五: the ten visible boxes right.
+  a.assign(20, QString());
+  for (int i = 0; i < 10; ++i) a[static_cast<std::size_t>(i)] = r.expected(81 + i).text();
+  typeAnswers(r, a);
+  r.press(6);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 10, std::nullopt}));
+
+  // Section 六: ten distinct bank problems, their answers expected.
+  EXPECT_EQ(r.w.screen.heading, QStringLiteral("六、列式求解下面各题（10%）："));
+  EXPECT_TRUE(r.w.screen.wide);
+  EXPECT_TRUE(r.w.screen.enabled[7]);
+  EXPECT_FALSE(r.w.screen.enabled[6]);
+  std::set<int> drawn;
+  for (int i = 0; i < 10; ++i) {
+    const int n = r.w.drawnProblems[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(n >= 1 && n <= kBankSize);
+    drawn.insert(n);
+    EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
+    EXPECT_EQ(r.expected(i).text(), bankAnswerText(n));
+  }
+  EXPECT_EQ(drawn.size(), 10u);
+  EXPECT_EQ(r.w.drawnProblems[10], 0);
+  EXPECT_EQ(r.w.examTotal, 7 + 0 + 20 + 1 + 10);
+
+  a.assign(20, QString());
+  a[0] = r.expected(0).text();  // the answer as the bank writes it
+  a[1] = QStringLiteral("。");  // no number: nothing
+  a[2] = QString();
+  a[3] = QStringLiteral("30+10");
+  typeAnswers(r, a);
+  r.press(7);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 6, 1, 7 + 0 + 20 + 1 + 10 + 1}));
+  EXPECT_EQ(r.results.stores.size(), 6u);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_EQ(r.w.examTotal, 0);
+  EXPECT_EQ(r.w.sectionCount, 0);
+  EXPECT_FALSE(r.w.countdownRunning());
+  EXPECT_EQ(r.w.screen.heading, kExamResultsTitle);
+  EXPECT_TRUE(r.w.screen.resultsVisible);
+  EXPECT_TRUE(r.w.screen.nextVisible);
+  EXPECT_FALSE(r.w.screen.buttonsVisible);
+  EXPECT_FALSE(r.w.screen.entryVisible);
+  EXPECT_FALSE(r.w.screen.countdownVisible);
+  EXPECT_FALSE(r.w.screen.wide);
+  for (bool v : r.w.screen.boxVisible) EXPECT_FALSE(v);
+  EXPECT_EQ(r.w.handIns(), 1);
+
+  // No second hand-in of the same exam.
+  r.press(7);
+  r.at(10'000'000);
+  EXPECT_EQ(r.results.stores.size(), 6u);
+  EXPECT_TRUE(r.dlg.messages.isEmpty());
+
+  // 下一个: the next pupil; the name stays in the box, all boxes back in their places.
+  r.w.reset();
+  EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
+  EXPECT_EQ(r.w.screen.name, QStringLiteral("张三"));
+  EXPECT_EQ(r.w.screen.duration, kExamDefaultDuration);
+  for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
+  for (const QString& q : r.w.screen.question) EXPECT_TRUE(q.isEmpty());
+  EXPECT_TRUE(r.w.screen.leftCaptionsVisible && r.w.screen.rightCaptionsVisible);
+  EXPECT_FALSE(r.w.screen.resultsVisible);
+  r.w.register_(r.ports);
+  EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("张三"), QStringLiteral("张三")}));
+  EXPECT_EQ(r.w.row(), std::optional<qint64>(43));
+}
+
+TEST(ExamMarking, AnAnswerThatCouldNotBeWorkedOutIsNeverMatchedByAnEmptyBox) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("甲"));
+  r.press(1);
+  // As an item whose expression cannot be evaluated leaves it.
+  r.w.itemState.items.value[3] = ItemValue();
+  r.w.itemState.items.value[4] = QString();
+  r.press(2);
+  EXPECT_EQ(r.results.stores.back().count, 0);
+  // Section 五's hidden boxes 10..19 earn nothing either.
+  r.press(3);
+  r.press(4);
+  r.press(5);
+  for (int k = 81; k <= 100; ++k) r.w.itemState.items.value[static_cast<std::size_t>(k)] = ItemValue();
+  r.press(6);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 0, std::nullopt}));
+}
+
+TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
+  struct Case {
+    const char* typed;
+    const char* expected;
+    bool counts;
+  };
+  const Case cases[] = {
+      {"40米。", "40米。", true},     {"40米", "40米。", true},        {"40", "40米。", true},
+      {"0米", "40米。", true},        {"。", "40米。", false},         {"米", "40米。", false},
+      {"米。", "40米。", false},      {"", "40米。", false},           {"40 米", "40米。", false},
+      {"30+10", "40米。", false},     {"４０米", "40米。", false},     {"40米。。", "40米。", true},
+      {"28万元。", "28万元", true},   {"28万元", "28万元", true},      {"42,63人", "42,63人。", true},
+      {"400个。能完成。", "400个。能完成。", true},                    {"40米。", "", false},
+      {"", "", false},                {" 40", "40米。", false},        {"40米。", "41米。", false},
+      {"460，532，368 米。", "460，532，368 米。", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
+        << c.typed << " / " << c.expected;
+}
+
+TEST(ExamDuration, ReadsATimeOfDayAboveZero) {
+  struct Case {
+    const char* text;
+    std::optional<int> seconds;
+  };
+  const Case cases[] = {{"01:40:00", 6000}, {"1:40", 6000},     {" 00:00:05 ", 5},  {"23:59:59", 86399},
+                        {"9:06:08", 32768}, {"00:00:00", {}},  {"24:00:00", {}},   {"10:60:00", {}},
+                        {"-1:00:00", {}},   {"", {}},          {"abc", {}},        {"01:40:00:00", {}},
+                        {"１:40:00", {}}};
+  for (const Case& c : cases) EXPECT_EQ(parseExamDuration(QString::fromUtf8(c.text)), c.seconds) << c.text;
+  EXPECT_EQ(examClockText(6000), QStringLiteral("01:40:00"));
+  EXPECT_EQ(examClockText(86399), QStringLiteral("23:59:59"));
+  EXPECT_EQ(examClockText(-3), QStringLiteral("00:00:00"));
+}
+
+TEST(ExamDuration, AnUnreadableDurationIsRefusedBeforeAnythingIsDrawn) {
+  for (const QString& d : {QStringLiteral("00:00:00"), QStringLiteral("一小时"), QString()}) {
+    ExamRig r;
+    r.registerAs(QStringLiteral("乙"));
+    r.w.screen.duration = d;
+    r.press(1);
+    EXPECT_EQ(r.dlg.messages, QStringList{kExamDurationInvalid});
+    EXPECT_EQ(r.w.session(), ExamSession::Registered);
+    EXPECT_TRUE(r.w.screen.enabled[1]);
+    EXPECT_FALSE(r.w.countdownRunning());
+    EXPECT_EQ(r.w.itemState.items.order[1], 0);
+    EXPECT_TRUE(r.w.itemState.items.expr[1].isEmpty());
+  }
+}
+
+TEST(ExamCountdown, ShowsTheTimeLeftAndHandsInWhenNoneIsLeftEvenAfterASkippedSecond) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("丙"));
+  r.w.screen.duration = QStringLiteral("00:00:05");
+  r.clock.now = 1'000'000;
+  r.press(1);
+  r.at(1'001'000);
+  EXPECT_EQ(r.w.screen.countdown, QStringLiteral("剩余时间：00:00:04"));
+  r.at(1'002'013);  // a late tick
+  EXPECT_EQ(r.w.screen.countdown, QStringLiteral("剩余时间：00:00:03"));
+  r.at(1'004'990);
+  EXPECT_EQ(r.w.session(), ExamSession::SectionShown);
+  EXPECT_EQ(r.w.screen.countdown, QStringLiteral("剩余时间：00:00:01"));
+  // The tick with 0 left never came (a long step in between): the next one hands in.
+  r.at(1'006'400);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_FALSE(r.w.countdownRunning());
+  EXPECT_FALSE(r.w.screen.countdownVisible);
+  ASSERT_EQ(r.results.stores.size(), 1u);
+  EXPECT_EQ(r.results.stores[0], (Store{42, 1, 0, 0}));
+}
+
+TEST(ExamCountdown, ALongDurationCountsPastSixteenBitsAndPastMidnight) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("丁"));
+  r.w.screen.duration = QStringLiteral("23:59:59");
+  r.clock.now = 0;
+  r.press(1);
+  r.at(1000);
+  EXPECT_EQ(r.w.screen.countdown, QStringLiteral("剩余时间：23:59:58"));
+  r.at(86'398'500);
+  EXPECT_EQ(r.w.screen.countdown, QStringLiteral("剩余时间：00:00:01"));
+  EXPECT_EQ(r.w.session(), ExamSession::SectionShown);
+  r.at(86'399'000);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+}
+
+TEST(ExamCountdown, AHandInBeforeSectionSixMarksTheShownSectionByItsOwnRule) {
+  for (int shown : {1, 3, 5}) {
+    ExamRig r;
+    r.registerAs(QStringLiteral("戊"));
+    r.w.screen.duration = QStringLiteral("00:10:00");
+    r.press(1);
+    for (int k = 2; k <= shown; ++k) r.press(k);
+    ASSERT_EQ(r.w.section(), shown);
+    const int first = 20 * (shown - 1) + 1;
+    r.w.screen.answer[0] = r.expected(first).text();
+    r.w.screen.answer[1] = r.expected(first + 1).text();
+    r.w.screen.answer[2] = QStringLiteral("。");
+    r.at(600'000);
+    ASSERT_EQ(r.w.session(), ExamSession::HandedIn) << shown;
+    EXPECT_EQ(r.results.stores.back(), (Store{42, shown, 2, 2})) << shown;
+    EXPECT_EQ(static_cast<int>(r.results.stores.size()), shown);
+    EXPECT_FALSE(r.w.screen.wide);
+    r.w.reset();
+    EXPECT_FALSE(r.w.screen.wide);
+    for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
+    EXPECT_TRUE(r.w.screen.rightCaptionsVisible);
+  }
+}
+
+TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStartsFromNothing) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("己"));
+  r.press(1);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  r.press(2);
+  EXPECT_EQ(r.w.examTotal, 20);
+  const std::size_t stored = r.results.stores.size();
+  r.w.close();
+  EXPECT_FALSE(r.w.countdownRunning());
+  r.at(100'000'000);
+  r.press(3);
+  EXPECT_EQ(r.results.stores.size(), stored);
+
+  // Opened again: a new pupil, whose total owes nothing to the abandoned exam.
+  r.w.reset();
+  r.registerAs(QStringLiteral("庚"));
+  r.w.screen.duration = QStringLiteral("00:00:01");
+  r.clock.now = 200'000'000;
+  r.press(1);
+  r.w.screen.answer[0] = r.expected(1).text();
+  r.at(200'001'000);
+  EXPECT_EQ(r.results.stores.back(), (Store{43, 1, 1, 1}));
+}
+
+TEST(ExamStoreFailure, IsShownOnceAndTheExamGoesOn) {
+  ExamRig r;
+  r.results.failAppend = true;
+  r.registerAs(QStringLiteral("辛"));
+  ASSERT_EQ(r.dlg.messages.size(), 1);
+  EXPECT_TRUE(r.dlg.messages[0].startsWith(QStringLiteral("数据库文件正被其他程序使用")));
+  EXPECT_EQ(r.w.session(), ExamSession::Registered);
+  EXPECT_FALSE(r.w.row());
+  r.press(1);
+  for (int k = 2; k <= 7; ++k) r.press(k);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_TRUE(r.results.stores.empty());  // no row of its own: nothing goes into another's
+  EXPECT_EQ(r.dlg.messages.size(), 1);
+
+  ExamRig s;
+  s.registerAs(QStringLiteral("壬"));
+  s.results.failStores = true;
+  s.press(1);
+  for (int k = 2; k <= 7; ++k) s.press(k);
+  EXPECT_EQ(s.w.session(), ExamSession::HandedIn);
+  EXPECT_EQ(s.dlg.messages.size(), 1);
+  EXPECT_TRUE(s.w.screen.resultsVisible);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,82 @@
+// The exam's Qt view under the offscreen platform: a countdown tick that falls due while a message
+// box is open waits for it, and a failing database is reported once.
+#include "exam_support.h"
+#include "papers/examview.h"
+#include "platform/commondialog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+void spin(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A message box that stays open for a while as the time runs out.
+class SlowMessages final : public DialogPort {
+public:
+  explicit SlowMessages(test::FakeClock& clock) : clock_(clock) {}
+  bool askOkCancel(const QString&) override { return true; }
+  QString inputText(const QString&, const QString&, const QString&) override { return {}; }
+  void message(const QString& text, const QString&) override {
+    messages << text;
+    clock_.now += 10LL * 3600 * 1000;
+    spin(1300);
+  }
+  QStringList messages;
+
+private:
+  test::FakeClock& clock_;
+};
+
+TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ex06.db"));
+  ASSERT_TRUE(ensureDatabase(path));
+  setDatabasePathOverride(path);
+  test::FakeClock clock;
+  SlowMessages dlg(clock);
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  ExamView::setClock(&clock);
+  test::FakeWindows windows;
+  六年级数学分数试卷 state;
+  {
+    ExamView view(state, windows);
+    view.show();
+    view.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("孙八"));
+    view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    ASSERT_TRUE(state.row());
+    view.findChild<QPushButton*>(QStringLiteral("Com1"))->click();
+    ASSERT_EQ(state.section(), 1);
+    ASSERT_TRUE(QFile::remove(path));
+
+    view.findChild<QPushButton*>(QStringLiteral("Com2"))->click();
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("找不到数据库文件"))) << dlg.messages[0].toStdString();
+    // The section opened; the tick that fell due inside the message did not hand in there.
+    EXPECT_EQ(state.session(), ExamSession::SectionShown);
+    EXPECT_EQ(state.section(), 2);
+
+    spin(1300);
+    EXPECT_EQ(state.session(), ExamSession::HandedIn);
+    EXPECT_EQ(dlg.messages.size(), 1);
+    view.close();
+  }
+  EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
+  ExamView::setClock(nullptr);
+  setDialogPortFactory({});
+  setDatabasePathOverride(QString());
+}
+
+}  // namespace
+}  // namespace kv
