@@ -3,8 +3,8 @@
 #include "fractions/bank.h"
 #include "fractions/woyt.h"
 #include "papers/testpaper.h"
-#include "platform/evaluator.h"
-#include "platform/itemvalue.h"
+#include "core/evaluator.h"
+#include "core/itemvalue.h"
 
 #include <QRegularExpression>
 

@@ -9,7 +9,7 @@
 #include "fractions/items.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/random.h"
+#include "core/random.h"
 
 #include <QString>
 #include <array>

@@ -3,8 +3,8 @@
 #include "papers/examresults.h"
 #include "platform/commondialog.h"
 #include "platform/fonts.h"
-#include "platform/random.h"
-#include "platform/twips.h"
+#include "core/random.h"
+#include "core/twips.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
