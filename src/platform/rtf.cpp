@@ -3,12 +3,17 @@
 #include "platform/twips.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
+#include <QImageReader>
+#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextOption>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 
@@ -32,6 +37,7 @@ struct RunFormat {
   int font = 0;
   int halfPoints = 24;
   bool bold = false, italic = false, underline = false, strike = false;
+  int colour = 0, background = 0;  // entries of the colour table; 0 is the automatic colour
   bool operator==(const RunFormat&) const = default;
 };
 
@@ -98,6 +104,16 @@ QByteArray writeRtf(const QTextDocument& doc) {
     fonts.push_back(family);
     return static_cast<int>(fonts.size() - 1);
   };
+  // Colours in order of first use; entry 0 of the table is the automatic colour.
+  std::vector<QRgb> colours;
+  auto colourIndex = [&colours](const QBrush& b) {
+    if (b.style() == Qt::NoBrush) return 0;
+    const QRgb c = b.color().rgb();
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      if (colours[i] == c) return static_cast<int>(i + 1);
+    colours.push_back(c);
+    return static_cast<int>(colours.size());
+  };
   auto runFormat = [&](const QTextCharFormat& cf) {
     const QFont f = cf.font().resolve(doc.defaultFont());
     RunFormat r;
@@ -108,6 +124,8 @@ QByteArray writeRtf(const QTextDocument& doc) {
     r.italic = f.italic();
     r.underline = f.underline();
     r.strike = f.strikeOut();
+    if (cf.hasProperty(QTextFormat::ForegroundBrush)) r.colour = colourIndex(cf.foreground());
+    if (cf.hasProperty(QTextFormat::BackgroundBrush)) r.background = colourIndex(cf.background());
     return r;
   };
 
@@ -134,6 +152,8 @@ QByteArray writeRtf(const QTextDocument& doc) {
         if (r.italic) body += "\\i";
         if (r.underline) body += "\\ul";
         if (r.strike) body += "\\strike";
+        if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
+        if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
         body += ' ';
         current = r;
       }
@@ -147,7 +167,15 @@ QByteArray writeRtf(const QTextDocument& doc) {
     appendEscaped(out, fonts[i]);
     out += ";}";
   }
-  out += "}\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  out += "}";
+  if (!colours.empty()) {
+    out += "\n{\\colortbl;";
+    for (QRgb c : colours)
+      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+             QByteArray::number(qBlue(c)) + ';';
+    out += "}";
+  }
+  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
   out += body;
   out += "\\par\n}\n";
   return out;
@@ -198,14 +226,17 @@ QString decodeCodePage(const QByteArray& bytes, int codePage) {
   return QString::fromLatin1(bytes);
 }
 
-enum class Dest { Text, FontTable, FontEntry, Picture, Skip };
+enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip };
 
 struct GroupState {
   Dest dest = Dest::Text;
   int font = -1;
   int halfPoints = -1;
   bool bold = false, italic = false, underline = false, strike = false;
+  int colour = 0, background = 0;
   int uc = 1;
+  bool inObject = false;     // inside an embedded object: its picture stands for it
+  bool opensObject = false;  // this group is the object's own
 };
 
 // A font entry without \fcharset takes the document's code page.
@@ -224,7 +255,17 @@ bool isSkippedDestination(const QByteArray& w) {
       "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
       "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
       "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "pntext",       "listtext",    "filetbl",
-      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose"};
+      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose",
+      "objclass", "objname", "objalias", "objsect", "objtime"};
+  for (const char* n : names)
+    if (w == n) return true;
+  return false;
+}
+
+// Skipped destinations whose text the reader of the document would miss.
+bool isLostText(const QByteArray& w) {
+  static const char* const names[] = {"header",  "footer",  "headerl",  "headerr",    "headerf",
+                                      "footerl", "footerr", "footerf",  "footnote",   "annotation"};
   for (const char* n : names)
     if (w == n) return true;
   return false;
@@ -234,9 +275,13 @@ class RtfReader {
 public:
   RtfReader(const QByteArray& data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
 
+  const RtfLosses& losses() const { return losses_; }
+  // Set when the pictures passed the totals; the file is then refused.
+  bool tooManyPictures() const { return tooManyPictures_; }
+
   void run() {
     cursor_.beginEditBlock();
-    while (pos_ < data_.size()) {
+    while (pos_ < data_.size() && !tooManyPictures_) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
@@ -277,6 +322,13 @@ public:
         storeFont();
         continue;
       }
+      if (state_.dest == Dest::ColourTable) {
+        if (c == ';') {
+          colours_.push_back(colourEntry_);
+          colourEntry_.reset();
+        }
+        continue;
+      }
       bytes_ += c;
     }
     flushBytes();
@@ -289,6 +341,8 @@ private:
     // A group nested in a picture (its properties) is not the picture's end.
     if (state_.dest == Dest::Picture && (stack_.empty() || stack_.back().dest != Dest::Picture)) insertPicture();
     if (state_.dest == Dest::FontEntry && !fontName_.trimmed().isEmpty()) storeFont();
+    // An object whose result held no picture that could be shown is lost as a whole.
+    if (state_.opensObject && !objectShown_) ++losses_.pictures;
     if (!stack_.empty()) {
       state_ = stack_.back();
       stack_.pop_back();
@@ -385,6 +439,22 @@ private:
         state_.dest = Dest::FontTable;
         return;
       }
+      if (w == "colortbl") {
+        flushBytes();
+        state_.dest = Dest::ColourTable;
+        colours_.clear();
+        colourEntry_.reset();
+        return;
+      }
+      if (w == "object" && state_.dest == Dest::Text) {
+        flushBytes();
+        if (!state_.inObject) {
+          state_.inObject = true;
+          state_.opensObject = true;
+          objectShown_ = false;
+        }
+        return;
+      }
       if (w == "pict") {
         flushBytes();
         state_.dest = Dest::Picture;
@@ -397,9 +467,20 @@ private:
       }
       if (isSkippedDestination(w) || (starred && w != "shppict")) {
         flushBytes();
+        if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
         state_.dest = Dest::Skip;
         return;
       }
+    }
+    if (state_.dest == Dest::ColourTable) {
+      auto part = [&](int shift) {
+        const int v = std::clamp(p.value_or(0), 0, 255);
+        colourEntry_ = (colourEntry_.value_or(qRgb(0, 0, 0)) & ~(0xFFu << shift)) | (static_cast<QRgb>(v) << shift);
+      };
+      if (w == "red") part(16);
+      else if (w == "green") part(8);
+      else if (w == "blue") part(0);
+      return;
     }
     if (state_.dest == Dest::Picture) {
       if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
@@ -433,6 +514,15 @@ private:
     if (w == "par" || w == "sect" || w == "row" || w == "page") {
       flushBytes();
       paragraph();
+      if (w == "row") {
+        inRow_ = false;
+        afterRow_ = true;
+      }
+    } else if (w == "trowd") {
+      // Rows of one table follow each other (some writers repeat the row's definition before its
+      // \row); a row definition after other text starts a table.
+      if (!inRow_ && !afterRow_) ++losses_.tables;
+      inRow_ = true;
     } else if (w == "line") {
       literal(QString(QChar(QChar::LineSeparator)));
     } else if (w == "tab" || w == "cell") {
@@ -450,6 +540,13 @@ private:
       state_.font = -1;
       state_.halfPoints = -1;
       state_.bold = state_.italic = state_.underline = state_.strike = false;
+      state_.colour = state_.background = 0;
+    } else if (w == "cf") {
+      flushBytes();
+      state_.colour = std::max(0, p.value_or(0));
+    } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
+      flushBytes();
+      state_.background = std::max(0, p.value_or(0));
     } else if (w == "f") {
       flushBytes();
       state_.font = p.value_or(0);
@@ -532,6 +629,7 @@ private:
 
   void emitText(const QString& s) {
     if (state_.dest != Dest::Text || s.isEmpty()) return;
+    if (!inRow_) afterRow_ = false;
     startPendingBlock();
     cursor_.insertText(s, charFormat());
   }
@@ -546,7 +644,15 @@ private:
     f.setFontItalic(state_.italic);
     f.setFontUnderline(state_.underline);
     f.setFontStrikeOut(state_.strike);
+    if (const auto c = colour(state_.colour)) f.setForeground(QColor(*c));
+    if (const auto c = colour(state_.background)) f.setBackground(QColor(*c));
     return f;
+  }
+
+  // Entry n of the colour table; none for the automatic colour or an entry the table lacks.
+  std::optional<QRgb> colour(int n) const {
+    if (n <= 0 || n >= static_cast<int>(colours_.size())) return std::nullopt;
+    return colours_[static_cast<std::size_t>(n)];
   }
 
   void storeFont() {
@@ -554,9 +660,61 @@ private:
     fontName_.clear();
   }
 
+  // The size a picture is shown at, in pixels: its goal size times its scale when the file gives
+  // one, else its own size; never more than a page can hold, the proportions kept.
+  QSizeF shownSize(QSize natural) const {
+    double w = natural.width(), h = natural.height();
+    if (pictGoalW_ > 0 && pictGoalH_ > 0) {
+      // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
+      // A scale that is not positive is the full size.
+      auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
+      w = pictGoalW_ * percent(pictScaleX_) / 100.0 / kTwipsPerPixel;
+      h = pictGoalH_ * percent(pictScaleY_) / 100.0 / kTwipsPerPixel;
+    }
+    const double over = std::max(w, h) / kMaxPictureShown;
+    if (over > 1) {
+      w /= over;
+      h /= over;
+    }
+    return {w, h};
+  }
+
+  // Decodes no more pixels than the picture is shown with; counts the totals.
+  QImage decode(const QByteArray& bytes, const char* format) {
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    reader.setAutoTransform(false);
+    const QSize natural = reader.size();
+    if (natural.isValid()) {
+      sourcePixels_ += static_cast<long long>(natural.width()) * natural.height();
+      if (sourcePixels_ > kMaxPictureSourcePixels) {
+        tooManyPictures_ = true;
+        return {};
+      }
+      const QSizeF shown = shownSize(natural);
+      const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
+                         std::max(1, static_cast<int>(std::ceil(shown.height()))));
+      if (target.width() < natural.width() && target.height() < natural.height()) reader.setScaledSize(target);
+    }
+    QImage img = reader.read();
+    if (!img.isNull()) {
+      pictureBytes_ += img.sizeInBytes();
+      if (!natural.isValid()) sourcePixels_ += static_cast<long long>(img.width()) * img.height();
+      if (pictureBytes_ > kMaxPictureBytes || sourcePixels_ > kMaxPictureSourcePixels) {
+        tooManyPictures_ = true;
+        return {};
+      }
+    }
+    return img;
+  }
+
   void insertPicture() {
     QByteArray bytes = pictBinary_;
     if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
+    pictHex_.clear();
+    pictBinary_.clear();
     QImage img;
     if (pictKind_ == "dibitmap") {
       // A device-independent bitmap lacks the file header that makes it a BMP file.
@@ -573,26 +731,32 @@ private:
       }
       for (quint32 v : {size, 0u, offset})
         for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
-      img.loadFromData(bmp + bytes, "BMP");
+      img = decode(bmp + bytes, "BMP");
+    } else if (pictKind_ == "wmetafile" || pictKind_ == "emfblip" || pictKind_ == "macpict") {
+      // Metafiles and Macintosh pictures: no reader for them here.
     } else {
-      img.loadFromData(bytes);
+      img = decode(bytes, nullptr);
     }
-    if (img.isNull()) return;  // a picture format we cannot show is left out
+    const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
+    if (img.isNull()) {
+      // A picture format we cannot show is left out, and counted; an object counts once, for itself.
+      if (!state_.inObject && shownHere) ++losses_.pictures;
+      return;
+    }
     const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
     f.setName(name);
-    if (pictGoalW_ > 0 && pictGoalH_ > 0) {
-      // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
-      // A scale that is not positive is the full size.
-      auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
-      f.setWidth(pictGoalW_ * percent(pictScaleX_) / 100.0 / kTwipsPerPixel);
-      f.setHeight(pictGoalH_ * percent(pictScaleY_) / 100.0 / kTwipsPerPixel);
+    const QSizeF shown = shownSize(img.size());
+    if ((pictGoalW_ > 0 && pictGoalH_ > 0) || shown.toSize() != img.size()) {
+      f.setWidth(shown.width());
+      f.setHeight(shown.height());
     }
     // The picture group's own state is still current; insert in the enclosing text.
-    if (!stack_.empty() && stack_.back().dest == Dest::Text) {
+    if (shownHere) {
       startPendingBlock();
       cursor_.insertImage(f);
+      if (state_.inObject) objectShown_ = true;
     }
   }
 
@@ -616,18 +780,69 @@ private:
   QByteArray pictHex_, pictBinary_, pictKind_;
   int pictGoalW_ = 0, pictGoalH_ = 0, pictW_ = 0, pictH_ = 0, pictScaleX_ = 100, pictScaleY_ = 100;
   int pictures_ = 0;
+  long long sourcePixels_ = 0, pictureBytes_ = 0;
+  bool tooManyPictures_ = false;
+  std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
+  std::optional<QRgb> colourEntry_;
+  bool objectShown_ = false;
+  bool inRow_ = false, afterRow_ = false;
+  RtfLosses losses_;
 };
 
 }  // namespace
 
-bool readRtf(const QByteArray& data, QTextDocument& into, QString* error) {
+bool readRtf(const QByteArray& data, QTextDocument& into, QString* error, RtfLosses* losses) {
   if (!looksLikeRtf(data)) {
     if (error) *error = QStringLiteral("文件内容不是RTF格式。");
     return false;
   }
+  if (data.size() > kMaxRtfBytes) {
+    if (error) *error = QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
+    return false;
+  }
   RtfReader reader(data, into);
   reader.run();
+  if (reader.tooManyPictures()) {
+    into.clear();
+    if (error) *error = QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
+    return false;
+  }
+  if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {
+    QTextOption o = into.defaultTextOption();
+    o.setWrapMode(QTextOption::WrapAnywhere);
+    into.setDefaultTextOption(o);
+  }
+  if (losses) *losses = reader.losses();
   return true;
+}
+
+int longestUnbrokenRun(const QTextDocument& doc, int cap) {
+  int longest = 0;
+  for (QTextBlock block = doc.begin(); block.isValid() && longest <= cap; block = block.next()) {
+    const QString text = block.text();
+    if (text.size() <= longest) continue;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+      longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
+      last = at;
+      if (longest > cap) break;
+    }
+  }
+  return longest;
+}
+
+QString rtfLossMessage(const RtfLosses& losses) {
+  QStringList lines;
+  if (losses.pictures > 0)
+    lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
+  if (losses.tables > 0)
+    lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
+  if (losses.other > 0)
+    lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
+  if (lines.isEmpty()) return {};
+  lines << QStringLiteral("保存文件时请另选文件名，原文件不会被覆盖。");
+  return lines.join(u'\n');
 }
 
 }  // namespace kv
