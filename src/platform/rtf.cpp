@@ -193,11 +193,28 @@ bool looksLikeRtf(const QByteArray& data) {
 namespace {
 
 // Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
+// One converter per thread, opened at first use: opening one for every run of text would cost
+// more than the conversion itself.
+struct GbkConverter {
+  iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+  ~GbkConverter() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
+bool isAscii(const QByteArray& bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 QString decodeCodePage(const QByteArray& bytes, int codePage) {
   if (bytes.isEmpty()) return {};
-  if (codePage == 936) {
-    iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+  if (codePage == 936 && !isAscii(bytes)) {
+    thread_local GbkConverter converter;
+    iconv_t cd = converter.cd;
     if (cd != reinterpret_cast<iconv_t>(-1)) {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start after an earlier failure
       QByteArray in = bytes;
       QByteArray out(in.size() * 4 + 8, '\0');
       char* ip = in.data();
@@ -218,7 +235,6 @@ QString decodeCodePage(const QByteArray& bytes, int codePage) {
           --il;
         }
       }
-      iconv_close(cd);
       result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()), (op - out.data()) / 2);
       return result;
     }
@@ -278,15 +294,21 @@ public:
   const RtfLosses& losses() const { return losses_; }
   // Set when the pictures passed the totals; the file is then refused.
   bool tooManyPictures() const { return tooManyPictures_; }
+  // Set when the paragraphs and runs of text passed kMaxRtfPieces; the file is then refused.
+  bool tooManyPieces() const { return pieces_ > kMaxRtfPieces; }
 
   void run() {
+    // What is read is no edit to undo: without the undo records a large file reads in half the time.
+    const bool undo = doc_.isUndoRedoEnabled();
+    doc_.setUndoRedoEnabled(false);
     cursor_.beginEditBlock();
-    while (pos_ < data_.size() && !tooManyPictures_) {
+    while (pos_ < data_.size() && !tooManyPictures_ && pieces_ <= kMaxRtfPieces) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
         flushBytes();
         stack_.push_back(state_);
+        state_.opensObject = false;
         if (state_.dest == Dest::FontTable) {
           state_.dest = Dest::FontEntry;
           fontName_.clear();
@@ -310,7 +332,11 @@ public:
       ++pos_;
       if (c == '\r' || c == '\n') continue;
       if (state_.dest == Dest::Picture) {
+        // The picture's hex digits in one piece (line breaks among them are skipped by fromHex).
+        const qsizetype end = plainEnd(pos_, false);
         pictHex_ += c;
+        pictHex_.append(data_.constData() + pos_, end - pos_);
+        pos_ = end;
         continue;
       }
       if (skip_ > 0) {
@@ -324,15 +350,36 @@ public:
       }
       if (state_.dest == Dest::ColourTable) {
         if (c == ';') {
+          ++tablesChanged_;
           colours_.push_back(colourEntry_);
           colourEntry_.reset();
         }
         continue;
       }
       bytes_ += c;
+      if (state_.dest == Dest::Text && skip_ == 0) {
+        // The rest of a run of plain text at once.
+        const qsizetype end = plainEnd(pos_, true);
+        bytes_.append(data_.constData() + pos_, end - pos_);
+        pos_ = end;
+      }
     }
     flushBytes();
     cursor_.endEditBlock();
+    doc_.setUndoRedoEnabled(undo);
+  }
+
+  // Where the plain characters from `from` end: at a group mark, a backslash, or (for text) a line
+  // break.
+  qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const {
+    const char* d = data_.constData();
+    const qsizetype n = data_.size();
+    while (from < n) {
+      const char c = d[from];
+      if (c == '{' || c == '}' || c == '\\' || (stopAtLineBreak && (c == '\r' || c == '\n'))) break;
+      ++from;
+    }
+    return from;
   }
 
 private:
@@ -618,6 +665,7 @@ private:
   // A paragraph mark ends its paragraph; the next one starts only when something follows, so the
   // mark that closes the last paragraph adds no empty one.
   void paragraph() {
+    ++pieces_;
     if (pendingBlock_) cursor_.insertBlock();
     pendingBlock_ = true;
   }
@@ -631,8 +679,26 @@ private:
     if (state_.dest != Dest::Text || s.isEmpty()) return;
     if (!inRow_) afterRow_ = false;
     startPendingBlock();
-    cursor_.insertText(s, charFormat());
+    ++pieces_;
+    cursor_.insertText(s, currentFormat());
   }
+
+  // The format of the current state, made again only when the state changed.
+  const QTextCharFormat& currentFormat() {
+    const FormatKey key{state_.font >= 0 ? state_.font : defaultFont_, state_.halfPoints, state_.bold, state_.italic,
+                        state_.underline, state_.strike, state_.colour, state_.background, tablesChanged_};
+    if (!cachedKey_ || !(*cachedKey_ == key)) {
+      cachedFormat_ = charFormat();
+      cachedKey_ = key;
+    }
+    return cachedFormat_;
+  }
+  struct FormatKey {
+    int font, halfPoints;
+    bool bold, italic, underline, strike;
+    int colour, background, tables;
+    bool operator==(const FormatKey&) const = default;
+  };
 
   QTextCharFormat charFormat() const {
     QTextCharFormat f;
@@ -656,6 +722,7 @@ private:
   }
 
   void storeFont() {
+    ++tablesChanged_;
     if (fontIndex_ >= 0) fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
     fontName_.clear();
   }
@@ -748,10 +815,8 @@ private:
     QTextImageFormat f;
     f.setName(name);
     const QSizeF shown = shownSize(img.size());
-    if ((pictGoalW_ > 0 && pictGoalH_ > 0) || shown.toSize() != img.size()) {
-      f.setWidth(shown.width());
-      f.setHeight(shown.height());
-    }
+    f.setWidth(shown.width());
+    f.setHeight(shown.height());
     // The picture group's own state is still current; insert in the enclosing text.
     if (shownHere) {
       startPendingBlock();
@@ -786,6 +851,10 @@ private:
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
   bool inRow_ = false, afterRow_ = false;
+  int tablesChanged_ = 0;
+  long long pieces_ = 0;  // counts changes of the font and colour tables, for the format cache
+  std::optional<FormatKey> cachedKey_;
+  QTextCharFormat cachedFormat_;
   RtfLosses losses_;
 };
 
@@ -802,9 +871,11 @@ bool readRtf(const QByteArray& data, QTextDocument& into, QString* error, RtfLos
   }
   RtfReader reader(data, into);
   reader.run();
-  if (reader.tooManyPictures()) {
+  if (reader.tooManyPictures() || reader.tooManyPieces()) {
     into.clear();
-    if (error) *error = QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
+    if (error)
+      *error = reader.tooManyPictures() ? QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。")
+                                        : QStringLiteral("文件中的段落或格式变化太多，无法打开。");
     return false;
   }
   if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {

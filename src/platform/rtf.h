@@ -4,7 +4,7 @@
 // pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.
 //
-// Hostile files are bounded: a file above kMaxRtfBytes is refused, pictures are decoded no larger
+// Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is refused, pictures are decoded no larger
 // than they are shown (a page at most), and a file whose pictures would need more memory or
 // decoding than a school PC can spare is refused.  What the document cannot keep (pictures in
 // formats it cannot show, embedded objects, table layout, headers and footnotes) is counted so the
@@ -24,6 +24,9 @@ inline constexpr double kMaxPictureShown = 1600.0;
 // as kept.  Past either the file is refused.
 inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
+// Paragraphs plus runs of differently formatted text: past this many the file is refused.  Each
+// costs the text document a few microseconds, so this keeps the reading of a file within seconds.
+inline constexpr long long kMaxRtfPieces = 1000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking
 // anywhere: breaking at word boundaries costs time quadratic in the run's length.
 inline constexpr int kLongUnbrokenRun = 2000;
