@@ -300,6 +300,12 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   if (file.isEmpty()) return;
   QImageReader reader(file);
   reader.setAutoTransform(true);
+  // A picture larger than a page is shown, and so kept, at most a page large.
+  QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxPictureShown || size.height() > kMaxPictureShown)) {
+    size.scale(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio);
+    reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+  }
   const QImage img = reader.read();
   if (img.isNull()) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n这个文件不是可以读取的图片。"));

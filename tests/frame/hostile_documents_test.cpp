@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,24 @@ TEST_F(HostileDocuments, AVeryLongWordIsShownBreakingAnywhere) {
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(box.document().characterCount(), 1000001);
   EXPECT_EQ(box.document().defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+}
+
+TEST_F(HostileDocuments, AnInsertedPictureIsKeptAtMostAPageLarge) {
+  const QString path = file(QStringLiteral("wide.png"));
+  QImage wide(4000, 1000, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  ASSERT_TRUE(wide.save(path, "PNG"));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  common.openAnswers.push_back(path);
+  DocumentCommands(box).rtcq_Click(ports);
+  QTextCursor c(&box.document());
+  c.setPosition(1);
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  ASSERT_TRUE(f.isValid());
+  EXPECT_DOUBLE_EQ(f.width(), kMaxPictureShown);
+  EXPECT_DOUBLE_EQ(f.height(), kMaxPictureShown / 4);
+  EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
+            QSize(1600, 400));
 }
 
 TEST_F(HostileDocuments, FailedSavesSayWhy) {
