@@ -306,6 +306,12 @@ public:
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
+        if (stack_.size() >= kMaxDepth) {
+          // Nesting no document needs: counted, not kept, so memory stays bounded.
+          ++overflowDepth_;
+          afterGroupOpen_ = false;
+          continue;
+        }
         flushBytes();
         stack_.push_back(state_);
         state_.opensObject = false;
@@ -322,7 +328,10 @@ public:
       afterGroupOpen_ = false;
       if (c == '}') {
         ++pos_;
-        closeGroup();
+        if (overflowDepth_ > 0)
+          --overflowDepth_;
+        else
+          closeGroup();
         continue;
       }
       if (c == '\\') {
@@ -349,7 +358,7 @@ public:
         continue;
       }
       if (state_.dest == Dest::ColourTable) {
-        if (c == ';') {
+        if (c == ';' && colours_.size() < kMaxTableEntries) {
           ++tablesChanged_;
           colours_.push_back(colourEntry_);
           colourEntry_.reset();
@@ -723,7 +732,7 @@ private:
 
   void storeFont() {
     ++tablesChanged_;
-    if (fontIndex_ >= 0) fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
+    if (fontIndex_ >= 0 && (fonts_.size() < kMaxTableEntries || fonts_.count(fontIndex_) > 0)) fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
     fontName_.clear();
   }
 
@@ -820,6 +829,7 @@ private:
     // The picture group's own state is still current; insert in the enclosing text.
     if (shownHere) {
       startPendingBlock();
+      ++pieces_;
       cursor_.insertImage(f);
       if (state_.inObject) objectShown_ = true;
     }
@@ -852,7 +862,11 @@ private:
   bool objectShown_ = false;
   bool inRow_ = false, afterRow_ = false;
   int tablesChanged_ = 0;
-  long long pieces_ = 0;  // counts changes of the font and colour tables, for the format cache
+  long long pieces_ = 0;
+  // Bounds of what a damaged file can make the reader hold.
+  static constexpr std::size_t kMaxDepth = 1000;
+  static constexpr std::size_t kMaxTableEntries = 4096;
+  long long overflowDepth_ = 0;  // counts changes of the font and colour tables, for the format cache
   std::optional<FormatKey> cachedKey_;
   QTextCharFormat cachedFormat_;
   RtfLosses losses_;

@@ -1,11 +1,12 @@
 #pragma once
 // Our own Rich Text Format codec for the document windows.  The writer puts every non-ASCII
-// character as \uN, keeps a font table, sizes, bold/italic/underline/strikethrough and embeds
+// character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
 // pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.
 //
-// Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is refused, pictures are decoded no larger
-// than they are shown (a page at most), and a file whose pictures would need more memory or
+// Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is
+// refused, nesting and the font and colour tables are capped, pictures are decoded no larger than
+// they are shown (a page at most), and a file whose pictures would need more memory or
 // decoding than a school PC can spare is refused.  What the document cannot keep (pictures in
 // formats it cannot show, embedded objects, table layout, headers and footnotes) is counted so the
 // window can say so before anything is saved over the original.
@@ -24,7 +25,7 @@ inline constexpr double kMaxPictureShown = 1600.0;
 // as kept.  Past either the file is refused.
 inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
-// Paragraphs plus runs of differently formatted text: past this many the file is refused.  Each
+// Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
 // costs the text document a few microseconds, so this keeps the reading of a file within seconds.
 inline constexpr long long kMaxRtfPieces = 1000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking

@@ -267,6 +267,31 @@ TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
   EXPECT_TRUE(doc3.isEmpty());
 }
 
+TEST(HostileFiles, DeepNestingAndHugeTablesReadQuickly) {
+  QByteArray fonts = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 200000; ++i) fonts += "{\\f" + QByteArray::number(i) + " A;}";
+  fonts += "}{\\f199999 x}}";
+  struct Case {
+    QByteArray rtf;
+    QString text;
+  };
+  const Case cases[] = {
+      // Text inside nesting deeper than any document still reads, and so does what follows.
+      {"{\\rtf1 a" + QByteArray(2000000, '{') + "deep" + QByteArray(2000000, '}') + "tail}", QStringLiteral("adeeptail")},
+      {"{\\rtf1 " + QByteArray(5000, '{') + "{\\b b}" + QByteArray(5000, '}') + "c}", QStringLiteral("bc")},
+      {"{\\rtf1{\\colortbl " + QByteArray(5000000, ';') + "}{\\cf3 x}}", QStringLiteral("x")},
+      {fonts, QStringLiteral("x")},
+  };
+  for (const Case& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(c.rtf, doc));
+    EXPECT_EQ(doc.toPlainText(), c.text);
+    EXPECT_LT(clock.elapsed(), 10000);
+  }
+}
+
 TEST(StorageFault, ErrnoAndSqliteCodesGiveTheirReasons) {
   struct ErrnoCase {
     int err;
