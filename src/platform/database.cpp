@@ -155,7 +155,8 @@ DbResult<void> ensureDatabase(const QString& path) {
   const QByteArray local = QFile::encodeName(path);
   bool created = false;
   struct stat st{};
-  if (::lstat(local.constData(), &st) != 0) {
+  bool found = ::lstat(local.constData(), &st) == 0;
+  if (!found) {
     if (errno != ENOENT)
       return std::unexpected(DbError{storageMessage(QStringLiteral("无法打开数据库文件："), path, storageFaultFromErrno(errno))});
     const QString folder = QFileInfo(path).absolutePath();
@@ -165,18 +166,23 @@ DbResult<void> ensureDatabase(const QString& path) {
     // Made here rather than by SQLite so that only the owner can ever read it; O_NOFOLLOW and
     // O_EXCL keep a link planted in its place from sending the file elsewhere.
     const int fd = ::open(local.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd >= 0) {
+      ::close(fd);
+      created = true;
+    } else if (errno == EEXIST && ::lstat(local.constData(), &st) == 0) {
+      found = true;  // made at this moment by another start of the program: checked as found
+    } else {
       return std::unexpected(DbError{storageMessage(QStringLiteral("无法创建数据库文件："), path, storageFaultFromErrno(errno))});
-    ::close(fd);
-    created = true;
-  } else if (S_ISLNK(st.st_mode)) {
+    }
+  }
+  if (found && S_ISLNK(st.st_mode)) {
     // A link is followed only to a database that is already there, never to make or fill one.
     struct stat target{};
     if (::stat(local.constData(), &target) != 0 || !S_ISREG(target.st_mode) || target.st_size == 0)
       return std::unexpected(DbError{QStringLiteral("数据库文件是一个链接，指向的不是可用的数据库：") + path});
-  } else if (!S_ISREG(st.st_mode)) {
+  } else if (found && !S_ISREG(st.st_mode)) {
     return std::unexpected(DbError{QStringLiteral("无法打开数据库文件：") + path});
-  } else if (st.st_size == 0) {
+  } else if (found && st.st_size == 0) {
     // An empty file that someone else made is filled here: make it private first.
     const int fd = ::open(local.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
