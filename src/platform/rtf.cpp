@@ -926,7 +926,7 @@ QString rtfLossMessage(const RtfLosses& losses) {
   if (losses.other > 0)
     lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
   if (lines.isEmpty()) return {};
-  lines << QStringLiteral("保存文件时请另选文件名，原文件不会被覆盖。");
+  lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
   return lines.join(u'\n');
 }
 

@@ -71,7 +71,7 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + original +
                                  QStringLiteral("\n2 个图片或对象无法显示，保存时将丢失。\n"
                                                 "1 个表格只保留了文字，保存时表格格式将丢失。\n"
-                                                "保存文件时请另选文件名，原文件不会被覆盖。"));
+                                                "保存文件时将请您另选文件名，以免覆盖原文件。"));
 
   // 保存文件 asks; cancelling writes nothing.
   common.asked.clear();

@@ -85,7 +85,7 @@ TEST(HostileFiles, AnOlderFileTellsWhatItCannotKeepAndKeepsItsColours) {
   EXPECT_EQ(losses.other, 1);     // the header
   EXPECT_EQ(rtfLossMessage(losses),
             QStringLiteral("2 个图片或对象无法显示，保存时将丢失。\n1 个表格只保留了文字，保存时表格格式将丢失。\n"
-                           "1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。\n保存文件时请另选文件名，原文件不会被覆盖。"));
+                           "1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。\n保存文件时将请您另选文件名，以免覆盖原文件。"));
 
   const QString text = doc.toPlainText();
   ASSERT_TRUE(text.startsWith(QStringLiteral("red plain blue\n")));
