@@ -732,7 +732,8 @@ private:
 
   void storeFont() {
     ++tablesChanged_;
-    if (fontIndex_ >= 0 && (fonts_.size() < kMaxTableEntries || fonts_.count(fontIndex_) > 0)) fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
+    if (fontIndex_ >= 0 && (fonts_.size() < kMaxTableEntries || fonts_.count(fontIndex_) > 0))
+      fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
     fontName_.clear();
   }
 
