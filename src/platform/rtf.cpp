@@ -263,14 +263,15 @@ struct FontEntry {
   int charset = kNoCharset;
 };
 
-// Destinations whose text never belongs to the document.
+// Destinations whose text never belongs to the document.  (The numbers of list items, \listtext
+// and \pntext, are written for readers without lists like this one, and are read as text.)
 bool isSkippedDestination(const QByteArray& w) {
   static const char* const names[] = {
       "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
       "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
       "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
       "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
-      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "pntext",       "listtext",    "filetbl",
+      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "filetbl",
       "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose",
       "objclass", "objname", "objalias", "objsect", "objtime"};
   for (const char* n : names)

@@ -122,6 +122,13 @@ TEST(HostileFiles, LossCountsCases) {
       {"{\\rtf1 \\trowd\\cellx1 a\\cell\\row x\\par\\trowd\\cellx1 b\\cell\\row}", 0, 2, 0},
       {"{\\rtf1 {\\footnote note}{\\*\\annotation c}{\\footer f}{\\info{\\title t}} x}", 0, 0, 3},
   };
+  // The numbers of a list are written as text for readers without lists: they are kept.
+  QTextDocument list;
+  ASSERT_TRUE(readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'02\\'00.;}}}}"
+                      "{\\listtext\\pard\\plain 1.\\tab}\\ls1 first\\par"
+                      "{\\pntext\\pard\\plain 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec}second\\par}",
+                      list));
+  EXPECT_EQ(list.toPlainText(), QStringLiteral("1.\tfirst\n2.\tsecond"));
   const QByteArray png = pngOf(2, 2).toHex();
   for (const Case& c : cases) {
     QTextDocument doc;
