@@ -37,15 +37,21 @@ void registerAll() {
 }
 
 QString startWindow() {
-  // The program starts with the login; on the first start, with no password stored yet, the
-  // password dialog comes first and the login follows it.
+  // The program starts with the login; on the first start, when this program has just made the
+  // file and no password is stored yet, the password dialog comes first and the login follows it.
+  // A file that lost its password is reported and the login stays usable (nobody can set a new
+  // password without logging in).
   const QString path = databasePath();
   if (const auto created = ensureDatabase(path); !created) {
     makeDialogPort(nullptr)->message(created.error().message);
     return cls::Login;
   }
-  const auto stored = PasswordStore(path).hasPassword();
-  if (stored && !*stored) {
+  const auto setup = PasswordStore(path).setup();
+  if (!setup) {
+    makeDialogPort(nullptr)->message(setup.error().message);
+    return cls::Login;
+  }
+  if (*setup == PasswordStore::Setup::FirstStart) {
     Form11::defaultWindow().showLoginAfter = true;
     return cls::Password;
   }

@@ -3,8 +3,11 @@
 #include "platform/appstate.h"
 #include "core/numbermode.h"
 #include "platform/rtf.h"
+#include "platform/storagefault.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
@@ -12,8 +15,13 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <cerrno>
+#include <climits>
 #include <map>
 #include <vector>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -140,33 +148,74 @@ void DocumentCommands::uvyw_Click(DocumentPorts& p) {
   w->showWindow();
 }
 
+StorageFault fileFault(const QString& path, int err, bool writing) {
+  const StorageFault byErrno = storageFaultFromErrno(err);
+  if (byErrno != StorageFault::Unknown) return byErrno;
+  // Qt does not always leave the system's errno behind: look at the path itself.
+  const QFileInfo info(path);
+  const QByteArray name = QFile::encodeName(info.fileName());
+  const QByteArray full = QFile::encodeName(info.absoluteFilePath());
+  if (name.size() > NAME_MAX || full.size() >= PATH_MAX) return StorageFault::NameTooLong;
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  if (!QFileInfo(info.absolutePath()).isDir()) return StorageFault::Missing;
+  if (!writing) {
+    if (!info.exists()) return StorageFault::Missing;
+    if (::access(full.constData(), R_OK) != 0) return StorageFault::NoRight;
+    return StorageFault::Unknown;
+  }
+  if (info.exists() ? ::access(full.constData(), W_OK) != 0 : ::access(folder.constData(), W_OK) != 0)
+    return StorageFault::NoRight;
+  struct statvfs fs{};
+  if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0) return StorageFault::DiskFull;
+  return StorageFault::Unknown;
+}
+
 void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(kDocumentFilter);
   if (file.isEmpty()) return;
   QFile f(file);
+  errno = 0;
   if (!f.open(QIODevice::ReadOnly)) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file);
+    p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
     return;
   }
-  const QByteArray bytes = f.readAll();
+  // A file too large to show in reasonable time is not read into memory at all.
+  if (f.size() > kMaxRtfBytes) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file +
+                  QStringLiteral("\n文件太大（超过 %1 MB）。").arg(kMaxRtfBytes / (1024 * 1024)));
+    return;
+  }
+  errno = 0;
+  const QByteArray bytes = f.read(kMaxRtfBytes + 1);
+  if (f.error() != QFileDevice::NoError) {
+    p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
+    return;
+  }
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
   auto doc = std::make_unique<QTextDocument>();
   doc->setDefaultFont(box_.document().defaultFont());
-  if (const auto read = readRtf(bytes, *doc); !read) {
+  const auto read = readRtf(bytes, *doc);
+  if (!read) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
   }
   box_.replaceDocument(std::move(doc));
   box_.setCaption(file);
   filePath_ = file;
+  // What the document cannot keep would be gone for good if the next save went over the original
+  // without asking: say so now, and let the next save ask for a file name.
+  lossyOriginal_ = read->any();
+  if (lossyOriginal_) p.dlg.message(QStringLiteral("打开文件：") + file + QStringLiteral("\n") + rtfLossMessage(*read));
 }
 
 void DocumentCommands::wdyw_Click(DocumentPorts& p) {
   const QString caption = box_.caption();
   QString target;
   // A caption is a file name only when it is the path this window last opened or saved; a title
-  // (also one that the title test does not recognise) is never taken for a file name.
-  if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_) {
+  // (also one that the title test does not recognise) is never taken for a file name.  A file
+  // opened with losses is never written over without the dialog.
+  if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_ &&
+      !lossyOriginal_) {
     target = caption;
   } else {
     target = p.common.saveFileName(kDocumentFilter);
@@ -175,12 +224,29 @@ void DocumentCommands::wdyw_Click(DocumentPorts& p) {
   if (!writeTo(target, p)) return;
   box_.setCaption(target);
   filePath_ = target;
+  lossyOriginal_ = false;
 }
 
 bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
+  const QFileInfo info(path);
+  // In a folder where no file may be made, the atomic save (a sibling file renamed over the
+  // target) cannot work; a writable file there is written in place.
+  const bool inPlace = info.exists() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 &&
+                       ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(writeRtf(box_.document())) < 0 || !f.commit()) {
-    p.dlg.message(QStringLiteral("无法保存文件：") + path);
+  f.setDirectWriteFallback(true);
+  errno = 0;
+  bool ok = f.open(QIODevice::WriteOnly);
+  if (ok) {
+    const QByteArray rtf = writeRtf(box_.document());
+    ok = f.write(rtf) == rtf.size() && f.commit();
+  }
+  if (!ok) {
+    const int err = errno;
+    f.cancelWriting();
+    QString text = storageMessage(QStringLiteral("无法保存文件："), path, fileFault(path, err, true));
+    if (inPlace) text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
+    p.dlg.message(text);
     return false;
   }
   return true;
@@ -234,6 +300,12 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   if (file.isEmpty()) return;
   QImageReader reader(file);
   reader.setAutoTransform(true);
+  // A picture larger than a page is shown, and so kept, at most a page large.
+  QSize size = reader.size();
+  if (size.isValid() && (size.width() > kMaxPictureShown || size.height() > kMaxPictureShown)) {
+    size.scale(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio);
+    reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+  }
   const QImage img = reader.read();
   if (img.isNull()) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n这个文件不是可以读取的图片。"));

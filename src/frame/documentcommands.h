@@ -5,6 +5,7 @@
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "core/menus.h"
+#include "platform/storagefault.h"
 #include "platform/windows.h"
 
 #include <QString>
@@ -97,7 +98,13 @@ private:
   bool writeTo(const QString& path, DocumentPorts& p);
   DocumentBox& box_;
   QString filePath_;
+  // The file at filePath_ held what the window could not keep: never saved over without the dialog.
+  bool lossyOriginal_ = false;
 };
+
+// Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
+// that says nothing, from the path itself.
+StorageFault fileFault(const QString& path, int err, bool writing);
 
 // The selected part of `doc` as a document of its own (for printing the selection).
 std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection);

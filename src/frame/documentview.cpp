@@ -83,6 +83,8 @@ void DocumentView::setBoxText(const QString& text) {
   QString shown = withLineFeeds(text);
   const qsizetype from = addedFrom(lastBoxText_, shown);
   box_->setPlainText(shown);
+  // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
+  if (box_->wordWrapMode() == QTextOption::WrapAnywhere) box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   lastBoxText_ = std::move(shown);
   scrollToAdded(*box_, from);
 }
@@ -98,7 +100,16 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
   const bool ours = old && old->parent() == box_;
   QTextDocument* fresh = doc.release();
   fresh->setParent(box_);
-  box_->setDocument(fresh);
+  // The box imposes its own wrap mode on every document it shows.  A document with very long
+  // unbroken runs asks to break anywhere (word boundaries would take minutes); switch so that
+  // neither document is ever laid out at word boundaries while holding such a run.
+  if (fresh->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere) {
+    box_->setWordWrapMode(QTextOption::WrapAnywhere);
+    box_->setDocument(fresh);
+  } else {
+    box_->setDocument(fresh);
+    box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
   if (ours) old->deleteLater();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include "platform/storagefault.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,11 +9,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <sodium.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -28,15 +33,44 @@ bool sodiumReady() {
   return ready;
 }
 
+// SQLite's own English stays out of the message; the log keeps it for whoever looks into it.
 DbError errorFrom(const QSqlError& e, const QString& path) {
   const QString text = e.text();
-  if (text.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
-      text.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
+  qWarning("database %s: %s", qPrintable(path), qPrintable(text));
+  bool numeric = false;
+  const int code = e.nativeErrorCode().toInt(&numeric);
+  const StorageFault fault = storageFaultFromSqlite(numeric ? code : 0, text);
+  if (fault == StorageFault::Locked)
     return {QStringLiteral("数据库文件正被其他程序使用，请稍后再试：") + path};
-  if (text.contains(QStringLiteral("not a database"), Qt::CaseInsensitive) ||
-      text.contains(QStringLiteral("malformed"), Qt::CaseInsensitive))
-    return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
-  return {QStringLiteral("数据库操作失败：") + path + QStringLiteral("\n") + text};
+  if (fault == StorageFault::Damaged) return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
+  return {storageMessage(QStringLiteral("数据库操作失败："), path, fault)};
+}
+
+// An existing file without a password row (emptied, dropped or truncated table) is damaged, never
+// a first start: a first start would let anyone set a new password.
+DbError withoutPassword(const QString& path) {
+  return {QStringLiteral("数据库文件已损坏，其中没有登录密码：") + path + QStringLiteral("\n请从备份中恢复这个文件。")};
+}
+
+// The file's header marks whether this program made the file and no password was stored in it yet.
+constexpr int kAwaitingFirstPassword = 0x4B560001;
+constexpr int kPasswordStored = 0x4B560002;
+
+// Makes every missing folder on the way to `folder`, each readable by its owner only.
+bool makePrivateFolders(const QString& folder) {
+  const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+  QStringList missing;
+  QString at = clean;
+  while (!at.isEmpty() && !QFileInfo::exists(at)) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).path();
+    if (up == at) break;
+    at = up;
+  }
+  for (const QString& f : missing) {
+    if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return QFileInfo(clean).isDir();
 }
 
 // The cost a stored hash asks for is read from the file, so a damaged or altered row could demand
@@ -118,32 +152,73 @@ DbResult<void> DbConnection::transaction(const std::function<bool(QString& failu
 }
 
 DbResult<void> ensureDatabase(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists()) {
-    if (!QDir().mkpath(info.absolutePath()))
-      return std::unexpected(DbError{QStringLiteral("无法创建数据库文件所在的文件夹：") + info.absolutePath()});
-    // Made here rather than by SQLite so that only the owner can ever read it.
-    const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST)
-      return std::unexpected(DbError{QStringLiteral("无法创建数据库文件：") + path});
-    if (fd >= 0) ::close(fd);
+  const QByteArray local = QFile::encodeName(path);
+  bool created = false;
+  struct stat st{};
+  bool found = ::lstat(local.constData(), &st) == 0;
+  if (!found) {
+    if (errno != ENOENT)
+      return std::unexpected(DbError{storageMessage(QStringLiteral("无法打开数据库文件："), path, storageFaultFromErrno(errno))});
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makePrivateFolders(folder))
+      return std::unexpected(
+          DbError{storageMessage(QStringLiteral("无法创建数据库文件所在的文件夹："), folder, storageFaultFromErrno(errno))});
+    // Made here rather than by SQLite so that only the owner can ever read it; O_NOFOLLOW and
+    // O_EXCL keep a link planted in its place from sending the file elsewhere.
+    const int fd = ::open(local.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      created = true;
+    } else if (errno == EEXIST && ::lstat(local.constData(), &st) == 0) {
+      found = true;  // made at this moment by another start of the program: checked as found
+    } else {
+      return std::unexpected(DbError{storageMessage(QStringLiteral("无法创建数据库文件："), path, storageFaultFromErrno(errno))});
+    }
   }
-  DbConnection c(path);
-  return c.transaction([&c, &path](QString& failure) {
-    QSqlQuery q(c.database());
-    for (const QString& sql :
-         {QStringLiteral("CREATE TABLE IF NOT EXISTS pndc (pndc TEXT)"),
+  if (found && S_ISLNK(st.st_mode)) {
+    // A link is followed only to a database that is already there, never to make or fill one.
+    struct stat target{};
+    if (::stat(local.constData(), &target) != 0 || !S_ISREG(target.st_mode) || target.st_size == 0)
+      return std::unexpected(DbError{QStringLiteral("数据库文件是一个链接，指向的不是可用的数据库：") + path});
+  } else if (found && !S_ISREG(st.st_mode)) {
+    return std::unexpected(DbError{QStringLiteral("无法打开数据库文件：") + path});
+  } else if (found && st.st_size == 0) {
+    // An empty file that someone else made is filled here: make it private first.
+    const int fd = ::open(local.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+      return std::unexpected(DbError{storageMessage(QStringLiteral("无法打开数据库文件："), path, storageFaultFromErrno(errno))});
+    const int rc = ::fchmod(fd, 0600);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+      return std::unexpected(DbError{storageMessage(QStringLiteral("无法打开数据库文件："), path, storageFaultFromErrno(err))});
+  }
+  DbResult<void> made;
+  {
+    DbConnection c(path);
+    made = c.transaction([&c, &path, created](QString& failure) {
+      QSqlQuery q(c.database());
+      QStringList statements{
+          QStringLiteral("CREATE TABLE IF NOT EXISTS pndc (pndc TEXT)"),
           QStringLiteral("CREATE TABLE IF NOT EXISTS 学生考试表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 姓名 TEXT, "
                          "一题 INTEGER, 二题 INTEGER, 三题 INTEGER, 四题 INTEGER, 五题 INTEGER, 六题 INTEGER, "
-                         "合计 INTEGER)")}) {
-      if (!q.exec(sql)) {
-        failure = errorFrom(q.lastError(), path).message;
-        return false;
+                         "合计 INTEGER)")};
+      if (created) statements << QStringLiteral("PRAGMA user_version = %1").arg(kAwaitingFirstPassword);
+      for (const QString& sql : statements) {
+        if (!q.exec(sql)) {
+          failure = errorFrom(q.lastError(), path).message;
+          return false;
+        }
       }
-    }
-    return true;
-  });
+      return true;
+    });
+  }
+  if (!made && created) {
+    // A half-made file would read as a damaged one at the next start; leave none behind.
+    ::unlink(local.constData());
+    ::unlink((local + "-journal").constData());
+  }
+  return made;
 }
 
 // ---------------------------------------------------------------- passwords
@@ -173,17 +248,47 @@ DbResult<PasswordStore::Check> PasswordStore::check(const QString& typed) const 
   bool found = false, isNull = false;
   {
     QSqlQuery q(c.database());
-    if (!q.exec(QStringLiteral("SELECT pndc FROM pndc ORDER BY rowid DESC LIMIT 1")))
+    if (!q.exec(QStringLiteral("SELECT pndc FROM pndc ORDER BY rowid DESC LIMIT 1"))) {
+      if (q.lastError().text().contains(QStringLiteral("no such table"), Qt::CaseInsensitive))
+        return std::unexpected(withoutPassword(path_));
       return std::unexpected(errorFrom(q.lastError(), path_));
+    }
     if (q.next()) {
       found = true;
       isNull = q.value(0).isNull();
       stored = q.value(0).toString();
     }
   }
-  if (!found) return Check::NoPassword;
+  if (!found) {
+    const auto fresh = awaitingFirst(c);
+    if (!fresh) return std::unexpected(fresh.error());
+    if (!*fresh) return std::unexpected(withoutPassword(path_));
+    return Check::NoPassword;
+  }
   if (isNull) return Check::Mismatch;
   return verifyPassword(stored, typed) ? Check::Match : Check::Mismatch;
+}
+
+DbResult<bool> PasswordStore::awaitingFirst(DbConnection& c) const {
+  QSqlQuery q(c.database());
+  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return std::unexpected(errorFrom(q.lastError(), path_));
+  return q.value(0).toInt() == kAwaitingFirstPassword;
+}
+
+DbResult<PasswordStore::Setup> PasswordStore::setup() const {
+  DbConnection c(path_);
+  if (!c.ok()) return std::unexpected(c.error());
+  QSqlQuery q(c.database());
+  if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pndc")) || !q.next()) {
+    if (q.lastError().text().contains(QStringLiteral("no such table"), Qt::CaseInsensitive))
+      return std::unexpected(withoutPassword(path_));
+    return std::unexpected(errorFrom(q.lastError(), path_));
+  }
+  if (q.value(0).toLongLong() > 0) return Setup::Ready;
+  const auto fresh = awaitingFirst(c);
+  if (!fresh) return std::unexpected(fresh.error());
+  if (!*fresh) return std::unexpected(withoutPassword(path_));
+  return Setup::FirstStart;
 }
 
 DbResult<bool> PasswordStore::hasPassword() const {
@@ -208,6 +313,11 @@ DbResult<void> PasswordStore::replace(const QString& password) const {
     q.prepare(QStringLiteral("INSERT INTO pndc (pndc) VALUES (?)"));
     q.addBindValue(hash);
     if (!q.exec()) {
+      failure = errorFrom(q.lastError(), path_).message;
+      return false;
+    }
+    // From now on an empty table is damage, not a first start.
+    if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kPasswordStored))) {
       failure = errorFrom(q.lastError(), path_).message;
       return false;
     }

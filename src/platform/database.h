@@ -51,7 +51,9 @@ private:
   DbError error_;
 };
 
-// Creates the file (mode 0600) and both tables when they are missing.
+// Creates the file (mode 0600, in folders made 0700) and both tables when they are missing.  A file
+// made here is marked as waiting for its first password.  An empty file found in place is made
+// private before it is filled; a symbolic link is followed only to an existing database.
 DbResult<void> ensureDatabase(const QString& path);
 
 // The login password store (table pndc, one text field pndc).  Passwords are kept only as Argon2id
@@ -62,7 +64,13 @@ public:
 
   enum class Check { Match, Mismatch, NoPassword };
   // Compares with the last row; a row without a value matches nothing, not even an empty text.
+  // NoPassword only for a file that this program made and that awaits its first password; any
+  // other file without a password row is damaged (an error naming the file).
   DbResult<Check> check(const QString& typed) const;
+  // Whether the start must ask for the first password (FirstStart) or goes to the login (Ready);
+  // an error for a file that lost its password.
+  enum class Setup { Ready, FirstStart };
+  DbResult<Setup> setup() const;
   DbResult<bool> hasPassword() const;
   // Deletes every row and adds one with the new password, in one transaction: a failure leaves
   // the table as it was.
@@ -71,6 +79,7 @@ public:
   const QString& path() const { return path_; }
 
 private:
+  DbResult<bool> awaitingFirst(DbConnection& c) const;
   QString path_;
 };
 

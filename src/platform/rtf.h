@@ -1,8 +1,15 @@
 #pragma once
 // Our own Rich Text Format codec for the document windows.  The writer puts every non-ASCII
-// character as \uN, keeps a font table, sizes, bold/italic/underline/strikethrough and embeds
+// character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
 // pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.
+//
+// Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is
+// refused, nesting and the font and colour tables are capped, pictures are decoded no larger than
+// they are shown (a page at most), and a file whose pictures would need more memory or
+// decoding than a school PC can spare is refused.  What the document cannot keep (pictures in
+// formats it cannot show, embedded objects, table layout, headers and footnotes) is counted so the
+// window can say so before anything is saved over the original.
 #include <QByteArray>
 #include <QString>
 #include <expected>
@@ -11,17 +18,48 @@ class QTextDocument;
 
 namespace kv {
 
+// Files above this size are not read at all.
+inline constexpr qsizetype kMaxRtfBytes = 32LL * 1024 * 1024;
+// A picture is never shown larger than this, in pixels, either way: what a page can hold.
+inline constexpr double kMaxPictureShown = 1600.0;
+// Totals over all pictures of one file: pixels decoded from the file and memory of the pictures
+// as kept.  Past either the file is refused.
+inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
+inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
+// Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
+// costs the text document a few microseconds, so this keeps the reading of a file within seconds.
+inline constexpr long long kMaxRtfPieces = 1000000;
+// A paragraph holding a run this long without a place to break a line is laid out breaking
+// anywhere: breaking at word boundaries costs time quadratic in the run's length.
+inline constexpr int kLongUnbrokenRun = 2000;
+
+// What a file held that the document read from it cannot keep.
+struct RtfLosses {
+  int pictures = 0;  // pictures and embedded objects that cannot be shown
+  int tables = 0;    // tables kept as their text only
+  int other = 0;     // headers, footers, footnotes and comments
+  bool any() const { return pictures > 0 || tables > 0 || other > 0; }
+};
+// The teacher's message for `losses` (empty when nothing was lost).
+QString rtfLossMessage(const RtfLosses& losses);
+
 // The whole document as RTF.
 QByteArray writeRtf(const QTextDocument& doc);
 
 // Why a content could not be read.
-enum class RtfFault { NotRtf };
+enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces };
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
-// A content that is not RTF is refused with its fault, and `into` stays untouched.
-std::expected<void, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
+// A content that is not RTF, a file above kMaxRtfBytes or one whose pictures or pieces pass the
+// totals is refused with its fault, and `into` holds nothing of it; otherwise the result tells what
+// the document could not keep.  A document with a very long unbroken run gets
+// QTextOption::WrapAnywhere as its default text option.
+std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
+
+// The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
+int longestUnbrokenRun(const QTextDocument& doc, int cap);
 
 // Whether the bytes start like an RTF file.
 bool looksLikeRtf(const QByteArray& data);

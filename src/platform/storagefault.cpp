@@ -1,0 +1,95 @@
+#include "platform/storagefault.h"
+
+#include <cerrno>
+
+namespace kv {
+
+StorageFault storageFaultFromErrno(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return StorageFault::NoRight;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return StorageFault::DiskFull;
+    case ENAMETOOLONG:
+      return StorageFault::NameTooLong;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+      return StorageFault::Locked;
+    case EIO:
+    case EUCLEAN:
+    case EBADMSG:
+      return StorageFault::Damaged;
+    case ENOENT:
+    case ENOTDIR:
+      return StorageFault::Missing;
+    case EROFS:
+      return StorageFault::ReadOnlyDisk;
+    default:
+      return StorageFault::Unknown;
+  }
+}
+
+StorageFault storageFaultFromSqlite(int code, const QString& text) {
+  // Primary result codes of SQLite; an extended code carries its primary one in the low byte.
+  switch (code & 0xFF) {
+    case 3:   // SQLITE_PERM
+    case 23:  // SQLITE_AUTH
+      return StorageFault::NoRight;
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+      return StorageFault::Locked;
+    case 8:  // SQLITE_READONLY
+      return StorageFault::NoRight;
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+      return StorageFault::Damaged;
+    case 13:  // SQLITE_FULL
+      return StorageFault::DiskFull;
+    case 14:  // SQLITE_CANTOPEN
+      return StorageFault::NoRight;
+    default:
+      break;
+  }
+  const auto has = [&text](const char* s) { return text.contains(QLatin1String(s), Qt::CaseInsensitive); };
+  if (has("locked") || has("busy")) return StorageFault::Locked;
+  if (has("not a database") || has("malformed") || has("corrupt")) return StorageFault::Damaged;
+  if (has("readonly") || has("read-only") || has("permission") || has("access")) return StorageFault::NoRight;
+  if (has("disk is full") || has("database or disk is full")) return StorageFault::DiskFull;
+  if (has("unable to open")) return StorageFault::NoRight;
+  return StorageFault::Unknown;
+}
+
+QString storageFaultReason(StorageFault fault) {
+  switch (fault) {
+    case StorageFault::NoRight:
+      return QStringLiteral("没有读写这个文件或它所在文件夹的权限。");
+    case StorageFault::DiskFull:
+      return QStringLiteral("磁盘空间已满。");
+    case StorageFault::NameTooLong:
+      return QStringLiteral("文件名或路径太长。");
+    case StorageFault::Locked:
+      return QStringLiteral("文件正被其他程序使用，请稍后再试。");
+    case StorageFault::Damaged:
+      return QStringLiteral("文件已损坏。");
+    case StorageFault::Missing:
+      return QStringLiteral("文件或它所在的文件夹不存在。");
+    case StorageFault::ReadOnlyDisk:
+      return QStringLiteral("磁盘是只读的。");
+    case StorageFault::Unknown:
+      break;
+  }
+  return {};
+}
+
+QString storageMessage(const QString& headline, const QString& path, StorageFault fault) {
+  QString out = headline + path;
+  const QString reason = storageFaultReason(fault);
+  if (!reason.isEmpty()) out += QStringLiteral("\n") + reason;
+  return out;
+}
+
+}  // namespace kv

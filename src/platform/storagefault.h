@@ -1,0 +1,29 @@
+#pragma once
+// Why a file or the database could not be read or written, as the user reads it.  The system's
+// own texts (errno, SQLite's English) stay out of the message box; the common causes get a
+// sentence of their own.
+#include <QString>
+
+namespace kv {
+
+enum class StorageFault {
+  Unknown,      // no sentence of its own: the message names only the file
+  NoRight,      // the file or its folder may not be written (or read)
+  DiskFull,
+  NameTooLong,
+  Locked,       // another program holds the file
+  Damaged,      // the file's content or the disk is damaged
+  Missing,      // the file or a folder on its path does not exist
+  ReadOnlyDisk,
+};
+
+// From a failing system call's errno.
+StorageFault storageFaultFromErrno(int err);
+// From SQLite's result code (primary or extended) and, where the driver gives no code, its text.
+StorageFault storageFaultFromSqlite(int code, const QString& text);
+// The reason as a Chinese sentence (with its full stop); empty for Unknown.
+QString storageFaultReason(StorageFault fault);
+// "<headline><path>", and the reason on a line of its own when there is one.
+QString storageMessage(const QString& headline, const QString& path, StorageFault fault);
+
+}  // namespace kv

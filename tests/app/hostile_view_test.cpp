@@ -1,0 +1,74 @@
+// A file with a one-million-character word opened in a real document window: laid out breaking
+// anywhere within seconds, and the window's drills wrap at word boundaries again afterwards.
+#include "app/registry.h"
+#include "frame/docdoubles.h"
+#include "platform/appstate.h"
+#include "platform/commondialog.h"
+#include "platform/windows.h"
+#include "support/scripted.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("word.rtf"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 " + QByteArray(1000000, '8') + "}");
+  }
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  numberMode() = QStringLiteral("整数");
+  registerAll();
+  WindowRegistry& reg = WindowRegistry::instance();
+  reg.show(cls::Exercise);
+  QWidget* w = reg.view(cls::Exercise);
+  ASSERT_NE(w, nullptr);
+  auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+  ASSERT_NE(box, nullptr);
+  auto trigger = [w](const QString& control) {
+    auto* a = w->findChild<QAction*>(control);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+  };
+
+  common.openAnswers = {path};
+  QElapsedTimer clock;
+  clock.start();
+  trigger(QStringLiteral("rgyw"));
+  box->repaint();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  const QSizeF size = box->document()->documentLayout()->documentSize();
+  const qint64 ms = clock.elapsed();
+  std::printf("1M-character word opened and shown in %lld ms\n", static_cast<long long>(ms));
+  EXPECT_LT(ms, 10000);
+  EXPECT_GT(size.height(), 1000);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAnywhere);
+
+  dlg.okAnswers = {false};
+  trigger(QStringLiteral("tikt"));
+  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+  w->close();
+  setDialogPortFactory({});
+  setCommonDialogFactory({});
+}
+
+}  // namespace
+}  // namespace kv

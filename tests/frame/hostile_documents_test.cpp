@@ -1,0 +1,258 @@
+// The document commands on hostile files: an opened file with losses is never written over
+// without the dialog, oversized files are refused, and failed saves say why.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "platform/appstate.h"
+#include "platform/rtf.h"
+#include "support/scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// An older word processor's file: a formula object with its metafile picture, a table, colours.
+const QByteArray kLegacy =
+    "{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red\\cf0 \\par"
+    "{\\object\\objemb{\\*\\objclass Equation.3}{\\*\\objdata 0102}{\\result {\\pict\\wmetafile8 0100}}}\\par"
+    "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard end\\par"
+    "{\\pict\\emfblip 0100}}";
+
+class HostileDocuments : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    numberMode() = QStringLiteral("整数");
+  }
+  QString file(const QString& name) const { return dir.filePath(name); }
+
+  QTemporaryDir dir;
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  test::MemoryClipboard clip;
+  test::FakeWindows windows;
+  test::FakeMaker maker;
+  DocumentPorts ports{dlg, common, clip, windows, maker};
+};
+
+TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) {
+  const QString original = file(QStringLiteral("old.rtf"));
+  ASSERT_TRUE(writeFile(original, kLegacy));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(original);
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(box.caption(), original);
+  EXPECT_EQ(box.text(), QStringLiteral("red\n\na\t\nend"));  // a table cell ends in a tab
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + original +
+                                 QStringLiteral("\n2 个图片或对象无法显示，保存时将丢失。\n"
+                                                "1 个表格只保留了文字，保存时表格格式将丢失。\n"
+                                                "保存文件时将请您另选文件名，以免覆盖原文件。"));
+
+  // 保存文件 asks; cancelling writes nothing.
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(fileBytes(original), kLegacy);
+  EXPECT_EQ(box.caption(), original);
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked.size(), 2);
+  EXPECT_EQ(fileBytes(original), kLegacy);
+
+  // Saved under a new name, the new file holds the colours; later saves go there without asking.
+  const QString copy = file(QStringLiteral("new.rtf"));
+  common.saveAnswers.push_back(copy);
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(box.caption(), copy);
+  EXPECT_TRUE(fileBytes(copy).contains("\\red255\\green0\\blue0"));
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(fileBytes(original), kLegacy);
+
+  // A file without losses opened next: saved in place as before, and no message.
+  common.openAnswers.push_back(copy);
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(dlg.messages.size(), 1);
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+}
+
+TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
+  const QString big = file(QStringLiteral("big.rtf"));
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 ");
+    ASSERT_TRUE(f.resize(kMaxRtfBytes + 1));  // sparse: nothing is written out
+  }
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  box.setText(QStringLiteral("原来的"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(big);
+  cmds.rgyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + big + QStringLiteral("\n文件太大（超过 32 MB）。"));
+  EXPECT_EQ(box.text(), QStringLiteral("原来的"));
+  EXPECT_EQ(box.caption(), QStringLiteral("试卷出题自动化"));
+}
+
+TEST_F(HostileDocuments, AVeryLongWordIsShownBreakingAnywhere) {
+  const QString path = file(QStringLiteral("word.rtf"));
+  ASSERT_TRUE(writeFile(path, "{\\rtf1 " + QByteArray(1000000, '7') + "}"));
+  FakeBox box(cls::QuickCalc, QStringLiteral("中国Tallyvo"));
+  common.openAnswers.push_back(path);
+  DocumentCommands(box).rgyw_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+  EXPECT_EQ(box.document().characterCount(), 1000001);
+  EXPECT_EQ(box.document().defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+}
+
+TEST_F(HostileDocuments, AnInsertedPictureIsKeptAtMostAPageLarge) {
+  const QString path = file(QStringLiteral("wide.png"));
+  QImage wide(4000, 1000, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  ASSERT_TRUE(wide.save(path, "PNG"));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  common.openAnswers.push_back(path);
+  DocumentCommands(box).rtcq_Click(ports);
+  QTextCursor c(&box.document());
+  c.setPosition(1);
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  ASSERT_TRUE(f.isValid());
+  EXPECT_DOUBLE_EQ(f.width(), kMaxPictureShown);
+  EXPECT_DOUBLE_EQ(f.height(), kMaxPictureShown / 4);
+  EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
+            QSize(1600, 400));
+}
+
+TEST_F(HostileDocuments, FailedSavesSayWhy) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("x"));
+  DocumentCommands cmds(box);
+  const QString longName = file(QString(300, u'长') + QStringLiteral(".rtf"));
+  const QString missing = file(QStringLiteral("no/such/folder/a.rtf"));
+  struct Case {
+    QString path, message;
+  };
+  const Case cases[] = {
+      {longName, QStringLiteral("无法保存文件：") + longName + QStringLiteral("\n文件名或路径太长。")},
+      {missing, QStringLiteral("无法保存文件：") + missing + QStringLiteral("\n文件或它所在的文件夹不存在。")},
+  };
+  for (const Case& c : cases) {
+    dlg.messages.clear();
+    common.saveAnswers.push_back(c.path);
+    cmds.wdyw_Click(ports);
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_EQ(dlg.messages[0], c.message);
+    EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+  }
+}
+
+TEST_F(HostileDocuments, FaultsOfAPathWhenTheSystemSaysNothing) {
+  const QString ok = file(QStringLiteral("ok.rtf"));
+  ASSERT_TRUE(writeFile(ok, "{\\rtf1 x}"));
+  struct Case {
+    QString path;
+    int err;
+    bool writing;
+    StorageFault fault;
+  };
+  const Case cases[] = {
+      {ok, ENOSPC, true, StorageFault::DiskFull},
+      {ok, EACCES, true, StorageFault::NoRight},
+      {ok, EROFS, true, StorageFault::ReadOnlyDisk},
+      {ok, 0, true, StorageFault::Unknown},
+      {file(QString(256, u'a')), 0, true, StorageFault::NameTooLong},
+      {file(QStringLiteral("gone/x.rtf")), 0, true, StorageFault::Missing},
+      {file(QStringLiteral("absent.rtf")), 0, false, StorageFault::Missing},
+      {ok, 0, false, StorageFault::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fileFault(c.path, c.err, c.writing), c.fault) << c.path.toStdString();
+}
+
+class HostileRights : public HostileDocuments {
+protected:
+  void SetUp() override {
+    if (::geteuid() == 0) GTEST_SKIP() << "rights do not bind root";
+    HostileDocuments::SetUp();
+    folder = file(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    existing = folder + QStringLiteral("/kept.rtf");
+    ASSERT_TRUE(writeFile(existing, "{\\rtf1 old}"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+  }
+  void TearDown() override {
+    if (!folder.isEmpty()) ::chmod(QFile::encodeName(folder).constData(), 0700);
+  }
+  QString folder, existing;
+};
+
+TEST_F(HostileRights, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("新的内容"));
+  DocumentCommands cmds(box);
+  common.saveAnswers.push_back(existing);
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
+  EXPECT_EQ(box.caption(), existing);
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(fileBytes(existing), back));
+  EXPECT_EQ(back.toPlainText(), QStringLiteral("新的内容"));
+}
+
+TEST_F(HostileRights, NoRightToTheFolderOrTheFileIsSaid) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("x"));
+  DocumentCommands cmds(box);
+  const QString fresh = folder + QStringLiteral("/new.rtf");
+  common.saveAnswers.push_back(fresh);
+  cmds.wdyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + fresh + QStringLiteral("\n没有读写这个文件或它所在文件夹的权限。"));
+
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+  ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0400), 0);
+  dlg.messages.clear();
+  common.saveAnswers.push_back(existing);
+  cmds.wdyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + existing + QStringLiteral("\n没有读写这个文件或它所在文件夹的权限。"));
+  EXPECT_EQ(fileBytes(existing), QByteArray("{\\rtf1 old}"));
+
+  // Unreadable for opening.
+  ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0000), 0);
+  dlg.messages.clear();
+  common.openAnswers.push_back(existing);
+  cmds.rgyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + existing + QStringLiteral("\n没有读写这个文件或它所在文件夹的权限。"));
+}
+
+}  // namespace
+}  // namespace kv

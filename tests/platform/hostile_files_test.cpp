@@ -1,0 +1,366 @@
+// Documents from older word processors and hostile document files: what cannot be kept is
+// counted, colours survive, pictures and files are bounded in memory and time.
+#include "platform/rtf.h"
+#include "platform/storagefault.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+
+namespace kv {
+namespace {
+
+// Reads as the document window does: the fault's text in `why`, what was lost in `losses`.
+bool readWith(const QByteArray& rtf, QTextDocument& doc, QString* why, RtfLosses* losses = nullptr) {
+  const auto read = readRtf(rtf, doc);
+  if (!read) {
+    if (why) *why = rtfFaultText(read.error());
+    return false;
+  }
+  if (losses) *losses = *read;
+  return true;
+}
+
+QByteArray pngOf(int w, int h, QColor c = Qt::green) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return png;
+}
+
+// A PNG whose header claims a size, without the pixels: only the header is ever looked at.
+std::uint32_t crc32(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char ch : bytes) {
+    crc ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+QByteArray be32(std::uint32_t v) {
+  QByteArray b;
+  for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((v >> s) & 0xFF);
+  return b;
+}
+QByteArray claimedPng(std::uint32_t w, std::uint32_t h) {
+  const QByteArray ihdr = QByteArray("IHDR") + be32(w) + be32(h) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + "IDAT" +
+         be32(crc32("IDAT")) + be32(0) + "IEND" +
+         be32(crc32("IEND"));
+}
+
+QTextCharFormat formatAt(const QTextDocument& doc, int pos) {
+  QTextCursor c(const_cast<QTextDocument*>(&doc));
+  c.setPosition(pos + 1);
+  return c.charFormat();
+}
+
+// What an older word processor writes: a colour table, a formula object with only its metafile
+// picture, a table, an EMF picture, a header, and a picture that can be shown.
+QByteArray legacyFile() {
+  return "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+         "{\\header \\pard A header\\par}"
+         "\\pard\\cf1 red\\cf0  plain \\cf2\\highlight1 blue\\plain\\par"
+         "{\\object\\objemb{\\*\\objclass Equation.3}\\objw1000\\objh500{\\*\\objdata 0102}"
+         "{\\result {\\pict\\wmetafile8\\picw100\\pich50 0100090000}}}\\par"
+         "\\trowd\\trgaph108\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell"
+         "{\\trowd\\trgaph108\\cellx1000\\cellx2000\\row}"
+         "\\trowd\\trgaph108\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row"
+         "\\pard after\\par"
+         "{\\pict\\emfblip\\picw10\\pich10 01000000}"
+         "{\\pict\\pngblip\\picwgoal150\\pichgoal150 " +
+         pngOf(4, 4).toHex() + "}\\par}";
+}
+
+TEST(HostileFiles, AnOlderFileTellsWhatItCannotKeepAndKeepsItsColours) {
+  QTextDocument doc;
+  RtfLosses losses;
+  ASSERT_TRUE(readWith(legacyFile(), doc, nullptr, &losses));
+  EXPECT_EQ(losses.pictures, 2);  // the formula object and the EMF picture; the PNG is shown
+  EXPECT_EQ(losses.tables, 1);    // two rows of one table
+  EXPECT_EQ(losses.other, 1);     // the header
+  EXPECT_EQ(rtfLossMessage(losses),
+            QStringLiteral("2 个图片或对象无法显示，保存时将丢失。\n1 个表格只保留了文字，保存时表格格式将丢失。\n"
+                           "1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。\n保存文件时将请您另选文件名，以免覆盖原文件。"));
+
+  const QString text = doc.toPlainText();
+  ASSERT_TRUE(text.startsWith(QStringLiteral("red plain blue\n")));
+  EXPECT_EQ(formatAt(doc, 0).foreground().color(), QColor(255, 0, 0));
+  EXPECT_FALSE(formatAt(doc, 4).hasProperty(QTextFormat::ForegroundBrush));
+  EXPECT_EQ(formatAt(doc, 10).foreground().color(), QColor(0, 0, 255));
+  EXPECT_EQ(formatAt(doc, 10).background().color(), QColor(255, 0, 0));
+
+  // Written back, the colours come again, and our own file has nothing it cannot keep.
+  QTextDocument again;
+  RtfLosses none;
+  ASSERT_TRUE(readWith(writeRtf(doc), again, nullptr, &none));
+  EXPECT_FALSE(none.any());
+  EXPECT_EQ(again.toPlainText(), text);
+  EXPECT_EQ(formatAt(again, 0).foreground().color(), QColor(255, 0, 0));
+  EXPECT_FALSE(formatAt(again, 4).hasProperty(QTextFormat::ForegroundBrush));
+  EXPECT_EQ(formatAt(again, 10).foreground().color(), QColor(0, 0, 255));
+  EXPECT_EQ(formatAt(again, 10).background().color(), QColor(255, 0, 0));
+}
+
+TEST(HostileFiles, LossCountsCases) {
+  struct Case {
+    const char* rtf;
+    int pictures, tables, other;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 plain\\par}", 0, 0, 0},
+      // An object whose picture can be shown keeps its look: nothing lost.
+      {"{\\rtf1 {\\object{\\*\\objdata 00}{\\result {\\pict\\pngblip PNG}}}}", 0, 0, 0},
+      {"{\\rtf1 {\\object{\\*\\objdata 00}}}", 1, 0, 0},
+      {"{\\rtf1 {\\pict\\macpict 00}{\\pict\\wmetafile8 00}{\\pict\\pngblip 0011}}", 3, 0, 0},
+      // Word's pair of a modern picture and its metafile stand-in: the stand-in is not a loss.
+      {"{\\rtf1 {\\*\\shppict{\\pict\\pngblip PNG}}{\\nonshppict{\\pict\\wmetafile8 00}}}", 0, 0, 0},
+      {"{\\rtf1 \\trowd\\cellx1 a\\cell\\row x\\par\\trowd\\cellx1 b\\cell\\row}", 0, 2, 0},
+      {"{\\rtf1 {\\footnote note}{\\*\\annotation c}{\\footer f}{\\info{\\title t}} x}", 0, 0, 3},
+  };
+  // The numbers of a list are written as text for readers without lists: they are kept.
+  QTextDocument list;
+  ASSERT_TRUE(readRtf("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'02\\'00.;}}}}"
+                      "{\\listtext\\pard\\plain 1.\\tab}\\ls1 first\\par"
+                      "{\\pntext\\pard\\plain 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec}second\\par}",
+                      list));
+  EXPECT_EQ(list.toPlainText(), QStringLiteral("1.\tfirst\n2.\tsecond"));
+  const QByteArray png = pngOf(2, 2).toHex();
+  for (const Case& c : cases) {
+    QTextDocument doc;
+    RtfLosses l;
+    ASSERT_TRUE(readWith(QByteArray(c.rtf).replace("PNG", png), doc, nullptr, &l)) << c.rtf;
+    EXPECT_EQ(l.pictures, c.pictures) << c.rtf;
+    EXPECT_EQ(l.tables, c.tables) << c.rtf;
+    EXPECT_EQ(l.other, c.other) << c.rtf;
+  }
+}
+
+TEST(HostileFiles, LargePicturesAreDecodedAtTheSizeTheyAreShown) {
+  // 3000 × 3000 pixels shown 100 × 100: 40 KB kept instead of 36 MB.
+  const QByteArray rtf = "{\\rtf1 {\\pict\\pngblip\\picwgoal1500\\pichgoal1500 " + pngOf(3000, 3000).toHex() + "}}";
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(rtf, doc));
+  const QTextImageFormat f = formatAt(doc, 0).toImageFormat();
+  ASSERT_TRUE(f.isValid());
+  EXPECT_DOUBLE_EQ(f.width(), 100.0);
+  const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  EXPECT_EQ(kept.size(), QSize(100, 100));
+  EXPECT_EQ(kept.pixelColor(50, 50), QColor(Qt::green));
+
+  // Without a goal size a picture is shown at most a page wide, and kept at that size.
+  QTextDocument wide;
+  ASSERT_TRUE(readRtf("{\\rtf1 {\\pict\\pngblip " + pngOf(4000, 1000).toHex() + "}}", wide));
+  const QTextImageFormat g = formatAt(wide, 0).toImageFormat();
+  EXPECT_DOUBLE_EQ(g.width(), kMaxPictureShown);
+  EXPECT_DOUBLE_EQ(g.height(), kMaxPictureShown / 4);
+  EXPECT_EQ(wide.resource(QTextDocument::ImageResource, QUrl(g.name())).value<QImage>().width(), 1600);
+}
+
+TEST(HostileFiles, PicturesPastTheTotalAreRefusedWithoutDecoding) {
+  // Each header claims 20,000 × 20,000 pixels: 1.6 GB as an image.
+  QTextDocument doc;
+  QString why;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(readWith("{\\rtf1 text{\\pict\\pngblip " + claimedPng(20000, 20000).toHex() + "}}", doc, &why));
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(why, QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
+  EXPECT_TRUE(doc.isEmpty());
+
+  // Many pictures that each pass add up: refused once the total is past.
+  const std::uint32_t side = 9000;  // 81 million pixels each
+  QByteArray many = "{\\rtf1 ";
+  for (int i = 0; i < 4; ++i) many += "{\\pict\\pngblip " + claimedPng(side, side).toHex() + "}";
+  many += "}";
+  QTextDocument doc2;
+  EXPECT_FALSE(readWith(many, doc2, &why));
+  // Below the total they are only pictures that cannot be shown (their pixels are missing).
+  QTextDocument doc3;
+  RtfLosses l;
+  EXPECT_TRUE(readWith("{\\rtf1 {\\pict\\pngblip " + claimedPng(side, side).toHex() + "}}", doc3, &why, &l));
+  EXPECT_EQ(l.pictures, 1);
+}
+
+TEST(HostileFiles, GoalSizesFromTheFileAreClampedSoTheDocumentStaysPaintable) {
+  const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647"
+                         "\\picscaley2147483647 " +
+                         pngOf(1, 1).toHex() + "}b{\\pict\\pngblip\\picwgoal15\\pichgoal2147483647 " +
+                         pngOf(1, 1).toHex() + "}}";
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(rtf, doc));
+  doc.setTextWidth(800);
+  const QSizeF size = doc.documentLayout()->documentSize();
+  EXPECT_TRUE(std::isfinite(size.height()));
+  EXPECT_LT(size.height(), 10 * kMaxPictureShown);
+  for (int pos : {1, 3}) {
+    const QTextImageFormat f = formatAt(doc, pos).toImageFormat();
+    ASSERT_TRUE(f.isValid()) << pos;
+    EXPECT_LE(f.width(), kMaxPictureShown) << pos;
+    EXPECT_LE(f.height(), kMaxPictureShown) << pos;
+  }
+}
+
+TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
+  QByteArray big(kMaxRtfBytes + 1, 'a');
+  big.replace(0, 6, "{\\rtf1");
+  QTextDocument doc;
+  QString why;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(readWith(big, doc, &why));
+  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_EQ(why, QStringLiteral("文件太大（超过 32 MB），无法打开。"));
+  EXPECT_TRUE(doc.isEmpty());
+}
+
+TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
+  QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
+  QElapsedTimer clock;
+  clock.start();
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(rtf, doc));
+  EXPECT_EQ(doc.defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+  doc.setTextWidth(600);
+  const QSizeF size = doc.documentLayout()->documentSize();
+  const qint64 ms = clock.elapsed();
+  EXPECT_GT(size.height(), 1000);  // wrapped into many lines
+  EXPECT_LT(ms, 10000);
+  std::printf("1M-character word: read and laid out in %lld ms\n", static_cast<long long>(ms));
+
+  // Ordinary documents keep breaking at word boundaries, Chinese text without blanks included.
+  for (const QByteArray& normal :
+       {QByteArray("{\\rtf1 ") + QByteArray(3000, ' ').replace(" ", "ab ") + "}",
+        QByteArray("{\\rtf1\\uc0 ") + QByteArray("\\u21475 ").repeated(5000) + "}"}) {
+    QTextDocument d;
+    ASSERT_TRUE(readRtf(normal, d));
+    EXPECT_EQ(d.defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
+}
+
+TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
+  // Close to the size limit: paragraphs of Chinese text with a change of format.
+  QByteArray prose = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}";
+  const QByteArray para = "\\pard " + QByteArray("\\'bf\\'da\\'cb\\'e3 12+30=42 ").repeated(20) + "\\b bold\\b0\\par\n";
+  while (prose.size() + para.size() < kMaxRtfBytes - 2) prose += para;
+  prose += "}";
+  QElapsedTimer clock;
+  clock.start();
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(prose, doc));
+  EXPECT_GT(doc.blockCount(), 50000);
+  std::printf("%lld-byte file: read in %lld ms\n", static_cast<long long>(prose.size()),
+              static_cast<long long>(clock.elapsed()));
+  EXPECT_LT(clock.elapsed(), 30000);
+
+  // Short paragraphs with a change of format at every few characters: refused once past the
+  // limit of pieces, read in seconds below it.
+  const QByteArray dense = "\\pard\\b \\'bf\\'da\\b0  12\\'a1\\'c130\\par\n";
+  QByteArray below = "{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 3 - 10) + "}";
+  clock.restart();
+  QTextDocument doc2;
+  ASSERT_TRUE(readRtf(below, doc2));
+  std::printf("%lld-byte file of %lld short paragraphs: read in %lld ms\n", static_cast<long long>(below.size()),
+              static_cast<long long>(doc2.blockCount()), static_cast<long long>(clock.elapsed()));
+  EXPECT_LT(clock.elapsed(), 30000);
+  QTextDocument doc3;
+  QString why;
+  EXPECT_FALSE(readWith("{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 3 + 10) + "}", doc3, &why));
+  EXPECT_EQ(why, QStringLiteral("文件中的段落或格式变化太多，无法打开。"));
+  EXPECT_TRUE(doc3.isEmpty());
+}
+
+TEST(HostileFiles, DeepNestingAndHugeTablesReadQuickly) {
+  QByteArray fonts = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 200000; ++i) fonts += "{\\f" + QByteArray::number(i) + " A;}";
+  fonts += "}{\\f199999 x}}";
+  struct Case {
+    QByteArray rtf;
+    QString text;
+  };
+  const Case cases[] = {
+      // Text inside nesting deeper than any document still reads, and so does what follows.
+      {"{\\rtf1 a" + QByteArray(2000000, '{') + "deep" + QByteArray(2000000, '}') + "tail}", QStringLiteral("adeeptail")},
+      {"{\\rtf1 " + QByteArray(5000, '{') + "{\\b b}" + QByteArray(5000, '}') + "c}", QStringLiteral("bc")},
+      {"{\\rtf1{\\colortbl " + QByteArray(5000000, ';') + "}{\\cf3 x}}", QStringLiteral("x")},
+      {fonts, QStringLiteral("x")},
+  };
+  for (const Case& c : cases) {
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(c.rtf, doc));
+    EXPECT_EQ(doc.toPlainText(), c.text);
+    EXPECT_LT(clock.elapsed(), 10000);
+  }
+}
+
+TEST(StorageFault, ErrnoAndSqliteCodesGiveTheirReasons) {
+  struct ErrnoCase {
+    int err;
+    QString reason;
+  };
+  const QString noRight = QStringLiteral("没有读写这个文件或它所在文件夹的权限。");
+  const ErrnoCase errnos[] = {
+      {EACCES, noRight},
+      {EPERM, noRight},
+      {ENOSPC, QStringLiteral("磁盘空间已满。")},
+      {EDQUOT, QStringLiteral("磁盘空间已满。")},
+      {ENAMETOOLONG, QStringLiteral("文件名或路径太长。")},
+      {ETXTBSY, QStringLiteral("文件正被其他程序使用，请稍后再试。")},
+      {EBUSY, QStringLiteral("文件正被其他程序使用，请稍后再试。")},
+      {EIO, QStringLiteral("文件已损坏。")},
+      {ENOENT, QStringLiteral("文件或它所在的文件夹不存在。")},
+      {EROFS, QStringLiteral("磁盘是只读的。")},
+      {EINVAL, QString()},
+      {0, QString()},
+  };
+  for (const ErrnoCase& c : errnos)
+    EXPECT_EQ(storageFaultReason(storageFaultFromErrno(c.err)), c.reason) << c.err;
+
+  struct SqliteCase {
+    int code;
+    const char* text;
+    StorageFault fault;
+  };
+  const SqliteCase codes[] = {
+      {8, "attempt to write a readonly database Unable to fetch row", StorageFault::NoRight},
+      {1032, "attempt to write a readonly database", StorageFault::NoRight},  // SQLITE_READONLY_DBMOVED
+      {13, "database or disk is full", StorageFault::DiskFull},
+      {5, "database is locked", StorageFault::Locked},
+      {517, "database is locked", StorageFault::Locked},  // SQLITE_BUSY_SNAPSHOT
+      {11, "database disk image is malformed", StorageFault::Damaged},
+      {26, "file is not a database", StorageFault::Damaged},
+      {14, "unable to open database file", StorageFault::NoRight},
+      {0, "database or disk is full", StorageFault::DiskFull},
+      {0, "file is not a database", StorageFault::Damaged},
+      {0, "something else", StorageFault::Unknown},
+      {1, "no such table: pndc", StorageFault::Unknown},
+  };
+  for (const SqliteCase& c : codes)
+    EXPECT_EQ(storageFaultFromSqlite(c.code, QString::fromLatin1(c.text)), c.fault) << c.code << ' ' << c.text;
+
+  // The message names the file and gives the reason on its own line; no reason, no line.
+  EXPECT_EQ(storageMessage(QStringLiteral("无法保存文件："), QStringLiteral("/a/b.rtf"), StorageFault::DiskFull),
+            QStringLiteral("无法保存文件：/a/b.rtf\n磁盘空间已满。"));
+  EXPECT_EQ(storageMessage(QStringLiteral("无法保存文件："), QStringLiteral("/a/b.rtf"), StorageFault::Unknown),
+            QStringLiteral("无法保存文件：/a/b.rtf"));
+}
+
+}  // namespace
+}  // namespace kv
