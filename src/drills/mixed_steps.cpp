@@ -83,9 +83,12 @@ Texts buildProblem(int operations, const QString (&x)[5], const int (&o)[4]) {
 // 0.505 of [5.3×(3.7÷2)]-9.3 down.
 QString stepResultText(const QString& expr, double v, bool whole, bool twoDecimalsBelowOne) {
   if (whole) return QStringLiteral("=") + doubleText(roundThrough(v, 0));
-  const auto exact = exactResultText(expr, twoDecimalsBelowOne);
-  // Only a text the evaluator has already read reaches the key, so this cannot fail.
-  return exact ? *exact : QString();
+  if (const auto exact = exactResultText(expr, twoDecimalsBelowOne)) return *exact;
+  // Only a text the evaluator has read reaches the key, so the exact reading does not fail; were
+  // it to, the double's own decimal text decides.
+  const double twoPlaces = roundThrough(v, 2);
+  if (readBack(doubleText(v)) != twoPlaces) return QStringLiteral("≈") + fixedText(v, 2);
+  return QStringLiteral("=") + (twoDecimalsBelowOne && twoPlaces < 1 ? fixedText(v, 2) : doubleText(v));
 }
 
 // Whether a problem is kept: its value is not negative.  In decimal mode the sign is that of the
@@ -150,7 +153,11 @@ void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
     if (expr.isEmpty()) continue;
     const EvalResult r = evaluate(expr.trimmed());
     w.itemNum[7][i] = r.value;
-    w.itemNum[8][i] = roundThrough(r.value, 2);
+    // The value rounded to two decimals as the key rounds it.
+    double rounded = roundThrough(r.value, 2);
+    if (!whole)
+      if (const auto x = exactRounding(expr.trimmed(), 2)) rounded = readBack(x->fixed);
+    w.itemNum[8][i] = rounded;
     const QString line = w.itemText[3][i].text() + stepResultText(expr.trimmed(), r.value, whole, drill.twoDecimalsBelowOne);
     w.itemText[5][i] = line;
     w.append(padTo(line, drill.keyWidth));

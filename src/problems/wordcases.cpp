@@ -303,24 +303,35 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
                                             {QStringLiteral("diffText12"), diffText12}};
   auto f = [&](const char16_t* t) { return expandTemplate(QString::fromUtf16(t), a, &names); };
   auto v = [&](const char* e) { return slotExpression(QString::fromLatin1(e), a); };
+  // The value as arithmetic on the written numbers, and its size.
+  auto x = [&](const char* e) { return writtenArithmetic(QString::fromLatin1(e), a); };
+  auto size = [](const QString& e) {
+    const auto sign = exactSign(e);
+    return sign && *sign < 0 ? QStringLiteral("-(") + e + QStringLiteral(")") : e;
+  };
+  // A case whose value is the slot expression e.
+  auto as = [&](QString formula, const char* e) { return plain(std::move(formula), v(e), x(e)); };
   switch (kind) {
-    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")));
-    case 2: case 3: return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")));
-    case 4: case 5: return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")));
+    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")), size(x("(w1+w2)*(w3-w4)")));
+    case 2: case 3:
+      return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")), size(x("(w1+w2)/(w3-w4)")));
+    case 4: case 5:
+      return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")), size(x("(w1+w2)/(w1-w2)")));
     case 6: return plain(f(u"({w1}×{w2}) -({diffText34})"),
-                         static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])));
+                         static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])),
+                         x("w1*w2") + QStringLiteral("-(") + size(x("w3-w4")) + QStringLiteral(")"));
     case 7: {
       const float t = v("w5/w7-w4");
-      if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t);
-      return plain(f(u"{w4}-{w5} ÷({w1}+{w2})"), v("w4-w5/w7"));
+      if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t, x("w5/w7-w4"));
+      return as(f(u"{w4}-{w5} ÷({w1}+{w2})"), "w4-w5/w7");
     }
-    case 8: return plain(f(u"{w4}+{w3}×({diffText12}) "), v("w3*w8+w4"));
-    case 9: return plain(f(u"{w5} ÷{w7}×{w4}"), v("w5/w7*w4"));
-    case 10: return plain(f(u"{w7}×{w13}÷({w1}+{w2}) "), v("w7*w13/(w1+w2)"));
-    case 11: return plain(f(u"180-{w2}-{w1}"), v("180-w2-w1"));
-    case 12: return plain(f(u"90-{w2}"), v("90-w2"));
-    case 13: return plain(f(u"（180-{w1}） ÷2  "), v("(180-w1)/2"));
-    case 14: return plain(f(u"180-{w1}×2 "), v("180-2*w1"));
+    case 8: return as(f(u"{w4}+{w3}×({diffText12}) "), "w3*w8+w4");
+    case 9: return as(f(u"{w5} ÷{w7}×{w4}"), "w5/w7*w4");
+    case 10: return as(f(u"{w7}×{w13}÷({w1}+{w2}) "), "w7*w13/(w1+w2)");
+    case 11: return as(f(u"180-{w2}-{w1}"), "180-w2-w1");
+    case 12: return as(f(u"90-{w2}"), "90-w2");
+    case 13: return as(f(u"（180-{w1}） ÷2  "), "(180-w1)/2");
+    case 14: return as(f(u"180-{w1}×2 "), "180-2*w1");
     case 15: {
       auto sum = [](float x, float y) { return static_cast<float>(double(x) + y); };
       const bool no = sum(a[1], a[2]) <= a[3] || sum(a[1], a[3]) <= a[2] || sum(a[2], a[3]) <= a[1];

@@ -302,12 +302,15 @@ int decimalsOf(const QString& number) {
 
 // Decimal mode: the tail's "=" stands exactly where the formula's exact value has at most two
 // decimals, and "≈" before that value rounded to two decimals, halves away from zero.
-void checkExactTail(const Part& last, int kind, const std::string& where) {
+// Word problems write the size of their value, verbal problems keep its sign.
+void checkExactTail(const Part& last, int kind, bool keepSign, const std::string& where) {
   QString f = last.formula;
   f.replace(QChar(0xFF08), u'(').replace(QChar(0xFF09), u')');
   mpq_class exact = geo::exact(f);
-  if (exact < 0) exact = -exact;
-  const mpq_class answer = geo::decimal(last.result);
+  const bool negative = exact < 0;
+  if (negative) exact = -exact;
+  mpq_class answer = last.result.startsWith(u'-') ? mpq_class(-geo::decimal(last.result.mid(1))) : geo::decimal(last.result);
+  if (negative && keepSign) answer = -answer;
   const bool twoPlaces = mpq_class(exact * 100).get_den() == 1;
   EXPECT_EQ(last.sign == u'=', twoPlaces) << where << " kind " << kind << ": " << last.formula.toStdString() << QString(last.sign).toStdString();
   EXPECT_EQ(answer, last.sign == u'=' ? exact : geo::round2(exact))
@@ -372,7 +375,7 @@ void checkSection(const 自动出题& w, const Command& c, const std::string& wh
       }
     }
     const std::vector<Part> parts = partsOf(line.mid(prefix.size()));
-    if (decimal && !c.verbal && !parts.empty()) checkExactTail(parts.back(), kind, where);
+    if (decimal && !parts.empty()) checkExactTail(parts.back(), kind, c.verbal, where);
     for (const Part& part : parts) {
       const EvalResult e = evaluate(evaluable(part.formula));
       ASSERT_TRUE(e.ok()) << where << " " << part.formula.toStdString();

@@ -314,6 +314,9 @@ TEST(VerbalCases, EdgeRows) {
             QStringLiteral("(5.7+4.6)÷ (5.3 -3.1)≈4.68"));
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 1.1f}, {2, 1.2f}, {3, 9.9f}, {4, 1.1f}}), 6, QStringLiteral("9.9 -1.1"), {}),
             QStringLiteral("(1.1×1.2) -(9.9 -1.1)=-7.48"));
+  // 4.5÷0.1 is 45 exactly, though its single is 44.99998: "=" on the exact value.
+  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2.2f}, {2, 2.3f}}), 5, {}, QStringLiteral("2.3 -2.2")),
+            QStringLiteral("(2.2+2.3)÷ (2.3 -2.2)=45"));
   // Kind 7 turns round when the quotient is not above the subtrahend.
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2}, {2, 3}, {4, 6}, {5, 20}, {7, 5}}), 7, {}, {}),
             QStringLiteral("6-20 ÷(2+3)=2"));
