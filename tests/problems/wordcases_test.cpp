@@ -210,6 +210,8 @@ TEST(WordCases, DecimalSentenceNumbersHaveNoBinaryNoise) {
     if (t.endsWith(u'.')) t.chop(1);
     return t;
   };
+  EXPECT_EQ(wordSentence(withSlots({{11, 58}, {1, 52.9f}, {2, 17.7f}, {3, 5}})),
+            QStringLiteral("一列火车要行936.33千米。前5小时，平均每时行17.7千米。以后平均每小时行52.9千米，还要几小时？"));
   for (long long p = 11; p <= 99; ++p)
     for (long long c = 2; c <= 30; ++c) {
       const WordArgs a = withSlots({{11, 56}, {1, 5}, {2, static_cast<float>(p / 10.0)}, {3, static_cast<float>(c)}, {4, 2}});
