@@ -14,10 +14,11 @@ struct Num {
   double d = 0;
   bool whole = false;
   long long i = 0;
+  bool overflow = false;  // a whole number beyond 64 bits went on as a double
 };
 
-Num fromDouble(double d) { return Num{d, false, 0}; }
-Num fromInt(long long i) { return Num{static_cast<double>(i), true, i}; }
+Num fromDouble(double d, bool overflow = false) { return Num{d, false, 0, overflow}; }
+Num fromInt(long long i) { return Num{static_cast<double>(i), true, i, false}; }
 
 struct Failure {
   QString why;
@@ -64,7 +65,7 @@ private:
       } else if (take(u'/')) {
         Num r = unary();
         if (r.d == 0.0) throw Failure{QStringLiteral("除数为零")};
-        v = finite(fromDouble(v.d / r.d));
+        v = finite(fromDouble(v.d / r.d, v.overflow || r.overflow));
       } else {
         return v;
       }
@@ -81,7 +82,7 @@ private:
     Num v = primary();
     if (!negate) return v;
     if (v.whole && v.i != LLONG_MIN) return fromInt(-v.i);
-    return fromDouble(-v.d);
+    return fromDouble(-v.d, v.overflow || v.whole);
   }
 
   Num primary() {
@@ -97,7 +98,12 @@ private:
     const QString num = s_.mid(pos_, end - pos_);
     pos_ = end;
     if (num.isEmpty() || num == u'.') throw Failure{QStringLiteral("语法错误")};
-    if (!num.contains(u'.') && num.size() <= 18) return fromInt(num.toLongLong());
+    if (!num.contains(u'.')) {
+      bool fits = false;
+      const long long i = num.toLongLong(&fits);
+      if (fits) return fromInt(i);
+      return finite(fromDouble(readBack(num), true));
+    }
     return finite(fromDouble(readBack(num)));
   }
 
@@ -113,14 +119,14 @@ private:
       bool over = sign > 0 ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r);
       if (!over) return fromInt(r);
     }
-    return finite(fromDouble(sign > 0 ? a.d + b.d : a.d - b.d));
+    return finite(fromDouble(sign > 0 ? a.d + b.d : a.d - b.d, a.overflow || b.overflow || (a.whole && b.whole)));
   }
   static Num mul(Num a, Num b) {
     if (a.whole && b.whole) {
       long long r;
       if (!__builtin_mul_overflow(a.i, b.i, &r)) return fromInt(r);
     }
-    return finite(fromDouble(a.d * b.d));
+    return finite(fromDouble(a.d * b.d, a.overflow || b.overflow || (a.whole && b.whole)));
   }
 
   const QString& s_;
@@ -147,6 +153,7 @@ EvalResult evaluate(const QString& expression) {
     r.value = v.d;
     r.whole = v.whole;
     r.wholeValue = v.i;
+    r.wholeOverflow = v.overflow;
   } catch (const Failure& f) {
     r.kind = EvalResult::Kind::Error;
     r.error = f.why;

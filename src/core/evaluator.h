@@ -13,6 +13,9 @@ struct EvalResult {
   double value = 0.0;     // the value, in double precision
   bool whole = false;     // true when every step stayed in whole numbers (exact)
   long long wholeValue = 0;
+  // A whole number or a whole step went beyond the 64-bit range and was carried on in double
+  // precision: the value is near the result but not the exact whole number it stands for.
+  bool wholeOverflow = false;
   QString error;          // what went wrong, for Kind::Error
 
   bool ok() const { return kind == Kind::Value; }

@@ -2,6 +2,7 @@
 // arithmetic, evaluated, and written into the document with its result as one line.
 #include "drills/mixed.h"
 #include "core/evaluator.h"
+#include "core/numbers.h"
 #include "core/resulttext.h"
 
 namespace kv {
@@ -30,6 +31,14 @@ QString echoFormula(const QString& mapped) {
   return shown;
 }
 
+// Whole +, - and × are exact: their result is written from the whole number itself, which a
+// double cannot hold beyond 2^53 (123456789×987654321 is 121932631112635269).
+QString calculatorResultText(const EvalResult& r) {
+  if (!r.whole) return roundedResultText(r.value);
+  if (r.wholeValue < 1) return QStringLiteral("=") + intText(r.wholeValue) + QStringLiteral(".00");
+  return QStringLiteral("=") + intText(r.wholeValue);
+}
+
 }  // namespace
 
 void thjg_Click(自动出题& w, Ports& p) {
@@ -38,12 +47,13 @@ void thjg_Click(自动出题& w, Ports& p) {
   // Nothing typed, Cancel, or nothing but blanks and equal signs: nothing to calculate.
   if (mapped.trimmed().isEmpty()) return;
   const EvalResult r = evaluate(mapped.trimmed());
-  if (!r.ok()) {
+  // A whole number beyond the 64-bit range has no exact value here: no "=" that only looks exact.
+  if (!r.ok() || r.wholeOverflow) {
     p.dlg.message(QStringLiteral("请检查，算式是否有错！"), QStringLiteral("数据输入"));
     return;
   }
   w.append(echoFormula(mapped));
-  w.append(roundedResultText(r.value));
+  w.append(calculatorResultText(r));
   w.showDoc();
   w.lineBreak();
 }

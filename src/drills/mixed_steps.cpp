@@ -4,6 +4,7 @@
 #include "drills/mixed.h"
 #include "drills/mixed_common.h"
 #include "core/evaluator.h"
+#include "core/exactvalue.h"
 
 #include <cmath>
 
@@ -77,14 +78,25 @@ Texts buildProblem(int operations, const QString (&x)[5], const int (&o)[4]) {
 }
 
 // The text after a problem in the key: "=" and the value, or "≈" and the value to two decimals.
-QString stepResultText(double v, bool whole, bool twoDecimalsBelowOne) {
+// Decimal mode decides on the exact value of the evaluation text, whose numbers have at most two
+// decimals: a double would key 86.30-86.10 (0.19999999999999574) as ≈0.20 and round the half
+// 0.505 of [5.3×(3.7÷2)]-9.3 down.
+QString stepResultText(const QString& expr, double v, bool whole, bool twoDecimalsBelowOne) {
   if (whole) return QStringLiteral("=") + doubleText(roundThrough(v, 0));
+  if (const auto exact = exactResultText(expr, twoDecimalsBelowOne)) return *exact;
+  // Only a text the evaluator has read reaches the key, so the exact reading does not fail; were
+  // it to, the double's own decimal text decides.
   const double twoPlaces = roundThrough(v, 2);
-  // A double-precision result such as 0.30000000000000004 counts as the 0.3 it stands for.
-  const bool exact = readBack(doubleText(v)) == twoPlaces;
-  if (!exact) return QStringLiteral("≈") + fixedText(v, 2);
-  if (twoDecimalsBelowOne && twoPlaces < 1) return QStringLiteral("=") + fixedText(v, 2);
-  return QStringLiteral("=") + doubleText(v);
+  if (readBack(doubleText(v)) != twoPlaces) return QStringLiteral("≈") + fixedText(v, 2);
+  return QStringLiteral("=") + (twoDecimalsBelowOne && twoPlaces < 1 ? fixedText(v, 2) : doubleText(v));
+}
+
+// Whether a problem is kept: its value is not negative.  In decimal mode the sign is that of the
+// exact value, so 0.30-(0.10+0.20), exactly 0, is kept although its double is just below 0.
+bool notNegative(const QString& expr, double v, bool whole) {
+  if (whole) return v >= 0;
+  const auto sign = exactSign(expr);
+  return sign ? *sign >= 0 : v >= 0;
 }
 
 void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
@@ -128,7 +140,7 @@ void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
       mixed::reportRedrawCap(w, mark, p);
       return;
     }
-    if (!r.ok() || r.value < 0) continue;
+    if (!r.ok() || !notNegative(w.itemText[2][i].text(), r.value, whole)) continue;
     w.itemText[3][i] = w.itemText[1][i];
     w.itemText[5][i] = w.itemText[2][i];
     w.append(padTo(w.itemText[1][i].text(), drill.problemWidth));
@@ -141,8 +153,12 @@ void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
     if (expr.isEmpty()) continue;
     const EvalResult r = evaluate(expr.trimmed());
     w.itemNum[7][i] = r.value;
-    w.itemNum[8][i] = roundThrough(r.value, 2);
-    const QString line = w.itemText[3][i].text() + stepResultText(r.value, whole, drill.twoDecimalsBelowOne);
+    // The value rounded to two decimals as the key rounds it.
+    double rounded = roundThrough(r.value, 2);
+    if (!whole)
+      if (const auto x = exactRounding(expr.trimmed(), 2)) rounded = readBack(x->fixed);
+    w.itemNum[8][i] = rounded;
+    const QString line = w.itemText[3][i].text() + stepResultText(expr.trimmed(), r.value, whole, drill.twoDecimalsBelowOne);
     w.itemText[5][i] = line;
     w.append(padTo(line, drill.keyWidth));
   }

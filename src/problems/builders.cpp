@@ -16,7 +16,7 @@ QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& mod
     f.formulaScratch = formula;
     formula = f.formulaScratch.text();
   }
-  const TailResult t = solutionTail(formula, c.value, true, mode);
+  const TailResult t = solutionTail(formula, c.value, true, mode, c.exactValue);
   f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
   f.evaluatedText = t.evaluatedText;
   return t.line;
@@ -26,7 +26,7 @@ ItemValue verbalSolution(BuilderFields& f, const WordArgs& a, int kind, const QS
                          const QString& diffText12, const BuilderMode& mode) {
   const CaseOutcome c = verbalCase(a, kind, diffText34, diffText12, mode);
   // The evaluator is asked on every call; an empty value evaluates to nothing.
-  const TailResult t = solutionTail(c.formula, c.empty ? std::nullopt : c.value, false, mode);
+  const TailResult t = solutionTail(c.formula, c.empty ? std::nullopt : c.value, false, mode, c.exactValue);
   f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
   f.evaluatedText = t.evaluatedText;
   if (c.empty) return {};

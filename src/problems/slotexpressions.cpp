@@ -1,8 +1,10 @@
 // The slot expressions and {placeholder} templates the word and verbal problems are written in.
 #include "problems/wordproblems.h"
 
+#include "core/exactvalue.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -83,6 +85,37 @@ private:
 
 }  // namespace
 
+QString writtenArithmetic(const QString& expr, const WordArgs& a) {
+  QString out;
+  out.reserve(expr.size() * 2);
+  for (qsizetype i = 0; i < expr.size();) {
+    if (expr[i] != u'w') {
+      out += expr[i++];
+      continue;
+    }
+    qsizetype j = i + 1;
+    int n = 0;
+    while (j < expr.size() && expr[j].isDigit()) n = n * 10 + (expr[j++].unicode() - u'0');
+    if (j == i + 1 || n < 1 || n > 16) {  // not a slot: left for the reader to refuse
+      out += expr.mid(i, j - i);
+    } else {
+      const QString t = singleText(a[n]);
+      out += t.startsWith(u'-') ? QStringLiteral("(") + t + QStringLiteral(")") : t;
+    }
+    i = j;
+  }
+  return out;
+}
+
+QString writtenNumberText(const QString& expr, double value, const WordArgs& a) {
+  const QString e = expr.trimmed();
+  // A lone slot is its own text.
+  if (e.size() >= 2 && e[0] == u'w' && std::all_of(e.begin() + 1, e.end(), [](QChar c) { return c.isDigit(); }))
+    return singleText(static_cast<float>(value));
+  const auto exact = exactSignificantText(writtenArithmetic(e, a), 7);
+  return exact ? *exact : singleText(static_cast<float>(value));
+}
+
 std::expected<double, TemplateFault> slotValue(const QString& expr, const WordArgs& a) {
   return SlotParser(expr, a).parse();
 }
@@ -112,7 +145,7 @@ std::expected<QString, TemplateFault> buildTemplate(const QString& tpl, const Wo
     }
     const auto v = slotValue(expr, a);
     if (!v) return std::unexpected(v.error());
-    out += singleText(static_cast<float>(*v));
+    out += writtenNumberText(expr, *v, a);
     i = close + 1;
   }
   return out;

@@ -4,6 +4,7 @@
 #include "problems/wordtemplates.h"
 
 #include "core/evaluator.h"
+#include "core/exactvalue.h"
 #include "core/numbers.h"
 #include "core/resulttext.h"
 
@@ -31,6 +32,8 @@ QString expand(const char16_t* tpl, const WordArgs& a) { return expandTemplate(Q
 struct HourlyDistances {
   int hours = 0;
   std::vector<float> d;
+  std::vector<QString> text;  // each distance as the problem writes it
+  QString exactSum;           // their sum as arithmetic on the written numbers
 };
 HourlyDistances hourlyDistances(const WordArgs& a) {
   HourlyDistances h;
@@ -38,15 +41,37 @@ HourlyDistances hourlyDistances(const WordArgs& a) {
   h.hours = w3 >= 7 ? 7 : (w3 >= 2 && isWhole(w3) ? static_cast<int>(w3) : 7);
   const std::array<float, 7> all = {a[1], a[2], a[7], a[8], static_cast<float>(double(a[1]) + 10),
                                     static_cast<float>(double(a[2]) + 5), static_cast<float>(double(a[7]) + 8)};
+  static const std::array<const char*, 7> expr = {"w1", "w2", "w7", "w8", "w1+10", "w2+5", "w7+8"};
   h.d.assign(all.begin(), all.begin() + h.hours);
+  for (int i = 0; i < h.hours; ++i) {
+    const QString e = QString::fromLatin1(expr[static_cast<std::size_t>(i)]);
+    h.text.push_back(writtenNumberText(e, all[static_cast<std::size_t>(i)], a));
+    h.exactSum += (i ? QStringLiteral("+") : QString()) + writtenArithmetic(e, a);
+  }
   return h;
 }
 
-// The first answer of the two-part formulas, written by the case itself.
-QString firstAnswerText(float v, const BuilderMode& mode) { return mode.decimalExact ? fixedTextSingle(v, 2) : st(v); }
+// The exact value of a slot expression rounded to two decimals, "0.00": the intermediate answers
+// that the two-part formulas write in decimal mode, judged on the written decimals.
+QString exactFixed2(const QString& slotExpr, float v, const WordArgs& a) {
+  const auto r = exactRounding(writtenArithmetic(slotExpr, a), 2);
+  return r ? r->fixed : fixedTextSingle(v, 2);
+}
 
-CaseOutcome plain(QString f, ResultNumber v) { return CaseOutcome{false, std::move(f), v, false}; }
-CaseOutcome emptyCase() { return CaseOutcome{true, {}, std::nullopt, false}; }
+// The first answer of the two-part formulas, written by the case itself.
+QString firstAnswerText(const char* slotExpr, float v, const WordArgs& a, const BuilderMode& mode) {
+  return mode.decimalExact ? exactFixed2(QString::fromLatin1(slotExpr), v, a) : st(v);
+}
+
+CaseOutcome plain(QString f, ResultNumber v, QString exact = {}) {
+  return CaseOutcome{false, std::move(f), v, false, std::move(exact)};
+}
+// A case whose value is the slot expression `value`.
+CaseOutcome plainSlots(QString f, const char* value, const WordArgs& a) {
+  const QString e = QString::fromLatin1(value);
+  return plain(std::move(f), slotExpression(e, a), writtenArithmetic(e, a));
+}
+CaseOutcome emptyCase() { return CaseOutcome{true, {}, std::nullopt, false, {}}; }
 
 // Kinds 75..80: the stock of 乙店, then that of 甲店.
 CaseOutcome bothShops(const WordArgs& a, int kind, const BuilderMode& mode) {
@@ -54,7 +79,7 @@ CaseOutcome bothShops(const WordArgs& a, int kind, const BuilderMode& mode) {
   QString A;
   double firstValue;
   if (mode.decimalExact) {
-    A = fixedTextSingle(first, 2);
+    A = exactFixed2(QStringLiteral("w5/w3"), first, a);
     firstValue = readBack(A);
   } else {
     A = st(first);
@@ -68,36 +93,46 @@ CaseOutcome bothShops(const WordArgs& a, int kind, const BuilderMode& mode) {
   if (kind == 78 || kind == 80) sign = -1;
   if (sign > 0) f += QStringLiteral("+") + st(rest);
   if (sign < 0) f += QStringLiteral("-") + st(rest);
+  // The second answer as the line shows it: the first answer times the multiplier, then the rest.
+  const QString multiplierExpr = kind == 79 ? QStringLiteral("w3") : (kind == 76 || kind == 80) ? QStringLiteral("(w3+1)")
+                                                                                                 : QStringLiteral("(w3-1)");
+  QString exact = (mode.decimalExact ? A : QStringLiteral("w5/w3")) + QStringLiteral("*") + multiplierExpr;
+  if (sign > 0) exact += QStringLiteral("+(w3-2)");
+  if (sign < 0) exact += QStringLiteral("-(w3-2)");
+  exact = writtenArithmetic(exact, a);
   if (mode.decimalExact) {
     double v = firstValue * multiplier;
     if (sign > 0) v = v + a[3] - 2;
     if (sign < 0) v = v - a[3] + 2;
-    return plain(f, v);
+    return plain(f, v, exact);
   }
   double v = firstValue * static_cast<double>(multiplier);
   if (sign > 0) v = v + a[3] - 2;
   if (sign < 0) v = v - a[3] + 2;
-  return plain(f, static_cast<float>(v));
+  return plain(f, static_cast<float>(v), exact);
 }
 
 // Kind 82: the fewest spectators, as many of the dearer ticket 甲 as fit.
 CaseOutcome fewestSpectators(const WordArgs& a) {
-  const float takings = a[15], seatsA = a[1], priceA = a[3], priceB = a[4];
+  const float takings = a[15], seatsA = a[1], seatsB = a[2], priceA = a[3], priceB = a[4];
   // Searching the most 甲 tickets gives the fewest people only when 甲 is not the cheaper ticket.
   if (priceA < priceB) return emptyCase();
-  // Counts and remainders are whole-number arithmetic; a price or sum with a fraction has none.
+  // Counts and remainders are whole-number arithmetic; a price or sum with a fraction has none,
+  // and a theatre has whole seats.
   if (!isWhole(takings) || !isWhole(priceA) || !isWhole(priceB) || priceA < 1 || priceB < 1 || takings < 0)
     return emptyCase();
+  if (!isWhole(seatsA) || !isWhole(seatsB) || seatsA < 0 || seatsB < 0) return emptyCase();
   const long long t = whole(takings), pa = whole(priceA), pb = whole(priceB);
+  const long long sa = whole(seatsA), sb = whole(seatsB);
   long long x = t / pa;
-  if (x > seatsA) {
-    if (!isWhole(seatsA)) return emptyCase();
-    x = whole(seatsA);
-  }
-  if (t % pa == 0 && t / pa <= seatsA)
+  if (x > sa) x = sa;
+  if (t % pa == 0 && t / pa <= sa)
     return plain(expandTemplate(QStringLiteral("{w15}÷{w3}"), a), x);
   for (long long n = x; n >= 0; --n) {
     if ((t - n * pa) % pb != 0) continue;
+    // The first fitting count has the fewest 乙 tickets of any mix: when even they need more
+    // seats than 乙 has, no sale of these tickets takes this sum.
+    if ((t - n * pa) / pb > sb) return emptyCase();
     const QString f = QStringLiteral("[") + st(takings) + QStringLiteral("-") + st(static_cast<float>(n)) +
                       QStringLiteral("×") + st(priceA) + QStringLiteral("]÷") + st(priceB) + QStringLiteral("+") +
                       st(static_cast<float>(n));
@@ -148,42 +183,44 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
     case 11: case 25: case 39: {  // who is ahead, and by how much
       const QString f = a[1] > a[2] ? expandTemplate(QStringLiteral("({w1}-{w2})×{w3}"), a)
                                     : expandTemplate(QStringLiteral("({w2}-{w1})×{w3}"), a);
-      CaseOutcome c = plain(f, slotExpression(QStringLiteral("w3*w8"), a));
+      CaseOutcome c = plainSlots(f, "w3*w8", a);
       c.formulaInScratch = true;
       return c;
     }
     case 13: case 27: case 41: {  // each share at the meeting
       const float firstShare = slotExpression(QStringLiteral("w9/w7*w1"), a);
-      const QString f = expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w1}="), a) + firstAnswerText(firstShare, mode) +
-                        QStringLiteral("    ") + expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w2}"), a);
-      return plain(f, slotExpression(QStringLiteral("w9/w7*w2"), a));
+      const QString f = expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w1}="), a) +
+                        firstAnswerText("w9/w7*w1", firstShare, a, mode) + QStringLiteral("    ") +
+                        expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w2}"), a);
+      return plainSlots(f, "w9/w7*w2", a);
     }
     case 14: case 28: case 42: {  // the larger share minus the smaller
       const float v = slotExpression(QStringLiteral("w9/w7*w1-w9/w7*w2"), a);
       const QString f = v > 0 ? expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w1}-[{w9} ÷({w1}+{w2})×{w2}]"), a)
                               : expandTemplate(QStringLiteral("{w9} ÷({w1}+{w2})×{w2}-[{w9} ÷({w1}+{w2})×{w1}]"), a);
-      return plain(f, v);
+      return plain(f, v, writtenArithmetic(QStringLiteral("w9/w7*w1-w9/w7*w2"), a));
     }
     case 62: {
       const HourlyDistances h = hourlyDistances(a);
       QString f = QStringLiteral("(");
       double sum = 0;
       for (std::size_t i = 0; i < h.d.size(); ++i) {
-        f += (i ? QStringLiteral("+") : QString()) + st(h.d[i]);
+        f += (i ? QStringLiteral("+") : QString()) + h.text[i];
         sum += h.d[i];
       }
       f += QStringLiteral(")÷") + QString::number(h.hours);
-      return plain(f, static_cast<float>(sum / h.hours));
+      return plain(f, static_cast<float>(sum / h.hours),
+                   QStringLiteral("(") + h.exactSum + QStringLiteral(")/") + QString::number(h.hours));
     }
     case 75: case 76: case 77: case 78: case 79: case 80:
       return bothShops(a, kind, mode);
     case 81: {
       const float s = static_cast<float>((double(a[1]) + a[2]) * a[3]);
-      const QString sText = firstAnswerText(s, mode);
+      const QString sText = firstAnswerText("(w1+w2)*w3", s, a, mode);
       const QString f = expandTemplate(QStringLiteral("{w3}×({w1}+{w2})="), a) + sText + QStringLiteral("    (") +
-                        st(slotExpression(QStringLiteral("w9+w12"), a)) + QStringLiteral("-") + sText +
+                        expandTemplate(QStringLiteral("{w9+w12}"), a) + QStringLiteral("-") + sText +
                         QStringLiteral(")÷") + st(a[1]);
-      return plain(f, slotExpression(QStringLiteral("((w9+w12)-(w1+w2)*w3)/w1"), a));
+      return plainSlots(f, "((w9+w12)-(w1+w2)*w3)/w1", a);
     }
     case 82:
       return fewestSpectators(a);
@@ -195,13 +232,16 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
       const float s = static_cast<float>((2.0 * a[4] - 9) * (48.0 - a[3]) * a[3]);
       const float v = static_cast<float>(double(a[3]) * a[5] - s);
       if (!(s > 0) || !(v > 0)) return emptyCase();
-      const QString sText = firstAnswerText(s, mode);
+      const QString sText = firstAnswerText("(2*w4-9)*(48-w3)*w3", s, a, mode);
       const QString f = expandTemplate(QStringLiteral("{48-w3}×({w4-8}-1+{w4})×{w3}="), a) + sText +
                         QStringLiteral("    ") + expandTemplate(QStringLiteral("{w5}×{w3}-"), a) + sText;
-      return plain(f, v);
+      return plain(f, v, writtenArithmetic(QStringLiteral("w3*w5-(2*w4-9)*(48-w3)*w3"), a));
     }
     case 85: {
-      const long long v = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]) / whole(a[2]);
+      const long long left = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]);
+      // Nothing left for the apprentice: the question of the days left has no answer.
+      if (left <= 0) return emptyCase();
+      const long long v = left / whole(a[2]);
       if (v < 0) return emptyCase();
       return plain(expandTemplate(QStringLiteral("[{w9}-({w1}+{w2})×{w4}]÷{w2}"), a), v);
     }
@@ -210,18 +250,26 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
       return plain(expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a), v);
     }
     case 87: {
+      // The clock times "{w4}时" and "{w4}时{w3}分" must be times of one day.
+      if (!(a[4] >= 0 && a[4] <= 23 && isWhole(a[4]) && a[3] >= 0 && a[3] < 60 && isWhole(a[3]))) return emptyCase();
       const float v = slotExpression(QStringLiteral("w3*w6-w5"), a);
       if (!(v > 0)) return emptyCase();  // a train longer than its whole run leaves no bridge
-      return plain(expandTemplate(QStringLiteral("{w3}×{w6}-{w5}"), a), v);
+      return plainSlots(expandTemplate(QStringLiteral("{w3}×{w6}-{w5}"), a), "w3*w6-w5", a);
     }
     default:
       break;
   }
   const FormulaCase* c = formulaCaseOf(kind);
   if (!c) return emptyCase();
-  const float v = slotExpression(QString::fromUtf16(c->value), a);
-  if (c->ending == Ending::Signed && v < 0) return emptyCase();
-  return plain(expand(c->formula, a), v);
+  const QString valueExpr = QString::fromUtf16(c->value);
+  const float v = slotExpression(valueExpr, a);
+  const QString exact = writtenArithmetic(valueExpr, a);
+  if (c->ending == Ending::Signed) {
+    // The sign of the value the formula shows, not of its single: an exact 0 is no negative.
+    const auto sign = exactSign(exact);
+    if (sign ? *sign < 0 : v < 0) return emptyCase();
+  }
+  return plain(expand(c->formula, a), v, exact);
 }
 
 QString differenceText(float x, float y) {
@@ -255,39 +303,50 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
                                             {QStringLiteral("diffText12"), diffText12}};
   auto f = [&](const char16_t* t) { return expandTemplate(QString::fromUtf16(t), a, &names); };
   auto v = [&](const char* e) { return slotExpression(QString::fromLatin1(e), a); };
+  // The value as arithmetic on the written numbers, and its size.
+  auto x = [&](const char* e) { return writtenArithmetic(QString::fromLatin1(e), a); };
+  auto size = [](const QString& e) {
+    const auto sign = exactSign(e);
+    return sign && *sign < 0 ? QStringLiteral("-(") + e + QStringLiteral(")") : e;
+  };
+  // A case whose value is the slot expression e.
+  auto as = [&](QString formula, const char* e) { return plain(std::move(formula), v(e), x(e)); };
   switch (kind) {
-    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")));
-    case 2: case 3: return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")));
-    case 4: case 5: return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")));
+    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")), size(x("(w1+w2)*(w3-w4)")));
+    case 2: case 3:
+      return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")), size(x("(w1+w2)/(w3-w4)")));
+    case 4: case 5:
+      return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")), size(x("(w1+w2)/(w1-w2)")));
     case 6: return plain(f(u"({w1}×{w2}) -({diffText34})"),
-                         static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])));
+                         static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])),
+                         x("w1*w2") + QStringLiteral("-(") + size(x("w3-w4")) + QStringLiteral(")"));
     case 7: {
       const float t = v("w5/w7-w4");
-      if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t);
-      return plain(f(u"{w4}-{w5} ÷({w1}+{w2})"), v("w4-w5/w7"));
+      if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t, x("w5/w7-w4"));
+      return as(f(u"{w4}-{w5} ÷({w1}+{w2})"), "w4-w5/w7");
     }
-    case 8: return plain(f(u"{w4}+{w3}×({diffText12}) "), v("w3*w8+w4"));
-    case 9: return plain(f(u"{w5} ÷{w7}×{w4}"), v("w5/w7*w4"));
-    case 10: return plain(f(u"{w7}×{w13}÷({w1}+{w2}) "), v("w7*w13/(w1+w2)"));
-    case 11: return plain(f(u"180-{w2}-{w1}"), v("180-w2-w1"));
-    case 12: return plain(f(u"90-{w2}"), v("90-w2"));
-    case 13: return plain(f(u"（180-{w1}） ÷2  "), v("(180-w1)/2"));
-    case 14: return plain(f(u"180-{w1}×2 "), v("180-2*w1"));
+    case 8: return as(f(u"{w4}+{w3}×({diffText12}) "), "w3*w8+w4");
+    case 9: return as(f(u"{w5} ÷{w7}×{w4}"), "w5/w7*w4");
+    case 10: return as(f(u"{w7}×{w13}÷({w1}+{w2}) "), "w7*w13/(w1+w2)");
+    case 11: return as(f(u"180-{w2}-{w1}"), "180-w2-w1");
+    case 12: return as(f(u"90-{w2}"), "90-w2");
+    case 13: return as(f(u"（180-{w1}） ÷2  "), "(180-w1)/2");
+    case 14: return as(f(u"180-{w1}×2 "), "180-2*w1");
     case 15: {
       auto sum = [](float x, float y) { return static_cast<float>(double(x) + y); };
       const bool no = sum(a[1], a[2]) <= a[3] || sum(a[1], a[3]) <= a[2] || sum(a[2], a[3]) <= a[1];
       return CaseOutcome{false, no ? QStringLiteral("不可以围成一个三角形") : QStringLiteral("可以围成一个三角形"),
-                         std::nullopt, false};
+                         std::nullopt, false, {}};
     }
     case 16:
-      return CaseOutcome{false, f(u"{w1}、{w2}、{180-w1-w2}可以组成三角形的内角 "), std::nullopt, false};
+      return CaseOutcome{false, f(u"{w1}、{w2}、{180-w1-w2}可以组成三角形的内角 "), std::nullopt, false, {}};
     default:
       return emptyCase();
   }
 }
 
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
-                        const BuilderMode& mode) {
+                        const BuilderMode& mode, const QString& exactValue) {
   TailResult t;
   if (!v) {
     // An empty value still goes to the evaluator, which gives nothing; the answer is the formula.
@@ -314,9 +373,21 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
   if (mode.whole) {
     const double asDouble = std::visit([](auto x) { return static_cast<double>(x); }, value);
     t.line = formula + QStringLiteral("=") + (asDouble < 1 ? std::visit(Fixed2{}, value) : text);
-  } else {
-    t.line = formula + roundedResultText(r);
+    return t;
   }
+  // Decimal mode decides "=" or "≈", and rounds a half, on the exact value the formula shows:
+  // the single or double of a value such as (7.6+4.8)×6 lies just beside 74.4.
+  if (!exactValue.isEmpty()) {
+    QString e = exactValue;
+    const auto sign = exactSign(e);
+    if (takeAbsolute && sign && *sign < 0) e = QStringLiteral("-(") + e + QStringLiteral(")");
+    if (const auto x = exactRounding(e, 2)) {
+      t.evaluatedText = x->fixed;
+      t.line = formula + (x->exact ? QStringLiteral("=") + (x->belowOne ? x->fixed : x->plain) : QStringLiteral("≈") + x->fixed);
+      return t;
+    }
+  }
+  t.line = formula + roundedResultText(r);
   return t;
 }
 

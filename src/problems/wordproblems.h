@@ -41,6 +41,9 @@ struct CaseOutcome {
   QString formula;
   std::optional<ResultNumber> value;  // none: the formula text is the whole answer
   bool formulaInScratch = false;      // the case keeps its formula in the scratch element
+  // The value as arithmetic on the numbers the problem writes (writtenArithmetic): in decimal mode
+  // "=" or "≈" and the rounding are decided on its exact value.  Empty: on the value's text.
+  QString exactValue;
 };
 
 // What can be wrong with a template or a slot expression.  The templates are the program's own
@@ -50,8 +53,15 @@ enum class TemplateFault { BadExpression, BadSlot, UnclosedPlaceholder };
 // A slot expression: slots wK (K 1..16), whole literals, + - * / and parentheses, evaluated in
 // double precision.
 std::expected<double, TemplateFault> slotValue(const QString& expr, const WordArgs& a);
-// {expression} placeholders of a template replaced by the single-precision text of the expression
-// (its value rounded to single).  `names` supplies texts such as {diffText34}.
+// A slot expression with each slot replaced by the decimal its single is written as ("w3*w6-w5"
+// gives "10*400-600"): the arithmetic a problem shows, for exact evaluation.
+QString writtenArithmetic(const QString& expr, const WordArgs& a);
+// The number a placeholder writes for a slot expression of value `value`: a lone slot as its
+// single's text; an expression computed exactly from the slots' written decimals and rounded to 7
+// significant digits, so 5.1×16 reads 81.6 and not the 81.60001 of the singles' binary fractions.
+QString writtenNumberText(const QString& expr, double value, const WordArgs& a);
+// {expression} placeholders of a template replaced by writtenNumberText of the expression.
+// `names` supplies texts such as {diffText34}.
 std::expected<QString, TemplateFault> buildTemplate(const QString& tpl, const WordArgs& a,
                                                     const std::map<QString, QString>* names = nullptr);
 
@@ -80,7 +90,9 @@ struct TailResult {
   QString evaluatedText;
 };
 // Word problems take the absolute value first; verbal problems keep the sign.
+// `exactValue`, when given, is the value as an arithmetic text of decimals (CaseOutcome::exactValue
+// with its slots written out): decimal mode then decides and rounds on it.
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
-                        const BuilderMode& mode);
+                        const BuilderMode& mode, const QString& exactValue = {});
 
 }  // namespace kv

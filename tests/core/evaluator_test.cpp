@@ -37,6 +37,23 @@ TEST(Evaluator, WholeArithmeticIsExact) {
   EXPECT_TRUE(r.whole);
   EXPECT_EQ(r.text(), "123456789007");
   EXPECT_EQ(evaluate("7/2").text(), "3.5");
+  EXPECT_EQ(evaluate("123456789*987654321").text(), "121932631112635269");
+  EXPECT_EQ(evaluate("9223372036854775807").text(), "9223372036854775807");
+  EXPECT_FALSE(evaluate("9223372036854775807").wholeOverflow);
+}
+
+// A whole number or step beyond 64 bits goes on in double precision and says so: its value is
+// near the result but not the exact whole number.
+TEST(Evaluator, WholeOverflowIsMarked) {
+  for (const char* over : {"9999999999*9999999999", "9999999999*9999999999/1", "9223372036854775808",
+                           "9223372036854775807+1-1", "-9223372036854775807-2", "-(99999999999999999999)"}) {
+    const EvalResult r = evaluate(QString::fromLatin1(over));
+    ASSERT_TRUE(r.ok()) << over;
+    EXPECT_FALSE(r.whole) << over;
+    EXPECT_TRUE(r.wholeOverflow) << over;
+  }
+  for (const char* fine : {"0.1+0.2", "10/29*87", "123456789*1000+7", "1.5*9999999999"})
+    EXPECT_FALSE(evaluate(QString::fromLatin1(fine)).wholeOverflow) << fine;
 }
 
 TEST(Evaluator, EmptyAndErrors) {

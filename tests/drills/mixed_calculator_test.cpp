@@ -29,6 +29,11 @@ const CalcRow kRows[] = {
     {u"12－2.5＝", u"12-2.5 =9.5"},
     {u"7≈", u"7 =7"},
     {u"2.675", u"2.675≈2.68"},
+    // Whole +, - and × are exact beyond the 2^53 a double holds, to the last digit.
+    {u"123456789*987654321", u"123456789×987654321=121932631112635269"},
+    {u"9007199254740993+0", u"9007199254740993+0=9007199254740993"},
+    {u"9223372036854775807-1", u"9223372036854775807-1=9223372036854775806"},
+    {u"1-123456789×987654321", u"1-123456789×987654321=-121932631112635268.00"},
     // Only blanks, or only signs that become blanks: nothing to calculate.
     {u"   ", u""},
     {u"＝", u""},
@@ -58,7 +63,10 @@ TEST(FormulaCalculator, RowsInBothModes) {
 }
 
 TEST(FormulaCalculator, AFormulaThatCannotBeEvaluatedChangesNothing) {
-  for (const char16_t* typed : {u"1÷0", u"2÷(3-3)", u"3+", u"(1+2", u"abs(3)", u"x×2", u"MsgBox 1", u"2^3"}) {
+  // A whole number beyond the 64-bit range cannot be held exactly: the message, not a wrong "=".
+  for (const char16_t* typed : {u"1÷0", u"2÷(3-3)", u"3+", u"(1+2", u"abs(3)", u"x×2", u"MsgBox 1", u"2^3",
+                                u"9999999999*9999999999", u"9999999999×9999999999÷1", u"99999999999999999999",
+                                u"-9223372036854775807-2", u"9223372036854775807+1-1"}) {
     DrillRun r;
     r.w.docText = QStringLiteral("前文\r\n");
     r.w.showDoc();

@@ -93,12 +93,13 @@ void checkSection(const DrillRules& d, const QString& section, const QString& mo
     ASSERT_TRUE(answer.has_value()) << ctx;
     EXPECT_GE(*answer, 0) << ctx;
     EXPECT_GE(*exact, 0) << ctx;
+    if (d.mayApproximate && !whole) {
+      // "=" stands exactly where the exact value has at most two decimals (86.30-86.10=0.2), and
+      // "≈" before the exact value rounded, a half away from zero ([5.3×(3.7÷2)]-9.3≈0.51).
+      EXPECT_EQ(key.sign == u'≈', decimalPlaces(*exact) > 2) << ctx;
+    }
     if (key.sign == u'≈') {
-      // "≈" can also stand before an exact value whose double carries noise (86.30-86.10).  A value
-      // exactly halfway between two hundredths, such as 0.505 from [5.3×(3.7÷2)]-9.3, is rounded as
-      // the evaluator's double lies, which may be just below the half: either neighbour is right.
-      const bool halfway = abs(*exact - *answer) == mpq_class(1, 200);
-      EXPECT_TRUE(*answer == round2(*exact) || halfway) << ctx;
+      EXPECT_EQ(*answer, round2(*exact)) << ctx;
       EXPECT_TRUE(twoDecimals.match(key.answer).hasMatch()) << ctx;
     } else if (d.mayRound && *answer != *exact) {
       EXPECT_EQ(*answer, round2(*exact)) << ctx;

@@ -26,6 +26,8 @@ const StepCase kCases[] = {
     {"one step decimal negative left out", ghyt_Click, u"小数", {10, 50}, {kMinus}, u"1.00-5.00", u""},
     {"one step decimal below one", ghyt_Click, u"小数", {10, 20}, {kDivide}, u"1.00÷2.00", u"1.00÷2.00=0.5"},
     {"one step decimal zero", ghyt_Click, u"小数", {50, 50}, {kMinus}, u"5.00-5.00", u"5.00-5.00=0"},
+    // Exactness is decided on the exact value: 86.30-86.10 is 0.2, although its double is 0.19999999999999574.
+    {"one step decimal exact difference", ghyt_Click, u"小数", {863, 861}, {kMinus}, u"86.30-86.10", u"86.30-86.10=0.2"},
     {"one step decimal inexact", ghyt_Click, u"小数", {10, 30}, {kDivide}, u"1.00÷3.00", u"1.00÷3.00≈0.33"},
     {"two steps quotient form", fhyt_Click, u"整数", {45, 27, 12}, {kPlus, kDivide}, u"(45+27)÷12", u"(45+27)÷12=6"},
     {"two steps bracket form", fhyt_Click, u"整数", {36, 52, 17}, {kTimes, kMinus}, u"36×(52-17)", u"36×(52-17)=1260"},
@@ -46,6 +48,9 @@ const StepCase kCases[] = {
     // The double sum 0.30000000000000004 counts as the 0.3 it stands for.
     {"two steps binary noise", fhyt_Click, u"小数", {10, 10, 10}, {kPlus, kPlus}, u"0.10+(0.10+0.10)",
      u"0.10+(0.10+0.10)=0.30"},
+    // Exactly 0, although the double of 0.30-(0.10+0.20) lies just below: kept, not left out.
+    {"two steps exact zero kept", fhyt_Click, u"小数", {30, 10, 20}, {kMinus, kPlus}, u"0.30-(0.10+0.20)",
+     u"0.30-(0.10+0.20)=0.00"},
     {"two steps exact above one", fhyt_Click, u"小数", {50, 50, 50}, {kPlus, kPlus}, u"0.50+(0.50+0.50)",
      u"0.50+(0.50+0.50)=1.5"},
     {"three steps bracket form", dhyt_Click, u"整数", {64, 26, 10, 37}, {kDivide, kMinus, kPlus}, u"[64÷(26-10)]+37",
@@ -56,6 +61,9 @@ const StepCase kCases[] = {
      u"75-16÷16×11=64"},
     {"three steps decimal below one", dhyt_Click, u"小数", {10, 10, 10, 60}, {kPlus, kPlus, kDivide}, u"(1+1+1)÷6",
      u"(1+1+1)÷6=0.5"},
+    // The half 0.505 rounds up, although the double of the problem lies just below it.
+    {"three steps decimal half rounds up", dhyt_Click, u"小数", {53, 37, 20, 93}, {kTimes, kDivide, kMinus},
+     u"[5.3×(3.7÷2)]-9.3", u"[5.3×(3.7÷2)]-9.3≈0.51"},
     {"three steps decimal zero", dhyt_Click, u"小数", {20, 10, 10, 10}, {kMinus, kMinus, kTimes}, u"2-1-1×1",
      u"2-1-1×1=0"},
 };

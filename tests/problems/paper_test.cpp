@@ -96,3 +96,19 @@ TEST(PaperBuilders, SolutionBuilderWritesOnlyElementZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test paper's copy of the solution builder keys decimal lines on the exact value as well.
+TEST(PaperBuilders, DecimalSolutionsJudgeTheExactValue) {
+  const NumberMode nm = numberModeFromText(kDecimal);
+  PaperBuilderState s;
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 6}, {1, 7.6f}, {2, 4.8f}, {3, 6}, {7, 12.4f}}), nm),
+            QStringLiteral("(7.6+4.8)×6=74.4"));
+  EXPECT_EQ(s.itemValue[0].text(), QStringLiteral("74.40"));
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 56}, {1, 65.2f}, {2, 70.5f}, {3, 7}, {4, 4}}), nm),
+            QStringLiteral("[65.2×(7+4)-493.5]÷4≈55.93"));
+  EXPECT_EQ(paper::fiqe(s, withSlots({{11, 87}, {3, 10}, {4, 25}, {5, 600}, {6, 400}}), nm), QString());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "problems/sections.h"
 #include "problems/register.h"
 #include "problems/support.h"
+#include "geometry_oracle.h"
 #include "support/scripted.h"
 
 #include <QRegularExpression>
@@ -293,7 +294,30 @@ struct Command {
   bool verbal;
 };
 
-void checkSection(const 自动出题& w, const Command& c, const std::string& where) {
+// The decimals of a number text.
+int decimalsOf(const QString& number) {
+  const qsizetype dot = number.indexOf(u'.');
+  return dot < 0 ? 0 : static_cast<int>(number.size() - dot - 1);
+}
+
+// Decimal mode: the tail's "=" stands exactly where the formula's exact value has at most two
+// decimals, and "≈" before that value rounded to two decimals, halves away from zero.
+// Word problems write the size of their value, verbal problems keep its sign.
+void checkExactTail(const Part& last, int kind, bool keepSign, const std::string& where) {
+  QString f = last.formula;
+  f.replace(QChar(0xFF08), u'(').replace(QChar(0xFF09), u')');
+  mpq_class exact = geo::exact(f);
+  const bool negative = exact < 0;
+  if (negative) exact = -exact;
+  mpq_class answer = last.result.startsWith(u'-') ? mpq_class(-geo::decimal(last.result.mid(1))) : geo::decimal(last.result);
+  if (negative && keepSign) answer = -answer;
+  const bool twoPlaces = mpq_class(exact * 100).get_den() == 1;
+  EXPECT_EQ(last.sign == u'=', twoPlaces) << where << " kind " << kind << ": " << last.formula.toStdString() << QString(last.sign).toStdString();
+  EXPECT_EQ(answer, last.sign == u'=' ? exact : geo::round2(exact))
+      << where << " kind " << kind << ": " << last.formula.toStdString() << " " << last.result.toStdString();
+}
+
+void checkSection(const 自动出题& w, const Command& c, const std::string& where, bool decimal) {
   const QStringList lines = w.docText.split(CR);
   ASSERT_GE(lines.size(), 2 * c.problems + 3) << where;
   std::vector<int> kinds;
@@ -309,6 +333,14 @@ void checkSection(const 自动出题& w, const Command& c, const std::string& wh
       if ((c.verbal ? verbalSentence(a, k) : wordSentence(a)) == sentence) kind = k;
     }
     ASSERT_NE(kind, 0) << where << " " << sentence.toStdString();
+    if (decimal && !c.verbal) {
+      // Numbers a sentence computes from its slots carry no binary noise (6.799999, 81.60001).
+      static const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)?"));
+      for (auto m = number.globalMatch(sentence); m.hasNext();) {
+        const QString n = m.next().captured();
+        EXPECT_LE(decimalsOf(n), 2) << where << " kind " << kind << ": " << sentence.toStdString();
+      }
+    }
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 0) << where << " kind " << kind;
     kinds.push_back(kind);
   }
@@ -319,7 +351,32 @@ void checkSection(const 自动出题& w, const Command& c, const std::string& wh
     ASSERT_TRUE(line.startsWith(prefix)) << where << " " << line.toStdString();
     const int kind = kinds[static_cast<std::size_t>(i - 1)];
     if (!c.verbal && (kind == 85 || kind == 86)) continue;  // answers "about" as many: whole division
-    for (const Part& part : partsOf(line.mid(prefix.size()))) {
+    if (!c.verbal) {
+      // Problems that can happen: a clock time of the day, whole seats that hold the tickets sold,
+      // work left to do.
+      const WordArgs a = problemArgs(w, i, kind);
+      if (kind == 87) {
+        EXPECT_LE(a[4], 23) << where << " " << line.toStdString();
+      }
+      if (kind == 82) {
+        EXPECT_EQ(a[1], std::floor(a[1])) << where;
+        EXPECT_EQ(a[2], std::floor(a[2])) << where;
+        static const QRegularExpression mix(QStringLiteral("^\\[(\\d+)-(\\d+)×(\\d+)\\]÷(\\d+)\\+"));
+        const auto m = mix.match(line.mid(prefix.size()));
+        if (m.hasMatch()) {
+          const long long tickets = (m.captured(1).toLongLong() - m.captured(2).toLongLong() * m.captured(3).toLongLong()) /
+                                    m.captured(4).toLongLong();
+          EXPECT_LE(tickets, a[2]) << where << " " << line.toStdString();
+          EXPECT_LE(m.captured(2).toLongLong(), a[1]) << where << " " << line.toStdString();
+        }
+      }
+      if (kind == 85) {
+        EXPECT_GT(std::lround(double(a[9]) - (double(a[1]) + a[2]) * a[4]), 0) << where << " " << line.toStdString();
+      }
+    }
+    const std::vector<Part> parts = partsOf(line.mid(prefix.size()));
+    if (decimal && !parts.empty()) checkExactTail(parts.back(), kind, c.verbal, where);
+    for (const Part& part : parts) {
       const EvalResult e = evaluate(evaluable(part.formula));
       ASSERT_TRUE(e.ok()) << where << " " << part.formula.toStdString();
       const double shown = readBack(part.result);
@@ -345,7 +402,8 @@ TEST_P(EveryCommand, SeededRunsInBothModes) {
       dlg.okAnswers = {true};
       Ports p{rnd, dlg, nm};
       ASSERT_TRUE(table.run(QString::fromLatin1(c.control), w, p));
-      checkSection(w, c, std::string(c.control) + " " + mode.toStdString() + " seed " + std::to_string(seed));
+      checkSection(w, c, std::string(c.control) + " " + mode.toStdString() + " seed " + std::to_string(seed),
+                   mode == kDecimal);
       if (HasFatalFailure() || HasFailure()) return;
     }
   }

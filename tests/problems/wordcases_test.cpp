@@ -129,14 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HardKinds,
     ::testing::Values(
         HardRow{"k81", withSlots({{11, 81}, {1, 50}, {2, 20}, {3, 10}, {9, 700}, {12, 450}}), u"10×(50+20)=700    (1150-700)÷50=9"},
-        HardRow{"k82_search", withSlots({{11, 82}, {1, 60}, {3, 20}, {4, 15}, {15, 1250}}), u"[1250-58×20]÷15+58=64"},
+        HardRow{"k82_search", withSlots({{11, 82}, {1, 60}, {2, 40}, {3, 20}, {4, 15}, {15, 1250}}), u"[1250-58×20]÷15+58=64"},
         HardRow{"k82_exact", withSlots({{11, 82}, {1, 60}, {3, 20}, {4, 15}, {15, 1000}}), u"1000÷20=50"},
         // The count of dearer tickets that all seats allow is tried first: 60 + 5 people.
-        HardRow{"k82_tries_all_seats", withSlots({{11, 82}, {1, 60}, {3, 20}, {4, 10}, {15, 1250}}), u"[1250-60×20]÷10+60=65"},
+        HardRow{"k82_tries_all_seats", withSlots({{11, 82}, {1, 60}, {2, 40}, {3, 20}, {4, 10}, {15, 1250}}), u"[1250-60×20]÷10+60=65"},
         // More than the seats at the exact price: the search works from the seats down.
-        HardRow{"k82_exact_over_seats", withSlots({{11, 82}, {1, 40}, {3, 20}, {4, 10}, {15, 1000}}), u"[1000-40×20]÷10+40=60"},
+        HardRow{"k82_exact_over_seats", withSlots({{11, 82}, {1, 40}, {2, 40}, {3, 20}, {4, 10}, {15, 1000}}), u"[1000-40×20]÷10+40=60"},
         HardRow{"k82_cheaper_first_ticket", withSlots({{11, 82}, {1, 60}, {3, 10}, {4, 20}, {15, 1250}}), u""},
-        HardRow{"k82_no_count", withSlots({{11, 82}, {1, 100}, {3, 20}, {4, 10}, {15, 1255}}), u""},
+        HardRow{"k82_no_count", withSlots({{11, 82}, {1, 100}, {2, 40}, {3, 20}, {4, 10}, {15, 1255}}), u""},
+        // The fewest 乙 tickets that make up the sum need more seats than 乙 has: no sale gives it.
+        HardRow{"k82_more_tickets_than_seats", withSlots({{11, 82}, {1, 40}, {2, 5}, {3, 20}, {4, 10}, {15, 1250}}), u""},
+        HardRow{"k82_tickets_fill_the_seats", withSlots({{11, 82}, {1, 40}, {2, 45}, {3, 20}, {4, 10}, {15, 1250}}),
+                u"[1250-40×20]÷10+40=85"},
+        HardRow{"k82_below_the_seats", withSlots({{11, 82}, {1, 47}, {2, 40}, {3, 28}, {4, 16}, {15, 1344}}),
+                u"[1344-44×28]÷16+44=51"},
         HardRow{"k83_search", withSlots({{11, 83}, {1, 15}, {2, 12}, {15, 201}}), u"[201-13×12]÷15+13=16"},
         HardRow{"k83_exact", withSlots({{11, 83}, {1, 15}, {2, 12}, {15, 240}}), u"240÷12=20"},
         HardRow{"k83_dearer_searched", withSlots({{11, 83}, {1, 12}, {2, 15}, {15, 201}}), u""},
@@ -146,9 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
         HardRow{"k84_second_pay_negative", withSlots({{11, 84}, {3, 10}, {4, 9}, {5, 300}}), u""},
         HardRow{"k85", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 700}}), u"[700-(50+20)×9]÷20=3"},
         HardRow{"k85_negative", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 11}, {9, 700}}), u""},
+        // Together they finish the whole job: no days are left to ask for.
+        HardRow{"k85_nothing_left", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 10}, {9, 700}}), u""},
         HardRow{"k86", withSlots({{11, 86}, {2, 20}, {3, 10}, {9, 700}}), u"700÷(700÷10+20)=7"},
         HardRow{"k87", withSlots({{11, 87}, {3, 10}, {5, 600}, {6, 400}}), u"10×400-600=3400"},
         HardRow{"k87_no_bridge", withSlots({{11, 87}, {3, 2}, {5, 900}, {6, 400}}), u""},
+        // The clock times are times of one day: 23时 is the last hour, 25时 none.
+        HardRow{"k87_last_hour", withSlots({{11, 87}, {3, 10}, {4, 23}, {5, 600}, {6, 400}}), u"10×400-600=3400"},
+        HardRow{"k87_past_the_day", withSlots({{11, 87}, {3, 10}, {4, 25}, {5, 600}, {6, 400}}), u""},
+        HardRow{"k87_hour_24", withSlots({{11, 87}, {3, 10}, {4, 24}, {5, 600}, {6, 400}}), u""},
         HardRow{"k88", withSlots({{11, 88}, {1, 12}, {3, 20}}), u"12×（19+1）=240"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -159,8 +171,64 @@ TEST(WordCases, HardKindsInDecimalMode) {
   // Counts need whole prices and takings.
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 83}, {1, 4.5f}, {2, 3.2f}, {15, 500}})), QString());
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 4.7f}, {3, 20}, {4, 10}, {15, 1250}})), QString());
-  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 70}, {3, 20}, {4, 10}, {15, 1250}})),
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 70}, {2, 30}, {3, 20}, {4, 10}, {15, 1250}})),
             QStringLiteral("[1250-62×20]÷10+62=63"));
+  // Seats are whole: a decimal draw's seat counts make no theatre.
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 70}, {2, 4.5f}, {3, 20}, {4, 10}, {15, 1250}})), QString());
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 7.5f}, {2, 40}, {3, 20}, {4, 10}, {15, 1000}})), QString());
+}
+
+// Decimal mode decides "=" or "≈", and rounds a half, on the exact value of the formula shown.
+TEST(WordCases, DecimalTailJudgesTheExactValue) {
+  struct Row { WordArgs a; const char16_t* line; };
+  const Row rows[] = {
+      // (7.6+4.8)×6 is 74.4; its single lies beside it.
+      {withSlots({{11, 6}, {1, 7.6f}, {2, 4.8f}, {3, 6}, {7, 12.4f}}), u"(7.6+4.8)×6=74.4"},
+      {withSlots({{11, 20}, {1, 7.6f}, {2, 4.8f}, {3, 6}, {7, 12.4f}}), u"(7.6+4.8)×6=74.4"},
+      // 55.925 exactly: the half rounds up.
+      {withSlots({{11, 56}, {1, 65.2f}, {2, 70.5f}, {3, 7}, {4, 4}}), u"[65.2×(7+4)-493.5]÷4≈55.93"},
+      // Two-part lines: the first answer from the exact value too.
+      {withSlots({{11, 13}, {1, 3.3f}, {2, 4.1f}, {7, 7.4f}, {9, 51.8f}}), u"51.8 ÷(3.3+4.1)×3.3=23.10    51.8 ÷(3.3+4.1)×4.1=28.7"},
+      {withSlots({{11, 81}, {1, 2.3f}, {2, 4.6f}, {3, 7}, {9, 48.3f}, {12, 11.5f}}), u"7×(2.3+4.6)=48.30    (59.8-48.30)÷2.3=5"},
+      {withSlots({{11, 75}, {1, 2.7f}, {3, 9}, {5, 24.3f}}), u"24.3÷(8+1)=2.70    2.70×8=21.6"},
+      // A difference taken as its size.
+      {withSlots({{11, 14}, {1, 3.3f}, {2, 4.1f}, {7, 7.4f}, {9, 51.8f}}),
+       u"51.8 ÷(3.3+4.1)×4.1-[51.8 ÷(3.3+4.1)×3.3]=5.6"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(solutionIn(kDecimal, r.a), QString::fromUtf16(r.line));
+}
+
+// Numbers a sentence computes from its slots are the exact results of the slots' decimals:
+// every one-decimal amount times every count, and every two-decimal stock plus a count.
+TEST(WordCases, DecimalSentenceNumbersHaveNoBinaryNoise) {
+  auto tenths = [](long long n) {
+    return n % 10 == 0 ? QString::number(n / 10) : QString::number(n / 10) + "." + QString::number(n % 10);
+  };
+  auto hundredths = [](long long n) {
+    QString t = QString::number(n / 100) + "." + QStringLiteral("%1").arg(n % 100, 2, 10, QChar(u'0'));
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t;
+  };
+  EXPECT_EQ(wordSentence(withSlots({{11, 58}, {1, 52.9f}, {2, 17.7f}, {3, 5}})),
+            QStringLiteral("一列火车要行936.33千米。前5小时，平均每时行17.7千米。以后平均每小时行52.9千米，还要几小时？"));
+  for (long long p = 11; p <= 99; ++p)
+    for (long long c = 2; c <= 30; ++c) {
+      const WordArgs a = withSlots({{11, 56}, {1, 5}, {2, static_cast<float>(p / 10.0)}, {3, static_cast<float>(c)}, {4, 2}});
+      ASSERT_TRUE(wordSentence(a).contains(QStringLiteral("共行") + tenths(p * c) + QStringLiteral("千米")))
+          << wordSentence(a).toStdString();
+    }
+  for (long long k = 200; k <= 30000; k += 7)
+    for (long long c : {2, 3, 9, 17, 30}) {
+      const WordArgs a = withSlots({{11, 77}, {3, static_cast<float>(c)}, {5, static_cast<float>(k / 100.0)}});
+      ASSERT_TRUE(wordSentence(a).contains(QStringLiteral("共有大米") + hundredths(k + 100 * c - 200) + QStringLiteral("千克")))
+          << wordSentence(a).toStdString();
+    }
+  for (long long k = 1000; k <= 90000; k += 37) {
+    const WordArgs a = withSlots({{11, 81}, {1, 2}, {2, 3}, {3, 4}, {9, static_cast<float>(k / 100.0)}, {12, 73.4f}});
+    ASSERT_TRUE(wordSentence(a).contains(QStringLiteral("完成") + hundredths(k + 7340) + QStringLiteral("张图片")))
+        << wordSentence(a).toStdString();
+  }
 }
 
 TEST(WordCases, ResultTextAfterTheFormula) {
@@ -248,6 +316,9 @@ TEST(VerbalCases, EdgeRows) {
             QStringLiteral("(5.7+4.6)÷ (5.3 -3.1)≈4.68"));
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 1.1f}, {2, 1.2f}, {3, 9.9f}, {4, 1.1f}}), 6, QStringLiteral("9.9 -1.1"), {}),
             QStringLiteral("(1.1×1.2) -(9.9 -1.1)=-7.48"));
+  // 4.5÷0.1 is 45 exactly, though its single is 44.99998: "=" on the exact value.
+  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2.2f}, {2, 2.3f}}), 5, {}, QStringLiteral("2.3 -2.2")),
+            QStringLiteral("(2.2+2.3)÷ (2.3 -2.2)=45"));
   // Kind 7 turns round when the quotient is not above the subtrahend.
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2}, {2, 3}, {4, 6}, {5, 20}, {7, 5}}), 7, {}, {}),
             QStringLiteral("6-20 ÷(2+3)=2"));

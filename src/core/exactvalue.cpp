@@ -1,0 +1,216 @@
+#include "core/exactvalue.h"
+
+#include <gmpxx.h>
+
+#include <cmath>
+#include <string>
+
+namespace kv {
+namespace {
+
+struct Fault {
+  ExactFault kind;
+};
+
+class Parser {
+public:
+  explicit Parser(const QString& s) : s_(s) {}
+
+  mpq_class all() {
+    skip();
+    if (pos_ == s_.size()) return 0;
+    mpq_class v = sum();
+    skip();
+    if (pos_ != s_.size()) throw Fault{ExactFault::Syntax};
+    return v;
+  }
+
+private:
+  void skip() {
+    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
+  }
+  bool take(char16_t c) {
+    skip();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  mpq_class sum() {
+    mpq_class v = productTerm();
+    for (;;) {
+      if (take(u'+')) v += productTerm();
+      else if (take(u'-')) v -= productTerm();
+      else return v;
+    }
+  }
+  mpq_class productTerm() {
+    mpq_class v = signedFactor();
+    for (;;) {
+      if (take(u'*')) {
+        v *= signedFactor();
+      } else if (take(u'/')) {
+        const mpq_class d = signedFactor();
+        if (d == 0) throw Fault{ExactFault::DivisionByZero};
+        v /= d;
+      } else {
+        return v;
+      }
+    }
+  }
+  // A run of signs is read in a loop, so a long run cannot exhaust the stack.
+  mpq_class signedFactor() {
+    bool negate = false;
+    for (;;) {
+      if (take(u'-')) negate = !negate;
+      else if (!take(u'+')) break;
+    }
+    mpq_class v;
+    if (take(u'(')) {
+      if (++depth_ > 200) throw Fault{ExactFault::Syntax};
+      v = sum();
+      if (!take(u')')) throw Fault{ExactFault::Syntax};
+      --depth_;
+    } else {
+      v = number();
+    }
+    if (negate) v = -v;
+    return v;
+  }
+  mpq_class number() {
+    skip();
+    std::string digits;
+    unsigned long decimals = 0;
+    bool point = false;
+    while (pos_ < s_.size()) {
+      const char16_t c = s_[pos_].unicode();
+      if (c >= u'0' && c <= u'9') {
+        digits.push_back(static_cast<char>(c));
+        if (point) ++decimals;
+      } else if (c == u'.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+      ++pos_;
+    }
+    if (digits.empty()) throw Fault{ExactFault::Syntax};
+    mpz_class den;
+    mpz_ui_pow_ui(den.get_mpz_t(), 10, decimals);
+    mpq_class v(mpz_class(digits, 10), den);
+    v.canonicalize();
+    return v;
+  }
+
+  const QString& s_;
+  qsizetype pos_ = 0;
+  int depth_ = 0;
+};
+
+mpz_class power10(long n) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n < 0 ? 0 : n));
+  return p;
+}
+
+// |v| scaled by 10^places and rounded to a whole number, halves away from zero.
+mpz_class roundedUnits(const mpq_class& v, long places) {
+  mpq_class scaled = abs(v);
+  if (places >= 0) scaled *= power10(places);
+  else scaled /= power10(-places);
+  scaled += mpq_class(1, 2);
+  mpz_class units;
+  mpz_fdiv_q(units.get_mpz_t(), scaled.get_num_mpz_t(), scaled.get_den_mpz_t());
+  return units;
+}
+
+// units / 10^places written with the point; trailing zeros removed when `strip`.
+std::string placed(const mpz_class& units, long places, bool strip, LeadingZero lz) {
+  std::string digits = units.get_str();
+  if (places < 0) {
+    if (digits != "0") digits.append(static_cast<size_t>(-places), '0');
+    return digits;
+  }
+  if (strip)
+    while (places > 0 && digits.size() > 1 && digits.back() == '0') {
+      digits.pop_back();
+      --places;
+    }
+  if (strip && digits == "0") return digits;
+  if (places > 0) {
+    if (static_cast<long>(digits.size()) <= places)
+      digits.insert(0, static_cast<size_t>(places + 1 - static_cast<long>(digits.size())), '0');
+    digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    if (lz == LeadingZero::No && digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+  }
+  return digits;
+}
+
+QString signedText(const mpq_class& v, const mpz_class& units, std::string text) {
+  if (v < 0 && units != 0) text.insert(0, "-");
+  return QString::fromLatin1(text.c_str());
+}
+
+ExactRounding roundingOf(const mpq_class& v, int decimals) {
+  ExactRounding r;
+  const long places = decimals < 0 ? 0 : decimals;
+  const mpq_class scaled = v * power10(places);
+  r.exact = scaled.get_den() == 1;
+  r.belowOne = v < 1;
+  const mpz_class units = roundedUnits(v, places);
+  r.fixed = signedText(v, units, placed(units, places, false, LeadingZero::Yes));
+  r.plain = signedText(v, units, placed(units, places, true, LeadingZero::Yes));
+  return r;
+}
+
+template <class F>
+auto guarded(const QString& expr, F f) -> std::expected<decltype(f(mpq_class())), ExactFault> {
+  try {
+    return f(Parser(expr).all());
+  } catch (const Fault& fault) {
+    return std::unexpected(fault.kind);
+  }
+}
+
+}  // namespace
+
+std::expected<ExactRounding, ExactFault> exactRounding(const QString& expr, int decimals) {
+  return guarded(expr, [&](const mpq_class& v) { return roundingOf(v, decimals); });
+}
+
+std::expected<int, ExactFault> exactSign(const QString& expr) {
+  return guarded(expr, [](const mpq_class& v) { return sgn(v); });
+}
+
+std::expected<QString, ExactFault> exactRoundedText(const QString& expr, int decimals, LeadingZero lz) {
+  return guarded(expr, [&](const mpq_class& v) {
+    const long places = decimals < 0 ? 0 : decimals;
+    const mpz_class units = roundedUnits(v, places);
+    return signedText(v, units, placed(units, places, true, lz));
+  });
+}
+
+std::expected<QString, ExactFault> exactSignificantText(const QString& expr, int digits) {
+  return guarded(expr, [&](const mpq_class& v) {
+    if (v == 0) return QStringLiteral("0");
+    // e with 10^(e-1) <= |v| < 10^e, found from the double and corrected exactly.
+    const mpq_class a = abs(v);
+    long e = static_cast<long>(std::floor(std::log10(a.get_d()))) + 1;
+    auto pow10q = [](long n) { return n >= 0 ? mpq_class(power10(n)) : mpq_class(mpz_class(1), power10(-n)); };
+    while (a >= pow10q(e)) ++e;
+    while (a < pow10q(e - 1)) --e;
+    const long places = digits - e;
+    const mpz_class units = roundedUnits(v, places);
+    return signedText(v, units, placed(units, places, true, LeadingZero::Yes));
+  });
+}
+
+std::expected<QString, ExactFault> exactResultText(const QString& expr, bool twoDecimalsBelowOne) {
+  const auto r = exactRounding(expr, 2);
+  if (!r) return std::unexpected(r.error());
+  if (!r->exact) return QStringLiteral("≈") + r->fixed;
+  return QStringLiteral("=") + (twoDecimalsBelowOne && r->belowOne ? r->fixed : r->plain);
+}
+
+}  // namespace kv
