@@ -4,6 +4,7 @@
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
+#include "quickcalc/cellwrap.h"
 #include "quickcalc/paperitems.h"
 
 #include <QMenuBar>
@@ -65,6 +66,7 @@ PaperView::PaperView(std::unique_ptr<试卷出题> own) : PaperView(*own) { own_
 PaperView::PaperView(试卷出题& state) : DocumentView(cls::Paper, QStringLiteral("试卷出题自动化")), state_(state) {
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };
   state_.clearBox();
+  wrapAtWholeCells(*richTextBox());
   addPaperMenus(this);
   finishMenus();
 }
@@ -83,6 +85,7 @@ FractionPaperView::FractionPaperView(分数试卷& state)
     : DocumentView(cls::FractionPaper, QStringLiteral("分数试卷出题自动化")), state_(state) {
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };
   state_.clearBox();
+  wrapAtWholeCells(*richTextBox());
   addPaperMenus(this);
   finishMenus();
 }

@@ -1,6 +1,7 @@
 #include "quickcalc/tallyvoview.h"
 
 #include "platform/appstate.h"
+#include "quickcalc/cellwrap.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -14,6 +15,7 @@ TallyvoView::TallyvoView(std::unique_ptr<Tallyvo> own) : TallyvoView(*own) { own
 TallyvoView::TallyvoView(Tallyvo& state) : DocumentView(cls::QuickCalc, kQuickCalcDesignCaption), state_(state) {
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };
   state_.clearBox();
+  wrapAtWholeCells(*richTextBox());
   const MenuBinding binding{{}, [this](const QString& c) { runCommand(c); }, {}};
   addMenuNodes(menuBar(), quickCalcMenu(), binding);
   finishMenus();

@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 #include "support/scripted.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -15,8 +16,10 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -107,6 +110,45 @@ TEST(PaperWindows, NewDocumentMakesAFurtherWindowWithAStateOfItsOwn) {
   view->runCommand(QStringLiteral("yfth"));
   EXPECT_TRUE(view->richTextBox()->toPlainText().startsWith("                编号:\n参考答案：\n列式求解下面各题："));
   delete view;
+}
+
+// For every paragraph of 82-character cells in the box (sections 一 to 四), where its lines begin
+// on screen, in characters into the paragraph.
+std::vector<std::vector<int>> cellLineStarts(QTextEdit& box) {
+  QApplication::processEvents();
+  QTextDocument& doc = *box.document();
+  std::vector<std::vector<int>> blocks;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.length() - 1 != 20 * 82) continue;
+    doc.documentLayout()->blockBoundingRect(b);
+    std::vector<int> starts;
+    for (int i = 0; i < b.layout()->lineCount(); ++i) starts.push_back(b.layout()->lineAt(i).textStart());
+    blocks.push_back(starts);
+  }
+  return blocks;
+}
+
+TEST(PaperWindows, TheBoxWrapsEveryPaperBetweenCellsNeverInsideAnItem) {
+  registerOnce();
+  numberMode() = "小数";
+  PaperView whole(std::make_unique<试卷出题>());
+  FractionPaperView fraction(std::make_unique<分数试卷>());
+  for (DocumentView* view : {static_cast<DocumentView*>(&whole), static_cast<DocumentView*>(&fraction)}) {
+    view->show();
+    view->resize(900, 640);  // the windows' first size
+    if (auto* w = dynamic_cast<PaperView*>(view)) w->runCommand(QStringLiteral("bmjg"));
+    if (auto* f = dynamic_cast<FractionPaperView*>(view)) f->runCommand(QStringLiteral("bmjg"));
+    for (const int width : {900, 1500}) {
+      view->resize(width, 640);
+      const auto blocks = cellLineStarts(*view->richTextBox());
+      ASSERT_EQ(blocks.size(), 4u) << view->windowClass().toStdString();
+      for (const auto& starts : blocks) {
+        for (int at : starts) EXPECT_EQ(at % 82, 0) << view->windowClass().toStdString() << " at width " << width;
+        // One cell per line where two do not fit, two where they do.
+        EXPECT_EQ(starts.size(), width == 900 ? 20u : 10u);
+      }
+    }
+  }
 }
 
 // Prints to a PDF file instead of showing the print dialog.

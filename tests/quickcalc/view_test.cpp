@@ -3,6 +3,7 @@
 #include "frame/mainmenu.h"
 #include "frame/mainwindow.h"
 #include "platform/appstate.h"
+#include "quickcalc/cellwrap.h"
 #include "quickcalc/register.h"
 #include "quickcalc/tallyvoview.h"
 #include "support/scripted.h"
@@ -10,7 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace kv::test {
@@ -104,6 +108,47 @@ TEST(TallyvoWindow, ANewWindowHasItsOwnSheet) {
   other->close();
   view->close();
   QApplication::processEvents();
+}
+
+// Where each line of the box's first block of cells begins on screen (characters into the
+// block), the layout being brought up to date first.
+std::vector<int> cellLineStarts(QTextEdit& box) {
+  QApplication::processEvents();
+  QTextDocument& doc = *box.document();
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b.length() - 1 < 2 * kCellWidth) continue;
+    doc.documentLayout()->blockBoundingRect(b);
+    std::vector<int> starts;
+    for (int i = 0; i < b.layout()->lineCount(); ++i) starts.push_back(b.layout()->lineAt(i).textStart());
+    return starts;
+  }
+  return {};
+}
+
+TEST(TallyvoWindow, TheBoxWrapsBetweenCellsNeverInsideAnItem) {
+  registerOnce();
+  TallyvoView view(std::make_unique<Tallyvo>());
+  // Short items and long ones with three signs "×" each: at the window's first size a long item
+  // in the second place of a line ran past the box's edge and was split over two lines.
+  QString sheet = QStringLiteral("速算下面各题：\r\n");
+  for (int i = 0; i < 20; ++i)
+    sheet += itemCell(i % 2 ? QStringLiteral("3.2 ×11 + 3.2 ×18 + 3.2 ×71") : QStringLiteral("58 ×89 + 58 ×32 - 58 ×21"));
+  view.show();
+  view.setBoxText(sheet);
+  struct Case {
+    int width;
+    int cellsPerLine;
+  };
+  for (const Case c : {Case{900, 1}, Case{1000, 1}, Case{1500, 2}, Case{2200, 3}}) {
+    view.resize(c.width, 640);
+    const std::vector<int> starts = cellLineStarts(*view.richTextBox());
+    ASSERT_FALSE(starts.empty()) << c.width;
+    for (int at : starts) EXPECT_EQ(at % kCellWidth, 0) << "a line starts inside a cell at width " << c.width;
+    EXPECT_EQ(static_cast<int>(starts.size()), (20 + c.cellsPerLine - 1) / c.cellsPerLine) << c.width;
+  }
+  // A narrower box than one cell keeps one cell per line and scrolls sideways.
+  view.resize(400, 640);
+  for (int at : cellLineStarts(*view.richTextBox())) EXPECT_EQ(at % kCellWidth, 0);
 }
 
 }  // namespace
