@@ -23,8 +23,22 @@ void 一元一次方程器::cKey() {
   enteredLine.clear();
 }
 
+namespace {
+bool needsBracket(const QString& m);
+}  // namespace
+
 bool 一元一次方程器::isProportion(const QString& line) {
-  if (line.contains(QStringLiteral("/x")) || line.contains(u':')) return true;
+  if (line.contains(u':')) return true;
+  if (line.contains(QStringLiteral("/x"))) {
+    // With the fraction bar a side is a proportion's side only when it is one ratio: in 1/x+1
+    // the bar holds 1 over x, and the side is the sum 1/x + 1, not 1/(x+1).
+    const qsizetype p = line.indexOf(u'=');
+    for (const QString& side : {line.left(p), line.mid(p + 1)}) {
+      const QStringList parts = side.split(u'/');
+      if (parts.size() == 2 && (needsBracket(parts[0]) || needsBracket(parts[1]))) return false;
+    }
+    return true;
+  }
   if (!line.contains(QStringLiteral("x/"))) return false;
   for (const QChar op : {u'+', u'-', u'×', u'÷'})
     if (line.contains(op)) return false;
@@ -79,13 +93,18 @@ QString 一元一次方程器::proportionMessage(const QString& line) const {
   if (line.indexOf(u'=', p + 1) >= 0) return kTermMessage;
   const Members m = membersOf(line);
   if (!m.ok) return kTermMessage;
-  for (const QString& member : {m.a, m.b, m.c, m.d}) {
+  const QString members[] = {m.a, m.b, m.c, m.d};
+  for (int k = 0; k < 4; ++k) {
+    const QString& member = members[k];
     if (member.isEmpty()) return kTermMessage;
     const ReadResult r = readExpression(member);
     if (r.error == ReadError::Brackets) return kBracketsMessage;
     if (r.error == ReadError::Slash) return kSlashMessage;
     if (r.error != ReadError::None) return kTermMessage;
-    if (r.value && r.value->isZero()) return kZeroMemberMessage;
+    if (r.zeroDenominator) return kDivisionByZero;
+    // Only a member below the bar may not be 0: x/3=0 is solved by x = 0.
+    const bool below = k == 1 || k == 3;
+    if (below && r.value && r.value->isZero()) return kZeroMemberMessage;
     if (!bracketed(member)) return kBracketsMessage;
   }
   return {};
@@ -207,7 +226,16 @@ void 一元一次方程器::Qexxwg(const QString& eq) {
   for (const QString& m : members) withX += m.contains(u'x');
   bool brackets = false;
   for (const QString& m : members) brackets = brackets || m.contains(u'(') || m.contains(u'[') || m.contains(u'{');
-  if (withX == 1 && !brackets) {
+  // A numerator that is 0 (x/3=0, 0/x=3, 0x/3=4/5) is isolated only where x stands in the other
+  // numerator, whose value 0 is then the root; otherwise the cross product is solved with the
+  // denominators kept from vanishing.
+  auto zero = [](const QString& m) {
+    const ReadResult r = readExpression(m);
+    return r.value && r.value->isZero();
+  };
+  const bool zeroNumerator = zero(typed.a) || zero(typed.c);
+  const bool xAbove = (a.contains(u'x') && !zero(typed.a)) || (c.contains(u'x') && !zero(typed.c));
+  if (withX == 1 && !brackets && (!zeroNumerator || xAbove)) {
     // One member holds x as a plain term: it is isolated and its value worked out, silently.
     QString L;
     if (a.contains(u'x')) L = a + QStringLiteral("=(") + b + u'×' + c + QStringLiteral(")÷") + d;
@@ -219,7 +247,8 @@ void 一元一次方程器::Qexxwg(const QString& eq) {
     auto value = [this](const QString& e) {
       QString v = engine.simplify(e, StepStyle::Expression);
       if (v.startsWith(u'+')) v = v.mid(1);
-      return v;
+      // The driver stops without a text when the value is the number 0.
+      return v.isEmpty() ? QStringLiteral("0") : v;
     };
     if (k > 0) {
       const QString E = u'[' + L.mid(k + 2) + QStringLiteral("]÷") + L.left(k);

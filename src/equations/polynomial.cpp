@@ -1,5 +1,6 @@
 #include "equations/polynomial.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kv::eq {
@@ -64,6 +65,7 @@ struct Reader {
   qsizetype i = 0;
   ReadError error = ReadError::None;
   bool known = true;  // false once a value cannot be worked out
+  bool zeroDenominator = false;
 
   bool at(QChar c) const { return i < s.size() && s[i] == c; }
   void fail(ReadError e) {
@@ -107,6 +109,7 @@ struct Reader {
         ++i;
         decimal(b);
         text += u'/' + b;
+        if (std::none_of(b.begin(), b.end(), [](QChar c) { return c >= u'1' && c <= u'9'; })) zeroDenominator = true;
       }
       try {
         c = Rational::parse(text);
@@ -253,6 +256,7 @@ ReadResult readExpression(const QString& text, Grammar g) {
   }
   if (r.error == ReadError::None && (text.isEmpty() || r.i != text.size())) r.fail(ReadError::Term);
   res.error = r.error;
+  res.zeroDenominator = r.zeroDenominator;
   if (res.error == ReadError::None && r.known) res.value = value;
   return res;
 }

@@ -35,6 +35,9 @@ struct ReadResult {
   // The value when the text keeps to the grammar and can be worked out (no division by a sum
   // or by zero, no value out of range).
   std::optional<Poly> value;
+  // A fraction written with the denominator 0 ("3/0x", "1/0"): a division by zero even where no
+  // step would divide by it.
+  bool zeroDenominator = false;
 };
 
 // Typed: the grammar of the keyboard windows (parentheses inside square brackets inside braces,

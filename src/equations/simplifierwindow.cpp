@@ -24,7 +24,10 @@ void 整式方程器::enter() {
     surface.printLine(msg);
     return;
   }
-  guarded([this] { engine.simplify(inputLine, StepStyle::Expression); });
+  // A term over 0 is refused before any step, also when it stands alone and no collection would
+  // ever divide by it.
+  if (readExpression(inputLine).zeroDenominator) surface.printLine(kDivisionByZero);
+  else guarded([this] { engine.simplify(inputLine, StepStyle::Expression); });
   engine.clearLists();
   inputLine.clear();
 }

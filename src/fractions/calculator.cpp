@@ -33,10 +33,23 @@ bool knownLayout(const QString& skeleton) {
       QStringLiteral("[(o)o]o"), QStringLiteral("[(o)o]"), QStringLiteral("[(o)]o"), QStringLiteral("[(o)]"),
       QStringLiteral("[o(o)]o"), QStringLiteral("[o(o)]"), QStringLiteral("o[(o)o]"), QStringLiteral("o[(o)]"),
       QStringLiteral("o[o(o)]")};
-  QString shape = skeleton;
-  for (QChar& c : shape)
-    if (isOperatorChar(c)) c = u'o';
-  return known.contains(shape);
+  return known.contains(layoutOf(skeleton));
+}
+
+// A blank between two digits of one operand: "1 1/2" is a mixed number, which the reader would
+// take for 11/2, and "1/2 3" or "1 2" a number it would join.  Blanks around the numbers and
+// around "/" are fine.
+std::optional<FractionFault> blankInsideNumber(QStringView operand) {
+  auto numeric = [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; };
+  for (qsizetype i = 1; i < operand.size(); ++i) {
+    if (operand[i] != u' ' || !numeric(operand[i - 1])) continue;
+    qsizetype j = i;
+    while (j < operand.size() && operand[j] == u' ') ++j;
+    if (j == operand.size() || !numeric(operand[j])) continue;
+    const bool fractionFollows = operand.mid(j).contains(u'/') && !operand.left(i).contains(u'/');
+    return fractionFollows ? FractionFault::MixedNumber : FractionFault::BadOperand;
+  }
+  return std::nullopt;
 }
 
 std::expected<void, FractionFault> evaluateShape(Machine& m, const QString& skeleton, int operators) {
@@ -110,11 +123,20 @@ CalculatorOutput calculateTyped(const QString& typed) {
     out.fault = FractionFault::TooManyOperators;
     return out;
   }
+  // Brackets that do not pair are reported below, once the echo stands in T(0).
+  if (bracketsPair(skeleton) && signMissingAtBracket(echo)) {
+    out.fault = FractionFault::SignAtBracket;
+    return out;
+  }
   Machine m;
   m.emptyRule = EmptyOperator::Skip;
   const QList<QStringView> operandTexts = QStringView(operandSource).split(kFracMinus);
   for (int i = 0; i <= operators; ++i) {
-    // Blanks may stand anywhere in an operand.
+    if (auto split = blankInsideNumber(operandTexts[i])) {
+      out.fault = *split;
+      return out;
+    }
+    // Blanks may stand around the numbers of an operand.
     QString text = operandTexts[i].toString();
     text.remove(u' ');
     auto f = text.contains(u'/') ? slashOperand(text) : scaledOperand(text);
@@ -137,7 +159,7 @@ CalculatorOutput calculateTyped(const QString& typed) {
       return out;
     }
   if (!knownLayout(skeleton)) {
-    out.fault = FractionFault::UnsupportedLayout;
+    out.fault = bracketsPair(skeleton) ? FractionFault::UnsupportedLayout : FractionFault::BracketMismatch;
     return out;
   }
   if (const qsizetype open = skeleton.indexOf(u'['); open >= 0) {

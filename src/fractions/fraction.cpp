@@ -73,9 +73,12 @@ QString faultText(FractionFault f) {
     case FractionFault::BadOperand: return QStringLiteral("请检查，算式中的数是否有错！");
     case FractionFault::NoOperator: return QStringLiteral("算式中没有运算符号！");
     case FractionFault::TooManyOperators: return QStringLiteral("最多只能计算3步！");
-    case FractionFault::UnsupportedLayout: return QStringLiteral("请检查，算式的括号是否有错！");
+    case FractionFault::UnsupportedLayout: return QStringLiteral("这种算式无法计算，请分步计算！");
     case FractionFault::MissingOperator: return QStringLiteral("请检查，算式是否有错！");
     case FractionFault::EmptyExpression: return QStringLiteral("请输入算式！");
+    case FractionFault::BracketMismatch: return QStringLiteral("请检查，算式的括号是否有错！");
+    case FractionFault::SignAtBracket: return QStringLiteral("数和括号之间、两个括号之间要写乘号“*”！");
+    case FractionFault::MixedNumber: return QStringLiteral("带分数要化为假分数输入！");
   }
   return {};
 }

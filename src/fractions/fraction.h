@@ -21,9 +21,12 @@ enum class FractionFault {
   BadOperand,         // an operand that is empty or not a number
   NoOperator,         // nothing to compute
   TooManyOperators,   // more than three operators
-  UnsupportedLayout,  // a bracket layout the evaluator does not know
+  UnsupportedLayout,  // well-formed brackets in a layout that cannot be computed
   MissingOperator,    // a step of the chosen layout has no operator
   EmptyExpression,    // nothing typed
+  BracketMismatch,    // brackets that do not pair or nest
+  SignAtBracket,      // a number or a bracket written against a bracket without a sign
+  MixedNumber,        // a whole number and a fraction separated by a blank
 };
 QString faultText(FractionFault f);
 

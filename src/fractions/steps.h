@@ -96,4 +96,44 @@ inline bool isSkeletonChar(QChar c) {
 }
 inline bool isBracket(QChar c) { return c == u'(' || c == u')' || c == u'[' || c == u']'; }
 
+// Brackets that pair and nest: "(" closes with ")", "[" with "]", never crossed.
+inline bool bracketsPair(QStringView skeleton) {
+  QString open;
+  for (QChar c : skeleton) {
+    if (c == u'(' || c == u'[') {
+      open += c;
+    } else if (c == u')' || c == u']') {
+      if (open.isEmpty() || open.back() != (c == u')' ? u'(' : u'[')) return false;
+      open.chop(1);
+    }
+  }
+  return open.isEmpty();
+}
+
+// The skeleton with every operator written "o": "(o)o[o]".
+inline QString layoutOf(QStringView skeleton) {
+  QString shape = skeleton.toString();
+  for (QChar& c : shape)
+    if (isOperatorChar(c)) c = u'o';
+  return shape;
+}
+
+// A number, or a closing bracket, written right against an opening bracket, or a number right
+// after a closing one ("2(1/2＋1/3)", "(1/2＋1/3)2", "(1＋2)(3＋4)"): the reader would join the
+// number to its neighbour operand, so a multiplication sign is asked for.  Blanks between them
+// count as nothing.  `text` has its operator keys already replaced by the operator characters.
+inline bool signMissingAtBracket(QStringView text) {
+  QChar before;  // the last character that is not a blank
+  for (QChar c : text) {
+    if (c == u' ') continue;
+    const bool operand = !isOperatorChar(c) && !isBracket(c);
+    const bool afterClose = before == u')' || before == u']';
+    if ((c == u'(' || c == u'[') && !before.isNull() && !isOperatorChar(before) && before != u'(' && before != u'[')
+      return true;
+    if (operand && afterClose) return true;
+    before = c;
+  }
+  return false;
+}
+
 }  // namespace kv::fracsteps

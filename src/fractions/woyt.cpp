@@ -2,9 +2,27 @@
 
 #include "fractions/steps.h"
 
+#include <QStringList>
+
 namespace kv {
 
 using namespace fracsteps;
+
+namespace {
+
+// "o" is any operator.  Square brackets always hold one pair of parentheses and a third
+// operator; a pair of parentheses holds one or two operators.
+const QStringList& computableLayouts() {
+  static const QStringList layouts = {
+      QStringLiteral("o"),       QStringLiteral("oo"),      QStringLiteral("ooo"),
+      QStringLiteral("(o)o"),    QStringLiteral("(o)oo"),   QStringLiteral("o(o)"),
+      QStringLiteral("o(o)o"),   QStringLiteral("oo(o)"),   QStringLiteral("(o)o(o)"),
+      QStringLiteral("(oo)o"),   QStringLiteral("o(oo)"),   QStringLiteral("[(o)o]o"),
+      QStringLiteral("[o(o)]o"), QStringLiteral("o[(o)o]"), QStringLiteral("o[o(o)]")};
+  return layouts;
+}
+
+}  // namespace
 
 std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) {
   // Scan: operator count, bracket skeleton, operand text.
@@ -18,6 +36,11 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   }
   if (operators == 0) return std::unexpected(FractionFault::NoOperator);
   if (operators > 3) return std::unexpected(FractionFault::TooManyOperators);
+  if (!bracketsPair(skeleton)) return std::unexpected(FractionFault::BracketMismatch);
+  if (signMissingAtBracket(expr)) return std::unexpected(FractionFault::SignAtBracket);
+  // Only the layouts whose order of steps below gives the value of the usual reading; any other
+  // would give a wrong number without a word.
+  if (!computableLayouts().contains(layoutOf(skeleton))) return std::unexpected(FractionFault::UnsupportedLayout);
 
   Machine m;
   m.mode = mode;
@@ -27,6 +50,8 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   const QList<QStringView> operandTexts = QStringView(operandText).split(kFracMinus);
   for (int i = 0; i <= operators; ++i) {
     const QStringView operand = operandTexts[i].trimmed();
+    // "1/2/3" is no fraction: a reading of its first two numbers would be a wrong value.
+    if (operand.count(u'/') > 1) return std::unexpected(FractionFault::BadOperand);
     std::expected<Fraction, FractionFault> f = operand.contains(u'/')   ? slashOperand(operand)
                                                : operand.contains(u'.') ? scaledOperand(operand)
                                                                       : wholeOperand(operand);
@@ -94,7 +119,7 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
     done = m.flat(operators);
   }
   if (!done) return std::unexpected(done.error());
-  if (!m.result) return QString();
+  if (!m.result) return std::unexpected(FractionFault::MissingOperator);
   QString text = fractionText(*m.result);
   if (text.endsWith(QStringLiteral("/1"))) text.chop(2);
   return text;

@@ -57,14 +57,34 @@ TEST(BadInput, EachGivesItsMessageAndTheNextLineWorks) {
       {Lin, "x2=4", kTermMessage, true},
       {Lin, "x/3+1=2", kSlashMessage, true},
       {Lin, "3/4/x=1", kTermMessage, true},
-      // proportions with a zero member
+      // proportions with a zero member below the bar (one above it is a value: see
+      // Proportions.ZeroAboveTheBar)
       {Lin, "x/0=2", kZeroMemberMessage, true},
-      {Lin, "0x/3=4/5", kZeroMemberMessage, true},
-      {Lin, "x/3=0/5", kZeroMemberMessage, true},
+      {Lin, "x:0=1:2", kZeroMemberMessage, true},
+      {Lin, "x:3=4:0", kZeroMemberMessage, true},
+      {Lin, "3/x=4/0", kZeroMemberMessage, true},
+      {Lin, "x:(2-2)=1:2", kZeroMemberMessage, true},
+      {Lin, "x:3/0=1:2", kDivisionByZero, true},
+      // a side with the fraction bar that is not one ratio is no proportion: 1/x must be typed 1÷x
+      {Lin, "1/x+1=2", kSlashMessage, true},
+      {Lin, "2+3/x=1", kSlashMessage, true},
+      {Lin, "3/x×2=1", kSlashMessage, true},
+      {Lin, "x=2/x-1", kSlashMessage, true},
       // found while working: zero divisors, range, division by a sum, exploding products
       {S, "3÷0", kDivisionByZero, false},
       {S, "x÷(x-x)", kDivisionByZero, false},
       {S, "3/0×x", kDivisionByZero, false},
+      // a term over 0 alone, where no step would divide by it, is refused as well
+      {S, "3/0x", kDivisionByZero, false},
+      {S, "1/0", kDivisionByZero, false},
+      {S, "0/0", kDivisionByZero, false},
+      {S, "3/0.0x^2", kDivisionByZero, false},
+      {S, "3/0x+1", kDivisionByZero, false},
+      {S, "[2×(3/0x)]", kDivisionByZero, false},
+      {Lin, "3/0x=1", kDivisionByZero, false},
+      {Lin, "x=1/0", kDivisionByZero, false},
+      {Q, "x^2=3/0", kDivisionByZero, false},
+      {Q, "3/0x^2=1", kDivisionByZero, false},
       {S, "6÷(x+1)", kDivideBySum, false},
       {S, "99999999999×99999999999", kOutOfRange, false},
       {S, exploding, kTooManyTerms, false},
@@ -86,6 +106,15 @@ TEST(BadInput, EachGivesItsMessageAndTheNextLineWorks) {
     const QString answer = c.window == S ? "=3x" : c.window == Q ? blanks(28) + "x2=-3" : blanks(29) + "x=+2";
     w->type("c" + next + "\r");
     EXPECT_EQ(w->lines().last(), answer);
+  }
+}
+
+// The simplifier prints no step for a term over 0: not "=3/0x" nor "=3x/0".
+TEST(BadInput, ZeroDenominatorPrintsNoStep) {
+  for (const char* keys : {"3/0x", "1/0", "3/0x+1"}) {
+    整式方程器 w;
+    w.type(QString(keys) + "\r");
+    EXPECT_EQ(w.lines(), (QStringList{keys, kDivisionByZero})) << keys;
   }
 }
 

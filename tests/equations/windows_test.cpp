@@ -244,9 +244,12 @@ TEST(Proportions, MembersWithOperatorsAreBracketed) {
       {Lin, "x+1:2=3:4\r",
        {L(26, "x+1:2=3:4"), L(26, "(x+1)×4=2×3"), L(18, "(x+1)×4-(+6)=0"), L(24, "4x+4-6=0"), L(26, "4x-2=0"),
         L(29, "x=+2÷+4"), L(29, "x=+.5")}},
-      {Lin, "1/x+1=2\r",
-       {L(26, "1/x+1=2"), L(26, "1×1=(x+1)×2"), L(19, "1×1-(+2x+2)=0"), L(24, "1-2x-2=0"), L(25, "-2x-1=0"),
-        L(29, "x=+1÷-2"), L(29, "x=-.5")}},
+      // 1/x+1=2 is no proportion (its left side is 1/x + 1, not 1/(x+1)): the fraction bar is
+      // refused, and the line typed with the division key is solved as an equation.
+      {Lin, "1/x+1=2\r", {L(1, "1/x+1=2"), kSlashMessage}},
+      {Lin, "1÷x+1=2\r",
+       {L(25, "1÷x+1=2"), L(21, "1÷x+1-(2)=0"), L(21, "1x^-1+1-2=0"), L(22, "-1+1x^-1=0"), L(29, "x=-1÷-1"),
+        L(29, "x=+1")}},
   });
   // x in two members: worked out from the cross product, a root that zeroes a member is none.
   for (auto [keys, last] : {std::pair{"x/2=8/x", L(28, "x2=- 4")}, std::pair{"x:(x-1)=1:2", L(29, "x=-1")},
@@ -258,9 +261,28 @@ TEST(Proportions, MembersWithOperatorsAreBracketed) {
 }
 
 TEST(Proportions, WhichLinesAreProportions) {
-  for (const char* yes : {"x/3=4/5", "3/x=2", "x:3=4:5", "x+1:2=3:4", "1/x+1=2"})
+  for (const char* yes : {"x/3=4/5", "3/x=2", "x:3=4:5", "x+1:2=3:4", "3/x=2+1", "2x/3=4/5", "3/4/x=1"})
     EXPECT_TRUE(一元一次方程器::isProportion(yes)) << yes;
-  for (const char* no : {"x/3+1=2", "2/3=x", "2x+3=7"}) EXPECT_FALSE(一元一次方程器::isProportion(no)) << no;
+  // A side with the fraction bar that is not one ratio.
+  for (const char* no : {"x/3+1=2", "2/3=x", "2x+3=7", "1/x+1=2", "2+3/x=1", "3/x×2=1", "3/x=4/5-1"})
+    EXPECT_FALSE(一元一次方程器::isProportion(no)) << no;
+}
+
+// A zero above the bar is a value: x/3=0 is solved by x = 0; where x stands below the bar the
+// cross product is solved and a root that zeroes a denominator is none.
+TEST(Proportions, ZeroAboveTheBar) {
+  expectTranscripts({
+      {Lin, "x/3=0\r", {L(28, "x/3=0"), L(26, "x×1=3×0"), L(29, "x=(3×0)÷1"), L(29, "x=0")}},
+      {Lin, "x:3=0:4\r", {L(28, "x:3=0:4"), L(26, "x×4=3×0"), L(29, "x=(3×0)÷4"), L(29, "x=0")}},
+      {Lin, "2x/3=0/5\r",
+       {L(27, "2x/3=0/5"), L(26, "2x×5=3×0"), L(29, "2x=(3×0)÷5"), L(30, "x=[(3×0)÷5]÷2"), L(30, "x=0")}},
+  });
+  for (auto [keys, last] : {std::pair{"0/x=3", L(24, kNoSolution)}, std::pair{"3/x=0", L(24, kNoSolution)},
+                            std::pair{"0x/3=4/5", L(24, kNoSolution)}, std::pair{"0:x=0:5", L(29, "0=0")}}) {
+    一元一次方程器 w;
+    w.type(QString(keys) + "\r");
+    EXPECT_EQ(w.lines().last(), last) << keys;
+  }
 }
 
 }  // namespace

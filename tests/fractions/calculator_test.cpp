@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Worked, CalculatorExamples, ::testing::Values(
     CalcCase{u"2000+147", u"2000＋147=2147", u""},       // exact, not a near value
     CalcCase{u"50*50", u"50×50=2500", u""},
     CalcCase{u"0.3333*3", u"0.3333×3=9999/10000", u""},  // four decimals stay exact
-    CalcCase{u"1/2＋1/3", u"1/2＋1/3=5/6", u""}));       // full-width signs typed directly
+    CalcCase{u"1/2＋1/3", u"1/2＋1/3=5/6", u""},        // full-width signs typed directly
+    CalcCase{u"2*(1/2+1/3)", u"2×(1/2＋1/3)=5/3", u""},  // with the sign the cases compute
+    CalcCase{u"1/2*(1/3+1/4)", u"1/2×(1/3＋1/4)=7/24", u""},
+    CalcCase{u"(1/2+1/3)*2", u"(1/2＋1/3)×2=5/3", u""},
+    CalcCase{u"3/2+1/2", u"3/2＋1/2=2", u""},
+    CalcCase{u"1 / 2 + 1/ 3", u"1 / 2 ＋ 1/ 3=5/6", u""}));  // blanks around "/" are no mixed number
 
 struct CalcFault {
   const char16_t* typed;
@@ -99,7 +104,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
     CalcFault{u"1+(2)", u"1＋(2)=", FractionFault::UnsupportedLayout},
     // Three operators in one pair of parentheses would be read as if it held two: refused.
     CalcFault{u"(1/2+1/3+1/4*2)", u"(1/2＋1/3＋1/4×2)=", FractionFault::UnsupportedLayout},
-    CalcFault{u"1/2+(1/3", u"1/2＋(1/3=", FractionFault::UnsupportedLayout}));
+    CalcFault{u"1/2+(1/3", u"1/2＋(1/3=", FractionFault::BracketMismatch},
+    CalcFault{u"(1/2+1/3]", u"(1/2＋1/3]=", FractionFault::BracketMismatch},
+    // A number written against a bracket would be joined to the operand beside it (2(1/2+1/3)
+    // read as 21/2+1/3): a multiplication sign is asked for.
+    CalcFault{u"2(1/2+1/3)", u"", FractionFault::SignAtBracket},
+    CalcFault{u"1/2(1/3+1/4)", u"", FractionFault::SignAtBracket},
+    CalcFault{u"(1/2+1/3)2", u"", FractionFault::SignAtBracket},
+    CalcFault{u"(1/2+1/3) 2", u"", FractionFault::SignAtBracket},
+    CalcFault{u"2 [(1/2+1/3)*3]", u"", FractionFault::SignAtBracket},
+    CalcFault{u"(1+2)(3+4)", u"", FractionFault::SignAtBracket},
+    CalcFault{u"1+[(1/2+1/3)(3)]", u"", FractionFault::SignAtBracket},
+    // A mixed number typed with a blank would be read as 11/2.
+    CalcFault{u"1 1/2+1/2", u"", FractionFault::MixedNumber},
+    CalcFault{u"1/2*2  3/4", u"", FractionFault::MixedNumber},
+    CalcFault{u"1/2 3+1", u"", FractionFault::BadOperand},
+    CalcFault{u"1 2+3", u"", FractionFault::BadOperand}));
+
+// The texts of the refusals say what to type, and a layout outside the table is not called a
+// bracket fault.
+TEST(CalculatorMessages, SayWhatToType) {
+  EXPECT_EQ(faultText(FractionFault::SignAtBracket), QStringLiteral("数和括号之间、两个括号之间要写乘号“*”！"));
+  EXPECT_EQ(faultText(FractionFault::MixedNumber), QStringLiteral("带分数要化为假分数输入！"));
+  EXPECT_EQ(faultText(FractionFault::UnsupportedLayout), QStringLiteral("这种算式无法计算，请分步计算！"));
+  EXPECT_EQ(faultText(FractionFault::BracketMismatch), QStringLiteral("请检查，算式的括号是否有错！"));
+}
 
 TEST(CalculatorCommand, AsksWithItsPromptAndClearsTheThreeBoxes) {
   test::ScriptedDialogs dlg;

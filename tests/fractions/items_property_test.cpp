@@ -18,6 +18,8 @@ using test::oracleReadFraction;
 using test::ScriptedRandom;
 
 constexpr int kRuns = 300;
+// Seeds per kind; the paper's and the exam's generators take turns.
+constexpr int kSeeds = 6;
 
 // The slot the answer key evaluates for item k.
 size_t evaluableSlot(int k) { return static_cast<size_t>(k >= 38 && k <= 40 ? 100 + k - 37 : k); }
@@ -64,79 +66,84 @@ TEST_P(EveryKind, SeededDrawsGiveSoundItems) {
   const int k = GetParam();
   const auto slot = static_cast<size_t>(k);
   const bool usesOperands = k >= 41 && k != 77;
-  ScriptedRandom rnd(static_cast<std::uint64_t>(1000 + k));
-  for (int run = 0; run < kRuns; ++run) {
-    FractionItemState st;
-    ASSERT_TRUE(fractionItem(k, st, rnd, FractionItemWindow::Paper)) << "redraw cap reached";
-    const QString& expr = st.items.expr[evaluableSlot(k)];
-    const QString printed = k <= 60 ? st.items.expr[slot] : st.items.shown[slot];
-    SCOPED_TRACE((QStringLiteral("kind %1: %2 | %3").arg(k).arg(printed, expr)).toStdString());
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    ScriptedRandom rnd(static_cast<std::uint64_t>(1000 * (seed + 1) + k));
+    const FractionItemWindow window = seed % 2 ? FractionItemWindow::Exam : FractionItemWindow::Paper;
+    for (int run = 0; run < kRuns; ++run) {
+      FractionItemState st;
+      ASSERT_TRUE(fractionItem(k, st, rnd, window)) << "redraw cap reached";
+      const QString& expr = st.items.expr[evaluableSlot(k)];
+      const QString printed = k <= 60 ? st.items.expr[slot] : st.items.shown[slot];
+      SCOPED_TRACE((QStringLiteral("kind %1 seed %2: %3 | %4").arg(k).arg(seed).arg(printed, expr)).toStdString());
 
-    // The answer key's evaluator agrees with the exact value, which is never negative.
-    const auto w = woyt(expr);
-    ASSERT_TRUE(w.has_value()) << faultText(w.error()).toStdString();
-    const auto exactValue = exact(expr);
-    ASSERT_TRUE(exactValue.has_value());
-    const auto read = oracleReadFraction(*w);
-    ASSERT_TRUE(read.has_value()) << w->toStdString();
-    EXPECT_EQ(*read, *exactValue) << "woyt gives " << w->toStdString() << ", exactly " << exactValue->get_str();
-    EXPECT_GE(sgn(*exactValue), 0);
+      // The answer key's evaluator computes every item (its layout lies inside what it computes)
+      // and agrees with the exact value, which is never negative.
+      const auto w = woyt(expr);
+      ASSERT_TRUE(w.has_value()) << faultText(w.error()).toStdString();
+      ASSERT_FALSE(w->isEmpty());
+      const auto exactValue = exact(expr);
+      ASSERT_TRUE(exactValue.has_value());
+      const auto read = oracleReadFraction(*w);
+      ASSERT_TRUE(read.has_value()) << w->toStdString();
+      EXPECT_EQ(*read, *exactValue) << "woyt gives " << w->toStdString() << ", exactly " << exactValue->get_str();
+      EXPECT_GE(sgn(*exactValue), 0);
 
-    EXPECT_FALSE(printed.isEmpty());
-    EXPECT_LT(printed.size(), kItemCellWidth);
+      EXPECT_FALSE(printed.isEmpty());
+      EXPECT_LT(printed.size(), kItemCellWidth);
 
-    // Only the item's own slots are written.
-    for (size_t i = 1; i < st.items.expr.size(); ++i) {
-      const bool own = i == slot || i == evaluableSlot(k);
-      EXPECT_EQ(st.items.expr[i].isEmpty(), !own) << "expr slot " << i;
-      EXPECT_EQ(st.items.shown[i].isEmpty(), !(i == slot && k > 60)) << "shown slot " << i;
-      if (i != slot) EXPECT_TRUE(st.items.value[i].isEmpty()) << "value slot " << i;
-    }
-    if (kValueKinds.count(k))
-      EXPECT_EQ(st.items.value[slot].text(), *w);
-    else
-      EXPECT_TRUE(st.items.value[slot].isEmpty());
-
-    if (usesOperands) {
-      for (const QString& o : {st.operandA, st.operandB, st.operandC, st.operandD}) {
-        EXPECT_NE(o, u"1");
-        EXPECT_FALSE(o.isEmpty());
+      // Only the item's own slots are written.
+      for (size_t i = 1; i < st.items.expr.size(); ++i) {
+        const bool own = i == slot || i == evaluableSlot(k);
+        EXPECT_EQ(st.items.expr[i].isEmpty(), !own) << "expr slot " << i;
+        EXPECT_EQ(st.items.shown[i].isEmpty(), !(i == slot && k > 60)) << "shown slot " << i;
+        if (i != slot) EXPECT_TRUE(st.items.value[i].isEmpty()) << "value slot " << i;
       }
-    }
-    // A blank stands only after the first operand of kinds 41 to 54 and in some sentences.
-    if (k <= 40 || (k >= 55 && k <= 80)) {
-      EXPECT_FALSE(printed.contains(u' '));
-      EXPECT_FALSE(expr.contains(u' '));
-    } else if (k <= 54) {
-      EXPECT_EQ(expr.count(u' '), 1);
-      EXPECT_EQ(expr.indexOf(u' '), expr.indexOf(QRegularExpression(QStringLiteral("[＋－×÷]"))) - 1);
-    }
+      if (kValueKinds.count(k))
+        EXPECT_EQ(st.items.value[slot].text(), *w);
+      else
+        EXPECT_TRUE(st.items.value[slot].isEmpty());
 
-    if (k >= 38 && k <= 40) {
-      // The six-operand text and its evaluable form have one value: the common factor.
-      const auto shownValue = exact(st.items.expr[slot]);
-      ASSERT_TRUE(shownValue.has_value());
-      EXPECT_EQ(*shownValue, *exactValue);
-    }
-    if (k == 25 || k == 26 || (k >= 38 && k <= 40)) EXPECT_EQ(firstOperand(printed), *exactValue);
-    if (k == 32) EXPECT_EQ(*firstOperand(printed) + 1, *exactValue);
-    if (k == 33) EXPECT_EQ(*firstOperand(printed) - 1, *exactValue);
-    if (k == 23 || k == 24 || k == 22) EXPECT_EQ(exactValue->get_den(), 1);
+      if (usesOperands) {
+        for (const QString& o : {st.operandA, st.operandB, st.operandC, st.operandD}) {
+          EXPECT_NE(o, u"1");
+          EXPECT_FALSE(o.isEmpty());
+        }
+      }
+      // A blank stands only after the first operand of kinds 41 to 54 and in some sentences.
+      if (k <= 40 || (k >= 55 && k <= 80)) {
+        EXPECT_FALSE(printed.contains(u' '));
+        EXPECT_FALSE(expr.contains(u' '));
+      } else if (k <= 54) {
+        EXPECT_EQ(expr.count(u' '), 1);
+        EXPECT_EQ(expr.indexOf(u' '), expr.indexOf(QRegularExpression(QStringLiteral("[＋－×÷]"))) - 1);
+      }
 
-    if (k >= 61 && k <= 80) {
-      // The solution balances the equation, and no other value does.
-      const auto at = sides(printed, *exactValue);
-      ASSERT_TRUE(at.has_value()) << "the equation cannot be evaluated at its solution";
-      EXPECT_EQ(at->first, at->second);
-      const auto elsewhere = sides(printed, *exactValue + 1);
-      ASSERT_TRUE(elsewhere.has_value());
-      EXPECT_NE(elsewhere->first, elsewhere->second);
-    }
-    if (k == 93) EXPECT_NE(exactValue->get_den(), 1);
-    if (k == 89 || k == 90 || k == 91 || k == 92 || (k >= 94 && k <= 97) || k == 100) {
-      const QString& named = k == 89 ? st.operandA : k == 92 ? st.operandC : k == 90 ? QString(u'/') : st.operandD;
-      EXPECT_TRUE(named.contains(u'/')) << named.toStdString();
-      if (k == 89) EXPECT_TRUE(st.operandC.contains(u'/'));
+      if (k >= 38 && k <= 40) {
+        // The six-operand text and its evaluable form have one value: the common factor.
+        const auto shownValue = exact(st.items.expr[slot]);
+        ASSERT_TRUE(shownValue.has_value());
+        EXPECT_EQ(*shownValue, *exactValue);
+      }
+      if (k == 25 || k == 26 || (k >= 38 && k <= 40)) EXPECT_EQ(firstOperand(printed), *exactValue);
+      if (k == 32) EXPECT_EQ(*firstOperand(printed) + 1, *exactValue);
+      if (k == 33) EXPECT_EQ(*firstOperand(printed) - 1, *exactValue);
+      if (k == 23 || k == 24 || k == 22) EXPECT_EQ(exactValue->get_den(), 1);
+
+      if (k >= 61 && k <= 80) {
+        // The solution balances the equation, and no other value does.
+        const auto at = sides(printed, *exactValue);
+        ASSERT_TRUE(at.has_value()) << "the equation cannot be evaluated at its solution";
+        EXPECT_EQ(at->first, at->second);
+        const auto elsewhere = sides(printed, *exactValue + 1);
+        ASSERT_TRUE(elsewhere.has_value());
+        EXPECT_NE(elsewhere->first, elsewhere->second);
+      }
+      if (k == 93) EXPECT_NE(exactValue->get_den(), 1);
+      if (k == 89 || k == 90 || k == 91 || k == 92 || (k >= 94 && k <= 97) || k == 100) {
+        const QString& named = k == 89 ? st.operandA : k == 92 ? st.operandC : k == 90 ? QString(u'/') : st.operandD;
+        EXPECT_TRUE(named.contains(u'/')) << named.toStdString();
+        if (k == 89) EXPECT_TRUE(st.operandC.contains(u'/'));
+      }
     }
   }
 }

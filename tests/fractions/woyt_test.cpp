@@ -43,7 +43,6 @@ INSTANTIATE_TEST_SUITE_P(Worked, WoytExamples, ::testing::Values(
     WoytCase{u"3/4 ÷1/3＋(1/4＋1/2)", u"3"},
     WoytCase{u"(1/2＋1/3)－1/4", u"7/12"},
     WoytCase{u"1/2＋(1/3÷1/4÷1/5)", u"43/6"},
-    WoytCase{u"[1/2＋1/3]×2", u""},             // read as [A op1 (B op2 C)] op3 D: no third operator
     WoytCase{u"2000＋147", u"2147"},             // whole numbers stay exact
     WoytCase{u"50×50", u"2500"}));
 
@@ -62,13 +61,76 @@ TEST(Woyt, MalformedExpressionsFail) {
                      C{u"1/2＋1/3＋1/4＋1/5＋1/6", FractionFault::TooManyOperators},
                      C{u"－1/2", FractionFault::BadOperand}, C{u"1/2＋", FractionFault::BadOperand},
                      C{u"1/2＋x", FractionFault::BadOperand},
-                     C{u"1/2＋1/3＋(1/4)", FractionFault::MissingOperator},  // no operator inside
+                     C{u"1/2＋1/3＋(1/4)", FractionFault::UnsupportedLayout},  // no operator inside
                      C{u"(1/2＋1/3)", FractionFault::UnsupportedLayout},
-                     C{u"1/2÷[1/3－1/4]", FractionFault::MissingOperator},
+                     C{u"1/2÷[1/3－1/4]", FractionFault::UnsupportedLayout},
                      C{u"9999999999×9999999999", FractionFault::Overflow}}) {
     auto r = woyt(QString::fromUtf16(c.expr));
     ASSERT_FALSE(r.has_value()) << QString::fromUtf16(c.expr).toStdString() << " gave " << r->toStdString();
     EXPECT_EQ(r.error(), c.fault) << QString::fromUtf16(c.expr).toStdString();
+  }
+}
+
+// Layouts outside the evaluator's table: each is an error the caller sees, never a value (the
+// table's steps would give (1/2＋1/3＋1/4×2) as 13/6, [1/2＋1/3]×2 as the empty text).
+TEST(Woyt, LayoutsOutsideItsTableAreErrors) {
+  struct C { const char16_t* expr; FractionFault fault; };
+  for (const C& c : {C{u"(1/2＋1/3＋1/4×2)", FractionFault::UnsupportedLayout},
+                     C{u"(1/2×1/3＋1/4＋1/5)", FractionFault::UnsupportedLayout},
+                     C{u"[1/2＋1/3]×2", FractionFault::UnsupportedLayout},
+                     C{u"[(1/2＋1/3)]×2", FractionFault::UnsupportedLayout},
+                     C{u"[(1/2＋1/3)×2]", FractionFault::UnsupportedLayout},
+                     C{u"(1/2＋1/3)", FractionFault::UnsupportedLayout},
+                     C{u"(1/2＋1/3)×2×(1/4)", FractionFault::UnsupportedLayout},
+                     C{u"((1/2＋1/3))×2", FractionFault::UnsupportedLayout},
+                     C{u"(1/2＋1/3)×(1/4)", FractionFault::UnsupportedLayout},
+                     C{u"1/2＋1/3×(1/4)", FractionFault::UnsupportedLayout},
+                     C{u"1/2＋(1/3)×1/4", FractionFault::UnsupportedLayout},
+                     C{u"[1/2＋1/3×(1/4－1/5)]", FractionFault::UnsupportedLayout},
+                     C{u"[1/2×(1/3＋1/4)]", FractionFault::UnsupportedLayout},
+                     C{u"(1/2＋1/3]×2", FractionFault::BracketMismatch},
+                     C{u"(1/2＋1/3×2", FractionFault::BracketMismatch},
+                     C{u")1/2＋1/3(×2", FractionFault::BracketMismatch},
+                     C{u"2(1/2＋1/3)", FractionFault::SignAtBracket},
+                     C{u"1/2(1/3＋1/4)＋1", FractionFault::SignAtBracket},
+                     C{u"(1/2＋1/3)2", FractionFault::SignAtBracket},
+                     C{u"(1/2＋1/3)(1/4＋1/5)", FractionFault::SignAtBracket},
+                     C{u"1 1/2＋1/2", FractionFault::BadOperand},
+                     C{u"1/2/3＋1", FractionFault::BadOperand}}) {
+    for (FractionMode mode : {FractionMode::Strict, FractionMode::Tolerant}) {
+      const QString e = QString::fromUtf16(c.expr);
+      auto r = woyt(e, mode);
+      ASSERT_FALSE(r.has_value()) << e.toStdString() << " gave " << r->toStdString();
+      EXPECT_EQ(r.error(), c.fault) << e.toStdString();
+    }
+  }
+}
+
+// Every layout of the table, with every choice of its operators, gives the value of the usual
+// reading: the operands are fixed, the operators run through all 4^n choices.
+TEST(Woyt, EveryOperatorChoiceInEveryLayoutHasItsExactValue) {
+  const QStringList layouts = {
+      QStringLiteral("%1%5%2"), QStringLiteral("%1%5%2%6%3"), QStringLiteral("%1%5%2%6%3%7%4"),
+      QStringLiteral("(%1%5%2)%6%3"), QStringLiteral("(%1%5%2)%6%3%7%4"), QStringLiteral("%1%5(%2%6%3)"),
+      QStringLiteral("%1%5(%2%6%3)%7%4"), QStringLiteral("%1%5%2%6(%3%7%4)"), QStringLiteral("(%1%5%2)%6(%3%7%4)"),
+      QStringLiteral("(%1%5%2%6%3)%7%4"), QStringLiteral("%1%5(%2%6%3%7%4)"), QStringLiteral("[(%1%5%2)%6%3]%7%4"),
+      QStringLiteral("[%1%5(%2%6%3)]%7%4"), QStringLiteral("%1%5[(%2%6%3)%7%4]"), QStringLiteral("%1%5[%2%6(%3%7%4)]")};
+  const QString ops = QStringLiteral("＋－×÷");
+  const QStringList operands = {QStringLiteral("5/6"), QStringLiteral("2/7"), QStringLiteral("0.75"), QStringLiteral("3")};
+  for (const QString& layout : layouts) {
+    const int operators = layout.contains(QStringLiteral("%7")) ? 3 : layout.contains(QStringLiteral("%6")) ? 2 : 1;
+    int choices = 1;
+    for (int k = 0; k < operators; ++k) choices *= 4;
+    for (int choice = 0; choice < choices; ++choice) {
+      QString e = layout;
+      for (int k = 1; k <= 4; ++k) e.replace(QStringLiteral("%%1").arg(k), operands[k - 1]);
+      for (int k = 0, rest = choice; k < 3; ++k, rest /= 4) e.replace(QStringLiteral("%%1").arg(k + 5), QString(ops[rest % 4]));
+      const auto expected = test::oracleEvaluate(e);
+      ASSERT_TRUE(expected.has_value()) << e.toStdString();
+      auto r = woyt(e);
+      ASSERT_TRUE(r.has_value()) << e.toStdString() << ": " << faultText(r.error()).toStdString();
+      EXPECT_EQ(test::oracleReadFraction(*r), *expected) << e.toStdString() << " gave " << r->toStdString();
+    }
   }
 }
 
