@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
     CalcFault{u"1/2:0", u"1/2÷0=", FractionFault::ZeroDivisor},
     CalcFault{u"1/0+1", u"1/0＋1=", FractionFault::ZeroDivisor},
     CalcFault{u"1/0", u"1/0=", FractionFault::ZeroDivisor},
+    // A second "/" in one operand is refused, never read as the first fraction alone.
+    CalcFault{u"1/2/3+1", u"", FractionFault::BadOperand},
     CalcFault{u"0/0", u"0/0=", FractionFault::ZeroDivisor},
     CalcFault{u"1/2*(3/0)", u"1/2×(3/0)=", FractionFault::ZeroDivisor},
     CalcFault{u"9999999*9999999*9999999", u"9999999×9999999×9999999=", FractionFault::Overflow},

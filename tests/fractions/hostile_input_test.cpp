@@ -39,7 +39,7 @@ TEST(HostileInput, TypedFractionExpressionsGiveAResultOrAMessage) {
       {"0e40+0." + QString(5000, u'0'), F::Overflow, F::Overflow},
       {"0e40+1", std::nullopt, std::nullopt, "1"},
       {"1/0:0/1", F::ZeroDivisor, F::ZeroDivisor},
-      {"1/2/3/4/5", std::nullopt, F::NoOperator},
+      {"1/2/3/4/5", F::BadOperand, F::NoOperator},
       {"1/2+", F::BadOperand, F::BadOperand},
       {"+", F::BadOperand, F::BadOperand},
       {"－－－", F::BadOperand, F::BadOperand},
@@ -62,7 +62,7 @@ TEST(HostileInput, TypedFractionExpressionsGiveAResultOrAMessage) {
       {"1 1/2+1/2", F::MixedNumber, F::BadOperand},
       {"(1/2+1/3+1/4*2)", F::UnsupportedLayout, F::UnsupportedLayout},
       {"[1/2+1/3]*2", F::UnsupportedLayout, F::UnsupportedLayout},
-      {"1/2/3+1", std::nullopt, F::BadOperand},
+      {"1/2/3+1", F::BadOperand, F::BadOperand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.left(40).toStdString());
