@@ -81,8 +81,12 @@ void EquationWindow::guarded(const std::function<void()>& work) {
 QString EquationWindow::equationMessage(const QString& line) {
   const qsizetype p = line.indexOf(u'=');
   if (p < 0 || line.indexOf(u'=', p + 1) >= 0) return kTermMessage;
-  const QString left = grammarMessage(line.left(p));
-  return left.isEmpty() ? grammarMessage(line.mid(p + 1)) : left;
+  for (const QString& side : {line.left(p), line.mid(p + 1)})
+    if (const QString msg = grammarMessage(side); !msg.isEmpty()) return msg;
+  // A term over 0 is refused before any step, as in the simplifier.
+  for (const QString& side : {line.left(p), line.mid(p + 1)})
+    if (readExpression(side).zeroDenominator) return kDivisionByZero;
+  return {};
 }
 
 QString printedNumber(double v) {
