@@ -33,5 +33,8 @@ void twyt_Click(自动出题& w, Ports& p);
 
 // The formula calculator 算题.
 void thjg_Click(自动出题& w, Ports& p);
+// 算题's word when a whole number passes the 64-bit range: the formula is right, the value too
+// large to write exactly.
+inline const QString kCalculatorTooLarge = QStringLiteral("数太大，无法精确计算！");
 
 }  // namespace kv

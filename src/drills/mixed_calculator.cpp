@@ -48,8 +48,12 @@ void thjg_Click(自动出题& w, Ports& p) {
   if (mapped.trimmed().isEmpty()) return;
   const EvalResult r = evaluate(mapped.trimmed());
   // A whole number beyond the 64-bit range has no exact value here: no "=" that only looks exact.
-  if (!r.ok() || r.wholeOverflow) {
+  if (!r.ok()) {
     p.dlg.message(QStringLiteral("请检查，算式是否有错！"), QStringLiteral("数据输入"));
+    return;
+  }
+  if (r.wholeOverflow) {
+    p.dlg.message(kCalculatorTooLarge, QStringLiteral("数据输入"));
     return;
   }
   w.append(echoFormula(mapped));

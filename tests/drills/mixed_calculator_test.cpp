@@ -64,17 +64,26 @@ TEST(FormulaCalculator, RowsInBothModes) {
 
 TEST(FormulaCalculator, AFormulaThatCannotBeEvaluatedChangesNothing) {
   // A whole number beyond the 64-bit range cannot be held exactly: the message, not a wrong "=".
-  for (const char16_t* typed : {u"1÷0", u"2÷(3-3)", u"3+", u"(1+2", u"abs(3)", u"x×2", u"MsgBox 1", u"2^3",
-                                u"9999999999*9999999999", u"9999999999×9999999999÷1", u"99999999999999999999",
-                                u"-9223372036854775807-2", u"9223372036854775807+1-1"}) {
+  const QString wrong = QStringLiteral("请检查，算式是否有错！");
+  struct Case {
+    const char16_t* typed;
+    QString message;
+  };
+  for (const Case& c : {Case{u"1÷0", wrong}, Case{u"2÷(3-3)", wrong}, Case{u"3+", wrong}, Case{u"(1+2", wrong},
+                        Case{u"abs(3)", wrong}, Case{u"x×2", wrong}, Case{u"MsgBox 1", wrong}, Case{u"2^3", wrong},
+                        Case{u"9999999999*9999999999", kCalculatorTooLarge},
+                        Case{u"9999999999×9999999999÷1", kCalculatorTooLarge},
+                        Case{u"99999999999999999999", kCalculatorTooLarge},
+                        Case{u"-9223372036854775807-2", kCalculatorTooLarge},
+                        Case{u"9223372036854775807+1-1", kCalculatorTooLarge}}) {
     DrillRun r;
     r.w.docText = QStringLiteral("前文\r\n");
     r.w.showDoc();
-    r.dlg.inputAnswers = {QString::fromUtf16(typed)};
+    r.dlg.inputAnswers = {QString::fromUtf16(c.typed)};
     r.run(thjg_Click);
     EXPECT_EQ(r.w.docText, QStringLiteral("前文\r\n"));
     EXPECT_EQ(r.w.boxText(), QStringLiteral("前文\r\n"));
-    EXPECT_EQ(r.dlg.messages, QStringList{QStringLiteral("请检查，算式是否有错！")});
+    EXPECT_EQ(r.dlg.messages, QStringList{c.message}) << QString::fromUtf16(c.typed).toStdString();
   }
 }
 
