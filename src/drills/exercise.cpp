@@ -4,16 +4,6 @@
 
 namespace kv {
 
-void 自动出题::showDoc() {
-  boxText_ = docText;
-  if (onBoxText) onBoxText(boxText_);
-}
-
-void 自动出题::clearBox() {
-  boxText_.clear();
-  if (onBoxText) onBoxText(boxText_);
-}
-
 void 自动出题::closePart(bool breakFirst) {
   if (breakFirst) lineBreak();
   showDoc();

@@ -1,6 +1,7 @@
 #pragma once
 // State and section layout of the exercise window 自动出题: the growing document, the item arrays
 // that every generator reuses, and the steps every section shares.
+#include "core/documenttext.h"
 #include "platform/dialogs.h"
 #include "core/itemvalue.h"
 #include "core/menus.h"
@@ -30,23 +31,13 @@ struct Ports {
 enum class ProblemClose { P1, P2 };  // P1: break, then show; P2: show, then break
 enum class KeyClose { K1, K2 };      // K1: break, then show; K2: show, then break
 
-class 自动出题 {
+// docText: the whole document; generators only append to it.
+class 自动出题 : public DocumentText {
 public:
-  // The whole document; generators only append to it.
-  QString docText;
   // itemText[1] .. itemText[10] and itemNum[1] .. itemNum[15]; index 0 of the outer array is
   // unused so that the numbers read as the window's own field names.
   std::array<ItemArray, 11> itemText{};
   std::array<ItemArray, 16> itemNum{};
-
-  // The rich-text box's text as the generators last set it.
-  const QString& boxText() const { return boxText_; }
-  // Replaces the box's text by docText.
-  void showDoc();
-  // The view clears the box when it is built (a reopened window shows an empty box).
-  void clearBox();
-  // Called with the new text whenever the box's text is replaced; set by the Qt view.
-  std::function<void(const QString&)> onBoxText;
 
   // Section layout steps.
   void append(const QString& text) { docText += text; }
@@ -61,7 +52,6 @@ public:
 private:
   // Ends a problem or key part: a line break, then showing the document, or the other way round.
   void closePart(bool breakFirst);
-  QString boxText_;
 };
 
 // The pieces of a problem or key text joined.

@@ -15,16 +15,6 @@ PaperLayout fractionPaperLayout() {
   return l;
 }
 
-void 分数试卷::showDoc() {
-  boxText_ = docText;
-  if (onBoxText) onBoxText(boxText_);
-}
-
-void 分数试卷::clearBox() {
-  boxText_.clear();
-  if (onBoxText) onBoxText(boxText_);
-}
-
 分数试卷& 分数试卷::defaultWindow() {
   static 分数试卷 w;
   return w;

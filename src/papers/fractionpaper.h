@@ -2,6 +2,7 @@
 // The fraction test paper 分数试卷: its 试卷 command runs the five fraction section builders and
 // takes section 六 from the word-problem bank; its 计算 command replaces the paper by the answer
 // key, every item evaluated exactly and the bank's answers of section 六.
+#include "core/documenttext.h"
 #include "fractions/items.h"
 #include "papers/testpaper.h"
 #include "platform/dialogs.h"
@@ -15,24 +16,15 @@ namespace kv {
 // Item generator of the paper: writes the slots of item k (1..100), false when it gave up.
 using FractionItemGenerator = std::function<bool(int k, FractionItemState& st, RandomSource& rnd)>;
 
-class 分数试卷 {
+class 分数试卷 : public DocumentText {
 public:
-  QString docText;
   // The item slots (with the operand texts the generators share).
   FractionItemState itemState;
   // drawnProblems[i]: the bank number printed at position i + 1 of section 六; 0 before the first
   // paper.  Element 10 is never written.
   std::array<int, 11> drawnProblems{};
 
-  const QString& boxText() const { return boxText_; }
-  void showDoc();
-  void clearBox();
-  std::function<void(const QString&)> onBoxText;
-
   static 分数试卷& defaultWindow();
-
-private:
-  QString boxText_;
 };
 
 struct FractionPaperPorts {

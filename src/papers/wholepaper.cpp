@@ -12,16 +12,6 @@
 
 namespace kv {
 
-void 试卷出题::showDoc() {
-  boxText_ = docText;
-  if (onBoxText) onBoxText(boxText_);
-}
-
-void 试卷出题::clearBox() {
-  boxText_.clear();
-  if (onBoxText) onBoxText(boxText_);
-}
-
 试卷出题& 试卷出题::defaultWindow() {
   static 试卷出题 w;
   return w;

@@ -4,6 +4,7 @@
 // last paper.  Sections 一, 二 and 四 come from the paper's item generators (injected, so that
 // tests can script them), section 三 is four-operand expressions drawn here, sections 五 and 六
 // verbal and word problems of the word-problem builders.
+#include "core/documenttext.h"
 #include "papers/testpaper.h"
 #include "platform/dialogs.h"
 #include "core/itemvalue.h"
@@ -20,9 +21,8 @@ namespace kv {
 // Item generator of the paper: writes shown[k] and expr[k] of item k (1..80), false when it gave up.
 using PaperItemGenerator = std::function<bool(int k, ItemSlots& itemSlots, RandomSource& rnd, NumberMode mode)>;
 
-class 试卷出题 {
+class 试卷出题 : public DocumentText {
 public:
-  QString docText;
   // Items 1..80 as the generators and section 三 wrote them; items 81..100 keep their solution
   // lines in expr.  order[1..80] is the order of the items of sections 一 to 四 on the paper;
   // order[81..100] holds the item's own number once section 五 or 六 made it (never 0, so that
@@ -38,17 +38,7 @@ public:
   // The number mode the last paper was drawn in; its key is rounded by it.
   std::optional<NumberMode> paperMode;
 
-  const QString& boxText() const { return boxText_; }
-  // Replaces the box's text by docText.
-  void showDoc();
-  // A view that is built shows an empty box.
-  void clearBox();
-  std::function<void(const QString&)> onBoxText;
-
   static 试卷出题& defaultWindow();
-
-private:
-  QString boxText_;
 };
 
 // What the paper commands work through: the random source, the dialogs, the number mode the

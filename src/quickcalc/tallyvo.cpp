@@ -10,16 +10,6 @@
 
 namespace kv {
 
-void Tallyvo::showDoc() {
-  boxText_ = docText;
-  if (onBoxText) onBoxText(boxText_);
-}
-
-void Tallyvo::clearBox() {
-  boxText_.clear();
-  if (onBoxText) onBoxText(boxText_);
-}
-
 Tallyvo& Tallyvo::defaultWindow() {
   static Tallyvo w;
   return w;

@@ -2,6 +2,7 @@
 // State and commands of the quick-calculation drill sheet Tallyvo: 出题 draws the order of the
 // 100 items and runs their generators into a sheet of 82-character cells; 计算 replaces the sheet
 // by its answer key.
+#include "core/documenttext.h"
 #include "platform/dialogs.h"
 #include "core/itemslots.h"
 #include "core/menus.h"
@@ -23,27 +24,16 @@ struct QuickCalcPorts {
   NumberMode mode = NumberMode::Other;
 };
 
-class Tallyvo {
+// docText: the sheet after 出题, the key after 计算.
+class Tallyvo : public DocumentText {
 public:
-  // The whole document: the sheet after 出题, the key after 计算.
-  QString docText;
   // The sheet's items; items.order[1..100] is the order in which they stand.
   ItemSlots items;
   // The number mode of the last sheet (none before the first 出题); the key is written in it, so
   // that reopening the window in the other mode does not change the answers of a drawn sheet.
   std::optional<NumberMode> sheetMode;
 
-  const QString& boxText() const { return boxText_; }
-  // Replaces the box's text by docText.
-  void showDoc();
-  // The view clears the box when it is built.
-  void clearBox();
-  std::function<void(const QString&)> onBoxText;
-
   static Tallyvo& defaultWindow();
-
-private:
-  QString boxText_;
 };
 
 inline const QString kSheetHeading = QStringLiteral("速算下面各题：");
