@@ -146,6 +146,44 @@ TEST(FractionDrillView, PaintsTheGridFromTheState) {
   EXPECT_NE(drawn, blank);
 }
 
+// A long answer of the left column's last fraction reaches across the divider between the
+// columns: the divider is broken there, so no digit is struck through; elsewhere it stands whole.
+TEST(FractionDrillView, TheDividerNeverStrikesThroughANumber) {
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(1000, 800);
+  QImage blank(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&blank);
+  state.beginDrill(QStringLiteral(" 计算下列各题："));
+  GridCell& c = state.cells[0];
+  c[Lbl::m] = GridLabel{QStringLiteral("1874161"), true};
+  c[Lbl::n] = GridLabel{QStringLiteral("1048576"), true};
+  c.bars[5] = true;
+  view.surface()->refresh();
+  QImage drawn(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&drawn);
+  const QRgb ground = blank.pixel(blank.width() - 2, blank.height() - 2);
+  // The divider's column: the one dark on the empty grid halfway down.
+  const int mid = static_cast<int>(twipsToPixels(view.surface(), 3200));
+  int x = -1;
+  for (int cx = 0; cx < blank.width() && x < 0; ++cx)
+    if (blank.pixel(cx, mid) != ground) x = cx;
+  ASSERT_GE(x, 0);
+  EXPECT_NEAR(x, twipsToPixels(view.surface(), 5640), 2);
+  // Within the numerator's and the denominator's rows the divider leaves ground between strokes.
+  for (int top : {1800, 2280}) {
+    int open = 0;
+    for (int y = static_cast<int>(twipsToPixels(view.surface(), top)) + 1;
+         y < static_cast<int>(twipsToPixels(view.surface(), top + 315)) - 1; ++y)
+      if (drawn.pixel(x, y) == ground) ++open;
+    EXPECT_GT(open, 0) << top;
+  }
+  // Away from the numbers the divider is whole.
+  EXPECT_EQ(drawn.pixel(x, mid), blank.pixel(x, mid));
+  EXPECT_NE(drawn.pixel(x, mid), ground);
+}
+
 // The printed page holds the drill filling the page's width, on white: not the whole maximized
 // window shrunk into a corner on grey.
 TEST(QtWindowPrinter, DrillFillsThePageWidthOnWhite) {
