@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/commondialog.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "core/twips.h"
@@ -192,10 +193,18 @@ FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
 }
 
 void FractionDrillView::runCommand(const QString& control) {
-  FractionDialogPort dialogs(this);
-  QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
-  FractionPorts ports{programRandom(), dialogs, &printer};
-  FractionCommands::instance().run(control, state_, ports);
+  // A menu command never lets an exception out into the event loop: what went wrong is said in
+  // one message and the grid shows what the command left.
+  try {
+    FractionDialogPort dialogs(this);
+    QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
+    FractionPorts ports{programRandom(), dialogs, &printer};
+    FractionCommands::instance().run(control, state_, ports);
+  } catch (const std::exception& e) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()), kFractionCaption);
+  } catch (...) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误。"), kFractionCaption);
+  }
   surface_->refresh();
 }
 

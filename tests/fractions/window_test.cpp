@@ -3,6 +3,7 @@
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
 #include "fractions/fractionwindow.h"
+#include "platform/commondialog.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace kv {
 namespace {
@@ -118,6 +120,25 @@ TEST(FractionDrillView, TextBoxesFollowTheStateBothWays) {
   const QFont f = view.surface()->textBox(2)->font();
   EXPECT_EQ(f.families().value(0), QStringLiteral("宋体"));
   EXPECT_DOUBLE_EQ(f.pointSizeF(), 10.5);
+}
+
+// A command that fails unexpectedly is reported in Chinese; nothing leaves the menu's slot.
+TEST(FractionDrillView, AFailingCommandIsReportedNotThrownOut) {
+  FractionCommands::instance().add(QStringLiteral("zzFailing"), [](分数& w, FractionPorts&) {
+    w.cells[0].T = QStringLiteral("half");
+    throw std::runtime_error("broken");
+  });
+  test::ScriptedDialogs dlg;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  分数 state;
+  test::FakeWindows windows;
+  {
+    FractionDrillView view(state, windows);
+    EXPECT_NO_THROW(view.runCommand(QStringLiteral("zzFailing")));
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("内部错误：broken")});
+    EXPECT_EQ(view.surface()->textBox(0)->toPlainText(), QStringLiteral("half"));
+  }
+  setDialogPortFactory({});
 }
 
 // The drawn grid reaches the screen: a revealed drill paints its labels and bars.
