@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/commondialog.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "core/twips.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -110,12 +112,28 @@ void FractionSurface::paintEvent(QPaintEvent*) {
   painter.setFont(headingFont);
   painter.drawText(QPointF(0, painter.fontMetrics().ascent()), state_.surfaceText);
 
-  // The divider between the columns.
-  painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
-
   const QFont labelFont = songFont(15.75);
-  painter.setFont(labelFont);
   const QFontMetricsF metrics(labelFont, this);
+
+  // The divider between the columns, broken where a long number of the left column's last
+  // fraction reaches across it, so that no digit is struck through.
+  QRegion numbers;
+  for (int i = 0; i < kCellCount; i += 2) {
+    const GridCell& cell = state_.cells[static_cast<size_t>(i)];
+    for (Lbl l : {numeratorOf(5), denominatorOf(5)}) {
+      if (!cell[l].visible || cell[l].caption.isEmpty()) continue;
+      const double centre = px((kBarX[4][i][0] + kBarX[4][i][1]) / 2.0);
+      const double half = metrics.horizontalAdvance(cell[l].caption) / 2 + 1;
+      const int top = kRowBase[i / 2] + (isNumerator(l) ? 0 : 480);
+      numbers += QRectF(centre - half, px(top), 2 * half, px(kLabelHeight)).toAlignedRect();
+    }
+  }
+  painter.save();
+  painter.setClipRegion(QRegion(rect()).subtracted(numbers));
+  painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
+  painter.restore();
+
+  painter.setFont(labelFont);
   for (int i = 0; i < kCellCount; ++i) {
     const GridCell& cell = state_.cells[static_cast<size_t>(i)];
     const int base = kRowBase[i / 2];
@@ -175,10 +193,18 @@ FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
 }
 
 void FractionDrillView::runCommand(const QString& control) {
-  FractionDialogPort dialogs(this);
-  QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
-  FractionPorts ports{programRandom(), dialogs, &printer};
-  FractionCommands::instance().run(control, state_, ports);
+  // A menu command never lets an exception out into the event loop: what went wrong is said in
+  // one message and the grid shows what the command left.
+  try {
+    FractionDialogPort dialogs(this);
+    QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
+    FractionPorts ports{programRandom(), dialogs, &printer};
+    FractionCommands::instance().run(control, state_, ports);
+  } catch (const std::exception& e) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()), kFractionCaption);
+  } catch (...) {
+    makeDialogPort(this)->message(QStringLiteral("内部错误。"), kFractionCaption);
+  }
   surface_->refresh();
 }
 

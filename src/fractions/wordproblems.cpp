@@ -97,7 +97,11 @@ void drawWordProblems(分数& w, FractionPorts& p, bool general) {
              whole(w.fracNum[3][at]) * whole(w.fracDen[2][at]);
     });
   } else {
-    ok = drawKinds(w, p.rnd, 14, 1, [](int, long long) { return true; });
+    // Kinds 7 and 8 give the second numerator as a discount in tenths (折): one of 10 or more is
+    // no discount at all ("16折"), so such a cell gets another kind.
+    ok = drawKinds(w, p.rnd, 14, 1, [&w](int i, long long kind) {
+      return (kind != 7 && kind != 8) || whole(w.fracNum[2][static_cast<size_t>(i)]) < 10;
+    });
   }
   if (!ok) {
     p.dlg.message(drill::kRedrawCapMessage, kFractionCaption);

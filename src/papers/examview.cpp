@@ -7,6 +7,7 @@
 #include "core/twips.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,16 +63,25 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
   text1_->setFont(song);
+  // The text stands at the top of its box, as in a multi-line box: the results grid covers the
+  // box's lower part.
+  text1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setFaceColour(text1_);
   place(text1_, 120, 0, 5895, 735);
 
   text5_ = new QLineEdit(QStringLiteral("考试时间："), face);
   text5_->setObjectName(QStringLiteral("Text5"));
   text5_->setReadOnly(true);
+  // These two narrow boxes are set in the system face of a Chinese desktop, 宋体 9 pt, and show
+  // their texts from the beginning: "考试时间：" and "01:40:00" only just fit.
+  const QFont small = songFont(9);
+  text5_->setFont(small);
   setFaceColour(text5_);
   place(text5_, 6120, 120, 855, 240);
+  text5_->setCursorPosition(0);
   text4_ = new QLineEdit(face);
   text4_->setObjectName(QStringLiteral("Text4"));
+  text4_->setFont(small);
   setFaceColour(text4_);
   place(text4_, 6120, 360, 735, 240);
 
@@ -145,6 +155,12 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   grid_->setObjectName(QStringLiteral("DataGrid1"));
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   place(grid_, 120, 360, 11055, 9015 + 450);
+  {
+    // The title line in Text1 stays readable above the grid, whatever the face's line height.
+    const int titleBottom = text1_->y() + 2 + QFontMetrics(song).height();
+    const QRect g = grid_->geometry();
+    if (g.top() < titleBottom) grid_->setGeometry(g.left(), titleBottom, g.width(), g.bottom() - titleBottom + 1);
+  }
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
@@ -194,7 +210,8 @@ void ExamView::pull() {
 void ExamView::push() {
   const ExamScreen& s = state_.screen;
   text1_->setText(s.heading);
-  text4_->setText(s.duration);
+  if (text4_->text() != s.duration) text4_->setText(s.duration);
+  if (!text4_->hasFocus()) text4_->setCursorPosition(0);
   text2_->setText(s.name);
   countdown_->setText(s.countdown);
   countdown_->setVisible(s.countdownVisible);
@@ -245,6 +262,8 @@ void ExamView::showResults() {
     while (model_->canFetchMore()) model_->fetchMore();
     if (model_->lastError().isValid()) failure = QStringLiteral("无法读取学生考试表：") + model_->lastError().text();
     grid_->setModel(model_);
+    // Every column, 合计 included, within the grid's width.
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   }
   if (!failure.isEmpty()) {
     dropResults();

@@ -3,6 +3,7 @@
 #include "fractions/fractionview.h"
 #include "fractions/register.h"
 #include "fractions/fractionwindow.h"
+#include "platform/commondialog.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace kv {
 namespace {
@@ -120,6 +122,25 @@ TEST(FractionDrillView, TextBoxesFollowTheStateBothWays) {
   EXPECT_DOUBLE_EQ(f.pointSizeF(), 10.5);
 }
 
+// A command that fails unexpectedly is reported in Chinese; nothing leaves the menu's slot.
+TEST(FractionDrillView, AFailingCommandIsReportedNotThrownOut) {
+  FractionCommands::instance().add(QStringLiteral("zzFailing"), [](分数& w, FractionPorts&) {
+    w.cells[0].T = QStringLiteral("half");
+    throw std::runtime_error("broken");
+  });
+  test::ScriptedDialogs dlg;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  分数 state;
+  test::FakeWindows windows;
+  {
+    FractionDrillView view(state, windows);
+    EXPECT_NO_THROW(view.runCommand(QStringLiteral("zzFailing")));
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("内部错误：broken")});
+    EXPECT_EQ(view.surface()->textBox(0)->toPlainText(), QStringLiteral("half"));
+  }
+  setDialogPortFactory({});
+}
+
 // The drawn grid reaches the screen: a revealed drill paints its labels and bars.
 TEST(FractionDrillView, PaintsTheGridFromTheState) {
   分数 state;
@@ -144,6 +165,44 @@ TEST(FractionDrillView, PaintsTheGridFromTheState) {
   for (int dy = -1; dy <= 1; ++dy) bar = bar || drawn.pixel(x, y + dy) != blank.pixel(x, y + dy);
   EXPECT_TRUE(bar);
   EXPECT_NE(drawn, blank);
+}
+
+// A long answer of the left column's last fraction reaches across the divider between the
+// columns: the divider is broken there, so no digit is struck through; elsewhere it stands whole.
+TEST(FractionDrillView, TheDividerNeverStrikesThroughANumber) {
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(1000, 800);
+  QImage blank(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&blank);
+  state.beginDrill(QStringLiteral(" 计算下列各题："));
+  GridCell& c = state.cells[0];
+  c[Lbl::m] = GridLabel{QStringLiteral("1874161"), true};
+  c[Lbl::n] = GridLabel{QStringLiteral("1048576"), true};
+  c.bars[5] = true;
+  view.surface()->refresh();
+  QImage drawn(view.surface()->size(), QImage::Format_RGB32);
+  view.surface()->render(&drawn);
+  const QRgb ground = blank.pixel(blank.width() - 2, blank.height() - 2);
+  // The divider's column: the one dark on the empty grid halfway down.
+  const int mid = static_cast<int>(twipsToPixels(view.surface(), 3200));
+  int x = -1;
+  for (int cx = 0; cx < blank.width() && x < 0; ++cx)
+    if (blank.pixel(cx, mid) != ground) x = cx;
+  ASSERT_GE(x, 0);
+  EXPECT_NEAR(x, twipsToPixels(view.surface(), 5640), 2);
+  // Within the numerator's and the denominator's rows the divider leaves ground between strokes.
+  for (int top : {1800, 2280}) {
+    int open = 0;
+    for (int y = static_cast<int>(twipsToPixels(view.surface(), top)) + 1;
+         y < static_cast<int>(twipsToPixels(view.surface(), top + 315)) - 1; ++y)
+      if (drawn.pixel(x, y) == ground) ++open;
+    EXPECT_GT(open, 0) << top;
+  }
+  // Away from the numbers the divider is whole.
+  EXPECT_EQ(drawn.pixel(x, mid), blank.pixel(x, mid));
+  EXPECT_NE(drawn.pixel(x, mid), ground);
 }
 
 // The printed page holds the drill filling the page's width, on white: not the whole maximized

@@ -91,6 +91,29 @@ TEST_F(WordProblems, GoldenSentencesFromScriptedDraws) {
             QStringLiteral("÷(－)="));
 }
 
+// A discount is fewer than ten tenths: a cell whose second numerator is 10 or more never gets
+// kind 7 or 8 ("16折后卖"); one below 10 does.
+TEST_F(WordProblems, DiscountsStayBelowTenTenths) {
+  raws({7, 12, 12, 11});  // 7/12, 11/12
+  raws({9, 10, 7, 6});    // 9/10, 6/7
+  for (int i = 2; i < kCellCount; ++i) raws({7, 12, 4, 3});
+  for (long long k : {7, 8, 1, 7, 2, 3, 4, 5}) rnd.pushDraw(k, 14, 1);
+  run("aubm");
+  EXPECT_EQ(w.cellProblemNo[0].number(), 1);
+  EXPECT_EQ(w.cellProblemNo[1].number(), 7);
+  EXPECT_EQ(cellOf(w, 1).T, QStringLiteral("2、一种商品原价9元，6折后卖多少元？"));
+  for (int command = 0; command < 300; ++command) {
+    run("aubm");
+    for (int i = 0; i < kCellCount; ++i) {
+      const auto at = static_cast<size_t>(i);
+      const double kind = w.cellProblemNo[at].number();
+      if (kind == 7 || kind == 8) {
+        EXPECT_LT(w.fracNum[2][at].number(), 10) << cellOf(w, i).T.toStdString();
+      }
+    }
+  }
+}
+
 // What each general kind asks, worked from its sentence with exact rationals.
 mpq_class generalAnswer(long long kind, long long n1, long long n2, long long d2, long long n3, long long d3,
                         long long d4) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,51 @@ TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce
     view.close();
   }
   EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
+  ExamView::setClock(nullptr);
+  setDialogPortFactory({});
+  setDatabasePathOverride(QString());
+}
+
+// What the pupil reads: the duration and its caption from their first character, the results title
+// above the grid, and every column of the grid (合计 last) without scrolling.
+TEST(ExamViewLayout, NarrowBoxesTitleAndGridStayReadable) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ex06.db"));
+  ASSERT_TRUE(ensureDatabase(path));
+  setDatabasePathOverride(path);
+  test::FakeClock clock;
+  test::ScriptedDialogs dlg;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  ExamView::setClock(&clock);
+  test::FakeWindows windows;
+  六年级数学分数试卷 state;
+  {
+    ExamView view(state, windows);
+    view.show();
+    auto* text4 = view.findChild<QLineEdit*>(QStringLiteral("Text4"));
+    auto* text5 = view.findChild<QLineEdit*>(QStringLiteral("Text5"));
+    EXPECT_EQ(text4->text(), QStringLiteral("01:40:00"));
+    EXPECT_EQ(text4->cursorPosition(), 0);
+    EXPECT_EQ(text5->cursorPosition(), 0);
+    view.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("周九"));
+    view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    for (int k = 1; k <= 7; ++k) {
+      view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+      EXPECT_EQ(text4->cursorPosition(), 0) << k;
+    }
+    ASSERT_EQ(state.session(), ExamSession::HandedIn);
+    auto* text1 = view.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* grid = view.findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(text1->text(), kExamResultsTitle);
+    EXPECT_LE(text1->y() + text1->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottom(), grid->y());
+    ASSERT_NE(grid->model(), nullptr);
+    ASSERT_EQ(grid->model()->columnCount(), 8);
+    EXPECT_LE(grid->columnViewportPosition(7) + grid->columnWidth(7), grid->viewport()->width());
+    view.close();
+  }
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
   ExamView::setClock(nullptr);
   setDialogPortFactory({});
   setDatabasePathOverride(QString());
