@@ -47,6 +47,11 @@ QString squareGroupsAroundY(QString s) {
   return w;
 }
 
+void 二元一次方程器::Form_Load() {
+  clear();
+  screenText = QStringLiteral(" ");
+}
+
 QStringList 二元一次方程器::lines() const {
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   return screenText.split(breaks);

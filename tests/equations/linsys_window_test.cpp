@@ -265,6 +265,22 @@ TEST(LinsysView, OpensFromTheRegistryAndTakesKeys) {
   EXPECT_EQ(state.dialogs, nullptr);
 }
 
+TEST(LinsysView, AWindowOpenedAgainStartsFresh) {
+  // Closed with a problem pending: opened again, the typed problem is the one worked out.
+  二元一次方程器 state;
+  state.type("x+y=3\r");
+  ASSERT_FALSE(state.yExpression.isEmpty());
+  {
+    LinsysView view(state);
+    EXPECT_EQ(state.screenText, " ");
+    EXPECT_TRUE(state.firstEquation.isEmpty());
+    EXPECT_TRUE(state.yExpression.isEmpty());
+    state.type("1+1\r");
+    EXPECT_EQ(state.screenText, " 1＋1\r\n=2");
+  }
+  state.dialogs = nullptr;
+}
+
 TEST(LinsysView, TimesAndDivideTakeTwoColumns) {
   QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
   const QList<QRectF> boxes = LinsysView::characterBoxes("2×3＋1", f);
