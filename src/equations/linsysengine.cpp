@@ -654,6 +654,10 @@ QString Engine::isolate(QString eq, const QString& t) {
       if (!r.contains(u'/')) r += QStringLiteral("/1");
       const QStringList lp = l.split(u'/'), rp = r.split(u'/');
       const QString &a = lp[0], &b = lp[1], &c = rp[0], &d = rp[1];
+      // Crossing over a fraction bar multiplies by its denominator: a denominator of 0 (x/0=2) is
+      // a division by zero, not the equation x×1=0×2.
+      for (const QString* den : {&b, &d})
+        if (const std::optional<Rational> v = numberOf(*den); v && v->isZero()) throw Fault{Fault::DivideByZero};
       eq = (c.contains(t) || b.contains(t)) ? b + kTimes + c + u'=' + a + kTimes + d
                                             : a + kTimes + d + u'=' + b + kTimes + c;
       print();

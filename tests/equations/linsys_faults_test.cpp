@@ -49,6 +49,9 @@ const Case kCases[] = {
     {"second equation with a bracket left open", "x+y=3\rx-(y=1\r", " 括号不完整！"},
     {"system answer where a first fails", "x*x+y=3\r", "x×x＋y=3   此方程不是一元一次方程！"},
     {"a fraction before x is its coefficient", "2/3x+1=3\r", "\r\nx=3"},
+    {"a zero denominator under x", "x/0=2\r", "x/0=2  除数为零！"},
+    {"a zero denominator under x on the right", "2=x/0g", "2=x/0  除数为零！"},
+    {"a denominator under x", "x/4=3\r", "\r\nx=12"},
 };
 
 TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {
