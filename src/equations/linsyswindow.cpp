@@ -234,6 +234,11 @@ void 二元一次方程器::system(bool working) {
     }
     if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
     yExpr += xValue;
+    // x/2: x's value ends with its blank, so the bar after it divides.
+    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
+      yExpr += kDivide;
+      ++i;
+    }
   }
   workEquation = yExpr;
   screenText += kCrLf + QStringLiteral("y=") + yExpr;

@@ -52,6 +52,11 @@ const Case kCases[] = {
     {"a zero denominator under x", "x/0=2\r", "x/0=2  除数为零！"},
     {"a zero denominator under x on the right", "2=x/0g", "2=x/0  除数为零！"},
     {"a denominator under x", "x/4=3\r", "\r\nx=12"},
+    {"a bar after a bracket divides", "(x+1)/2=3\r", "\r\nx=5"},
+    {"a bar after a bracket with a factor", "2(x+1)/4=3\r", "\r\nx=5"},
+    {"x over a number on both sides", "x/2=x/3+1\r", "\r\nx=6"},
+    {"two bars after x", "x/1/2=3\r", "x/1/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"x over a number in the first equation", "x/2+y=3\rx-y=0\r", "∣ x=2 \r\n     ∣ y=2\r\n       是方程组的解！"},
 };
 
 TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {
