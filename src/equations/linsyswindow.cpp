@@ -189,6 +189,8 @@ void 二元一次方程器::system(bool working) {
   workEquation = secondEquation(screenText);
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (workEquation.isEmpty()) return;
+  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
+  workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;

@@ -56,6 +56,8 @@ const Case kCases[] = {
     {"a bar after a bracket with a factor", "2(x+1)/4=3\r", "\r\nx=5"},
     {"x over a number on both sides", "x/2=x/3+1\r", "\r\nx=6"},
     {"two bars after x", "x/1/2=3\r", "x/1/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"y over a number in the second equation", "x+3y=36\ry/4+8x=297/4\r", "∣ x=9 \r\n     ∣ y=9\r\n       是方程组的解！"},
+    {"y over a number in both equations", "3x+y/6=109/3\ry/6+8x=289/3\r", "∣ x=12 \r\n     ∣ y=2\r\n       是方程组的解！"},
     {"x over a number in the first equation", "x/2+y=3\rx-y=0\r", "∣ x=2 \r\n     ∣ y=2\r\n       是方程组的解！"},
 };
 
