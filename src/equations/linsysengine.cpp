@@ -181,7 +181,8 @@ QString explicitEquationProducts(const QString& s) {
       while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
       if (j >= 0 && out[j] == u'/') out += kTimes;
     }
-    if (c == u'/' && i + 1 < s.size() && (s[i + 1] == u'x' || s[i + 1] == u'y')) {
+    // A bar next to a letter or after a bracket cannot be the bar of a written fraction: it divides.
+    if (c == u'/' && ((i + 1 < s.size() && (s[i + 1] == u'x' || s[i + 1] == u'y')) || prev == u')' || prev == u']')) {
       out += kDivide;
       continue;
     }
@@ -266,11 +267,17 @@ QString Engine::evaluate(QString e, Mode mode) {
       }
       const qsizetype at = pos[k] - head.size();
       const QString x = text.left(at), y = text.mid(at + 1);
-      if (x.count(u'.') > 1 || y.count(u'.') > 1) {
+      // An operand that runs over "=" (x/2=x/3 in an equation) holds one number on each side.
+      auto twice = [](const QString& operand, QChar c) {
+        for (const QString& side : operand.split(u'='))
+          if (side.count(c) > 1) return true;
+        return false;
+      };
+      if (twice(x, u'.') || twice(y, u'.')) {
         screen_ += kBadDecimal;
         return result;
       }
-      if (x.count(u'/') > 1 || y.count(u'/') > 1) {
+      if (twice(x, u'/') || twice(y, u'/')) {
         screen_ += kBadFraction;
         return result;
       }
@@ -653,7 +660,13 @@ QString Engine::isolate(QString eq, const QString& t) {
       }
       if (!r.contains(u'/')) r += QStringLiteral("/1");
       const QStringList lp = l.split(u'/'), rp = r.split(u'/');
+      // x/1/2 is no fraction: crossing over its first bar alone would drop the second.
+      if (lp.size() > 2 || rp.size() > 2) throw Fault{Fault::Invalid};
       const QString &a = lp[0], &b = lp[1], &c = rp[0], &d = rp[1];
+      // Crossing over a fraction bar multiplies by its denominator: a denominator of 0 (x/0=2) is
+      // a division by zero, not the equation x×1=0×2.
+      for (const QString* den : {&b, &d})
+        if (const std::optional<Rational> v = numberOf(*den); v && v->isZero()) throw Fault{Fault::DivideByZero};
       eq = (c.contains(t) || b.contains(t)) ? b + kTimes + c + u'=' + a + kTimes + d
                                             : a + kTimes + d + u'=' + b + kTimes + c;
       print();

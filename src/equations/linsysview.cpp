@@ -24,6 +24,7 @@ LinsysView::LinsysView(eq::二元一次方程器& state) : state_(state), dialog
   // Key m shows the main window; this window stays open behind it.
   state_.showMain = [] { windows().show(cls::MainWindow); };
   state_.dialogs = &dialogs_;
+  state_.Form_Load();
 }
 
 LinsysView::~LinsysView() {

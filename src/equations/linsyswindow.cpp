@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace kv::eq {
 
 using namespace ls;
@@ -12,13 +14,42 @@ const QString kWideMargin = QStringLiteral("            ∣");
 const QString kErrorTitle = QStringLiteral("错误");
 const QString kNoOperator = QStringLiteral("请输入正确的算式！");
 const QString kSolved = QStringLiteral("是方程组的解！");
+constexpr QChar kBrace = QChar(0x2223);
 
 QString afterLast(const QString& s, QChar c) { return s.mid(s.lastIndexOf(c) + 1); }
+
+// The second equation of a system: what follows the brace.  A Backspace at the prompt takes the
+// blank after the brace sign, so the sign itself ends the brace as well.
+QString secondEquation(const QString& screen) {
+  return screen.mid(std::max(screen.lastIndexOf(u' '), screen.lastIndexOf(kBrace)) + 1);
+}
+
+// Every parenthesis that holds y becomes a square bracket, so that y's expression, itself a
+// parenthesis, can stand inside it: 6÷(y＋1) becomes 6÷[y＋1].
+QString squareGroupsAroundY(QString s) {
+  for (qsizetype i = 0, open = -1; i < s.size(); ++i) {
+    if (s[i] == u'(') {
+      open = i;
+    } else if (s[i] == u')' && open >= 0) {
+      if (s.mid(open, i - open).contains(u'y')) {
+        s[open] = u'[';
+        s[i] = u']';
+      }
+      open = -1;
+    }
+  }
+  return s;
+}
 }  // namespace
 
 二元一次方程器& 二元一次方程器::defaultWindow() {
   static 二元一次方程器 w;
   return w;
+}
+
+void 二元一次方程器::Form_Load() {
+  clear();
+  screenText = QStringLiteral(" ");
 }
 
 QStringList 二元一次方程器::lines() const {
@@ -155,9 +186,11 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString yText = yExpression;
-  workEquation = afterLast(screenText, u' ');
+  workEquation = secondEquation(screenText);
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (workEquation.isEmpty()) return;
+  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
+  workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;
@@ -169,24 +202,31 @@ void 二元一次方程器::system(bool working) {
   if (yInParenthesis) {
     QString scratch;
     const QString expanded = Engine(scratch).expand(explicitEquationProducts(workEquation));
-    if (!expanded.isEmpty()) workEquation = expanded;
+    // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
+    // y's expression inside a square bracket instead, where the solver works it out itself.
+    if (!expanded.isEmpty() && bracketsWellFormed(expanded)) workEquation = expanded;
+    else if (!workEquation.contains(u'[')) workEquation = squareGroupsAroundY(workEquation);
   }
   workEquation.replace(u'y', yText);
   firstEquation = screenText;
-  screenText += kCrLf;
   yExpression.clear();
-  Engine engine(screenText);
-  const bool solved = engine.solve(workEquation);
-  eqPos = engine.eqPos;
+  // The solver writes into a transcript of its own: its working, or only a message when a check
+  // fails before the working starts.  Either follows the two equation lines once.
+  QString solverText;
+  const bool solved = [&] {
+    Engine engine(solverText);
+    const bool ok = engine.solve(workEquation);
+    eqPos = engine.eqPos;
+    return ok;
+  }();
+  screenText = firstEquation + kCrLf + solverText;
   // A failed run is the outcome of this system: both keys show it until the window is cleared.
   auto fail = [&] {
     solvedText = solvedTextWide = screenText;
   };
-  if (!solved) {
-    screenText = firstEquation + kCrLf + screenText;
-    return fail();
-  }
-  screenText = firstEquation + kCrLf + screenText + u' ';
+  if (!solved) return fail();
+  screenText += u' ';
+  Engine engine(screenText);
   const QString xValue = afterLast(screenText, u'=');
   QString yExpr;
   for (qsizetype i = 0; i < yText.size(); ++i) {
@@ -196,6 +236,11 @@ void 二元一次方程器::system(bool working) {
     }
     if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
     yExpr += xValue;
+    // x/2: x's value ends with its blank, so the bar after it divides.
+    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
+      yExpr += kDivide;
+      ++i;
+    }
   }
   workEquation = yExpr;
   screenText += kCrLf + QStringLiteral("y=") + yExpr;

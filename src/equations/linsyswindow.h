@@ -16,6 +16,10 @@ public:
   二元一次方程器() = default;
   static 二元一次方程器& defaultWindow();
 
+  // Loading the window (each time it is opened after being closed): the transcript is one blank
+  // and no problem is pending, so a problem typed in a reopened window is the one worked out.
+  void Form_Load();
+
   // One key press by character code: Enter 13, Backspace 8, '*' types "×", '\\' types "÷".
   void key(char16_t code);
   // Keys for a whole text; "×" "÷" "＋" "－" are typed with their keys, '\r' is Enter, '\b' Backspace.

@@ -49,6 +49,16 @@ const Case kCases[] = {
     {"second equation with a bracket left open", "x+y=3\rx-(y=1\r", " 括号不完整！"},
     {"system answer where a first fails", "x*x+y=3\r", "x×x＋y=3   此方程不是一元一次方程！"},
     {"a fraction before x is its coefficient", "2/3x+1=3\r", "\r\nx=3"},
+    {"a zero denominator under x", "x/0=2\r", "x/0=2  除数为零！"},
+    {"a zero denominator under x on the right", "2=x/0g", "2=x/0  除数为零！"},
+    {"a denominator under x", "x/4=3\r", "\r\nx=12"},
+    {"a bar after a bracket divides", "(x+1)/2=3\r", "\r\nx=5"},
+    {"a bar after a bracket with a factor", "2(x+1)/4=3\r", "\r\nx=5"},
+    {"x over a number on both sides", "x/2=x/3+1\r", "\r\nx=6"},
+    {"two bars after x", "x/1/2=3\r", "x/1/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"y over a number in the second equation", "x+3y=36\ry/4+8x=297/4\r", "∣ x=9 \r\n     ∣ y=9\r\n       是方程组的解！"},
+    {"y over a number in both equations", "3x+y/6=109/3\ry/6+8x=289/3\r", "∣ x=12 \r\n     ∣ y=2\r\n       是方程组的解！"},
+    {"x over a number in the first equation", "x/2+y=3\rx-y=0\r", "∣ x=2 \r\n     ∣ y=2\r\n       是方程组的解！"},
 };
 
 TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {

@@ -193,6 +193,45 @@ TEST(LinsysWindow, SystemDetails) {
   EXPECT_TRUE(b.screenText.endsWith("∣ x=7/3 \r\n     ∣ y=4/3\r\n       是方程组的解！"));
 }
 
+TEST(LinsysWindow, SecondEquationMessagesFollowTheBraceOnce) {
+  // A check that fails before the working starts: the two equation lines, then the message.
+  二元一次方程器 w;
+  w.type("x+y=3\rx-(y=1\r");
+  EXPECT_EQ(w.screenText, joined({"     ∣  x＋y=3", "     ∣ x－(y=1", " 括号不完整！"}));
+  w.key(u'g');
+  EXPECT_EQ(w.screenText, joined({"     ∣  x＋y=3", "     ∣ x－(y=1", " 括号不完整！"}));
+
+  // A product of two brackets with x and y is no linear equation; it says so, once.
+  二元一次方程器 p;
+  p.type("x+y=3\r(x+1)*(y+1)=6\r");
+  EXPECT_EQ(p.screenText.count("x＋y=3"), 1) << p.screenText.toStdString();
+  EXPECT_TRUE(p.screenText.startsWith("     ∣  x＋y=3\r\n     ∣ (x＋1)×(y＋1)=6\r\n"));
+  EXPECT_TRUE(p.screenText.endsWith(ls::kCheckEquation)) << p.screenText.toStdString();
+}
+
+TEST(LinsysWindow, SecondEquationThroughABracketThatCannotBeMultipliedOut) {
+  // y+1 = 3: y = 2, x = 1.
+  二元一次方程器 w;
+  w.type("x+y=3\r6\\(y+1)=2\r");
+  EXPECT_TRUE(w.screenText.endsWith("∣ x=1 \r\n     ∣ y=2\r\n       是方程组的解！")) << w.screenText.toStdString();
+  // y−1 = 2: y = 3, x = 2.
+  二元一次方程器 d;
+  d.type("x+y=5\r10\\(y-1)=5g");
+  EXPECT_TRUE(d.screenText.endsWith("x=2 y=3是方程组的解！")) << d.screenText.toStdString();
+}
+
+TEST(LinsysWindow, BackspaceAtTheSecondEquationsPrompt) {
+  // The blank after the brace is gone; what follows the brace sign is still the second equation.
+  二元一次方程器 w;
+  w.type("x+y=3\r\b");
+  EXPECT_EQ(w.screenText, "     ∣  x＋y=3\r\n     ∣");
+  w.key(13);  // nothing typed yet: the window waits
+  EXPECT_EQ(w.screenText, "     ∣  x＋y=3\r\n     ∣");
+  EXPECT_EQ(w.yExpression, "(3－x)");
+  w.type("x-y=1\r");
+  EXPECT_TRUE(w.screenText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！")) << w.screenText.toStdString();
+}
+
 void press(QWidget* w, Qt::Key key, const QString& text) {
   QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(w, &e);
@@ -224,6 +263,22 @@ TEST(LinsysView, OpensFromTheRegistryAndTakesKeys) {
   view->close();
   QApplication::processEvents();
   EXPECT_EQ(state.dialogs, nullptr);
+}
+
+TEST(LinsysView, AWindowOpenedAgainStartsFresh) {
+  // Closed with a problem pending: opened again, the typed problem is the one worked out.
+  二元一次方程器 state;
+  state.type("x+y=3\r");
+  ASSERT_FALSE(state.yExpression.isEmpty());
+  {
+    LinsysView view(state);
+    EXPECT_EQ(state.screenText, " ");
+    EXPECT_TRUE(state.firstEquation.isEmpty());
+    EXPECT_TRUE(state.yExpression.isEmpty());
+    state.type("1+1\r");
+    EXPECT_EQ(state.screenText, " 1＋1\r\n=2");
+  }
+  state.dialogs = nullptr;
 }
 
 TEST(LinsysView, TimesAndDivideTakeTwoColumns) {
