@@ -86,6 +86,24 @@ QString examClockText(qint64 seconds) {
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Characters that continue a number: a part of one ("0" of "40", "1" of "1/3" or "3：2") is not
+// that number.
+static bool continuesNumber(QChar c) {
+  return c.isDigit() || c == u'.' || c == u'/' || c == u':' || c == u'：' || c == u'%' || c == u'％';
+}
+
+// Whether `part` stands in `whole` without cutting a number at either of its ends: "120人"
+// stands in "男生120人，女生32人。", "0米" does not stand in "40米。".
+static bool containsWholeNumbers(const QString& whole, const QString& part) {
+  for (qsizetype at = whole.indexOf(part); at >= 0; at = whole.indexOf(part, at + 1)) {
+    const qsizetype end = at + part.size();
+    const bool cutsBefore = at > 0 && continuesNumber(part.front()) && continuesNumber(whole[at - 1]);
+    const bool cutsAfter = end < whole.size() && continuesNumber(part.back()) && continuesNumber(whole[end]);
+    if (!cutsBefore && !cutsAfter) return true;
+  }
+  return false;
+}
+
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
@@ -94,7 +112,7 @@ bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // A full stop or a unit alone occurs in nearly every answer: only a number counts.
   if (!holdsDigit(core)) return false;
   if (typed == expected || core == expected) return true;
-  if (expected.contains(core)) return true;
+  if (containsWholeNumbers(expected, core)) return true;
   // Worked out as arithmetic, never run as a script: the value is a number, and a number never
   // equals an answer text ("30+10" against "40米。").
   const EvalResult r = evaluate(withoutBlanks(typed));
