@@ -1,5 +1,6 @@
 #include "equations/equationview.h"
 
+#include "equations/transcriptpaint.h"
 #include "platform/windows.h"
 
 #include <QFontMetrics>
@@ -10,15 +11,7 @@ namespace kv {
 
 EquationView::EquationView(eq::EquationWindow& state, const QString& designCaption) : state_(state) {
   setWindowTitle(designCaption);
-  QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
-  f.setPointSizeF(15.75);
-  f.setStyleHint(QFont::Monospace);
-  setFont(f);
-  setFocusPolicy(Qt::StrongFocus);
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  setPalette(pal);
+  setUpTranscriptSurface(*this);
   resize(900, 600);
   // Key m shows the main window; this window stays open behind it.
   state_.showMain = [] { windows().show(cls::MainWindow); };
@@ -27,58 +20,17 @@ EquationView::EquationView(eq::EquationWindow& state, const QString& designCapti
 EquationView::~EquationView() = default;
 
 namespace {
-// East Asian wide characters: they take two columns of a monospaced CJK face.
-bool isWide(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF && u != 0x303F) ||
-         (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
-         (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
-}
+// "×" and "÷" take one column here: a CJK face draws them full-width, and they are shrunk.
+bool wideHere(QChar c) { return eastAsianWide(c); }
 }  // namespace
 
 QList<QRectF> EquationView::characterBoxes(const QString& line, const QFont& font) {
-  const QFontMetricsF fm(font);
-  const qreal column = fm.horizontalAdvance(QLatin1Char('0'));
-  QList<QRectF> boxes;
-  qreal x = 0;
-  for (const QChar c : line) {
-    const qreal w = isWide(c) ? 2 * column : column;
-    boxes << QRectF(x, 0, w, fm.height());
-    x += w;
-  }
-  return boxes;
+  return transcriptBoxes(line, font, wideHere);
 }
 
 void EquationView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setFont(font());
-  painter.setPen(Qt::black);
-  const QFontMetricsF fm(font());
-  qreal top = 0;
-  for (const QString& line : state_.lines()) {
-    const QList<QRectF> boxes = characterBoxes(line, font());
-    const qreal baseline = top + fm.ascent();
-    for (qsizetype i = 0; i < line.size(); ++i) {
-      if (line[i] == u' ') continue;
-      const QRectF& box = boxes[i];
-      const QString glyph(line[i]);
-      const qreal advance = fm.horizontalAdvance(glyph);
-      const QRectF ink = fm.tightBoundingRect(glyph);
-      painter.save();
-      if (advance > box.width() && ink.width() > box.width()) {
-        // A glyph wider than its columns is shrunk about the middle of its ink, keeping its shape.
-        const qreal k = box.width() / ink.width();
-        painter.translate(box.center().x(), baseline + ink.center().y());
-        painter.scale(k, k);
-        painter.translate(-ink.center().x(), -ink.center().y());
-      } else {
-        painter.translate(box.center().x() - advance / 2, baseline);
-      }
-      painter.drawText(QPointF(0, 0), glyph);
-      painter.restore();
-    }
-    top += fm.lineSpacing();
-  }
+  paintTranscript(painter, state_.lines(), font(), wideHere);
 }
 
 void EquationView::keyPressEvent(QKeyEvent* event) {
