@@ -823,24 +823,26 @@ void cutHead(const QString& head, QString& prefix, QString& factor, bool& negati
 }
 }  // namespace
 
+QString Engine::numericGroupsWorkedOut(const QString& s, const char16_t* kept) {
+  QString out;
+  for (qsizetype i = 0; i < s.size();) {
+    if (s[i] == u'(') {
+      const qsizetype q = s.indexOf(u')', i + 1);
+      const QString content = q < 0 ? QString() : s.mid(i + 1, q - i - 1);
+      if (q > 0 && !hasAny(content, kept)) {
+        out += groupValue(content);
+        i = q + 1;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  return out.isEmpty() ? s : out;
+}
+
 QString Engine::expand(QString s) {
   // Numeric groups first: a parenthesis without a letter becomes its value.
-  {
-    QString out;
-    for (qsizetype i = 0; i < s.size();) {
-      if (s[i] == u'(') {
-        const qsizetype q = s.indexOf(u')', i + 1);
-        const QString content = q < 0 ? QString() : s.mid(i + 1, q - i - 1);
-        if (q > 0 && !hasAny(content, u"()[]xy")) {
-          out += groupValue(content);
-          i = q + 1;
-          continue;
-        }
-      }
-      out += s[i++];
-    }
-    if (!out.isEmpty()) s = out;
-  }
+  s = numericGroupsWorkedOut(s, u"()[]xy");
   for (int round = 0; s.contains(u'('); ++round) {
     // A division by a bracket with a letter in it cannot be multiplied out.
     if (s.contains(kDivideS + u'(') || round > kMostRounds) return {};
@@ -895,22 +897,7 @@ QString Engine::expand(QString s) {
 
 QString Engine::clearDivisors(QString s) {
   // Numeric groups become their values; groups with x stay.
-  {
-    QString out;
-    for (qsizetype i = 0; i < s.size();) {
-      if (s[i] == u'(') {
-        const qsizetype q = s.indexOf(u')', i + 1);
-        const QString content = q < 0 ? QString() : s.mid(i + 1, q - i - 1);
-        if (q > 0 && !hasAny(content, u"()x")) {
-          out += groupValue(content);
-          i = q + 1;
-          continue;
-        }
-      }
-      out += s[i++];
-    }
-    if (!out.isEmpty()) s = out;
-  }
+  s = numericGroupsWorkedOut(s, u"()x");
   const QString divBracket = kDivideS + u'(', bracketDiv = QStringLiteral(")") + kDivide;
   if (!s.contains(divBracket) && !s.contains(bracketDiv)) return s;
   const qsizetype e1 = s.indexOf(u'=');
@@ -1031,6 +1018,25 @@ bool Engine::solve(const QString& equation) {
   return true;
 }
 
+void Engine::workOutGroup(QString& e, QChar open, QChar close) {
+  const qsizetype a = e.indexOf(open);
+  const qsizetype b = e.indexOf(close, a);
+  if (a < 0 || b < 0) throw Fault{Fault::Invalid};
+  const QString g = e.mid(a + 1, b - a - 1);
+  const qsizetype x = e.indexOf(u'x');
+  if (x < 0 || x < a || x > b) {
+    e = e.left(a) + groupValue(g) + e.mid(b + 1);
+    return;
+  }
+  const qsizetype pa = e.indexOf(u'(', b);
+  if (pa >= 0) {
+    const qsizetype pb = e.indexOf(u')', pa);
+    if (pb < 0) throw Fault{Fault::Invalid};
+    e = e.left(pa) + groupValue(e.mid(pa + 1, pb - pa - 1)) + e.mid(pb + 1);
+  }
+  e = g + u'=' + isolate(e, g);
+}
+
 QString Engine::solveSteps(QString e) {
   // Linearity, before anything is printed.
   auto refuse = [&] {
@@ -1138,11 +1144,6 @@ QString Engine::solveSteps(QString e) {
   }
 
   auto print = [&](const QString& line) { printStep(line, eqPos); };
-  auto groupAt = [&](QChar openC, QChar closeC, qsizetype& a, qsizetype& b) {
-    a = e.indexOf(openC);
-    b = e.indexOf(closeC, a);
-    if (a < 0 || b < 0) throw Fault{Fault::Invalid};
-  };
   auto toParens = [](QString s) {
     s.replace(u'[', u'(');
     s.replace(u']', u')');
@@ -1169,21 +1170,7 @@ QString Engine::solveSteps(QString e) {
       print(e);
       if (e.isEmpty()) throw Fault{Fault::Invalid};
     } else {
-      qsizetype a, b;
-      groupAt(u'[', u']', a, b);
-      const QString g = e.mid(a + 1, b - a - 1);
-      const qsizetype x = e.indexOf(u'x');
-      if (x < 0 || x < a || x > b) {
-        e = e.left(a) + groupValue(g) + e.mid(b + 1);
-      } else {
-        const qsizetype pa = e.indexOf(u'(', b);
-        if (pa >= 0) {
-          const qsizetype pb = e.indexOf(u')', pa);
-          if (pb < 0) throw Fault{Fault::Invalid};
-          e = e.left(pa) + groupValue(e.mid(pa + 1, pb - pa - 1)) + e.mid(pb + 1);
-        }
-        e = g + u'=' + isolate(e, g);
-      }
+      workOutGroup(e, u'[', u']');
     }
   }
 
@@ -1206,21 +1193,7 @@ QString Engine::solveSteps(QString e) {
       if (e.isEmpty()) throw Fault{Fault::Invalid};
       print(e);
     } else {
-      qsizetype a, b;
-      groupAt(u'(', u')', a, b);
-      const QString g = e.mid(a + 1, b - a - 1);
-      const qsizetype x = e.indexOf(u'x');
-      if (x < 0 || x < a || x > b) {
-        e = e.left(a) + groupValue(g) + e.mid(b + 1);
-      } else {
-        const qsizetype pa = e.indexOf(u'(', b);
-        if (pa >= 0) {
-          const qsizetype pb = e.indexOf(u')', pa);
-          if (pb < 0) throw Fault{Fault::Invalid};
-          e = e.left(pa) + groupValue(e.mid(pa + 1, pb - pa - 1)) + e.mid(pb + 1);
-        }
-        e = g + u'=' + isolate(e, g);
-      }
+      workOutGroup(e, u'(', u')');
     }
   }
 

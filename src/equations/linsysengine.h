@@ -96,6 +96,11 @@ private:
   QString rewriteSearch(const QString& line);
   QString commonFactor(const QString& s);
   QString groupValue(const QString& content);
+  // `s` with every parenthesis whose content holds none of `kept` replaced by its value.
+  QString numericGroupsWorkedOut(const QString& s, const char16_t* kept);
+  // The first open … close group of `e`: its value when x stands outside it; otherwise the
+  // equation rewritten as "group = the rest solved for it" (a parenthesis after it worked out).
+  void workOutGroup(QString& e, QChar open, QChar close);
   bool zeroValue(const QString& text);
   QString solveSteps(QString e);
 
