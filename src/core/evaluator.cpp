@@ -1,5 +1,6 @@
 #include "core/evaluator.h"
 
+#include "core/arithgrammar.h"
 #include "core/numbers.h"
 
 #include <climits>
@@ -24,87 +25,43 @@ struct Failure {
   QString why;
 };
 
-class Parser {
-public:
-  explicit Parser(const QString& s) : s_(s) {}
-
-  Num parseAll() {
-    Num v = expr();
-    skip();
-    if (pos_ != s_.size()) throw Failure{QStringLiteral("语法错误")};
-    return v;
-  }
-
-private:
-  void skip() {
-    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
-  }
-  bool take(char16_t c) {
-    skip();
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
-      return true;
+// Doubles, with whole numbers kept exact in 64 bits as long as they fit.
+struct DoubleArith {
+  using Value = Num;
+  [[noreturn]] void fail(GrammarFault f) {
+    switch (f) {
+      case GrammarFault::TooDeep: throw Failure{QStringLiteral("括号太深")};
+      case GrammarFault::MissingClose: throw Failure{QStringLiteral("缺少右括号")};
+      case GrammarFault::Syntax: break;
     }
-    return false;
+    throw Failure{QStringLiteral("语法错误")};
   }
-
-  Num expr() {
-    Num v = term();
-    for (;;) {
-      if (take(u'+')) v = add(v, term(), +1);
-      else if (take(u'-')) v = add(v, term(), -1);
-      else return v;
+  Num number(const QString& run) {
+    if (run.isEmpty() || run == u'.') fail(GrammarFault::Syntax);
+    if (!run.contains(u'.')) {
+      bool fits = false;
+      const long long i = run.toLongLong(&fits);
+      if (fits) return fromInt(i);
+      return finite(fromDouble(readBack(run), true));
     }
+    return finite(fromDouble(readBack(run)));
   }
-
-  Num term() {
-    Num v = unary();
-    for (;;) {
-      if (take(u'*')) {
-        v = mul(v, unary());
-      } else if (take(u'/')) {
-        Num r = unary();
-        if (r.d == 0.0) throw Failure{QStringLiteral("除数为零")};
-        v = finite(fromDouble(v.d / r.d, v.overflow || r.overflow));
-      } else {
-        return v;
-      }
+  Num add(const Num& a, const Num& b) { return sum(a, b, +1); }
+  Num sub(const Num& a, const Num& b) { return sum(a, b, -1); }
+  Num mul(const Num& a, const Num& b) {
+    if (a.whole && b.whole) {
+      long long r;
+      if (!__builtin_mul_overflow(a.i, b.i, &r)) return fromInt(r);
     }
+    return finite(fromDouble(a.d * b.d, a.overflow || b.overflow || (a.whole && b.whole)));
   }
-
-  // A run of signs is read in a loop, not by recursion: a typed "------…1" must not exhaust the stack.
-  Num unary() {
-    bool negate = false;
-    for (;;) {
-      if (take(u'-')) negate = !negate;
-      else if (!take(u'+')) break;
-    }
-    Num v = primary();
-    if (!negate) return v;
+  Num div(const Num& a, const Num& b) {
+    if (b.d == 0.0) throw Failure{QStringLiteral("除数为零")};
+    return finite(fromDouble(a.d / b.d, a.overflow || b.overflow));
+  }
+  Num negate(const Num& v) {
     if (v.whole && v.i != LLONG_MIN) return fromInt(-v.i);
     return fromDouble(-v.d, v.overflow || v.whole);
-  }
-
-  Num primary() {
-    skip();
-    if (take(u'(')) {
-      if (++depth_ > 200) throw Failure{QStringLiteral("括号太深")};
-      Num v = expr();
-      if (!take(u')')) throw Failure{QStringLiteral("缺少右括号")};
-      --depth_;
-      return v;
-    }
-    const qsizetype end = decimalRunEnd(s_, pos_);
-    const QString num = s_.mid(pos_, end - pos_);
-    pos_ = end;
-    if (num.isEmpty() || num == u'.') throw Failure{QStringLiteral("语法错误")};
-    if (!num.contains(u'.')) {
-      bool fits = false;
-      const long long i = num.toLongLong(&fits);
-      if (fits) return fromInt(i);
-      return finite(fromDouble(readBack(num), true));
-    }
-    return finite(fromDouble(readBack(num)));
   }
 
   // A number or a step beyond the double range is an overflow at once: carried on, it could turn
@@ -113,7 +70,7 @@ private:
     if (!std::isfinite(v.d)) throw Failure{QStringLiteral("溢出")};
     return v;
   }
-  static Num add(Num a, Num b, int sign) {
+  static Num sum(const Num& a, const Num& b, int sign) {
     if (a.whole && b.whole) {
       long long r;
       bool over = sign > 0 ? __builtin_add_overflow(a.i, b.i, &r) : __builtin_sub_overflow(a.i, b.i, &r);
@@ -121,17 +78,6 @@ private:
     }
     return finite(fromDouble(sign > 0 ? a.d + b.d : a.d - b.d, a.overflow || b.overflow || (a.whole && b.whole)));
   }
-  static Num mul(Num a, Num b) {
-    if (a.whole && b.whole) {
-      long long r;
-      if (!__builtin_mul_overflow(a.i, b.i, &r)) return fromInt(r);
-    }
-    return finite(fromDouble(a.d * b.d, a.overflow || b.overflow || (a.whole && b.whole)));
-  }
-
-  const QString& s_;
-  qsizetype pos_ = 0;
-  int depth_ = 0;
 };
 
 }  // namespace
@@ -146,8 +92,8 @@ EvalResult evaluate(const QString& expression) {
   EvalResult r;
   if (s.isEmpty()) return r;
   try {
-    Parser p(s);
-    Num v = p.parseAll();
+    DoubleArith arith;
+    Num v = ArithmeticParser<DoubleArith>(s, arith).all();
     if (!std::isfinite(v.d)) throw Failure{QStringLiteral("溢出")};
     r.kind = EvalResult::Kind::Value;
     r.value = v.d;

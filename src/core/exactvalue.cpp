@@ -1,5 +1,7 @@
 #include "core/exactvalue.h"
 
+#include "core/arithgrammar.h"
+
 #include <gmpxx.h>
 
 #include <cmath>
@@ -12,101 +14,46 @@ struct Fault {
   ExactFault kind;
 };
 
-class Parser {
-public:
-  explicit Parser(const QString& s) : s_(s) {}
-
-  mpq_class all() {
-    skip();
-    if (pos_ == s_.size()) return 0;
-    mpq_class v = sum();
-    skip();
-    if (pos_ != s_.size()) throw Fault{ExactFault::Syntax};
-    return v;
-  }
-
-private:
-  void skip() {
-    while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
-  }
-  bool take(char16_t c) {
-    skip();
-    if (pos_ < s_.size() && s_[pos_] == c) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-  mpq_class sum() {
-    mpq_class v = productTerm();
-    for (;;) {
-      if (take(u'+')) v += productTerm();
-      else if (take(u'-')) v -= productTerm();
-      else return v;
-    }
-  }
-  mpq_class productTerm() {
-    mpq_class v = signedFactor();
-    for (;;) {
-      if (take(u'*')) {
-        v *= signedFactor();
-      } else if (take(u'/')) {
-        const mpq_class d = signedFactor();
-        if (d == 0) throw Fault{ExactFault::DivisionByZero};
-        v /= d;
-      } else {
-        return v;
-      }
-    }
-  }
-  // A run of signs is read in a loop, so a long run cannot exhaust the stack.
-  mpq_class signedFactor() {
-    bool negate = false;
-    for (;;) {
-      if (take(u'-')) negate = !negate;
-      else if (!take(u'+')) break;
-    }
-    mpq_class v;
-    if (take(u'(')) {
-      if (++depth_ > 200) throw Fault{ExactFault::Syntax};
-      v = sum();
-      if (!take(u')')) throw Fault{ExactFault::Syntax};
-      --depth_;
-    } else {
-      v = number();
-    }
-    if (negate) v = -v;
-    return v;
-  }
-  mpq_class number() {
-    skip();
+// Exact rationals: every number read over its own power of ten.
+struct ExactArith {
+  using Value = mpq_class;
+  [[noreturn]] void fail(GrammarFault) { throw Fault{ExactFault::Syntax}; }
+  mpq_class number(const QString& run) {
+    const std::string text = run.toStdString();
     std::string digits;
     unsigned long decimals = 0;
     bool point = false;
-    while (pos_ < s_.size()) {
-      const char16_t c = s_[pos_].unicode();
-      if (c >= u'0' && c <= u'9') {
-        digits.push_back(static_cast<char>(c));
-        if (point) ++decimals;
-      } else if (c == u'.' && !point) {
+    for (char c : text) {
+      if (c == '.') {
         point = true;
-      } else {
-        break;
+        continue;
       }
-      ++pos_;
+      digits.push_back(c);
+      if (point) ++decimals;
     }
-    if (digits.empty()) throw Fault{ExactFault::Syntax};
+    if (digits.empty()) fail(GrammarFault::Syntax);
     mpz_class den;
     mpz_ui_pow_ui(den.get_mpz_t(), 10, decimals);
     mpq_class v(mpz_class(digits, 10), den);
     v.canonicalize();
     return v;
   }
-
-  const QString& s_;
-  qsizetype pos_ = 0;
-  int depth_ = 0;
+  mpq_class add(const mpq_class& a, const mpq_class& b) { return a + b; }
+  mpq_class sub(const mpq_class& a, const mpq_class& b) { return a - b; }
+  mpq_class mul(const mpq_class& a, const mpq_class& b) { return a * b; }
+  mpq_class div(const mpq_class& a, const mpq_class& b) {
+    if (b == 0) throw Fault{ExactFault::DivisionByZero};
+    return a / b;
+  }
+  mpq_class negate(const mpq_class& v) { return -v; }
 };
+
+// The value of a whole text; an empty text is 0.
+mpq_class exactValueOf(const QString& s) {
+  if (s.trimmed().isEmpty()) return 0;
+  ExactArith arith;
+  return ArithmeticParser<ExactArith>(s, arith).all();
+}
 
 mpz_class power10(long n) {
   mpz_class p;
@@ -167,7 +114,7 @@ ExactRounding roundingOf(const mpq_class& v, int decimals) {
 template <class F>
 auto guarded(const QString& expr, F f) -> std::expected<decltype(f(mpq_class())), ExactFault> {
   try {
-    return f(Parser(expr).all());
+    return f(exactValueOf(expr));
   } catch (const Fault& fault) {
     return std::unexpected(fault.kind);
   }
