@@ -1,6 +1,5 @@
 #include "drills/exercise.h"
 
-#include "platform/appstate.h"
 
 namespace kv {
 
@@ -108,8 +107,8 @@ bool ExerciseCommands::enabled(const MenuNode& node) const {
   return anyCommand(node, [this](const QString& control) { return has(control); });
 }
 
-QString exerciseLoadCaption() {
-  switch (numberModeFromText(numberMode())) {
+QString exerciseLoadCaption(NumberMode mode) {
+  switch (mode) {
     case NumberMode::Whole: return kWholeModeText + QStringLiteral("出题自动化");
     case NumberMode::Decimal: return kDecimalModeText + QStringLiteral("出题自动化");
     case NumberMode::Other: break;

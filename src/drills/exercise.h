@@ -101,7 +101,7 @@ const MenuNode& calculatorMenuItem();
 
 // Caption the window's loading gives, by number mode; empty when the mode is neither "整数" nor
 // "小数" (the window then keeps its designed caption).
-QString exerciseLoadCaption();
+QString exerciseLoadCaption(NumberMode mode);
 inline const QString kExerciseDesignCaption = QStringLiteral("整数、小数出题自动化");
 
 }  // namespace kv

@@ -14,7 +14,7 @@ ExerciseView::ExerciseView(std::unique_ptr<自动出题> own) : ExerciseView(*ow
 
 ExerciseView::ExerciseView(自动出题& state)
     : DocumentView(cls::Exercise, kExerciseDesignCaption), state_(state) {
-  const QString caption = exerciseLoadCaption();
+  const QString caption = exerciseLoadCaption(numberModeFromText(numberMode()));
   if (!caption.isEmpty()) setWindowTitle(caption);
 
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };

@@ -40,12 +40,7 @@ TEST(ExerciseMenu, SubmenusStandEnabledOnlyWithACommandBelow) {
 }
 
 TEST(ExerciseMenu, LoadingCaptionFollowsTheNumberMode) {
-  const QString before = numberMode();
-  numberMode() = "整数";
-  EXPECT_EQ(exerciseLoadCaption(), "整数出题自动化");
-  numberMode() = "小数";
-  EXPECT_EQ(exerciseLoadCaption(), "小数出题自动化");
-  numberMode() = "";
-  EXPECT_EQ(exerciseLoadCaption(), "");
-  numberMode() = before;
+  EXPECT_EQ(exerciseLoadCaption(numberModeFromText("整数")), "整数出题自动化");
+  EXPECT_EQ(exerciseLoadCaption(numberModeFromText("小数")), "小数出题自动化");
+  EXPECT_EQ(exerciseLoadCaption(numberModeFromText("")), "");
 }
