@@ -1,6 +1,5 @@
 #include "drills/exercise.h"
 
-
 namespace kv {
 
 void 自动出题::closePart(bool breakFirst) {
