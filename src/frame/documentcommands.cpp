@@ -202,6 +202,8 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   box_.replaceDocument(std::move(doc));
   box_.setCaption(file);
   filePath_ = file;
+  boxFromFile_ = true;
+  pathFromFile_ = true;
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any();
@@ -213,9 +215,10 @@ void DocumentCommands::wdyw_Click(DocumentPorts& p) {
   QString target;
   // A caption is a file name only when it is the path this window last opened or saved; a title
   // (also one that the title test does not recognise) is never taken for a file name.  A file
-  // opened with losses is never written over without the dialog.
+  // opened with losses is never written over without the dialog, nor is an opened file by the
+  // generators' document that has since taken its place in the box.
   if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_ &&
-      !lossyOriginal_) {
+      !lossyOriginal_ && !(pathFromFile_ && !boxFromFile_)) {
     target = caption;
   } else {
     target = p.common.saveFileName(kDocumentFilter);
@@ -225,6 +228,7 @@ void DocumentCommands::wdyw_Click(DocumentPorts& p) {
   box_.setCaption(target);
   filePath_ = target;
   lossyOriginal_ = false;
+  pathFromFile_ = boxFromFile_;
 }
 
 bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {

@@ -94,12 +94,20 @@ public:
   // The file last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
 
+  // A generator has just replaced the box's text by its own document.
+  void generatorReplacedBox() { boxFromFile_ = false; }
+
 private:
   bool writeTo(const QString& path, DocumentPorts& p);
   DocumentBox& box_;
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.
   bool lossyOriginal_ = false;
+  // Whether the box shows a document read from a file (not one the generators built), and whether
+  // the file at filePath_ holds such a document.  A generator's document never goes over an opened
+  // file without the dialog: the teacher would lose the sheet she opened.
+  bool boxFromFile_ = false;
+  bool pathFromFile_ = false;
 };
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where

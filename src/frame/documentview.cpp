@@ -83,6 +83,7 @@ void DocumentView::setBoxText(const QString& text) {
   QString shown = withLineFeeds(text);
   const qsizetype from = addedFrom(lastBoxText_, shown);
   box_->setPlainText(shown);
+  commands_.generatorReplacedBox();
   // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
   if (box_->wordWrapMode() == QTextOption::WrapAnywhere) box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   lastBoxText_ = std::move(shown);

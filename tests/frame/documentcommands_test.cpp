@@ -330,3 +330,54 @@ TEST(DocumentMenus, FileAndEditMenusInOrderAndNewFileFollowsTheMaker) {
 }
 
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// A teacher opens last week's sheet, then makes new problems: the box now shows the generators'
+// document, and saving must not silently replace the sheet she opened.
+TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutTheDialog) {
+  FakeBox source(cls::Exercise, QStringLiteral("整数出题自动化"));
+  source.setText(QStringLiteral("上周的练习"));
+  common.saveAnswers.push_back(file(QStringLiteral("old.rtf")));
+  run(source, QStringLiteral("wdyw"));
+
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(file(QStringLiteral("old.rtf")));
+  cmds.rgyw_Click(ports);
+  ASSERT_EQ(box.caption(), file(QStringLiteral("old.rtf")));
+
+  // Editing the opened sheet and saving it writes it back without a dialog.
+  box.setText(QStringLiteral("上周的练习（改）"));
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
+
+  // A generator replaces the box: cancelling the dialog now leaves the opened file as it was.
+  box.setText(QStringLiteral("口算下面各题"));
+  cmds.generatorReplacedBox();
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
+  EXPECT_EQ(box.caption(), file(QStringLiteral("old.rtf")));
+
+  // Saved under a new name, the generators' document is then saved there without asking again,
+  // also after further generator commands, as with a sheet that was never opened from a file.
+  common.asked.clear();
+  common.saveAnswers.push_back(file(QStringLiteral("new.rtf")));
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(box.caption(), file(QStringLiteral("new.rtf")));
+  box.setText(QStringLiteral("口算下面各题\n估算下面各题"));
+  cmds.generatorReplacedBox();
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(rtfText(file(QStringLiteral("new.rtf"))), QStringLiteral("口算下面各题\n估算下面各题"));
+  EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
+}
+
+}  // namespace
+}  // namespace kv
