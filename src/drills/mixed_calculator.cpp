@@ -2,6 +2,7 @@
 // arithmetic, evaluated, and written into the document with its result as one line.
 #include "drills/mixed.h"
 #include "core/evaluator.h"
+#include "core/exactvalue.h"
 #include "core/numbers.h"
 #include "core/resulttext.h"
 
@@ -33,8 +34,13 @@ QString echoFormula(const QString& mapped) {
 
 // Whole +, - and × are exact: their result is written from the whole number itself, which a
 // double cannot hold beyond 2^53 (123456789×987654321 is 121932631112635269).
-QString calculatorResultText(const EvalResult& r) {
-  if (!r.whole) return roundedResultText(r.value);
+// Other results are written from the formula's exact value, so a result with at most two decimals
+// is never shown as an approximation of itself (0.1+0.2 is "=0.30", not "≈0.30").
+QString calculatorResultText(const EvalResult& r, const QString& formula) {
+  if (!r.whole) {
+    const auto exact = exactResultText(formula, true);
+    return exact ? *exact : roundedResultText(r.value);
+  }
   if (r.wholeValue < 1) return QStringLiteral("=") + intText(r.wholeValue) + QStringLiteral(".00");
   return QStringLiteral("=") + intText(r.wholeValue);
 }
@@ -57,7 +63,7 @@ void thjg_Click(自动出题& w, Ports& p) {
     return;
   }
   w.append(echoFormula(mapped));
-  w.append(calculatorResultText(r));
+  w.append(calculatorResultText(r, mapped.trimmed()));
   w.showDoc();
   w.lineBreak();
 }
