@@ -13,15 +13,19 @@ namespace {
 
 class CellWrapper final : public QObject {
 public:
-  CellWrapper(QTextEdit& box, int cellWidth) : QObject(&box), box_(box), cellWidth_(cellWidth) {
+  CellWrapper(QTextEdit& box, int cellWidth)
+      : QObject(&box), box_(box), viewport_(box.viewport()), cellWidth_(cellWidth) {
     box.installEventFilter(this);
-    box.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     update();
   }
 
+  // The box sends events to its filters while it is being destroyed, when it is no longer a
+  // text box: the test compares the watched object with pointers kept from the start and calls
+  // nothing on the box unless the event is one it sends while alive.
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if ((watched == box_.viewport() && e->type() == QEvent::Resize) ||
-        (watched == &box_ && e->type() == QEvent::FontChange))
+    if ((e->type() == QEvent::Resize && watched == viewport_) ||
+        (e->type() == QEvent::FontChange && watched == &box_))
       update();
     return false;
   }
@@ -34,6 +38,7 @@ private:
   }
 
   QTextEdit& box_;
+  QObject* viewport_;
   int cellWidth_;
 };
 

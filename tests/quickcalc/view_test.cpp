@@ -151,5 +151,25 @@ TEST(TallyvoWindow, TheBoxWrapsBetweenCellsNeverInsideAnItem) {
   for (int at : cellLineStarts(*view.richTextBox())) EXPECT_EQ(at % kCellWidth, 0);
 }
 
+TEST(TallyvoWindow, AWrappedBoxFollowsItsFontAndIsDestroyedCleanly) {
+  // The box's filter used to ask the box for its viewport on every event, also while the box was
+  // being destroyed and no longer a text box (the sanitizer build reports that call).
+  auto box = std::make_unique<QTextEdit>();
+  wrapAtWholeCells(*box);
+  box->resize(1500, 400);
+  box->show();
+  QApplication::processEvents();
+  const int before = box->lineWrapColumnOrWidth();
+  EXPECT_EQ(before, wholeCellWrapWidth(*box, box->viewport()->width()));
+  QFont f = box->font();
+  f.setPointSizeF(f.pointSizeF() * 2);
+  box->setFont(f);
+  box->document()->setDefaultFont(f);
+  QApplication::processEvents();
+  EXPECT_EQ(box->lineWrapColumnOrWidth(), wholeCellWrapWidth(*box, box->viewport()->width()));
+  box.reset();
+  QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace kv::test
