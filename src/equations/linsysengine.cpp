@@ -638,6 +638,13 @@ QString Engine::isolate(QString eq, const QString& t) {
     r = e2 < 0 ? eq.mid(e1 + 1) : eq.mid(e1 + 1, e2 - e1 - 1);
   };
   auto print = [&] { printStep(eq, eqPos); };
+  // One step of the isolation: "lhs = expr" printed, then expr worked out (group by group when
+  // it holds a bracket) in the line that stays.
+  auto transpose = [&](const QString& lhs, const QString& expr, bool grouped) {
+    eq = lhs + u'=' + expr;
+    print();
+    eq = lhs + u'=' + (grouped ? groupsValue(expr) : value(expr));
+  };
   take();
   qsizetype p = eq.indexOf(t);
   // Skips a bracket group when the scan reaches its closing bracket.
@@ -686,31 +693,19 @@ QString Engine::isolate(QString eq, const QString& t) {
         QString v;
         if (l[i] == kPlus) {
           if (i > p) {
-            eq = a + u'=' + r + kMinus + b;
-            print();
-            eq = a + u'=' + value(r + kMinus + b);
+            transpose(a, r + kMinus + b, false);
           } else if (hasSign(a)) {
-            eq = b + u'=' + r + kMinus + u'(' + a + u')';
-            print();
-            eq = b + u'=' + groupsValue(r + kMinus + u'(' + a + u')');
+            transpose(b, r + kMinus + u'(' + a + u')', true);
           } else {
-            eq = b + u'=' + r + kMinus + a;
-            print();
-            eq = b + u'=' + value(r + kMinus + a);
+            transpose(b, r + kMinus + a, false);
           }
         } else {
           if (i > p) {
-            eq = a + u'=' + r + kPlus + b;
-            print();
-            eq = a + u'=' + value(r + kPlus + b);
+            transpose(a, r + kPlus + b, false);
           } else if (!hasSign(r)) {
-            eq = b + u'=' + a + kMinus + r;
-            print();
-            eq = b + u'=' + value(a + kMinus + r);
+            transpose(b, a + kMinus + r, false);
           } else {
-            eq = b + u'=' + a + kMinus + u'(' + r + u')';
-            print();
-            eq = b + u'=' + groupsValue(a + kMinus + u'(' + r + u')');
+            transpose(b, a + kMinus + u'(' + r + u')', true);
           }
         }
         print();
@@ -727,35 +722,23 @@ QString Engine::isolate(QString eq, const QString& t) {
         if (l[i] == kTimes) {
           if (i > p) {
             if (zeroValue(b)) throw Fault{Fault::Cancelled, zeroValue(r)};
-            eq = a + u'=' + r + kDivide + b;
-            print();
-            eq = a + u'=' + value(r + kDivide + b);
+            transpose(a, r + kDivide + b, false);
           } else if (!hasProduct(a)) {
             if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-            eq = b + u'=' + r + kDivide + a;
-            print();
-            eq = b + u'=' + value(r + kDivide + a);
+            transpose(b, r + kDivide + a, false);
           } else {
             if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-            eq = b + u'=' + r + kDivide + u'(' + a + u')';
-            print();
-            eq = b + u'=' + groupsValue(r + kDivide + u'(' + a + u')');
+            transpose(b, r + kDivide + u'(' + a + u')', true);
           }
         } else {
           if (i > p) {
-            eq = a + u'=' + r + kTimes + b;
-            print();
-            eq = a + u'=' + value(r + kTimes + b);
+            transpose(a, r + kTimes + b, false);
           } else {
             if (zeroValue(r)) throw Fault{Fault::Cancelled, zeroValue(a)};
             if (!hasProduct(r)) {
-              eq = b + u'=' + a + kDivide + r;
-              print();
-              eq = b + u'=' + value(a + kDivide + r);
+              transpose(b, a + kDivide + r, false);
             } else {
-              eq = b + u'=' + a + kDivide + u'(' + r + u')';
-              print();
-              eq = b + u'=' + groupsValue(a + kDivide + u'(' + r + u')');
+              transpose(b, a + kDivide + u'(' + r + u')', true);
             }
           }
         }
@@ -770,9 +753,7 @@ QString Engine::isolate(QString eq, const QString& t) {
     const QString a = l.left(l.size() - 1);
     if (a.isEmpty()) return r;
     if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-    eq = t + u'=' + r + kDivide + a;
-    print();
-    eq = t + u'=' + value(r + kDivide + a);
+    transpose(t, r + kDivide + a, false);
     print();
     take();
     return r;
