@@ -2,6 +2,9 @@
 // Test doubles for the document commands: a box over a plain QTextDocument, a scripted common
 // dialog, a clipboard in memory and a maker of new windows.
 #include "frame/documentcommands.h"
+#include "support/scripted.h"
+
+#include <QTemporaryDir>
 
 #include <QStringList>
 #include <QTextDocument>
@@ -109,6 +112,19 @@ public:
     return made.back().get();
   }
   std::vector<std::unique_ptr<FakeBox>> made;
+};
+
+// The ports of a document command, all scripted, and a temporary folder for its files.
+struct DocumentTestPorts {
+  QString file(const QString& name) const { return dir.filePath(name); }
+
+  QTemporaryDir dir;
+  ScriptedDialogs dlg;
+  ScriptedCommonDialog common;
+  MemoryClipboard clip;
+  FakeWindows windows;
+  FakeMaker maker;
+  DocumentPorts ports{dlg, common, clip, windows, maker};
 };
 
 }  // namespace kv::test

@@ -28,7 +28,7 @@ QString rtfText(const QString& path) {
   return doc.toPlainText();
 }
 
-class DocumentCommandsTest : public ::testing::Test {
+class DocumentCommandsTest : public ::testing::Test, protected test::DocumentTestPorts {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
@@ -39,15 +39,6 @@ protected:
     DocumentCommands cmds(box);
     return cmds.run(control, ports);
   }
-  QString file(const QString& name) const { return dir.filePath(name); }
-
-  QTemporaryDir dir;
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
-  test::MemoryClipboard clip;
-  test::FakeWindows windows;
-  test::FakeMaker maker;
-  DocumentPorts ports{dlg, common, clip, windows, maker};
 };
 
 TEST_F(DocumentCommandsTest, NewWindowsShareOneCounterAcrossClasses) {

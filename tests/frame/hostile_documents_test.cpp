@@ -41,21 +41,12 @@ const QByteArray kLegacy =
     "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard end\\par"
     "{\\pict\\emfblip 0100}}";
 
-class HostileDocuments : public ::testing::Test {
+class HostileDocuments : public ::testing::Test, protected test::DocumentTestPorts {
 protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     numberMode() = QStringLiteral("整数");
   }
-  QString file(const QString& name) const { return dir.filePath(name); }
-
-  QTemporaryDir dir;
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
-  test::MemoryClipboard clip;
-  test::FakeWindows windows;
-  test::FakeMaker maker;
-  DocumentPorts ports{dlg, common, clip, windows, maker};
 };
 
 TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) {

@@ -6,23 +6,11 @@
 namespace kv::test {
 namespace {
 
-QString asciiOf(QString s) {
-  s.replace(u'×', u'*');
-  s.replace(u'÷', u'/');
-  return s;
-}
-
 class DrillItems : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(DrillItems, WriteTheirTexts) {
   const ItemCase& c = GetParam();
-  const Drawn d = drill(c.k, c.mode, c.draws);
-  const QString shown = QString::fromUtf8(c.shown);
-  EXPECT_EQ(d.shown, shown);
-  EXPECT_EQ(d.expr, c.expr ? QString::fromUtf8(c.expr) : asciiOf(shown));
-  EXPECT_EQ(d.leftOver, 0u) << "the item draws fewer numbers than scripted";
-  EXPECT_EQ(d.reseeds, 1);
-  EXPECT_TRUE(d.ok);
+  expectWritten(drill(c.k, c.mode, c.draws), c);
 }
 
 // Products whose digits follow a rule (items 1 to 35).

@@ -6,6 +6,7 @@
 #include "support/scripted.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -49,6 +50,18 @@ struct ItemCase {
   const char* shown;
   const char* expr;  // nullptr: the shown text with * and / for × and ÷
 };
+
+// Checks an item drawn from a row: its texts as written, every scripted number used, one reseed.
+inline void expectWritten(const Drawn& d, const ItemCase& c) {
+  const QString shown = QString::fromUtf8(c.shown);
+  QString ascii = shown;
+  ascii.replace(u'×', u'*').replace(u'÷', u'/');
+  EXPECT_EQ(d.shown, shown);
+  EXPECT_EQ(d.expr, c.expr ? QString::fromUtf8(c.expr) : ascii);
+  EXPECT_EQ(d.leftOver, 0u) << "the item draws fewer numbers than scripted";
+  EXPECT_EQ(d.reseeds, 1);
+  EXPECT_TRUE(d.ok);
+}
 
 inline void PrintTo(const ItemCase& c, std::ostream* os) {
   *os << "item " << c.k << (c.mode == NumberMode::Whole ? " whole " : " decimal ") << c.shown;
