@@ -139,11 +139,6 @@ CalculatorOutput calculateTyped(const QString& typed) {
     // Blanks may stand around the numbers of an operand.
     QString text = operandTexts[i].toString();
     text.remove(u' ');
-    // A second "/" would be dropped with what follows it (1/2/3 read as 1/2): refused instead.
-    if (text.count(u'/') > 1) {
-      out.fault = FractionFault::BadOperand;
-      return out;
-    }
     auto f = text.contains(u'/') ? slashOperand(text) : scaledOperand(text);
     if (!f) {
       out.fault = f.error();

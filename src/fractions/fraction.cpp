@@ -154,9 +154,9 @@ std::expected<Fraction, FractionFault> scaledOperand(QStringView text) {
 std::expected<Fraction, FractionFault> slashOperand(QStringView text) {
   const qsizetype slash = text.indexOf(u'/');
   if (slash < 0) return wholeOperand(text);
-  QStringView rest = text.mid(slash + 1);
-  const qsizetype second = rest.indexOf(u'/');
-  if (second >= 0) rest = rest.left(second);
+  const QStringView rest = text.mid(slash + 1);
+  // "1/2/3" is no fraction: reading its first two numbers would give a wrong value.
+  if (rest.contains(u'/')) return std::unexpected(FractionFault::BadOperand);
   auto top = readDecimal(text.left(slash));
   if (!top) return std::unexpected(top.error());
   auto bottom = readDecimal(rest);

@@ -71,7 +71,7 @@ std::expected<QString, FractionFault> fractionOp(QStringView op, long long a, lo
 // of ten.
 std::expected<Fraction, FractionFault> scaledOperand(QStringView text);
 // A fraction written numerator "/" denominator (both members decimal number texts; a member
-// with decimals is brought to whole numbers exactly); anything after a second "/" is ignored.
+// with decimals is brought to whole numbers exactly); a second "/" is a bad operand.
 std::expected<Fraction, FractionFault> slashOperand(QStringView text);
 // A whole number written as a member of a fraction: "3" → 3/1.
 std::expected<Fraction, FractionFault> wholeOperand(QStringView text);

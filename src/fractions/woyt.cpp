@@ -50,8 +50,6 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   const QList<QStringView> operandTexts = QStringView(operandText).split(kFracMinus);
   for (int i = 0; i <= operators; ++i) {
     const QStringView operand = operandTexts[i].trimmed();
-    // "1/2/3" is no fraction: a reading of its first two numbers would be a wrong value.
-    if (operand.count(u'/') > 1) return std::unexpected(FractionFault::BadOperand);
     std::expected<Fraction, FractionFault> f = operand.contains(u'/')   ? slashOperand(operand)
                                                : operand.contains(u'.') ? scaledOperand(operand)
                                                                       : wholeOperand(operand);

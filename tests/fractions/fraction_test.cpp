@@ -103,12 +103,13 @@ TEST(OperandReaders, ExactFormsOfTypedNumbers) {
     EXPECT_EQ(*f, (Fraction{c.num, c.den})) << QString::fromUtf16(c.text).toStdString();
   }
   for (const C& c : {C{u"3/4", 3, 4}, C{u" 3 / 4 ", 3, 4}, C{u"1/-6", 1, -6}, C{u"2.5/3", 25, 30},
-                     C{u"3/4/5", 3, 4}, C{u"6", 6, 1}}) {
+                     C{u"6", 6, 1}}) {
     auto f = slashOperand(QString::fromUtf16(c.text));
     ASSERT_TRUE(f.has_value()) << QString::fromUtf16(c.text).toStdString();
     EXPECT_EQ(*f, (Fraction{c.num, c.den})) << QString::fromUtf16(c.text).toStdString();
   }
-  for (const char16_t* bad : {u"", u"x", u"1/", u"1/x", u"3x", u"/4", u"1e"})
+  // A second "/" is refused: 3/4/5 is not 3/4.
+  for (const char16_t* bad : {u"", u"x", u"1/", u"1/x", u"3x", u"/4", u"1e", u"3/4/5"})
     EXPECT_EQ(slashOperand(QString::fromUtf16(bad)).error(), FractionFault::BadOperand) << QString::fromUtf16(bad).toStdString();
   EXPECT_EQ(scaledOperand(u"99999999999999999999").error(), FractionFault::Overflow);
   EXPECT_EQ(scaledOperand(u"9999999999999999").error(), FractionFault::Overflow);  // ×1000 passes 64 bits

@@ -4,6 +4,7 @@
 #include "frame/documentcommands.h"
 #include "support/scripted.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QStringList>
@@ -113,6 +114,12 @@ public:
   }
   std::vector<std::unique_ptr<FakeBox>> made;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The ports of a document command, all scripted, and a temporary folder for its files.
 struct DocumentTestPorts {

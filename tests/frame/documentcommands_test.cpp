@@ -16,11 +16,7 @@ namespace kv {
 namespace {
 
 using test::FakeBox;
-
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::fileBytes;
 
 QString rtfText(const QString& path) {
   QTextDocument doc;

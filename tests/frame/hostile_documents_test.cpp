@@ -23,11 +23,7 @@ namespace kv {
 namespace {
 
 using test::FakeBox;
-
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::fileBytes;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
