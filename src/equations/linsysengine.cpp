@@ -1,5 +1,6 @@
 #include "equations/linsysengine.h"
 
+#include "core/numbers.h"
 #include "equations/rational.h"
 
 #include <algorithm>
@@ -1091,7 +1092,7 @@ QString Engine::solveSteps(QString e) {
     for (qsizetype i = 0; i < eqAt; ++i)
       if (isOperator(e[i])) ++k;
     eqPos = k + 10;
-    screen_ = QString(10, u' ') + e;
+    screen_ = blanks(10) + e;
   }
 
   // x to the left.

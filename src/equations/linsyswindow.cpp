@@ -1,5 +1,7 @@
 #include "equations/linsyswindow.h"
 
+#include "core/numbers.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -250,8 +252,8 @@ void 二元一次方程器::system(bool working) {
   const QString yValue = afterLast(screenText, u'=');
   screenText += kCrLf;
   if (working) screenText += kCrLf;
-  solvedText = firstEquation + kCrLf + QString(5, u' ') + kCrLf + kNarrowMargin + u' ' + QStringLiteral("x=") +
-               xValue + kCrLf + kNarrowMargin + u' ' + QStringLiteral("y=") + yValue + kCrLf + QString(7, u' ') +
+  solvedText = firstEquation + kCrLf + blanks(5) + kCrLf + kNarrowMargin + u' ' + QStringLiteral("x=") +
+               xValue + kCrLf + kNarrowMargin + u' ' + QStringLiteral("y=") + yValue + kCrLf + blanks(7) +
                kSolved;
   solvedTextWide = screenText + QStringLiteral("x=") + xValue + QStringLiteral("y=") + yValue + kSolved;
   screenText = working ? solvedTextWide : solvedText;
