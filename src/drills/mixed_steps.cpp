@@ -5,6 +5,7 @@
 #include "drills/mixed_common.h"
 #include "core/evaluator.h"
 #include "core/exactvalue.h"
+#include "core/resulttext.h"
 
 #include <cmath>
 
@@ -85,10 +86,8 @@ QString stepResultText(const QString& expr, double v, bool whole, bool twoDecima
   if (whole) return QStringLiteral("=") + doubleText(roundThrough(v, 0));
   if (const auto exact = exactResultText(expr, twoDecimalsBelowOne)) return *exact;
   // Only a text the evaluator has read reaches the key, so the exact reading does not fail; were
-  // it to, the double's own decimal text decides.
-  const double twoPlaces = roundThrough(v, 2);
-  if (readBack(doubleText(v)) != twoPlaces) return QStringLiteral("≈") + fixedText(v, 2);
-  return QStringLiteral("=") + (twoDecimalsBelowOne && twoPlaces < 1 ? fixedText(v, 2) : doubleText(v));
+  // it to, the double decides as the calculator's rule does.
+  return roundedResultText(v);
 }
 
 // Whether a problem is kept: its value is not negative.  In decimal mode the sign is that of the
