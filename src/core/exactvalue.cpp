@@ -156,8 +156,7 @@ std::expected<QString, ExactFault> exactSignificantText(const QString& expr, int
 std::expected<QString, ExactFault> exactResultText(const QString& expr, bool twoDecimalsBelowOne) {
   const auto r = exactRounding(expr, 2);
   if (!r) return std::unexpected(r.error());
-  if (!r->exact) return QStringLiteral("≈") + r->fixed;
-  return QStringLiteral("=") + (twoDecimalsBelowOne && r->belowOne ? r->fixed : r->plain);
+  return r->resultText(twoDecimalsBelowOne);
 }
 
 }  // namespace kv

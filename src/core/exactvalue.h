@@ -17,6 +17,13 @@ struct ExactRounding {
   bool belowOne = false;  // the value is less than 1 (0 and negatives included)
   QString fixed;          // rounded (halves away from zero), exactly that many decimals: "0.50"
   QString plain;          // rounded the same way, no trailing zeros, no point for a whole value: "0.5"
+
+  // The text after a formula, for a rounding to two decimals: "=" and the value when it is exact
+  // (below 1 with two decimals, "=0.50", when `twoDecimalsBelowOne`), otherwise "≈" and `fixed`.
+  QString resultText(bool twoDecimalsBelowOne) const {
+    if (!exact) return QStringLiteral("≈") + fixed;
+    return QStringLiteral("=") + (twoDecimalsBelowOne && belowOne ? fixed : plain);
+  }
 };
 
 // The reading of an arithmetic text: decimal numbers (".5" and "5." too), + - * /, parentheses,

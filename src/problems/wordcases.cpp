@@ -383,7 +383,7 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
     if (takeAbsolute && sign && *sign < 0) e = QStringLiteral("-(") + e + QStringLiteral(")");
     if (const auto x = exactRounding(e, 2)) {
       t.evaluatedText = x->fixed;
-      t.line = formula + (x->exact ? QStringLiteral("=") + (x->belowOne ? x->fixed : x->plain) : QStringLiteral("≈") + x->fixed);
+      t.line = formula + x->resultText(true);
       return t;
     }
   }
