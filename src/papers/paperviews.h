@@ -2,15 +2,13 @@
 // The Qt views of the two paper windows: the rich-text box and the menus 文件, 试卷, 计算, 编辑.
 // The menu items run the commands of the window's state; the views only bind them.
 #include "frame/documentview.h"
+#include "papers/papercommands.h"
 #include "papers/fractionpaper.h"
 #include "papers/wholepaper.h"
 
 #include <memory>
 
 namespace kv {
-
-// The two commands of a paper window, in menu order: 试卷 (bmjg) and 计算 (yfth).
-const std::vector<MenuNode>& paperMenuItems();
 
 class PaperView : public DocumentView {
   Q_OBJECT
@@ -41,9 +39,5 @@ private:
   std::unique_ptr<分数试卷> own_;
   分数试卷& state_;
 };
-
-// The paper commands as the program runs them: by control name, with the real item generators.
-bool runPaperCommand(const QString& control, 试卷出题& w, RandomSource& rnd, DialogPort& dlg, NumberMode mode);
-bool runFractionPaperCommand(const QString& control, 分数试卷& w, RandomSource& rnd, DialogPort& dlg);
 
 }  // namespace kv
