@@ -260,7 +260,7 @@ void ExamView::showResults() {
     model_->setQuery(QSqlQuery(examResultsQuery(), gridConnection_->database()));
     // Read every row now, so that no statement stays open on the file while the grid is shown.
     while (model_->canFetchMore()) model_->fetchMore();
-    if (model_->lastError().isValid()) failure = QStringLiteral("无法读取学生考试表：") + model_->lastError().text();
+    if (model_->lastError().isValid()) failure = databaseError(model_->lastError(), databasePath()).message;
     grid_->setModel(model_);
     // Every column, 合计 included, within the grid's width.
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

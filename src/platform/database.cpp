@@ -33,18 +33,6 @@ bool sodiumReady() {
   return ready;
 }
 
-// SQLite's own English stays out of the message; the log keeps it for whoever looks into it.
-DbError errorFrom(const QSqlError& e, const QString& path) {
-  const QString text = e.text();
-  qWarning("database %s: %s", qPrintable(path), qPrintable(text));
-  bool numeric = false;
-  const int code = e.nativeErrorCode().toInt(&numeric);
-  const StorageFault fault = storageFaultFromSqlite(numeric ? code : 0, text);
-  if (fault == StorageFault::Locked)
-    return {QStringLiteral("数据库文件正被其他程序使用，请稍后再试：") + path};
-  if (fault == StorageFault::Damaged) return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
-  return {storageMessage(QStringLiteral("数据库操作失败："), path, fault)};
-}
 
 // An existing file without a password row (emptied, dropped or truncated table) is damaged, never
 // a first start: a first start would let anyone set a new password.
@@ -88,6 +76,18 @@ bool affordableHash(const QByteArray& hash) {
 
 }  // namespace
 
+DbError databaseError(const QSqlError& e, const QString& path) {
+  const QString text = e.text();
+  qWarning("database %s: %s", qPrintable(path), qPrintable(text));
+  bool numeric = false;
+  const int code = e.nativeErrorCode().toInt(&numeric);
+  const StorageFault fault = storageFaultFromSqlite(numeric ? code : 0, text);
+  if (fault == StorageFault::Locked)
+    return {QStringLiteral("数据库文件正被其他程序使用，请稍后再试：") + path};
+  if (fault == StorageFault::Damaged) return {QStringLiteral("数据库文件已损坏，无法读取：") + path};
+  return {storageMessage(QStringLiteral("数据库操作失败："), path, fault)};
+}
+
 void setDatabasePathOverride(const QString& path) { pathOverride() = path; }
 
 QString databasePath() {
@@ -115,12 +115,12 @@ DbConnection::DbConnection(const QString& path) {
   db.setDatabaseName(path);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1500"));
   if (!db.open()) {
-    error_ = errorFrom(db.lastError(), path);
+    error_ = databaseError(db.lastError(), path);
     return;
   }
   // SQLite opens any file lazily; reading the schema finds a damaged or foreign file now.
   QSqlQuery probe(db);
-  if (!probe.exec(QStringLiteral("PRAGMA schema_version")) || !probe.next()) error_ = errorFrom(probe.lastError(), path);
+  if (!probe.exec(QStringLiteral("PRAGMA schema_version")) || !probe.next()) error_ = databaseError(probe.lastError(), path);
 }
 
 DbConnection::~DbConnection() {
@@ -137,14 +137,14 @@ DbResult<void> DbConnection::transaction(const std::function<bool(QString& failu
   if (!ok()) return std::unexpected(error_);
   QSqlDatabase db = database();
   const QString path = db.databaseName();
-  if (!db.transaction()) return std::unexpected(errorFrom(db.lastError(), path));
+  if (!db.transaction()) return std::unexpected(databaseError(db.lastError(), path));
   QString failure;
   if (!work(failure)) {
     db.rollback();
     return std::unexpected(DbError{failure.isEmpty() ? QStringLiteral("数据库操作失败：") + path : failure});
   }
   if (!db.commit()) {
-    const DbError e = errorFrom(db.lastError(), path);
+    const DbError e = databaseError(db.lastError(), path);
     db.rollback();
     return std::unexpected(e);
   }
@@ -206,7 +206,7 @@ DbResult<void> ensureDatabase(const QString& path) {
       if (created) statements << QStringLiteral("PRAGMA user_version = %1").arg(kAwaitingFirstPassword);
       for (const QString& sql : statements) {
         if (!q.exec(sql)) {
-          failure = errorFrom(q.lastError(), path).message;
+          failure = databaseError(q.lastError(), path).message;
           return false;
         }
       }
@@ -251,7 +251,7 @@ DbResult<PasswordStore::Check> PasswordStore::check(const QString& typed) const 
     if (!q.exec(QStringLiteral("SELECT pndc FROM pndc ORDER BY rowid DESC LIMIT 1"))) {
       if (q.lastError().text().contains(QStringLiteral("no such table"), Qt::CaseInsensitive))
         return std::unexpected(withoutPassword(path_));
-      return std::unexpected(errorFrom(q.lastError(), path_));
+      return std::unexpected(databaseError(q.lastError(), path_));
     }
     if (q.next()) {
       found = true;
@@ -271,7 +271,7 @@ DbResult<PasswordStore::Check> PasswordStore::check(const QString& typed) const 
 
 DbResult<bool> PasswordStore::awaitingFirst(DbConnection& c) const {
   QSqlQuery q(c.database());
-  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return std::unexpected(errorFrom(q.lastError(), path_));
+  if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return std::unexpected(databaseError(q.lastError(), path_));
   return q.value(0).toInt() == kAwaitingFirstPassword;
 }
 
@@ -282,7 +282,7 @@ DbResult<PasswordStore::Setup> PasswordStore::setup() const {
   if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pndc")) || !q.next()) {
     if (q.lastError().text().contains(QStringLiteral("no such table"), Qt::CaseInsensitive))
       return std::unexpected(withoutPassword(path_));
-    return std::unexpected(errorFrom(q.lastError(), path_));
+    return std::unexpected(databaseError(q.lastError(), path_));
   }
   if (q.value(0).toLongLong() > 0) return Setup::Ready;
   const auto fresh = awaitingFirst(c);
@@ -296,7 +296,7 @@ DbResult<bool> PasswordStore::hasPassword() const {
   if (!c.ok()) return std::unexpected(c.error());
   QSqlQuery q(c.database());
   if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM pndc")) || !q.next())
-    return std::unexpected(errorFrom(q.lastError(), path_));
+    return std::unexpected(databaseError(q.lastError(), path_));
   return q.value(0).toLongLong() > 0;
 }
 
@@ -307,18 +307,18 @@ DbResult<void> PasswordStore::replace(const QString& password) const {
   return c.transaction([&](QString& failure) {
     QSqlQuery q(c.database());
     if (!q.exec(QStringLiteral("DELETE FROM pndc"))) {
-      failure = errorFrom(q.lastError(), path_).message;
+      failure = databaseError(q.lastError(), path_).message;
       return false;
     }
     q.prepare(QStringLiteral("INSERT INTO pndc (pndc) VALUES (?)"));
     q.addBindValue(hash);
     if (!q.exec()) {
-      failure = errorFrom(q.lastError(), path_).message;
+      failure = databaseError(q.lastError(), path_).message;
       return false;
     }
     // From now on an empty table is damage, not a first start.
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kPasswordStored))) {
-      failure = errorFrom(q.lastError(), path_).message;
+      failure = databaseError(q.lastError(), path_).message;
       return false;
     }
     return true;

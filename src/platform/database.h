@@ -13,6 +13,7 @@
 #include <functional>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace kv {
 
@@ -27,6 +28,10 @@ struct DbError {
 
 template <class T>
 using DbResult = std::expected<T, DbError>;
+
+// A failure of the driver as the user reads it: the reason in Chinese for the common causes and
+// the file's path; SQLite's own English goes to the log only.
+DbError databaseError(const QSqlError& e, const QString& path);
 
 // One short-lived connection to the file: opened for one click, closed again at its end.
 class DbConnection {
