@@ -135,7 +135,7 @@ public:
   // The pupil's row in 学生考试表; nothing before registration or when adding it failed.
   std::optional<qint64> row() const { return current_.row; }
   bool countdownRunning() const { return running_; }
-  // How many hand-ins have finished since the start (the view refreshes its grid on a change).
+  // How many hand-ins have finished since the start.
   int handIns() const { return handIns_; }
   // How often the results table changed through this window (each hand-in, each result stored
   // later): the view reads its grid anew on a change.
