@@ -7,6 +7,7 @@
 #include "core/itemvalue.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace kv {
 
@@ -142,9 +143,10 @@ void 六年级数学分数试卷::reset() {
   screen.nextVisible = false;
   screen.registerVisible = true;
   // The name stays for the next pupil to change; the countdown label keeps its last text.
+  screen.unsaved.clear();
   session_ = ExamSession::NameEntry;
   section_ = 0;
-  row_.reset();
+  current_ = {};
   running_ = false;
   examTotal = 0;
   sectionCount = 0;
@@ -158,11 +160,15 @@ void 六年级数学分数试卷::register_(ExamPorts& p) {
     return;
   }
   storeFaultShown_ = false;
-  row_.reset();
-  if (DbResult<qint64> r = p.results.appendRow(screen.name))
-    row_ = *r;
-  else
+  current_ = {};
+  current_.name = screen.name;
+  if (DbResult<qint64> r = p.results.appendRow(screen.name)) {
+    current_.row = *r;
+    // The file takes writes again: the results of earlier pupils that it refused go in now.
+    storeUnsaved(p);
+  } else {
     storeFailed(p, r.error());
+  }
   screen.enabled[1] = true;
   screen.registerVisible = false;
   session_ = ExamSession::Registered;
@@ -268,7 +274,7 @@ void 六年级数学分数试卷::moveOn(int k, ExamPorts& p) {
     }
     screen.enabled[7] = true;
   }
-  store(p, k - 1, count, std::nullopt);
+  if (DbResult<void> r = store(p, k - 1, count); !r) storeFailed(p, r.error());
   sectionCount = 0;
 }
 
@@ -281,8 +287,18 @@ void 六年级数学分数试卷::handIn(ExamPorts& p) {
   screen.boxVisible.fill(false);
   screen.leftCaptionsVisible = false;
   screen.rightCaptionsVisible = false;
-  // Committed before the grid reads the table, so the grid always shows this pupil's row.
-  store(p, shown, count, examTotal);
+  // Committed before the grid reads the table, so the grid always shows this pupil's row.  A
+  // result the table cannot take now stays in memory and on screen, and is stored later.
+  current_.total = examTotal;
+  if (DbResult<void> r = store(p, shown, count); !r) {
+    unsaved_.push_back(current_);
+    autoRetriesLeft_ = kExamAutoRetries;
+    storeFaultShown_ = true;
+    p.dlg.message(r.error().message + kExamStoreFailedAtHandIn, kExamCaption);
+  } else {
+    storeUnsaved(p);
+  }
+  showUnsaved();
   sectionCount = 0;
   examTotal = 0;
   screen.wide = false;
@@ -294,8 +310,9 @@ void 六年级数学分数试卷::handIn(ExamPorts& p) {
   screen.nextVisible = true;
   session_ = ExamSession::HandedIn;
   section_ = 0;
-  row_.reset();
+  current_ = {};
   ++handIns_;
+  ++tableChanges_;
 }
 
 void 六年级数学分数试卷::tick(ExamPorts& p) {
@@ -309,23 +326,89 @@ void 六年级数学分数试卷::tick(ExamPorts& p) {
 
 void 六年级数学分数试卷::close() {
   running_ = false;
-  row_.reset();
+  current_ = {};
   session_ = ExamSession::NameEntry;
   section_ = 0;
   examTotal = 0;
   sectionCount = 0;
 }
 
-void 六年级数学分数试卷::store(ExamPorts& p, int section, int count, std::optional<int> total) {
-  // Without a row of its own (adding it failed) the exam stores nothing: never into another row.
-  if (!row_) return;
-  if (DbResult<void> r = p.results.storeCount(*row_, section, count, total); !r) storeFailed(p, r.error());
+namespace {
+
+// Stores what `r` holds in memory only, oldest first.  It stops at the first failure, so 合计 is
+// never written before the sections it sums; each store sets values, so trying one again after it
+// did reach the file writes nothing twice.  The row is added only after its adding was refused,
+// which leaves nothing in the file.
+DbResult<void> storeRecord(ExamRecord& r, ExamResultsPort& table) {
+  if (!r.row) {
+    DbResult<qint64> id = table.appendRow(r.name);
+    if (!id) return std::unexpected(id.error());
+    r.row = *id;
+  }
+  while (!r.waiting.empty()) {
+    const int section = r.waiting.front();
+    const std::optional<int> total = r.waiting.size() == 1 ? r.total : std::nullopt;
+    const auto count = r.counts[static_cast<std::size_t>(section)];
+    if (DbResult<void> done = table.storeCount(*r.row, section, count.value_or(0), total); !done) return done;
+    r.waiting.erase(r.waiting.begin());
+  }
+  return {};
+}
+
+// "一题 18，二题 20，合计 38": the sections that were marked, and the total once handed in.
+QString recordText(const ExamRecord& r) {
+  QStringList parts;
+  for (int s = 1; s <= 6; ++s)
+    if (const auto c = r.counts[static_cast<std::size_t>(s)]) parts << examSectionColumn(s) + QStringLiteral(" %1").arg(*c);
+  if (r.total) parts << QStringLiteral("合计 %1").arg(*r.total);
+  return r.name + QStringLiteral("：") + parts.join(QStringLiteral("，"));
+}
+
+}  // namespace
+
+DbResult<void> 六年级数学分数试卷::store(ExamPorts& p, int section, int count) {
+  current_.counts[static_cast<std::size_t>(section)] = count;
+  current_.waiting.push_back(section);
+  // Without a row of its own the exam never stores into another row: it adds its own first.
+  return storeRecord(current_, p.results);
+}
+
+bool 六年级数学分数试卷::storeUnsaved(ExamPorts& p) {
+  bool stored = false;
+  while (!unsaved_.empty()) {
+    if (!storeRecord(unsaved_.front(), p.results)) break;
+    unsaved_.erase(unsaved_.begin());
+    stored = true;
+  }
+  if (stored) ++tableChanges_;
+  return stored;
+}
+
+void 六年级数学分数试卷::retryUnsaved(ExamPorts& p) {
+  if (unsaved_.empty()) return;
+  if (autoRetriesLeft_ > 0) --autoRetriesLeft_;
+  const bool stored = storeUnsaved(p);
+  if (session_ != ExamSession::HandedIn) return;
+  if (stored && unsaved_.empty())
+    screen.unsaved = kExamSavedLater;
+  else
+    showUnsaved();
+}
+
+void 六年级数学分数试卷::showUnsaved() {
+  if (unsaved_.empty()) {
+    screen.unsaved.clear();
+    return;
+  }
+  QStringList lines{autoRetriesLeft_ > 0 ? kExamUnsavedRetrying : kExamUnsavedGivenUp};
+  for (const ExamRecord& r : unsaved_) lines << recordText(r);
+  screen.unsaved = lines.join(QStringLiteral("\n"));
 }
 
 void 六年级数学分数试卷::storeFailed(ExamPorts& p, const DbError& e) {
   if (storeFaultShown_) return;
   storeFaultShown_ = true;
-  p.dlg.message(e.message + QStringLiteral("\n考试继续进行，但成绩可能没有保存。"), kExamCaption);
+  p.dlg.message(e.message + kExamStoreFailedDuring, kExamCaption);
 }
 
 }  // namespace kv

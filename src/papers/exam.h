@@ -14,6 +14,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -23,6 +24,18 @@ inline const QString kExamResultsTitle = QStringLiteral("                   学�
 inline const QString kExamNameMissing = QStringLiteral("请输入姓名！");
 inline const QString kExamDurationInvalid =
     QStringLiteral("考试时间不对，请按“时:分:秒”输入大于零、小于24小时的时间，例如 01:40:00！");
+inline const QString kExamStoreFailedDuring = QStringLiteral("\n考试继续进行，但成绩可能没有保存。");
+inline const QString kExamStoreFailedAtHandIn =
+    QStringLiteral("\n考试已经结束，但成绩还没有保存到数据库。成绩显示在窗口中，请先记下；程序会自动再试。");
+inline const QString kExamUnsavedRetrying = QStringLiteral("下面的成绩还没有保存到数据库，程序正在再试，请先记下：");
+inline const QString kExamUnsavedGivenUp =
+    QStringLiteral("下面的成绩没能保存到数据库，请记下；下一位考生登记时程序会再试：");
+inline const QString kExamSavedLater = QStringLiteral("成绩已经保存到数据库。");
+// How often the window tries again on its own to store a handed-in result, one try every
+// kExamRetryIntervalMs, each waiting at most kExamRetryWaitMs for a lock so the window stays live.
+inline constexpr int kExamAutoRetries = 30;
+inline constexpr int kExamRetryIntervalMs = 2000;
+inline constexpr int kExamRetryWaitMs = 100;
 inline constexpr int kExamBoxes = 20;
 inline constexpr int kExamWordProblems = 10;
 
@@ -42,6 +55,15 @@ public:
   virtual DbResult<qint64> appendRow(const QString& name) = 0;
   // Writes the count of section `section` (1 .. 6) into the row, and the total when given.
   virtual DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) = 0;
+};
+
+// One pupil's result as the exam holds it in memory until the results table has taken all of it.
+struct ExamRecord {
+  QString name;
+  std::optional<qint64> row;                   // nothing while adding the row has not succeeded
+  std::array<std::optional<int>, 7> counts{};  // counts[1..6]: the marked sections 一 .. 六
+  std::optional<int> total;                    // 合计, from the hand-in on
+  std::vector<int> waiting;                    // sections marked but not stored yet, oldest first
 };
 
 // The course of one pupil's exam.
@@ -82,6 +104,7 @@ struct ExamScreen {
   bool leftCaptionsVisible = true;        // "试题" and "输入答案" over boxes 0..9
   bool rightCaptionsVisible = true;       // the same over boxes 10..19
   bool wide = false;                      // section 六: boxes 0..9 twice as wide
+  QString unsaved;                        // beside the results: handed-in results not stored yet
 };
 
 struct ExamPorts {
@@ -110,12 +133,19 @@ public:
   // The section shown (1 .. 6) in SectionShown, else 0.
   int section() const { return section_; }
   // The pupil's row in 学生考试表; nothing before registration or when adding it failed.
-  std::optional<qint64> row() const { return row_; }
+  std::optional<qint64> row() const { return current_.row; }
   bool countdownRunning() const { return running_; }
-  // How many hand-ins have finished since the start (the view refreshes its grid on a change).
+  // How many hand-ins have finished since the start.
   int handIns() const { return handIns_; }
+  // How often the results table changed through this window (each hand-in, each result stored
+  // later): the view reads its grid anew on a change.
+  int tableChanges() const { return tableChanges_; }
   // Whether this exam has already told the pupil that the results table failed.
   bool storeFaultShown() const { return storeFaultShown_; }
+  // Handed-in results that the results table has not taken yet, oldest first.
+  const std::vector<ExamRecord>& unsaved() const { return unsaved_; }
+  // Whether the window should try again on its own (retryUnsaved) after a while.
+  bool retryDue() const { return !unsaved_.empty() && autoRetriesLeft_ > 0; }
 
   // The reset: the window's loading and "下一个".
   void reset();
@@ -128,6 +158,8 @@ public:
   void tick(ExamPorts& p);
   // The window is closed: the countdown stops and the exam writes nothing more.
   void close();
+  // Tries again to store the handed-in results still held in memory.
+  void retryUnsaved(ExamPorts& p);
 
   static 六年级数学分数试卷& defaultWindow();
 
@@ -136,17 +168,22 @@ private:
   void moveOn(int k, ExamPorts& p);
   void handIn(ExamPorts& p);
   int markSection(int section);
-  void store(ExamPorts& p, int section, int count, std::optional<int> total);
+  DbResult<void> store(ExamPorts& p, int section, int count);
   void storeFailed(ExamPorts& p, const DbError& e);
+  bool storeUnsaved(ExamPorts& p);
+  void showUnsaved();
   void showSection(int section);
 
   ExamSession session_ = ExamSession::NameEntry;
   int section_ = 0;
-  std::optional<qint64> row_;
+  ExamRecord current_;
+  std::vector<ExamRecord> unsaved_;
+  int autoRetriesLeft_ = 0;
   bool running_ = false;
   qint64 deadlineMs_ = 0;
   bool storeFaultShown_ = false;
   int handIns_ = 0;
+  int tableChanges_ = 0;
 };
 
 }  // namespace kv

@@ -8,12 +8,22 @@ namespace kv {
 
 namespace {
 
-DbError queryError(const QSqlError& e, const QString& path) {
-  const QString text = e.text();
-  if (text.contains(QStringLiteral("locked"), Qt::CaseInsensitive) ||
-      text.contains(QStringLiteral("busy"), Qt::CaseInsensitive))
-    return {QStringLiteral("数据库文件正被其他程序使用，请稍后再试：") + path};
-  return {QStringLiteral("无法保存考试成绩：") + path + QStringLiteral("\n") + text};
+// Runs one fixed statement with its values bound.  A failure reads as the database's one rule has
+// it, never in SQLite's English.  The statements are sound, so a plain SQL error in preparing one
+// (a table or column that is not there) means a results table that this program did not make.
+DbResult<void> runStatement(QSqlQuery& q, const QString& sql, const QVariantList& values, const QString& path) {
+  if (!q.prepare(sql)) {
+    bool numeric = false;
+    const int code = q.lastError().nativeErrorCode().toInt(&numeric);
+    if (numeric && (code & 0xFF) == 1) {  // SQLITE_ERROR
+      qWarning("database %s: %s", qPrintable(path), qPrintable(q.lastError().text()));
+      return std::unexpected(DbError{QStringLiteral("数据库文件已损坏，其中的考试成绩表不完整：") + path});
+    }
+    return std::unexpected(databaseError(q.lastError(), path));
+  }
+  for (const QVariant& v : values) q.addBindValue(v);
+  if (!q.exec()) return std::unexpected(databaseError(q.lastError(), path));
+  return {};
 }
 
 }  // namespace
@@ -23,14 +33,12 @@ QString examResultsQuery() {
 }
 
 DbResult<qint64> SqlExamResults::appendRow(const QString& name) {
-  DbConnection c(path_);
+  DbConnection c(path_, busyWaitMs_);
   qint64 id = 0;
   DbResult<void> done = c.transaction([&](QString& failure) {
     QSqlQuery q(c.database());
-    q.prepare(QStringLiteral("INSERT INTO 学生考试表 (姓名) VALUES (?)"));
-    q.addBindValue(name);
-    if (!q.exec()) {
-      failure = queryError(q.lastError(), path_).message;
+    if (DbResult<void> r = runStatement(q, QStringLiteral("INSERT INTO 学生考试表 (姓名) VALUES (?)"), {name}, path_); !r) {
+      failure = r.error().message;
       return false;
     }
     bool ok = false;
@@ -45,17 +53,17 @@ DbResult<qint64> SqlExamResults::appendRow(const QString& name) {
 DbResult<void> SqlExamResults::storeCount(qint64 row, int section, int count, std::optional<int> total) {
   const QString column = examSectionColumn(section);
   if (column.isEmpty()) return std::unexpected(DbError{QStringLiteral("无法保存考试成绩：没有这一题。")});
-  DbConnection c(path_);
+  DbConnection c(path_, busyWaitMs_);
   return c.transaction([&](QString& failure) {
     QSqlQuery q(c.database());
-    // The column name comes from the fixed list of section columns, never from input.
-    q.prepare(total ? QStringLiteral("UPDATE 学生考试表 SET %1 = ?, 合计 = ? WHERE 编号 = ?").arg(column)
-                    : QStringLiteral("UPDATE 学生考试表 SET %1 = ? WHERE 编号 = ?").arg(column));
-    q.addBindValue(count);
-    if (total) q.addBindValue(*total);
-    q.addBindValue(row);
-    if (!q.exec()) {
-      failure = queryError(q.lastError(), path_).message;
+    // The column name comes from the fixed list of section columns, never from input.  Setting a
+    // value is the same whether or not an earlier try already set it, so a store can be tried
+    // again without writing anything twice.
+    const QString sql = total ? QStringLiteral("UPDATE 学生考试表 SET %1 = ?, 合计 = ? WHERE 编号 = ?").arg(column)
+                              : QStringLiteral("UPDATE 学生考试表 SET %1 = ? WHERE 编号 = ?").arg(column);
+    const QVariantList values = total ? QVariantList{count, *total, row} : QVariantList{count, row};
+    if (DbResult<void> r = runStatement(q, sql, values, path_); !r) {
+      failure = r.error().message;
       return false;
     }
     if (q.numRowsAffected() != 1) {
@@ -67,11 +75,14 @@ DbResult<void> SqlExamResults::storeCount(qint64 row, int section, int count, st
 }
 
 DbResult<std::vector<ExamResultRow>> SqlExamResults::rows() const {
-  DbConnection c(path_);
+  DbConnection c(path_, busyWaitMs_);
   if (!c.ok()) return std::unexpected(c.error());
   QSqlQuery q(c.database());
-  if (!q.exec(QStringLiteral("SELECT 编号, 姓名, 一题, 二题, 三题, 四题, 五题, 六题, 合计 FROM 学生考试表 ORDER BY 编号")))
-    return std::unexpected(queryError(q.lastError(), path_));
+  if (DbResult<void> r = runStatement(
+          q, QStringLiteral("SELECT 编号, 姓名, 一题, 二题, 三题, 四题, 五题, 六题, 合计 FROM 学生考试表 ORDER BY 编号"), {},
+          path_);
+      !r)
+    return std::unexpected(r.error());
   std::vector<ExamResultRow> out;
   while (q.next()) {
     ExamResultRow r;

@@ -21,10 +21,11 @@ struct ExamResultRow {
 QString examResultsQuery();
 
 // The table in the file at `path`.  Each call opens the file, works in one transaction with bound
-// parameters and closes it again.
+// parameters and closes it again; it waits at most `busyWaitMs` for another program's lock.
 class SqlExamResults final : public ExamResultsPort {
 public:
-  explicit SqlExamResults(QString path) : path_(std::move(path)) {}
+  explicit SqlExamResults(QString path, int busyWaitMs = kDbBusyWaitMs)
+      : path_(std::move(path)), busyWaitMs_(busyWaitMs) {}
   DbResult<qint64> appendRow(const QString& name) override;
   DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) override;
   // Every row, oldest first.
@@ -32,6 +33,7 @@ public:
 
 private:
   QString path_;
+  int busyWaitMs_;
 };
 
 }  // namespace kv

@@ -162,6 +162,28 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     if (g.top() < titleBottom) grid_->setGeometry(g.left(), titleBottom, g.width(), g.bottom() - titleBottom + 1);
   }
 
+  // Results that the database refused at the hand-in stay here for the teacher to write down.
+  unsaved_ = new QLabel(face);
+  unsaved_->setObjectName(QStringLiteral("Unsaved"));
+  unsaved_->setWordWrap(true);
+  unsaved_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  unsaved_->setFont(songFont(12));
+  setRed(unsaved_);
+  place(unsaved_, 11400, 5160, 7400, 4200);
+  unsaved_->hide();
+  // The retry waits only briefly for a lock, so the window stays live while another program
+  // holds the file.
+  retry_ = new QTimer(this);
+  retry_->setObjectName(QStringLiteral("RetryTimer"));
+  retry_->setInterval(kExamRetryIntervalMs);
+  connect(retry_, &QTimer::timeout, this, [this] {
+    run([this](ExamPorts& p) {
+      SqlExamResults quick(databasePath(), kExamRetryWaitMs);
+      ExamPorts ports{p.rnd, p.dlg, p.clock, quick};
+      state_.retryUnsaved(ports);
+    });
+  });
+
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(1000);
@@ -170,7 +192,7 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
   // Loading the window is the reset for a new pupil.
   state_.reset();
-  handInsShown_ = state_.handIns();
+  tableShown_ = state_.tableChanges();
   push();
 }
 
@@ -241,11 +263,18 @@ void ExamView::push() {
   } else {
     timer_->stop();
   }
-  if (state_.handIns() != handInsShown_) {
-    handInsShown_ = state_.handIns();
+  if (state_.retryDue()) {
+    if (!retry_->isActive()) retry_->start();
+  } else {
+    retry_->stop();
+  }
+  if (state_.tableChanges() != tableShown_ && s.resultsVisible) {
+    tableShown_ = state_.tableChanges();
     showResults();
   }
   grid_->setVisible(s.resultsVisible);
+  unsaved_->setText(s.unsaved);
+  unsaved_->setVisible(s.resultsVisible && !s.unsaved.isEmpty());
 }
 
 void ExamView::showResults() {

@@ -64,7 +64,9 @@ private:
   QSqlQueryModel* model_ = nullptr;
   std::unique_ptr<DbConnection> gridConnection_;
   QTimer* timer_ = nullptr;
-  int handInsShown_ = 0;
+  QLabel* unsaved_ = nullptr;
+  QTimer* retry_ = nullptr;
+  int tableShown_ = 0;
   bool busy_ = false;
   bool wideShown_ = false;
 };

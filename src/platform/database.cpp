@@ -99,7 +99,7 @@ QString databasePath() {
 
 // ---------------------------------------------------------------- connection
 
-DbConnection::DbConnection(const QString& path) {
+DbConnection::DbConnection(const QString& path, int busyWaitMs) {
   static std::atomic<int> serial{0};
   name_ = QStringLiteral("kalvimo-db-%1").arg(++serial);
   const QFileInfo info(path);
@@ -113,7 +113,7 @@ DbConnection::DbConnection(const QString& path) {
   }
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db.setDatabaseName(path);
-  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1500"));
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWaitMs));
   if (!db.open()) {
     error_ = databaseError(db.lastError(), path);
     return;

@@ -33,12 +33,15 @@ using DbResult = std::expected<T, DbError>;
 // the file's path; SQLite's own English goes to the log only.
 DbError databaseError(const QSqlError& e, const QString& path);
 
+// How long a click waits for another program's lock on the file before it gives up.
+inline constexpr int kDbBusyWaitMs = 1500;
+
 // One short-lived connection to the file: opened for one click, closed again at its end.
 class DbConnection {
 public:
   // Opens an existing file; a missing file is an error, so a deleted database is reported
-  // rather than silently made anew.
-  explicit DbConnection(const QString& path);
+  // rather than silently made anew.  `busyWaitMs`: how long a statement waits for a lock.
+  explicit DbConnection(const QString& path, int busyWaitMs = kDbBusyWaitMs);
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;

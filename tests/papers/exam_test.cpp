@@ -355,19 +355,21 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   EXPECT_EQ(r.results.stores.back(), (Store{43, 1, 1, 1}));
 }
 
-TEST(ExamStoreFailure, IsShownOnceAndTheExamGoesOn) {
+TEST(ExamStoreFailure, IsShownOnceDuringTheExamAndOnceMoreAtTheHandIn) {
   ExamRig r;
   r.results.failAppend = true;
   r.registerAs(QStringLiteral("辛"));
   ASSERT_EQ(r.dlg.messages.size(), 1);
   EXPECT_TRUE(r.dlg.messages[0].startsWith(QStringLiteral("数据库文件正被其他程序使用")));
+  EXPECT_TRUE(r.dlg.messages[0].endsWith(kExamStoreFailedDuring));
   EXPECT_EQ(r.w.session(), ExamSession::Registered);
   EXPECT_FALSE(r.w.row());
   r.press(1);
   for (int k = 2; k <= 7; ++k) r.press(k);
   EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
   EXPECT_TRUE(r.results.stores.empty());  // no row of its own: nothing goes into another's
-  EXPECT_EQ(r.dlg.messages.size(), 1);
+  ASSERT_EQ(r.dlg.messages.size(), 2);
+  EXPECT_TRUE(r.dlg.messages[1].endsWith(kExamStoreFailedAtHandIn));
 
   ExamRig s;
   s.registerAs(QStringLiteral("壬"));
@@ -375,7 +377,7 @@ TEST(ExamStoreFailure, IsShownOnceAndTheExamGoesOn) {
   s.press(1);
   for (int k = 2; k <= 7; ++k) s.press(k);
   EXPECT_EQ(s.w.session(), ExamSession::HandedIn);
-  EXPECT_EQ(s.dlg.messages.size(), 1);
+  EXPECT_EQ(s.dlg.messages.size(), 2);
   EXPECT_TRUE(s.w.screen.resultsVisible);
 }
 

@@ -1,12 +1,18 @@
 // The results table 学生考试表 in a temporary SQLite file: rows reached by their own ids, names
-// kept apart, a locked file reported, and a whole exam stored through it.
+// kept apart, a locked file reported, and a whole exam stored through it; a hand-in that the
+// table refuses keeps its result in memory and on screen until the table takes it; the store's
+// messages stay Chinese whatever SQLite says.
 #include "exam_support.h"
 #include "papers/examresults.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace kv {
 namespace {
@@ -126,6 +132,254 @@ TEST_F(ResultsFile, AWholeExamFillsThePupilsRowEvenWhenAnotherRowWasAddedLater) 
   EXPECT_EQ(all[1].name, QStringLiteral("别人"));
   for (int s = 1; s <= 6; ++s) EXPECT_TRUE(all[1].counts[static_cast<std::size_t>(s)].isNull());
   EXPECT_TRUE(all[1].total.isNull());
+}
+
+// ---------------------------------------------------------------- hand-in against a refusing table
+
+using Store = test::RecordingResults::Store;
+
+// Section 一 all right and the first word problem right: the counts 20, 0, 0, 0, 0, 1 and 21.
+void sitExamUpToHandIn(test::ExamRig& r, ExamPorts& ports, const QString& name) {
+  r.w.screen.name = name;
+  r.w.register_(ports);
+  r.w.press(1, ports);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int k = 2; k <= 6; ++k) r.w.press(k, ports);
+  r.w.screen.answer[0] = r.expected(0).text();
+}
+
+QString countsLine(const QString& name) {
+  return name + QStringLiteral("：一题 20，二题 0，三题 0，四题 0，五题 0，六题 1，合计 21");
+}
+
+TEST(ExamHandInRefused, TheResultStaysOnScreenIsRetriedAndIsStoredOnceTheTableTakesIt) {
+  test::ExamRig r;
+  sitExamUpToHandIn(r, r.ports, QStringLiteral("张三"));
+  ASSERT_EQ(r.results.stores.size(), 5u);
+  r.results.failStores = true;
+  r.press(7);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+  ASSERT_EQ(r.dlg.messages.size(), 1);
+  EXPECT_TRUE(r.dlg.messages[0].endsWith(kExamStoreFailedAtHandIn)) << r.dlg.messages[0].toStdString();
+  EXPECT_FALSE(r.dlg.messages[0].contains(QStringLiteral("考试继续进行")));
+  EXPECT_EQ(r.w.examTotal, 0);
+  EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedRetrying + QStringLiteral("\n") + countsLine(QStringLiteral("张三")));
+  EXPECT_TRUE(r.w.retryDue());
+
+  // The automatic tries are bounded; the last one says the teacher must keep the marks.
+  for (int i = 1; i < kExamAutoRetries; ++i) r.w.retryUnsaved(r.ports);
+  EXPECT_TRUE(r.w.retryDue());
+  r.w.retryUnsaved(r.ports);
+  EXPECT_FALSE(r.w.retryDue());
+  EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedGivenUp + QStringLiteral("\n") + countsLine(QStringLiteral("张三")));
+  EXPECT_EQ(r.results.stores.size(), 5u);
+  EXPECT_EQ(r.dlg.messages.size(), 1);  // the tries themselves say nothing
+
+  const int changes = r.w.tableChanges();
+  r.results.failStores = false;
+  r.w.retryUnsaved(r.ports);
+  ASSERT_EQ(r.results.stores.size(), 6u);
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 6, 1, 21}));
+  EXPECT_TRUE(r.w.unsaved().empty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater);
+  EXPECT_EQ(r.w.tableChanges(), changes + 1);
+  r.w.retryUnsaved(r.ports);
+  EXPECT_EQ(r.results.stores.size(), 6u);
+}
+
+TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSectionsBeforeTheTotal) {
+  test::ExamRig r;
+  r.results.failAppend = true;
+  r.registerAs(QStringLiteral("甲"));
+  r.press(1);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  r.press(2);
+  EXPECT_TRUE(r.results.appended.isEmpty());
+  // The file takes writes again: the row is added once, then section 一 and 二 in their order.
+  r.results.failAppend = false;
+  r.press(3);
+  EXPECT_EQ(r.results.appended, QStringList{QStringLiteral("甲")});
+  EXPECT_EQ(r.results.stores, (std::vector<Store>{{42, 1, 20, std::nullopt}, {42, 2, 0, std::nullopt}}));
+  r.results.failStores = true;
+  r.press(4);
+  r.press(5);
+  r.press(6);
+  r.press(7);
+  for (int i = 0; i < kExamAutoRetries; ++i) r.w.retryUnsaved(r.ports);
+  EXPECT_EQ(r.results.stores.size(), 2u);
+
+  r.w.reset();
+  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
+  r.results.failStores = false;
+  r.registerAs(QStringLiteral("乙"));
+  EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+  EXPECT_EQ(r.results.stores, (std::vector<Store>{{42, 1, 20, std::nullopt},
+                                                  {42, 2, 0, std::nullopt},
+                                                  {42, 3, 0, std::nullopt},
+                                                  {42, 4, 0, std::nullopt},
+                                                  {42, 5, 0, std::nullopt},
+                                                  {42, 6, 0, 20}}));
+  EXPECT_TRUE(r.w.unsaved().empty());
+}
+
+// A second connection, as another program, holding the write lock until released.
+class Locker {
+public:
+  explicit Locker(const QString& path) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+    db.setDatabaseName(path);
+    ok_ = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+  }
+  ~Locker() {
+    release();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+  }
+  bool ok() const { return ok_; }
+  void release() {
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("locker"), false);
+    if (!db.isOpen()) return;
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    db.close();
+  }
+
+private:
+  bool ok_ = false;
+};
+
+TEST_F(ResultsFile, AHandInUnderAHeldWriteLockEndsWithTheRowComplete) {
+  test::ExamRig r;
+  SqlExamResults table(path);
+  ExamPorts ports{r.rnd, r.dlg, r.clock, table};
+  sitExamUpToHandIn(r, ports, QStringLiteral("李四"));
+  {
+    Locker lock(path);
+    ASSERT_TRUE(lock.ok());
+    r.w.press(7, ports);
+    ASSERT_EQ(r.dlg.messages.size(), 1);
+    EXPECT_TRUE(r.dlg.messages[0].startsWith(QStringLiteral("数据库文件正被其他程序使用"))) << r.dlg.messages[0].toStdString();
+    EXPECT_TRUE(r.w.screen.unsaved.endsWith(countsLine(QStringLiteral("李四"))));
+
+    // A try while the lock is held gives up within a moment, so the window stays live.
+    SqlExamResults quick(path, kExamRetryWaitMs);
+    ExamPorts retryPorts{r.rnd, r.dlg, r.clock, quick};
+    QElapsedTimer t;
+    t.start();
+    r.w.retryUnsaved(retryPorts);
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(r.w.unsaved().size(), 1u);
+    lock.release();
+    r.w.retryUnsaved(retryPorts);
+  }
+  EXPECT_TRUE(r.w.unsaved().empty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater);
+  const auto all = rows();
+  ASSERT_EQ(all.size(), 1u);
+  const int expected[] = {0, 20, 0, 0, 0, 0, 1};
+  int sum = 0;
+  for (int s = 1; s <= 6; ++s) {
+    EXPECT_EQ(all[0].counts[static_cast<std::size_t>(s)], QVariant(expected[s])) << s;
+    sum += all[0].counts[static_cast<std::size_t>(s)].toInt();
+  }
+  EXPECT_EQ(all[0].total, QVariant(sum));
+}
+
+// The file's header marks it as written by a later SQLite: every program then opens it read-only,
+// root included.
+void markReadOnly(const QString& path, bool readOnly) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(18));
+  ASSERT_EQ(f.write(QByteArray(1, readOnly ? '\x03' : '\x01')), 1);
+}
+
+// A message with the file's name taken out holds no Latin letter: no SQLite text reached it.
+void expectChinese(const QString& message, const QString& path) {
+  EXPECT_FALSE(message.isEmpty());
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  EXPECT_FALSE(QString(message).remove(path).contains(latin)) << message.toStdString();
+}
+
+TEST_F(ResultsFile, AHandInAgainstAReadOnlyOrRemovedFileKeepsTheCountsOnScreen) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "read-only");
+    if (!QFile::exists(path)) {
+      ASSERT_TRUE(ensureDatabase(path));
+    }
+    test::ExamRig r;
+    SqlExamResults table(path);
+    ExamPorts ports{r.rnd, r.dlg, r.clock, table};
+    sitExamUpToHandIn(r, ports, QStringLiteral("王五"));
+    if (removed)
+      ASSERT_TRUE(QFile::remove(path));
+    else
+      markReadOnly(path, true);
+    r.w.press(7, ports);
+    ASSERT_EQ(r.dlg.messages.size(), 1);
+    expectChinese(r.dlg.messages[0], path);
+    EXPECT_TRUE(r.dlg.messages[0].endsWith(kExamStoreFailedAtHandIn));
+    EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedRetrying + QStringLiteral("\n") + countsLine(QStringLiteral("王五")));
+    EXPECT_TRUE(r.w.screen.resultsVisible);
+    if (removed) {
+      // A removed file is never made anew behind the teacher's back.
+      r.w.retryUnsaved(ports);
+      EXPECT_FALSE(QFile::exists(path));
+      EXPECT_EQ(r.w.unsaved().size(), 1u);
+    } else {
+      markReadOnly(path, false);
+      r.w.retryUnsaved(ports);
+      EXPECT_TRUE(r.w.unsaved().empty());
+      ASSERT_EQ(rows().size(), 1u);
+      EXPECT_EQ(rows()[0].total, QVariant(21));
+      ASSERT_TRUE(QFile::remove(path));
+    }
+  }
+}
+
+// Every new connection may use no more pages than the file has: the next page is "disk full".
+int limitPages(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish) {
+  SqlExamResults t(path);
+  const auto row = t.appendRow(QStringLiteral("丁"));
+  ASSERT_TRUE(row);
+
+  markReadOnly(path, true);
+  const auto readOnly = t.storeCount(*row, 1, 5, std::nullopt);
+  ASSERT_FALSE(readOnly);
+  expectChinese(readOnly.error().message, path);
+  EXPECT_TRUE(readOnly.error().message.contains(QStringLiteral("没有读写"))) << readOnly.error().message.toStdString();
+  markReadOnly(path, false);
+
+  const auto extension = reinterpret_cast<void (*)()>(&limitPages);
+  ASSERT_EQ(sqlite3_auto_extension(extension), SQLITE_OK);
+  const auto full = t.appendRow(QString(20000, QChar(u'满')));
+  sqlite3_cancel_auto_extension(extension);
+  ASSERT_FALSE(full);
+  expectChinese(full.error().message, path);
+  EXPECT_TRUE(full.error().message.contains(QStringLiteral("磁盘空间已满"))) << full.error().message.toStdString();
+
+  // A results table without its count columns, and a file that is no database at all.
+  outside(QStringLiteral("DROP TABLE 学生考试表"));
+  outside(QStringLiteral("CREATE TABLE 学生考试表 (编号 INTEGER PRIMARY KEY, 姓名 TEXT)"));
+  const auto torn = t.storeCount(*row, 6, 3, 40);
+  ASSERT_FALSE(torn);
+  expectChinese(torn.error().message, path);
+  EXPECT_TRUE(torn.error().message.startsWith(QStringLiteral("数据库文件已损坏")));
+  const auto unread = t.rows();
+  ASSERT_FALSE(unread);
+  expectChinese(unread.error().message, path);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+  }
+  const auto junk = t.appendRow(QStringLiteral("戊"));
+  ASSERT_FALSE(junk);
+  expectChinese(junk.error().message, path);
+  EXPECT_TRUE(junk.error().message.startsWith(QStringLiteral("数据库文件已损坏")));
 }
 
 }  // namespace

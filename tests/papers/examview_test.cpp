@@ -1,17 +1,25 @@
 // The exam's Qt view under the offscreen platform: a countdown tick that falls due while a message
-// box is open waits for it, and a failing database is reported once.
+// box is open waits for it, a failing database is reported once during the exam, and a hand-in refused by a held
+// lock is shown beside the grid and stored by the window's own retry once the lock goes.
 #include "exam_support.h"
 #include "papers/examview.h"
+#include "papers/examresults.h"
 #include "platform/commondialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -39,7 +47,7 @@ private:
   test::FakeClock& clock_;
 };
 
-TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce) {
+TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnceBeforeTheHandIn) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("ex06.db"));
@@ -70,7 +78,9 @@ TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce
 
     spin(1300);
     EXPECT_EQ(state.session(), ExamSession::HandedIn);
-    EXPECT_EQ(dlg.messages.size(), 1);
+    // The hand-in says once more that the result is not stored, now that the exam is over.
+    ASSERT_EQ(dlg.messages.size(), 2);
+    EXPECT_TRUE(dlg.messages[1].endsWith(kExamStoreFailedAtHandIn)) << dlg.messages[1].toStdString();
     view.close();
   }
   EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
@@ -81,20 +91,35 @@ TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce
 
 // What the pupil reads: the duration and its caption from their first character, the results title
 // above the grid, and every column of the grid (合计 last) without scrolling.
-TEST(ExamViewLayout, NarrowBoxesTitleAndGridStayReadable) {
+// A database file of its own, scripted messages and a hand-moved clock for the exam's views.
+struct ViewRig {
+  ViewRig() {
+    path = dir.filePath(QStringLiteral("ex06.db"));
+    made = dir.isValid() && ensureDatabase(path).has_value();
+    setDatabasePathOverride(path);
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    ExamView::setClock(&clock);
+  }
+  ~ViewRig() {
+    ExamView::setClock(nullptr);
+    setDialogPortFactory({});
+    setDatabasePathOverride(QString());
+  }
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("ex06.db"));
-  ASSERT_TRUE(ensureDatabase(path));
-  setDatabasePathOverride(path);
+  QString path;
+  bool made = false;
   test::FakeClock clock;
   test::ScriptedDialogs dlg;
-  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-  ExamView::setClock(&clock);
   test::FakeWindows windows;
   六年级数学分数试卷 state;
+};
+
+TEST(ExamViewLayout, NarrowBoxesTitleAndGridStayReadable) {
+  ViewRig rig;
+  ASSERT_TRUE(rig.made);
+  六年级数学分数试卷& state = rig.state;
   {
-    ExamView view(state, windows);
+    ExamView view(state, rig.windows);
     view.show();
     auto* text4 = view.findChild<QLineEdit*>(QStringLiteral("Text4"));
     auto* text5 = view.findChild<QLineEdit*>(QStringLiteral("Text5"));
@@ -118,10 +143,69 @@ TEST(ExamViewLayout, NarrowBoxesTitleAndGridStayReadable) {
     EXPECT_LE(grid->columnViewportPosition(7) + grid->columnWidth(7), grid->viewport()->width());
     view.close();
   }
-  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
-  ExamView::setClock(nullptr);
-  setDialogPortFactory({});
-  setDatabasePathOverride(QString());
+  EXPECT_TRUE(rig.dlg.messages.isEmpty()) << rig.dlg.messages.join(u'|').toStdString();
+}
+
+TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStoresThem) {
+  ViewRig rig;
+  ASSERT_TRUE(rig.made);
+  六年级数学分数试卷& state = rig.state;
+  const QString& path = rig.path;
+  test::ScriptedDialogs& dlg = rig.dlg;
+  {
+    ExamView view(state, rig.windows);
+    view.show();
+    view.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("吴十"));
+    view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    for (int k = 1; k <= 6; ++k) view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+    ASSERT_EQ(state.section(), 6);
+    view.findChild<QLineEdit*>(QStringLiteral("l0"))->setText(state.itemState.items.value[0].text());
+
+    // Another program holds the write lock at the hand-in and lets go a while later.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(path);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QTimer::singleShot(1500, [&other] {
+      QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+      other.close();
+    });
+    view.findChild<QPushButton*>(QStringLiteral("Com7"))->click();
+    ASSERT_EQ(state.session(), ExamSession::HandedIn);
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].endsWith(kExamStoreFailedAtHandIn));
+    auto* note = view.findChild<QLabel*>(QStringLiteral("Unsaved"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith(kExamUnsavedRetrying));
+    EXPECT_TRUE(note->text().endsWith(QStringLiteral("六题 1，合计 1"))) << note->text().toStdString();
+
+    // The window answers all along: no event waits long while the retry runs.
+    QElapsedTimer t, gap;
+    t.start();
+    gap.start();
+    qint64 longest = 0;
+    while (!state.unsaved().empty() && t.elapsed() < 15000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      longest = std::max(longest, gap.restart());
+    }
+    EXPECT_TRUE(state.unsaved().empty());
+    EXPECT_LT(longest, 1000);
+    EXPECT_EQ(note->text(), kExamSavedLater);
+    auto* grid = view.findChild<QTableView*>(QStringLiteral("DataGrid1"));
+    ASSERT_NE(grid->model(), nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 6)).toInt(), 1);
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 7)).toInt(), 1);
+    EXPECT_EQ(dlg.messages.size(), 1);
+    view.close();
+    other = QSqlDatabase();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("other"));
+  const auto stored = SqlExamResults(path).rows();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ((*stored)[0].total, QVariant(1));
 }
 
 }  // namespace
