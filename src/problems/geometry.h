@@ -2,7 +2,7 @@
 // Geometry problems of 自动出题: the catalogue of the 100 plane and solid kinds (a sentence
 // template, a solution formula and the answer of each), the sentence and solution builders
 // (mwjbj, mwjfq) and the twelve commands of 平面图形 and 立体图形.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "core/numbermode.h"
 #include "problems/wordproblems.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The 应用题 and 文字题 commands of 自动出题 and the solution block they print.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "problems/wordproblems.h"
 
 #include <functional>

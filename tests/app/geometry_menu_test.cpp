@@ -1,8 +1,8 @@
 // The geometry commands run from the real 出题 menu of the exercise window under the offscreen
 // platform, in both number modes; every item of that menu stands enabled.
 #include "app/registry.h"
-#include "drills/exercise.h"
-#include "drills/exerciseview.h"
+#include "exercise/exercise.h"
+#include "exercise/exerciseview.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "support/scripted.h"

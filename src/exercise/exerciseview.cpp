@@ -1,4 +1,4 @@
-#include "drills/exerciseview.h"
+#include "exercise/exerciseview.h"
 
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
@@ -38,11 +38,6 @@ void ExerciseView::runCommand(const QString& control) {
   const auto dialogs = makeDialogPort(this);
   Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
   ExerciseCommands::instance().run(control, state_, ports);
-}
-
-void registerExerciseWindow() {
-  WindowRegistry::instance().add(cls::Exercise, [] { return new ExerciseView(自动出题::defaultWindow()); });
-  registerDocumentWindowMaker(cls::Exercise, [] { return new ExerciseView(std::make_unique<自动出题>()); });
 }
 
 }  // namespace kv
