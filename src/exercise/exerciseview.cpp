@@ -1,6 +1,7 @@
 #include "exercise/exerciseview.h"
 
 #include "platform/appstate.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -35,9 +36,11 @@ ExerciseView::ExerciseView(自动出题& state)
 ExerciseView::~ExerciseView() { state_.onBoxText = nullptr; }
 
 void ExerciseView::runCommand(const QString& control) {
-  const auto dialogs = makeDialogPort(this);
-  Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
-  ExerciseCommands::instance().run(control, state_, ports);
+  runViewCommand(this, [&] {
+    const auto dialogs = makeDialogPort(this);
+    Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
+    ExerciseCommands::instance().run(control, state_, ports);
+  });
 }
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 // The 应用题 and 文字题 commands of 自动出题 and the solution block they print.
 #include "exercise/exercise.h"
+#include "core/redrawcap.h"
 #include "problems/wordproblems.h"
 
 #include <functional>
@@ -13,7 +14,6 @@ class RedrawCapReached : public std::runtime_error {
 public:
   RedrawCapReached() : std::runtime_error("redraw cap reached") {}
 };
-inline const QString kRedrawCapMessage = QStringLiteral("内部错误：随机抽取的数据多次不合要求，本次出题已取消。");
 
 // Runs a command body; a redraw loop that reached its cap leaves the document as it was and the
 // user is told.
