@@ -3,6 +3,7 @@
 #include "drills/oral.h"
 #include "drills/register.h"
 #include "equations/register.h"
+#include "exercise/register.h"
 #include "fractions/register.h"
 #include "frame/login.h"
 #include "frame/register.h"

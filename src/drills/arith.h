@@ -1,7 +1,7 @@
 #pragma once
 // Single-operation drills beyond the oral ones, the pattern drills and the equation drills of
 // 出题 > 计算题.  Each is a command of the window over its state and the two ports.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 

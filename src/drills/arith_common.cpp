@@ -1,5 +1,6 @@
 #include "drills/arith_common.h"
 
+#include "core/redrawcap.h"
 
 #include <cmath>
 
@@ -81,7 +82,7 @@ QString keyAfterProblem(const 自动出题& w, int i, int answer, int width, int
 }
 
 void reportRedrawCap(Ports& p) {
-  p.dlg.message(QStringLiteral("内部错误：随机数重抽次数过多，本组题目未能生成。"));
+  p.dlg.message(kRedrawCapMessage);
 }
 
 void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {

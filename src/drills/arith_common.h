@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the single-operation and equation drills: how a drawn number becomes an item
 // value, item-value arithmetic by kind, and the two section shapes that many drills share.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Mixed-operation commands of 自动出题: 混算1, 混算2, 杂题 and the calculator 算题.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 

@@ -1,5 +1,6 @@
 #include "drills/mixed_common.h"
 
+#include "core/redrawcap.h"
 
 namespace kv::mixed {
 
@@ -40,7 +41,7 @@ ItemValue mul(const ItemValue& x, const ItemValue& y) {
 
 void reportRedrawCap(自动出题& w, qsizetype mark, Ports& p) {
   w.docText.truncate(mark);
-  p.dlg.message(QStringLiteral("出题失败：合适的随机数抽取次数超过上限，请再试一次。"), kProgramTitle);
+  p.dlg.message(kRedrawCapMessage, kProgramTitle);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // What the mixed-operation drills of 自动出题 share: the re-rounded draws, arithmetic on item
 // values, the redraw guard and the shape of the 脱式计算 drills (draw all items, then pick a form
 // for each, then on request the key "problem＝answer").
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "equations/equationview.h"
 
 #include "equations/transcriptpaint.h"
+#include "platform/commandguard.h"
 #include "platform/windows.h"
 
 #include <QFontMetrics>
@@ -36,7 +37,7 @@ void EquationView::paintEvent(QPaintEvent*) {
 void EquationView::keyPressEvent(QKeyEvent* event) {
   const char16_t code = eq::keyCode(event->key(), event->text());
   if (code == 0) return QWidget::keyPressEvent(event);
-  state_.key(code);
+  runViewCommand(this, [&] { state_.key(code); });
   update();
 }
 

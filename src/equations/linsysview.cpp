@@ -2,6 +2,7 @@
 
 #include "equations/equationwindows.h"
 #include "equations/transcriptpaint.h"
+#include "platform/commandguard.h"
 #include "platform/windows.h"
 
 #include <QFontMetrics>
@@ -41,7 +42,7 @@ void LinsysView::paintEvent(QPaintEvent*) {
 void LinsysView::keyPressEvent(QKeyEvent* event) {
   const char16_t code = eq::keyCode(event->key(), event->text());
   if (code == 0) return QWidget::keyPressEvent(event);
-  state_.key(code);
+  runViewCommand(this, [&] { state_.key(code); });
   update();
 }
 

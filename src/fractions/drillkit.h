@@ -3,6 +3,7 @@
 // reading and writing the window-level arrays, the common drawing frame of a 出题 command and the
 // rule that decides whether a reveal may answer what the grid shows.
 #include "fractions/fraction.h"
+#include "core/redrawcap.h"
 #include "fractions/fractionwindow.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ namespace kv::drill {
 
 inline const QString kEquals = QStringLiteral("＝");
 inline const QString kDrillHeading = QStringLiteral(" 计算下列各题：");
-inline const QString kRedrawCapMessage = QStringLiteral("内部错误：没有抽到合适的题目，请重新出题。");
+using kv::kRedrawCapMessage;
 
 // The operator list: k = 1 "＋", 2 "－", 3 "×", 4 "÷".
 QChar operatorOf(int k);

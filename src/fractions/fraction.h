@@ -43,7 +43,7 @@ struct Fraction {
 QString fractionText(const Fraction& f);
 
 // The four operator characters of the fraction windows (char16_t, full-width plus and minus);
-// the drills' own signs in drills/exercise.h are texts and differ in kind, hence the names.
+// the drills' own signs in exercise/exercise.h are texts and differ in kind, hence the names.
 inline constexpr char16_t kFracPlus = u'＋';
 inline constexpr char16_t kFracMinus = u'－';
 inline constexpr char16_t kFracTimes = u'×';

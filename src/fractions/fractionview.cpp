@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
@@ -193,18 +194,16 @@ FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)
 }
 
 void FractionDrillView::runCommand(const QString& control) {
-  // A menu command never lets an exception out into the event loop: what went wrong is said in
-  // one message and the grid shows what the command left.
-  try {
-    FractionDialogPort dialogs(this);
-    QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
-    FractionPorts ports{programRandom(), dialogs, &printer};
-    FractionCommands::instance().run(control, state_, ports);
-  } catch (const std::exception& e) {
-    makeDialogPort(this)->message(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()), kFractionCaption);
-  } catch (...) {
-    makeDialogPort(this)->message(QStringLiteral("内部错误。"), kFractionCaption);
-  }
+  // The grid shows what the command left, a failed one included.
+  runViewCommand(
+      this,
+      [&] {
+        FractionDialogPort dialogs(this);
+        QtWindowPrinter printer(surface_);  // the client area: the whole grid, scrolled or not
+        FractionPorts ports{programRandom(), dialogs, &printer};
+        FractionCommands::instance().run(control, state_, ports);
+      },
+      kFractionCaption);
   surface_->refresh();
 }
 

@@ -77,7 +77,7 @@ void runDrill(分数& w, FractionPorts& p, const OneStepDrill& drill) {
   p.rnd.reseed();
   for (int i = 0; i < kCellCount; ++i) {
     if (!fillCell(w, i, drill, p.rnd)) {
-      p.dlg.message(QStringLiteral("内部错误：没有抽到合适的题目，请重新出题。"), kFractionCaption);
+      p.dlg.message(kRedrawCapMessage, kFractionCaption);
       return;
     }
   }

@@ -1,5 +1,6 @@
 #include "frame/dialogviews.h"
 
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "core/numbers.h"
 
@@ -41,10 +42,12 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
 // Runs a click handler of the login or password dialog with the program's password store and ports.
 template <class Click>
 void runWithLoginPorts(QWidget* owner, Click click) {
-  const PasswordStore store(databasePath());
-  const auto dlg = makeDialogPort(owner);
-  LoginPorts ports{store, *dlg, windows()};
-  click(ports);
+  runViewCommand(owner, [&] {
+    const PasswordStore store(databasePath());
+    const auto dlg = makeDialogPort(owner);
+    LoginPorts ports{store, *dlg, windows()};
+    click(ports);
+  });
 }
 
 }  // namespace
@@ -96,7 +99,7 @@ LoginView::LoginView(Form10& form) : QWidget(nullptr, kFixedDialog), form_(form)
     text1_->setText(form_.Text1);
     label2_->setText(form_.Label2);
   });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.Command2_Click(windows()); });
+  connect(cancel, &QPushButton::clicked, this, [this] { runViewCommand(this, [this] { form_.Command2_Click(windows()); }); });
   connect(text1_, &QLineEdit::returnPressed, ok, &QPushButton::click);
 }
 
@@ -177,7 +180,7 @@ WelcomeView::WelcomeView(欢迎界面& state)
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(kWelcomeTickMs);
   connect(timer_, &QTimer::timeout, this, [this] {
-    state_.Timer1_Timer();
+    runViewCommand(this, [this] { state_.Timer1_Timer(); });
     place();
   });
   timer_->start();
@@ -192,7 +195,7 @@ void WelcomeView::place() {
 void WelcomeView::mousePressEvent(QMouseEvent* e) {
   e->accept();
   timer_->stop();
-  state_.Form_Click(windows());
+  runViewCommand(this, [this] { state_.Form_Click(windows()); });
 }
 
 void WelcomeView::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #include "frame/documentview.h"
 
 #include "platform/boxscroll.h"
+#include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 #include "core/numbers.h"
 #include "platform/windows.h"
@@ -64,10 +65,12 @@ void DocumentView::finishMenus() { addMenuNode(menuBar(), documentEditMenu(), me
 MenuBinding DocumentView::menuBinding() {
   return {[this](const MenuNode& n) { return DocumentCommands::enabled(n, windowClass_, documentWindowMaker()); },
           [this](const QString& control) {
-            if (control == QStringLiteral("vebm"))
-              exitCommand();
-            else
-              runDocumentCommand(control);
+            runViewCommand(this, [&] {
+              if (control == QStringLiteral("vebm"))
+                exitCommand();
+              else
+                runDocumentCommand(control);
+            });
           },
           {}};
 }

@@ -1,5 +1,6 @@
 #include "frame/mainwindow.h"
 
+#include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
   setCentralWidget(area);
 
   addMenuNodes(menuBar(), mainMenuTree(),
-               {[this](const MenuNode& n) { return form_.enabled(n); }, [this](const QString& c) { form_.run(c); }, {}});
+               {[this](const MenuNode& n) { return form_.enabled(n); }, [this](const QString& c) { runViewCommand(this, [&] { form_.run(c); }); }, {}});
   // Without a window manager "maximized" means nothing: cover the screen ourselves as well.
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
   setWindowState(Qt::WindowMaximized);

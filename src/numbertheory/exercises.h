@@ -1,7 +1,7 @@
 #pragma once
 // Number-theory commands of 自动出题: 整除 (divisors, primes, factorisation, largest prime factor,
 // common divisors and multiples) and 同余 (linear congruences, systems, Diophantine equations).
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 

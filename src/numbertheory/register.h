@@ -1,5 +1,5 @@
 #pragma once
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 // Number-theory commands of 自动出题 (整除, 同余).

@@ -1,6 +1,7 @@
 #include "numbertheory/workbenchview.h"
 
 #include "platform/boxscroll.h"
+#include "platform/commandguard.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -104,7 +105,7 @@ WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
   // Each menu item stands for the operation of its name; opening a drop-down that has items is a
   // click of its own.
   const auto choose = [this](const QString& control) {
-    state_.menuClick(control);
+    runViewCommand(this, [&] { state_.menuClick(control); });
     refresh();
   };
   addMenuNodes(menuBar(), oipcl::menuTree(), {{}, choose, choose});
@@ -144,7 +145,8 @@ void WorkbenchView::refresh() {
 
 void WorkbenchView::calculate() {
   if (running_) return;
-  auto run = state_.start();
+  std::function<Outcome(CancelFlag)> run;
+  runViewCommand(this, [&] { run = state_.start(); });
   if (!run) return;
   refresh();
   auto flag = std::make_shared<std::atomic<bool>>(false);
@@ -153,7 +155,6 @@ void WorkbenchView::calculate() {
   if (state_.mayRunLong()) progress_ = progressDialog(this, flag);
   auto* watcher = new QFutureWatcher<Outcome>(this);
   connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
-    const Outcome o = watcher->result();
     watcher->deleteLater();
     if (progress_) {
       QObject::disconnect(progress_.data(), &QProgressDialog::canceled, nullptr, nullptr);
@@ -162,7 +163,8 @@ void WorkbenchView::calculate() {
     }
     running_.reset();
     Command1_->setEnabled(true);
-    state_.finish(o, flag->load());
+    // A routine that failed in its thread comes back here, from result().
+    runViewCommand(this, [&] { state_.finish(watcher->result(), flag->load()); });
     refresh();
     emit finished();
   });

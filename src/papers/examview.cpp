@@ -1,6 +1,7 @@
 #include "papers/examview.h"
 
 #include "papers/examresults.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/fonts.h"
 #include "core/random.h"
@@ -319,19 +320,18 @@ void ExamView::run(const std::function<void(ExamPorts&)>& command) {
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(busy_);
-  try {
-    pull();
-    std::unique_ptr<DialogPort> dlg = makeDialogPort(this);
-    SqlExamResults results(databasePath());
-    ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
-    ExamPorts ports{programRandom(), *dlg, clock, results};
-    command(ports);
-    push();
-  } catch (const std::exception& e) {
-    makeDialogPort(this)->message(QStringLiteral("内部错误：") + QString::fromLocal8Bit(e.what()), kExamCaption);
-  } catch (...) {
-    makeDialogPort(this)->message(QStringLiteral("内部错误。"), kExamCaption);
-  }
+  runViewCommand(
+      this,
+      [&] {
+        pull();
+        std::unique_ptr<DialogPort> dlg = makeDialogPort(this);
+        SqlExamResults results(databasePath());
+        ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
+        ExamPorts ports{programRandom(), *dlg, clock, results};
+        command(ports);
+        push();
+      },
+      kExamCaption);
 }
 
 void ExamView::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "papers/papercommands.h"
 #include "platform/appstate.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -33,9 +34,11 @@ PaperView::PaperView(试卷出题& state) : DocumentView(cls::Paper, QStringLite
 PaperView::~PaperView() { state_.onBoxText = nullptr; }
 
 void PaperView::runCommand(const QString& control) {
-  const auto dialogs = makeDialogPort(this);
-  // The number mode is read once, when the command starts.
-  runPaperCommand(control, state_, programRandom(), *dialogs, numberModeFromText(numberMode()));
+  runViewCommand(this, [&] {
+    const auto dialogs = makeDialogPort(this);
+    // The number mode is read once, when the command starts.
+    runPaperCommand(control, state_, programRandom(), *dialogs, numberModeFromText(numberMode()));
+  });
 }
 
 FractionPaperView::FractionPaperView(std::unique_ptr<分数试卷> own) : FractionPaperView(*own) { own_ = std::move(own); }
@@ -52,8 +55,10 @@ FractionPaperView::FractionPaperView(分数试卷& state)
 FractionPaperView::~FractionPaperView() { state_.onBoxText = nullptr; }
 
 void FractionPaperView::runCommand(const QString& control) {
-  const auto dialogs = makeDialogPort(this);
-  runFractionPaperCommand(control, state_, programRandom(), *dialogs);
+  runViewCommand(this, [&] {
+    const auto dialogs = makeDialogPort(this);
+    runFractionPaperCommand(control, state_, programRandom(), *dialogs);
+  });
 }
 
 }  // namespace kv

@@ -1,7 +1,7 @@
 #include "papers/testpaper.h"
 
 #include "core/numbers.h"
-#include "problems/sections.h"
+#include "core/redrawcap.h"
 
 #include <algorithm>
 #include <array>

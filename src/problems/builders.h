@@ -2,7 +2,7 @@
 // The four word-problem builders as each window holds them: the sentence and the solution of a
 // word-problem kind (bmjg1, fiqe) and of a verbal kind (ypjbj, ypjfq).  They differ between the
 // windows only in the fields they write, the numbering of the verbal kinds and one sentence.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "core/itemvalue.h"
 #include "problems/wordproblems.h"
 

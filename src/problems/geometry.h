@@ -2,7 +2,7 @@
 // Geometry problems of 自动出题: the catalogue of the 100 plane and solid kinds (a sentence
 // template, a solution formula and the answer of each), the sentence and solution builders
 // (mwjbj, mwjfq) and the twelve commands of 平面图形 and 立体图形.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "core/numbermode.h"
 #include "problems/wordproblems.h"
 
@@ -27,6 +27,13 @@ QString lengthUnitName(int unit);
 
 // a1 as both builders use it: written with one decimal and read back.
 GeometryArgs withRoundedFirst(GeometryArgs a);
+
+// A geometry template (the catalogue's form, described in geometrykinds.cpp) joined for `a`; the
+// fault of a template that names an unknown value or leaves a placeholder open.  The catalogue's
+// own templates are checked by a test that builds every kind; the builders below count a fault in
+// templateFaultCount() and keep the template as written.
+std::expected<QString, TemplateFault> buildGeometryTemplate(const QString& tpl, const GeometryArgs& a,
+                                                            bool decimalExact);
 
 // The sentence of a.kind (a1 taken as given; the builders round it first); empty outside 1..100.
 QString geometrySentence(const GeometryArgs& a);

@@ -15,7 +15,7 @@
 #include "core/numbers.h"
 
 #include <array>
-#include <stdexcept>
+#include <expected>
 #include <vector>
 
 namespace kv {
@@ -271,7 +271,7 @@ const ComputedValue kComputed[] = {
 
 Fields fieldsOf(const GeometryArgs& a);
 
-Number field(const QString& name, const GeometryArgs& a) {
+std::expected<Number, TemplateFault> field(const QString& name, const GeometryArgs& a) {
   if (name == u"a1") return single(a.a1);
   if (name == u"a2") return single(a.a2);
   if (name == u"a3") return single(a.a3);
@@ -283,11 +283,10 @@ Number field(const QString& name, const GeometryArgs& a) {
   if (name == u"m") return single(static_cast<float>(multipleOf(a)));
   for (const ComputedValue& c : kComputed)
     if (name == c.name) return single(static_cast<float>(c.of(fieldsOf(a))));
-  throw std::logic_error("unknown value in a geometry template");
+  return std::unexpected(TemplateFault::BadSlot);
 }
 
-std::vector<Token> tokensOf(const char16_t* tpl, const GeometryArgs& a) {
-  const QString t = QString::fromUtf16(tpl);
+std::expected<std::vector<Token>, TemplateFault> tokensOf(const QString& t, const GeometryArgs& a) {
   std::vector<Token> out;
   qsizetype i = 0;
   while (i < t.size()) {
@@ -298,6 +297,7 @@ std::vector<Token> tokensOf(const char16_t* tpl, const GeometryArgs& a) {
     }
     if (open > i) out.push_back(literalToken(t.mid(i, open - i)));
     const qsizetype close = t.indexOf(u'}', open);
+    if (close < 0) return std::unexpected(TemplateFault::UnclosedPlaceholder);
     QString inner = t.mid(open + 1, close - open - 1);
     i = close + 1;
     Token p;
@@ -316,15 +316,22 @@ std::vector<Token> tokensOf(const char16_t* tpl, const GeometryArgs& a) {
       p.oneDecimalWhenDecimal = true;
       inner.chop(1);
     }
-    p.n = field(inner, a);
+    const auto n = field(inner, a);
+    if (!n) return std::unexpected(n.error());
+    p.n = *n;
     out.push_back(p);
   }
   return out;
 }
 
+}  // namespace
+
 // Joins a template: the below-1 form when its lead value (its first number) is below 1.
-QString expand(const char16_t* tpl, const GeometryArgs& a, bool decimalExact) {
-  const std::vector<Token> tokens = tokensOf(tpl, a);
+std::expected<QString, TemplateFault> buildGeometryTemplate(const QString& tpl, const GeometryArgs& a,
+                                                            bool decimalExact) {
+  const auto parsed = tokensOf(tpl, a);
+  if (!parsed) return std::unexpected(parsed.error());
+  const std::vector<Token>& tokens = *parsed;
   bool below1 = false;
   for (const Token& p : tokens)
     if (p.number) {
@@ -340,6 +347,17 @@ QString expand(const char16_t* tpl, const GeometryArgs& a, bool decimalExact) {
     else s += p.n.plain();
   }
   return s;
+}
+
+namespace {
+
+// As the word problems' templates: a fault never ends the program; the template comes back as
+// written and the fault is counted.
+QString expand(const char16_t* tpl, const GeometryArgs& a, bool decimalExact) {
+  auto built = buildGeometryTemplate(QString::fromUtf16(tpl), a, decimalExact);
+  if (built) return *std::move(built);
+  ++templateFaultCount();
+  return QString::fromUtf16(tpl);
 }
 
 // A length as the problem writes it: the single's seven-digit text read back, so that 9.9×9.4

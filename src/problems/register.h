@@ -1,5 +1,5 @@
 #pragma once
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 // 应用题, 文字题, 平面图形 and 立体图形 commands of 自动出题.

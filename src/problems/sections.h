@@ -1,6 +1,7 @@
 #pragma once
 // The 应用题 and 文字题 commands of 自动出题 and the solution block they print.
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
+#include "core/redrawcap.h"
 #include "problems/wordproblems.h"
 
 #include <functional>
@@ -13,7 +14,6 @@ class RedrawCapReached : public std::runtime_error {
 public:
   RedrawCapReached() : std::runtime_error("redraw cap reached") {}
 };
-inline const QString kRedrawCapMessage = QStringLiteral("内部错误：随机抽取的数据多次不合要求，本次出题已取消。");
 
 // Runs a command body; a redraw loop that reached its cap leaves the document as it was and the
 // user is told.
@@ -31,14 +31,16 @@ void verbalDraw(自动出题& w, RandomSource& rnd, int i, bool whole);
 // Appends the block "解：" with the numbered solution lines of itemText2 elements 1..5.
 void yfth(自动出题& w);
 
-void ttuj_Click(自动出题& w, Ports& p);
-void atuj_Click(自动出题& w, Ports& p);
-void mtuj_Click(自动出题& w, Ports& p);
-void jguj_Click(自动出题& w, Ports& p);
-void gfuj_Click(自动出题& w, Ports& p);
-void wouj_Click(自动出题& w, Ports& p);
-void cwjg_Click(自动出题& w, Ports& p);
-void xwuj_Click(自动出题& w, Ports& p);
+// 应用题
+void ttuj_Click(自动出题& w, Ports& p);  // 行程问题
+void atuj_Click(自动出题& w, Ports& p);  // 工程问题
+void mtuj_Click(自动出题& w, Ports& p);  // 购物问题
+void jguj_Click(自动出题& w, Ports& p);  // 归一问题
+void gfuj_Click(自动出题& w, Ports& p);  // 平均问题
+void wouj_Click(自动出题& w, Ports& p);  // 倍数问题
+void cwjg_Click(自动出题& w, Ports& p);  // 疑难杂题
+void xwuj_Click(自动出题& w, Ports& p);  // 综合问题
+// 文字题
 void ypjg_Click(自动出题& w, Ports& p);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "quickcalc/tallyvo.h"
 
 #include "core/numbers.h"
+#include "core/redrawcap.h"
 #include "quickcalc/exactkey.h"
 #include "quickcalc/sheetitems.h"
 
@@ -16,8 +17,6 @@ Tallyvo& Tallyvo::defaultWindow() {
 }
 
 namespace {
-
-const QString kDrawFailed = QStringLiteral("出题失败：随机抽取的次数超过了上限，请再出一次题。");
 
 // The order of the 100 items: each place drawn again while its number already stands before it.
 bool drawOrder(ItemSlots& items, RandomSource& rnd) {
@@ -47,7 +46,7 @@ void bmjg_Click(Tallyvo& w, QuickCalcPorts& p) {
   if (!drawOrder(w.items, p.rnd)) {
     w.items.order.fill(0);
     w.showDoc();
-    p.dlg.message(kDrawFailed);
+    p.dlg.message(kRedrawCapMessage);
     return;
   }
   // The generators run one after another without yielding, so the box shows the sheet once,
@@ -56,7 +55,7 @@ void bmjg_Click(Tallyvo& w, QuickCalcPorts& p) {
     const int k = w.items.order[static_cast<size_t>(i)];
     if (!sheetItem(k, w.items, p.rnd, p.mode)) {
       w.showDoc();
-      p.dlg.message(kDrawFailed);
+      p.dlg.message(kRedrawCapMessage);
       return;
     }
     const QString& shown = w.items.shown[static_cast<size_t>(k)];

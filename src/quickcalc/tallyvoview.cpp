@@ -2,6 +2,7 @@
 
 #include "platform/appstate.h"
 #include "quickcalc/cellwrap.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -24,9 +25,11 @@ TallyvoView::TallyvoView(Tallyvo& state) : DocumentView(cls::QuickCalc, kQuickCa
 TallyvoView::~TallyvoView() { state_.onBoxText = nullptr; }
 
 void TallyvoView::runCommand(const QString& control) {
-  const auto dialogs = makeDialogPort(this);
-  QuickCalcPorts ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
-  runQuickCalcCommand(control, state_, ports);
+  runViewCommand(this, [&] {
+    const auto dialogs = makeDialogPort(this);
+    QuickCalcPorts ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
+    runQuickCalcCommand(control, state_, ports);
+  });
 }
 
 }  // namespace kv

@@ -1,10 +1,11 @@
 // The geometry commands run from the real 出题 menu of the exercise window under the offscreen
 // platform, in both number modes; every item of that menu stands enabled.
 #include "app/registry.h"
-#include "drills/exercise.h"
-#include "drills/exerciseview.h"
+#include "exercise/exercise.h"
+#include "exercise/exerciseview.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
+#include "support/menuwalk.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -16,11 +17,6 @@
 namespace kv {
 namespace {
 
-void eachItem(const MenuNode& node, const std::function<void(const MenuNode&)>& f) {
-  if (node.children.empty()) f(node);
-  for (const MenuNode& child : node.children) eachItem(child, f);
-}
-
 TEST(GeometryMenu, EveryFigureCommandRunsFromTheMenu) {
   registerAll();
   test::ScriptedDialogs dlg;
@@ -29,11 +25,8 @@ TEST(GeometryMenu, EveryFigureCommandRunsFromTheMenu) {
     numberMode() = QString::fromUtf8(mode);  // as the main menu leaves it
     自动出题 state;
     ExerciseView view(state);
-    eachItem(exerciseMenuTree(), [&](const MenuNode& item) {
-      auto* action = view.findChild<QAction*>(item.control);
-      ASSERT_NE(action, nullptr) << item.control.toStdString();
-      EXPECT_TRUE(action->isEnabled()) << item.control.toStdString();
-    });
+    test::expectCommandBehindEveryLeaf({exerciseMenuTree()}, view,
+                                       [](const QString& c) { return ExerciseCommands::instance().has(c); });
     for (const char* figures : {"mwjg", "qdws"}) {
       auto* menu = view.findChild<QMenu*>(QString::fromLatin1(figures));
       ASSERT_NE(menu, nullptr) << figures;

@@ -1,7 +1,7 @@
 // The whole road of the program under the offscreen platform: a fresh database, the password set
 // on first start, the login, the welcome screen, the main menu, a drill, saving and opening.
 #include "app/registry.h"
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "frame/docdoubles.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"

@@ -3,7 +3,7 @@
 // section back into lines and cells, and an exact rational oracle of the texts the drills show
 // (independent of the program's double arithmetic and evaluator).
 #include "drills/arith.h"
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "drills/mixed.h"
 #include "core/numbermode.h"
 #include "support/scripted.h"

@@ -1,7 +1,8 @@
 // The exercise window under the offscreen platform: loading, menus, closing and reopening.
-#include "drills/exerciseview.h"
+#include "exercise/exerciseview.h"
 #include "drills/oral.h"
 #include "drills/register.h"
+#include "exercise/register.h"
 #include "frame/mainwindow.h"
 #include "platform/appstate.h"
 #include "support/scripted.h"

@@ -138,7 +138,7 @@ TEST(RedrawCap, EveryDrawingStopsWithAMessage) {
       test::ScriptedDialogs dlg;
       FractionPorts ports{rnd, dlg};
       ASSERT_TRUE(FractionCommands::instance().run(QString::fromUtf8(make), w, ports));
-      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("内部错误：没有抽到合适的题目，请重新出题。")});
+      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("内部错误：随机抽取的数据多次不合要求，本次出题已取消。")});
       const QString before = test::gridDump(w);
       for (const char* r : t.reveals) ASSERT_TRUE(FractionCommands::instance().run(QString::fromUtf8(r), w, ports));
       EXPECT_EQ(test::gridDump(w), before);

@@ -19,7 +19,7 @@ struct Case {
   // The evaluator's fault for the same text with the keyboard signs written as its operator
   // characters (strict mode); none when it gives `value`.
   std::optional<FractionFault> evaluator;
-  QString value;
+  QString value = {};
 };
 
 TEST(HostileInput, TypedFractionExpressionsGiveAResultOrAMessage) {

@@ -47,7 +47,9 @@ TEST_P(OwnDrawExamples, WritesTheItemOfTheScriptedDraws) {
   EXPECT_EQ(st.items.expr[static_cast<size_t>(c.k)], q(c.expr));
   EXPECT_EQ(rnd.pending(), 0u) << "the item should have used exactly the scripted draws";
   EXPECT_EQ(rnd.reseeds, 1) << "one reseed when the generator starts";
-  if (c.evaluable) EXPECT_EQ(st.items.expr[static_cast<size_t>(100 + c.k - 37)], q(c.evaluable));
+  if (c.evaluable) {
+    EXPECT_EQ(st.items.expr[static_cast<size_t>(100 + c.k - 37)], q(c.evaluable));
+  }
   // Nothing but the item's own slots is written.
   for (size_t i = 0; i < st.items.expr.size(); ++i) {
     if (static_cast<int>(i) == c.k || (c.evaluable && static_cast<int>(i) == 100 + c.k - 37)) continue;

@@ -96,7 +96,9 @@ TEST_P(EveryKind, SeededDrawsGiveSoundItems) {
         const bool own = i == slot || i == evaluableSlot(k);
         EXPECT_EQ(st.items.expr[i].isEmpty(), !own) << "expr slot " << i;
         EXPECT_EQ(st.items.shown[i].isEmpty(), !(i == slot && k > 60)) << "shown slot " << i;
-        if (i != slot) EXPECT_TRUE(st.items.value[i].isEmpty()) << "value slot " << i;
+        if (i != slot) {
+          EXPECT_TRUE(st.items.value[i].isEmpty()) << "value slot " << i;
+        }
       }
       if (kValueKinds.count(k))
         EXPECT_EQ(st.items.value[slot].text(), *w);
@@ -124,10 +126,18 @@ TEST_P(EveryKind, SeededDrawsGiveSoundItems) {
         ASSERT_TRUE(shownValue.has_value());
         EXPECT_EQ(*shownValue, *exactValue);
       }
-      if (k == 25 || k == 26 || (k >= 38 && k <= 40)) EXPECT_EQ(firstOperand(printed), *exactValue);
-      if (k == 32) EXPECT_EQ(*firstOperand(printed) + 1, *exactValue);
-      if (k == 33) EXPECT_EQ(*firstOperand(printed) - 1, *exactValue);
-      if (k == 23 || k == 24 || k == 22) EXPECT_EQ(exactValue->get_den(), 1);
+      if (k == 25 || k == 26 || (k >= 38 && k <= 40)) {
+        EXPECT_EQ(firstOperand(printed), *exactValue);
+      }
+      if (k == 32) {
+        EXPECT_EQ(*firstOperand(printed) + 1, *exactValue);
+      }
+      if (k == 33) {
+        EXPECT_EQ(*firstOperand(printed) - 1, *exactValue);
+      }
+      if (k == 23 || k == 24 || k == 22) {
+        EXPECT_EQ(exactValue->get_den(), 1);
+      }
 
       if (k >= 61 && k <= 80) {
         // The solution balances the equation, and no other value does.
@@ -138,11 +148,15 @@ TEST_P(EveryKind, SeededDrawsGiveSoundItems) {
         ASSERT_TRUE(elsewhere.has_value());
         EXPECT_NE(elsewhere->first, elsewhere->second);
       }
-      if (k == 93) EXPECT_NE(exactValue->get_den(), 1);
+      if (k == 93) {
+        EXPECT_NE(exactValue->get_den(), 1);
+      }
       if (k == 89 || k == 90 || k == 91 || k == 92 || (k >= 94 && k <= 97) || k == 100) {
         const QString& named = k == 89 ? st.operandA : k == 92 ? st.operandC : k == 90 ? QString(u'/') : st.operandD;
         EXPECT_TRUE(named.contains(u'/')) << named.toStdString();
-        if (k == 89) EXPECT_TRUE(st.operandC.contains(u'/'));
+        if (k == 89) {
+          EXPECT_TRUE(st.operandC.contains(u'/'));
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "fractions/register.h"
 #include "fractions/fractionwindow.h"
 #include "platform/commondialog.h"
+#include "support/menuwalk.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -82,12 +83,8 @@ TEST(FractionDrillView, MenusStandEnabledOnlyWhereACommandExists) {
   for (QAction* a : view.menuBar()->actions()) top << a->text();
   EXPECT_EQ(top, (QStringList{"一步计算", "两步计算", "混合运算", "简便计算", "解方程", "解决问题", "试题计算", "打印试题"}));
   // Every item of the window has its command.
-  for (const char* control : {"lkbm", "lkyt", "uibm", "viyt", "试题计算", "打印试题", "mxbm", "idyt", "twbm", "asfq",
-                              "xwfq", "aubm", "gufq", "tubm", "tufq"}) {
-    QAction* a = view.findChild<QAction*>(QString::fromUtf8(control));
-    ASSERT_NE(a, nullptr) << control;
-    EXPECT_TRUE(a->isEnabled()) << control;
-  }
+  test::expectCommandBehindEveryLeaf(fractionMenuTree(), view,
+                                     [](const QString& c) { return FractionCommands::instance().has(c); });
 }
 
 TEST(FractionDrillView, LoadingResetsTheGridButKeepsTheArraysAndClosingShowsTheMainWindow) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
+
 using namespace kv;
 
 namespace {
@@ -184,6 +186,40 @@ TEST(GeometryKinds, BuildersLeaveTheAnswerInElementZero) {
   EXPECT_EQ(mwjfq(w, a, NumberMode::Decimal), QStringLiteral("1.2×1.1×1.3≈1.72"));
   EXPECT_DOUBLE_EQ(w.itemNum[7][0].number(), 1.716);
   EXPECT_EQ(w.itemNum[8][0].text(), QStringLiteral("1.72"));
+}
+
+// The catalogue is the program's own data: every kind builds its sentence and formula in every
+// mode without a template fault.
+TEST(GeometryKinds, EveryKindBuildsWithoutATemplateFault) {
+  const int before = templateFaultCount();
+  for (int kind = 1; kind <= kGeometryKindCount; ++kind)
+    for (NumberMode mode : kModes) {
+      const GeometryArgs a = args(kind, 1, {2.5f, 4, 3, 15.7, 19.625, 78.5, 62.8});
+      EXPECT_FALSE(geometrySentence(a).isEmpty()) << kind;
+      EXPECT_TRUE(geometryFormula(a, mode).has_value()) << kind;
+    }
+  EXPECT_EQ(templateFaultCount(), before);
+}
+
+// A faulty template is a value, never an exception: the builders keep it as written and count it.
+TEST(GeometryKinds, AFaultyTemplateIsAValue) {
+  const GeometryArgs a = args(1, 0, {3, 4});
+  const struct {
+    const char16_t* tpl;
+    std::expected<QString, TemplateFault> built;
+  } cases[] = {
+      {u"长{a1}{u}，宽{a2}{u}", QStringLiteral("长3米，宽4米")},
+      {u"面积{a1*a2}", QStringLiteral("面积12")},
+      {u"长{a9}{u}", std::unexpected(TemplateFault::BadSlot)},
+      {u"长{a1+a2}", std::unexpected(TemplateFault::BadSlot)},
+      {u"长{a1", std::unexpected(TemplateFault::UnclosedPlaceholder)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.tpl).toStdString());
+    std::expected<QString, TemplateFault> built;
+    EXPECT_NO_THROW(built = buildGeometryTemplate(QString::fromUtf16(c.tpl), a, false));
+    EXPECT_EQ(built, c.built);
+  }
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST(QuickCalcProperty, EveryPaperItemsEvaluableTextIsTheValueOfWhatItShows) {
         // the equations within three).
         const int places = isWhole(mode) ? 0 : k <= 20 ? 5 : k > 60 ? 3 : 6;
         EXPECT_TRUE(terminatesWithin(*fromExpr, places)) << k << " " << shown.toStdString();
-        if (k > 60 && k != 77 && k != 78) EXPECT_GT(*fromExpr, 0) << k;  // 77 and 78 may give 0
+        if (k > 60 && k != 77 && k != 78) {
+          EXPECT_GT(*fromExpr, 0) << k;  // 77 and 78 may give 0
+        }
       }
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "frame/documentview.h"
 
 #include <memory>
@@ -24,7 +24,5 @@ private:
   std::unique_ptr<自动出题> own_;
   自动出题& state_;
 };
-
-void registerExerciseWindow();
 
 }  // namespace kv

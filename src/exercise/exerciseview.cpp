@@ -1,6 +1,7 @@
-#include "drills/exerciseview.h"
+#include "exercise/exerciseview.h"
 
 #include "platform/appstate.h"
+#include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
@@ -35,14 +36,11 @@ ExerciseView::ExerciseView(自动出题& state)
 ExerciseView::~ExerciseView() { state_.onBoxText = nullptr; }
 
 void ExerciseView::runCommand(const QString& control) {
-  const auto dialogs = makeDialogPort(this);
-  Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
-  ExerciseCommands::instance().run(control, state_, ports);
-}
-
-void registerExerciseWindow() {
-  WindowRegistry::instance().add(cls::Exercise, [] { return new ExerciseView(自动出题::defaultWindow()); });
-  registerDocumentWindowMaker(cls::Exercise, [] { return new ExerciseView(std::make_unique<自动出题>()); });
+  runViewCommand(this, [&] {
+    const auto dialogs = makeDialogPort(this);
+    Ports ports{programRandom(), *dialogs, numberModeFromText(numberMode())};
+    ExerciseCommands::instance().run(control, state_, ports);
+  });
 }
 
 }  // namespace kv

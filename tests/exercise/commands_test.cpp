@@ -1,4 +1,4 @@
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 #include "platform/appstate.h"
 #include "support/scripted.h"
 

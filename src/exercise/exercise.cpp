@@ -1,4 +1,4 @@
-#include "drills/exercise.h"
+#include "exercise/exercise.h"
 
 namespace kv {
 
