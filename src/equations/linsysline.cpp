@@ -13,9 +13,10 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
   try {
     for (int pass = 0; pass < kMostPasses; ++pass) {
       bool again = false;
-      // A line that opens with "－" opens with a negative number; the rewrites never take that
-      // sign for a subtraction.
-      if (line.startsWith(kMinus)) line[0] = u'-';
+      // A line that opens with "－" opens with a negative number, or takes a bracket from 0; the
+      // rewrites never take that sign for a subtraction.
+      if (line.startsWith(kMinus) && line.size() > 1 && (line[1] == u'(' || line[1] == u'[')) line.prepend(u'0');
+      else if (line.startsWith(kMinus)) line[0] = u'-';
       if (!hasBracket(line)) {
         const QString r = rewriteSearch(line);
         if (!r.isEmpty() && !seen.contains(r)) {

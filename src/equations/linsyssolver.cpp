@@ -61,18 +61,20 @@ QString xToTheLeft(const QString& e) {
   return l + moved + QStringLiteral("=0");
 }
 
-// A side that opens with "－": before a number it is that number's sign (－2 is -2); before a
-// bracket the bracket is taken from 0.  A leading "－x" is left to the collection.
+// A side that opens with "－" before a bracket takes the bracket from 0 (－(x＋1)=3).  Before a
+// number it is that number's sign (x=－2, －2×[x＋1]=4), except on a left side with more than one
+// x, whose expansion carries the "－" into a bracket and whose collection reads it.
 QString signedSides(const QString& e) {
-  auto side = [](QString s) {
+  const bool oneX = e.count(u'x') <= 1;
+  auto side = [&](QString s, bool right) {
     if (s.size() > 1 && s[0] == kMinus) {
-      if (isDigit(s[1]) || s[1] == u'.') s[0] = u'-';
-      else if (s[1] == u'(' || s[1] == u'[') s.prepend(u'0');
+      if (s[1] == u'(' || s[1] == u'[') s.prepend(u'0');
+      else if ((right || oneX) && (isDigit(s[1]) || s[1] == u'.')) s[0] = u'-';
     }
     return s;
   };
   const auto [l, r] = splitSides(e);
-  return side(l) + u'=' + side(r);
+  return side(l, false) + u'=' + side(r, true);
 }
 
 }  // namespace
