@@ -3,6 +3,7 @@
 // the working, so that a fault in a step can never pass as an answer.
 #include "equations/linsysinternal.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kv::eq::ls {

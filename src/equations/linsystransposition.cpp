@@ -63,6 +63,13 @@ QString Engine::isolate(QString eq, const QString& t) {
   };
   take();
   qsizetype p = eq.indexOf(t);
+  // After a move the scan starts again at the end of the new left side, with t found afresh.
+  auto restart = [&](qsizetype& i) {
+    print();
+    take();
+    p = eq.indexOf(t);
+    i = l.size();
+  };
   // Skips a bracket group when the scan reaches its closing bracket.
   auto skipGroup = [&](qsizetype& i) {
     const qsizetype rb = l.indexOf(u']');
@@ -123,11 +130,7 @@ QString Engine::isolate(QString eq, const QString& t) {
             transpose(b, a + kMinus + u'(' + r + u')', true);
           }
         }
-        print();
-        take();
-        // The scan starts again at the end of the new left side, with t found afresh in it.
-        p = eq.indexOf(t);
-        i = l.size();
+        restart(i);
         continue;
       }
       skipGroup(i);
@@ -160,11 +163,7 @@ QString Engine::isolate(QString eq, const QString& t) {
             }
           }
         }
-        print();
-        take();
-        // The scan starts again at the end of the new left side, with t found afresh in it.
-        p = eq.indexOf(t);
-        i = l.size();
+        restart(i);
         continue;
       }
       skipGroup(i);
