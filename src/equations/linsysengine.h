@@ -5,6 +5,8 @@
 // the ASCII "-" only as the sign of a number, "/" as a fraction bar); every value is an exact
 // fraction on checked 64-bit integers.  The engine writes into the transcript it is given and never
 // draws; a failure inside one run ends that run only, with its message in the transcript.
+#include "equations/rational.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,10 @@ inline const QString kDivisorZero = QStringLiteral("  除数为零！");
 inline const QString kCheckEquation = QStringLiteral("  请检查，是否是一元一次方程，如果是，化简后重新输入！");
 inline const QString kNoSolution = QStringLiteral("  此方程无解！");
 inline const QString kEverySolution = QStringLiteral("  此方程有无数个解！");
+// The same for the equation in x that a system comes to: the words are about the system.
+inline const QString kSystemNoSolution = QStringLiteral("  此方程组无解！");
+inline const QString kSystemEverySolution = QStringLiteral("  此方程组有无数个解！");
+inline const QString kTooLarge = QStringLiteral("  ") + kOutOfRange;
 inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一次方程! ");
 inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
 // The platform's own words for a division by zero, shown in a message box titled "错误".
@@ -51,6 +57,10 @@ QString explicitLineProducts(const QString& s);
 // another square bracket.
 bool bracketsWellFormed(const QString& s);
 
+// Whether an equation as typed holds at x and y, given as the engine writes values.
+enum class Check { Holds, Fails, DividesByZero };
+Check checkSolution(const QString& equation, const QString& x, const QString& y);
+
 class Engine {
 public:
   explicit Engine(QString& screen) : screen_(screen) {}
@@ -74,8 +84,9 @@ public:
   LineOutcome numericLine(const QString& line);
 
   // One linear equation in x: the transcript becomes the working.  False when the run failed (the
-  // transcript then ends with its message).
-  bool solve(const QString& equation);
+  // transcript then ends with its message).  `ofSystem`: the equation that a system comes to, whose
+  // "no solution" and "every x" are said of the system.
+  bool solve(const QString& equation, bool ofSystem = false);
   int eqPos = 0;
 
   // y of the first equation of a system in terms of x, "(" … ")" with an optional "÷c"; empty when
@@ -102,7 +113,13 @@ private:
   // equation rewritten as "group = the rest solved for it" (a parenthesis after it worked out).
   void workOutGroup(QString& e, QChar open, QChar close);
   bool zeroValue(const QString& text);
-  QString solveSteps(QString e);
+  // The working of an equation that passed the checks, stage by stage; the value of x.
+  Rational solveSteps(QString e);
+  void startWorking(const QString& e);
+  void squareBrackets(QString& e);
+  void parentheses(QString& e);
+  QString collectAndDivide(QString e);
+  Rational answerLine(const QString& valueText);
 
   QString& screen_;
 };

@@ -42,6 +42,24 @@ QString squareGroupsAroundY(QString s) {
   }
   return s;
 }
+// Every y of the second equation replaced by y's expression "(R)" or "(R)÷c".  After "÷" the
+// whole expression is the divisor: 6÷y becomes 6×c÷(R), as dividing by (R)÷c multiplies by c.
+QString yReplaced(const QString& equation, const QString& yText) {
+  const qsizetype close = yText.lastIndexOf(u')');
+  const QString body = yText.left(close + 1), divisor = yText.mid(close + 1);
+  QString out;
+  for (const QChar c : equation) {
+    if (c != u'y') {
+      out += c;
+    } else if (out.endsWith(kDivide) && divisor.startsWith(kDivide)) {
+      out.chop(1);
+      out += kTimes + divisor.mid(1) + kDivide + body;
+    } else {
+      out += yText;
+    }
+  }
+  return out;
+}
 }  // namespace
 
 二元一次方程器& 二元一次方程器::defaultWindow() {
@@ -188,11 +206,15 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString yText = yExpression;
-  workEquation = secondEquation(screenText);
+  const QString typedFirst = firstEquation;
+  const QString typedSecond = secondEquation(screenText);
+  workEquation = typedSecond;
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (workEquation.isEmpty()) return;
   // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
+  // A bar before y divides by y as well.
   workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
+  workEquation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;
@@ -209,7 +231,7 @@ void 二元一次方程器::system(bool working) {
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) workEquation = expanded;
     else if (!workEquation.contains(u'[')) workEquation = squareGroupsAroundY(workEquation);
   }
-  workEquation.replace(u'y', yText);
+  workEquation = yReplaced(workEquation, yText);
   firstEquation = screenText;
   yExpression.clear();
   // The solver writes into a transcript of its own: its working, or only a message when a check
@@ -217,7 +239,7 @@ void 二元一次方程器::system(bool working) {
   QString solverText;
   const bool solved = [&] {
     Engine engine(solverText);
-    const bool ok = engine.solve(workEquation);
+    const bool ok = engine.solve(workEquation, true);
     eqPos = engine.eqPos;
     return ok;
   }();
@@ -250,6 +272,13 @@ void 二元一次方程器::system(bool working) {
   if (outcome == Engine::LineOutcome::DivideByZero) screenText += kDivisorZero;
   if (outcome != Engine::LineOutcome::Done) return fail();
   const QString yValue = afterLast(screenText, u'=');
+  // The answer is shown only when it makes both equations, as typed, hold.
+  for (const QString& typed : {typedFirst, typedSecond}) {
+    const Check check = checkSolution(typed, xValue, yValue);
+    if (check == Check::Holds) continue;
+    screenText += check == Check::DividesByZero ? kSystemNoSolution : kCheckEquation;
+    return fail();
+  }
   screenText += kCrLf;
   if (working) screenText += kCrLf;
   solvedText = firstEquation + kCrLf + blanks(5) + kCrLf + kNarrowMargin + u' ' + QStringLiteral("x=") +

@@ -209,7 +209,8 @@ TEST(LinsysSolver, Working) {
   EXPECT_TRUE(solved("2x\\(x+1)=3").endsWith(n("x=~3")));
   EXPECT_TRUE(solved("3-(x+1)\\(2x)=2").endsWith(n("x=1")));
   EXPECT_TRUE(solved("2+(x+1)\\x=3").endsWith(kNoSolution));
-  EXPECT_TRUE(solved("(x+1)+3\\(x+2)=5").endsWith(kSimpleEquation + kCheckEquation));
+  // (x+1)(x+2)+3 = 5(x+2) is of second degree.
+  EXPECT_EQ(solved("(x+1)+3\\(x+2)=5"), n("(x+1)+3\\(x+2)=5") + kNotLinear);
 }
 
 TEST(LinsysSolver, Pieces) {

@@ -1,13 +1,18 @@
 // Seeded property tests of 二元一次方程器 against GMP rationals: every step line of a numeric line
-// keeps the line's value and the last one is its exact value; the x and y printed for a solvable
-// system satisfy both equations exactly.
+// keeps the line's value and the last one is its exact value; the x printed for one equation and
+// the x and y printed for a system satisfy the typed equations exactly and every step line of the
+// working holds at them; an equation or system is refused only when it has no one linear answer.
+// The generators write every form a pupil may type: a leading "－" on either side, x alone or in
+// brackets, a bar before and after a bracket, x or y in a divisor, equations that are not linear.
 #include "equations/linsyswindow.h"
 
 #include <QRegularExpression>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <cstdio>
 #include <random>
+#include <vector>
 
 namespace kv::eq {
 namespace {
@@ -25,9 +30,15 @@ mpq_class decimal(const std::string& t) {
   return q;
 }
 
+// A side or a line in the window's notation, worked out at given x and y: × and ÷ before ＋ and
+// －, a number before a letter or bracket multiplies it, a bar after a letter or bracket divides,
+// a side or bracket may open with a sign, the ASCII "-" is a number's sign.
 class Oracle {
 public:
-  explicit Oracle(const QString& text) : s_(text.trimmed()) {}
+  explicit Oracle(const QString& text, std::optional<mpq_class> x = {}, std::optional<mpq_class> y = {})
+      : s_(text), x_(x), y_(y) {
+    s_.remove(u' ');
+  }
   std::optional<mpq_class> run() {
     auto v = sum();
     if (!v || pos_ != s_.size()) return std::nullopt;
@@ -35,9 +46,12 @@ public:
   }
 
 private:
+  bool at(QChar c) const { return pos_ < s_.size() && s_[pos_] == c; }
   std::optional<mpq_class> sum() {
-    auto v = product();
-    while (v && pos_ < s_.size() && (s_[pos_] == u'＋' || s_[pos_] == u'－')) {
+    std::optional<mpq_class> v;
+    if (at(u'＋') || at(u'－')) v = mpq_class(0);
+    else v = product();
+    while (v && (at(u'＋') || at(u'－'))) {
       const QChar op = s_[pos_++];
       auto w = product();
       if (!w) return std::nullopt;
@@ -46,39 +60,60 @@ private:
     }
     return v;
   }
+  bool startsAtom() const {
+    return pos_ < s_.size() && (s_[pos_].isDigit() || at(u'.') || at(u'x') || at(u'y') || at(u'(') || at(u'['));
+  }
   std::optional<mpq_class> product() {
     auto v = atom();
-    while (v && pos_ < s_.size() && (s_[pos_] == u'×' || s_[pos_] == u'÷')) {
-      const QChar op = s_[pos_++];
-      auto w = atom();
-      if (!w || (op == u'÷' && *w == 0)) return std::nullopt;
-      if (op == u'×') *v *= *w;
-      else *v /= *w;
+    while (v) {
+      if (at(u'×') || at(u'÷')) {
+        const QChar op = s_[pos_++];
+        auto w = atom();
+        if (!w || (op == u'÷' && *w == 0)) return std::nullopt;
+        if (op == u'×') *v *= *w;
+        else *v /= *w;
+      } else if (startsAtom()) {
+        auto w = atom();
+        if (!w) return std::nullopt;
+        *v *= *w;
+      } else {
+        break;
+      }
     }
     return v;
   }
   std::optional<mpq_class> atom() {
-    if (pos_ < s_.size() && (s_[pos_] == u'(' || s_[pos_] == u'[')) {
+    std::optional<mpq_class> v;
+    if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
-      auto v = sum();
-      if (!v || pos_ >= s_.size() || s_[pos_] != close) return std::nullopt;
+      v = sum();
+      if (!v || !at(close)) return std::nullopt;
       ++pos_;
-      return v;
+    } else if (at(u'x') || at(u'y')) {
+      v = s_[pos_++] == u'x' ? x_ : y_;
+    } else {
+      v = number();
+      if (!v) return std::nullopt;
+      if (at(u'/') && pos_ + 1 < s_.size() && (s_[pos_ + 1].isDigit() || s_[pos_ + 1] == u'.')) {
+        ++pos_;
+        auto d = number();
+        if (!d || *d == 0) return std::nullopt;
+        *v /= *d;
+      }
     }
-    auto n = number();
-    if (!n) return std::nullopt;
-    if (pos_ < s_.size() && s_[pos_] == u'/') {
+    // A bar after a letter or a bracket, or before a bracket, divides.
+    if (v && at(u'/')) {
       ++pos_;
-      auto d = number();
+      auto d = atom();
       if (!d || *d == 0) return std::nullopt;
-      return *n / *d;
+      *v /= *d;
     }
-    return n;
+    return v;
   }
   std::optional<mpq_class> number() {
     std::string t;
-    if (pos_ < s_.size() && s_[pos_] == u'-') t += s_[pos_++].toLatin1();
+    if (at(u'-')) t += s_[pos_++].toLatin1();
     while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.')) t += s_[pos_++].toLatin1();
     if (t.empty() || t == "-" || t.find_first_of("0123456789") == std::string::npos) return std::nullopt;
     try {
@@ -90,6 +125,7 @@ private:
   }
   QString s_;
   qsizetype pos_ = 0;
+  std::optional<mpq_class> x_, y_;
 };
 
 std::optional<mpq_class> exact(const QString& text) { return Oracle(text).run(); }
@@ -158,7 +194,8 @@ QString typed(const QString& ascii) {
 // A random line: terms joined by + and -, a term a product or quotient of numbers or groups.
 QString randomLine(std::mt19937& rng) {
   std::uniform_int_distribution<int> terms(1, 4), factors(1, 3), coin(0, 3), op(0, 3);
-  QString line;
+  // A line may open with "－", before a number or a bracket.
+  QString line = coin(rng) == 0 ? "-" : "";
   const int n = terms(rng);
   for (int t = 0; t < n; ++t) {
     if (t > 0) line += coin(rng) < 2 ? "+" : "-";
@@ -179,12 +216,13 @@ QString randomLine(std::mt19937& rng) {
 
 TEST(LinsysOracle, NumericLinesKeepTheirValueStepByStep) {
   std::mt19937 rng(20261212);
-  int checked = 0;
+  int checked = 0, signedLines = 0;
   for (int round = 0; round < 2000; ++round) {
     const QString ascii = randomLine(rng);
     const QString line = typed(ascii);
     const auto want = exact(line);
-    if (!want || !line.contains(QRegularExpression("[＋－×÷]"))) continue;
+    // A lone "－5" is a number, not a line to work out.
+    if (!want || !line.mid(1).contains(QRegularExpression("[＋－×÷]"))) continue;
     二元一次方程器 w;
     w.key(u'c');
     w.type(ascii + "g");
@@ -209,8 +247,333 @@ TEST(LinsysOracle, NumericLinesKeepTheirValueStepByStep) {
     ASSERT_TRUE(result.startsWith(u'=')) << ascii.toStdString();
     EXPECT_EQ(exact(result.mid(1)), want) << ascii.toStdString();
     ++checked;
+    signedLines += line.startsWith(u'－');
   }
   EXPECT_GT(checked, 1000);
+  EXPECT_GT(signedLines, 200);
+  std::printf("numeric lines: %d checked, %d of them opening with a minus\n", checked, signedLines);
+}
+
+// --- one equation in x -----------------------------------------------------------------------------
+
+// A polynomial in x, lowest power first, no zero at the top; the generator's own exact record of
+// what it types.
+using Poly = std::vector<mpq_class>;
+
+void trim(Poly& p) {
+  while (!p.empty() && p.back() == 0) p.pop_back();
+}
+int degree(const Poly& p) { return static_cast<int>(p.size()) - 1; }
+Poly sum(const Poly& a, const Poly& b, int sign = 1) {
+  Poly r(std::max(a.size(), b.size()), mpq_class(0));
+  for (size_t i = 0; i < a.size(); ++i) r[i] += a[i];
+  for (size_t i = 0; i < b.size(); ++i) r[i] += sign * b[i];
+  trim(r);
+  return r;
+}
+Poly product(const Poly& a, const Poly& b) {
+  if (a.empty() || b.empty()) return {};
+  Poly r(a.size() + b.size() - 1, mpq_class(0));
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b.size(); ++j) r[i + j] += a[i] * b[j];
+  trim(r);
+  return r;
+}
+Poly remainder(Poly a, const Poly& b, Poly* q = nullptr) {
+  if (q) q->assign(a.size() >= b.size() ? a.size() - b.size() + 1 : 0, mpq_class(0));
+  while (!a.empty() && a.size() >= b.size()) {
+    const size_t shift = a.size() - b.size();
+    const mpq_class k = a.back() / b.back();
+    if (q) (*q)[shift] = k;
+    for (size_t i = 0; i < b.size(); ++i) a[i + shift] -= k * b[i];
+    trim(a);
+  }
+  if (q) trim(*q);
+  return a;
+}
+Poly gcd(Poly a, Poly b) {
+  while (!b.empty()) {
+    Poly r = remainder(a, b);
+    a = std::move(b);
+    b = std::move(r);
+  }
+  return a;
+}
+mpq_class valueAt(const Poly& p, const mpq_class& x) {
+  mpq_class v = 0;
+  for (size_t i = p.size(); i-- > 0;) v = v * x + p[i];
+  return v;
+}
+
+// A rational function of x with every divisor it met (none may be 0 at an answer).
+struct Fn {
+  Poly num, den{mpq_class(1)};
+  std::vector<Poly> divisors;
+};
+Fn constant(const mpq_class& c) { return {c == 0 ? Poly{} : Poly{c}, Poly{mpq_class(1)}, {}}; }
+Fn xFn() { return {Poly{mpq_class(0), mpq_class(1)}, Poly{mpq_class(1)}, {}}; }
+std::vector<Poly> both(const Fn& a, const Fn& b) {
+  std::vector<Poly> d = a.divisors;
+  d.insert(d.end(), b.divisors.begin(), b.divisors.end());
+  return d;
+}
+Fn add(const Fn& a, const Fn& b, int sign = 1) {
+  return {sum(product(a.num, b.den), product(b.num, a.den), sign), product(a.den, b.den), both(a, b)};
+}
+Fn mul(const Fn& a, const Fn& b) { return {product(a.num, b.num), product(a.den, b.den), both(a, b)}; }
+Fn div(const Fn& a, const Fn& b) {
+  Fn r{product(a.num, b.den), product(a.den, b.num), both(a, b)};
+  r.divisors.push_back(b.num);
+  return r;
+}
+Fn negated(const Fn& a) { return add(constant(0), a, -1); }
+
+// A term or a side: the keys that type it and its exact function.
+struct Piece {
+  QString text;
+  Fn fn;
+};
+
+Num wholeNumber(std::mt19937& rng) {
+  const int v = std::uniform_int_distribution<int>(1, 12)(rng);
+  return {QString::number(v), mpq_class(v)};
+}
+// x ± B, as typed inside a bracket.
+Piece xPlus(std::mt19937& rng) {
+  const Num b = randomNumber(rng, true);
+  const bool minus = std::uniform_int_distribution<int>(0, 1)(rng);
+  return {"x" + QString(minus ? "-" : "+") + b.text, add(xFn(), constant(b.value), minus ? -1 : 1)};
+}
+// A numeric group P ± Q that is not 0.
+Piece numericGroup(std::mt19937& rng) {
+  for (;;) {
+    const Num p = wholeNumber(rng), q = wholeNumber(rng);
+    const bool minus = std::uniform_int_distribution<int>(0, 1)(rng);
+    const mpq_class v = minus ? mpq_class(p.value - q.value) : mpq_class(p.value + q.value);
+    if (v != 0) return {"(" + p.text + (minus ? "-" : "+") + q.text + ")", constant(v)};
+  }
+}
+
+// A first-degree term as a pupil types it.
+Piece linearTerm(std::mt19937& rng) {
+  std::uniform_int_distribution<int> kind(0, 8), coin(0, 1);
+  const Num a = randomNumber(rng, true);
+  switch (kind(rng)) {
+    case 0:
+    case 1: {
+      const Num n = randomNumber(rng, false);
+      return {n.text, constant(n.value)};
+    }
+    case 2:  // Ax or x
+      if (coin(rng)) return {"x", xFn()};
+      return {a.text + "x", mul(constant(a.value), xFn())};
+    case 3: {  // A(x ± B) or (x ± B)
+      const Piece g = xPlus(rng);
+      if (coin(rng)) return {"(" + g.text + ")", g.fn};
+      return {a.text + "(" + g.text + ")", mul(constant(a.value), g.fn)};
+    }
+    case 4: {  // (x ± B)/C or (x ± B)÷C: a bar after a bracket
+      const Piece g = xPlus(rng);
+      const Num c = wholeNumber(rng);
+      return {"(" + g.text + ")" + (coin(rng) ? "/" : "\\") + c.text, div(g.fn, constant(c.value))};
+    }
+    case 5: {  // [x ± B]×C
+      const Piece g = xPlus(rng);
+      const Num c = wholeNumber(rng);
+      return {"[" + g.text + "]*" + c.text, mul(g.fn, constant(c.value))};
+    }
+    case 6:  // x alone in brackets
+      return coin(rng) ? Piece{"(x)", xFn()} : Piece{"[x]", xFn()};
+    default: {  // x ÷ a numeric group: the group stands beside x in a divisor
+      const Piece g = numericGroup(rng);
+      return {"x\\" + g.text, div(xFn(), g.fn)};
+    }
+  }
+}
+
+// A side of one to three terms; it may open with "－".
+Piece side(std::mt19937& rng, Piece (*term)(std::mt19937&)) {
+  std::uniform_int_distribution<int> count(1, 3), coin(0, 3);
+  Piece s = term(rng);
+  if (coin(rng) == 0 && !s.text.startsWith("[")) s = {"-" + s.text, negated(s.fn)};
+  for (int n = count(rng); n > 1; --n) {
+    const Piece t = term(rng);
+    const bool minus = coin(rng) < 2;
+    s = {s.text + (minus ? "-" : "+") + t.text, add(s.fn, t.fn, minus ? -1 : 1)};
+  }
+  return s;
+}
+Piece numericTerm(std::mt19937& rng) {
+  const Num n = randomNumber(rng, false);
+  return {n.text, constant(n.value)};
+}
+
+// A divisor that holds x, as the window clears it: K/(x ± B), K÷(x ± B), K÷x, (x ± B)÷(x ± D),
+// with a number before or after it.
+Piece quotientSide(std::mt19937& rng) {
+  std::uniform_int_distribution<int> kind(0, 3), coin(0, 2);
+  const Num k = randomNumber(rng, true);
+  Piece q;
+  switch (kind(rng)) {
+    case 0: {
+      const Piece g = xPlus(rng);
+      q = {k.text + "/(" + g.text + ")", div(constant(k.value), g.fn)};
+      break;
+    }
+    case 1: {
+      const Piece g = xPlus(rng);
+      q = {k.text + "\\(" + g.text + ")", div(constant(k.value), g.fn)};
+      break;
+    }
+    case 2: q = {k.text + "\\x", div(constant(k.value), xFn())}; break;
+    default: {
+      const Piece g = xPlus(rng), h = xPlus(rng);
+      q = {"(" + g.text + ")\\(" + h.text + ")", div(g.fn, h.fn)};
+      break;
+    }
+  }
+  const Num n = wholeNumber(rng);
+  const int where = coin(rng);
+  if (where == 0) return {n.text + "+" + q.text, add(constant(n.value), q.fn)};
+  if (where == 1) return {q.text + "-" + n.text, add(q.fn, constant(n.value), -1)};
+  return q;
+}
+
+// An equation that is not of first degree, in the shapes a pupil meets: x times x, x in a divisor
+// beside a plain x, x in a divisor on one side and over a number on the other.
+Piece nonLinearLeft(std::mt19937& rng, Piece& right) {
+  std::uniform_int_distribution<int> kind(0, 4);
+  const Num a = wholeNumber(rng), c = wholeNumber(rng);
+  right = {c.text, constant(c.value)};
+  switch (kind(rng)) {
+    case 0: {  // A÷x ± x÷(P ± Q)
+      const Piece g = numericGroup(rng);
+      return {a.text + "\\x+x\\" + g.text, add(div(constant(a.value), xFn()), div(xFn(), g.fn))};
+    }
+    case 1: {  // A÷x = x÷(P ± Q)
+      const Piece g = numericGroup(rng);
+      right = {"x\\" + g.text, div(xFn(), g.fn)};
+      return {a.text + "\\x", div(constant(a.value), xFn())};
+    }
+    case 2:  // x×x ± A
+      return {"x*x+" + a.text, add(mul(xFn(), xFn()), constant(a.value))};
+    case 3: {  // A÷(x ± B) ± x
+      const Piece g = xPlus(rng);
+      return {a.text + "\\(" + g.text + ")+x", add(div(constant(a.value), g.fn), xFn())};
+    }
+    default: {  // (x ± B)(x ± D)
+      const Piece g = xPlus(rng), h = xPlus(rng);
+      return {"(" + g.text + ")*(" + h.text + ")", mul(g.fn, h.fn)};
+    }
+  }
+}
+
+// The one answer of L = R when it has one: the numerator of L − R in lowest terms is of first
+// degree and no divisor met is 0 at its root.  `degreeOut` is that numerator's degree.
+std::optional<mpq_class> oneAnswer(const Fn& l, const Fn& r, int& degreeOut) {
+  const Fn f = add(l, r, -1);
+  Poly num = f.num;
+  if (!num.empty()) {
+    Poly reduced;
+    remainder(num, gcd(num, f.den), &reduced);
+    num = reduced;
+  }
+  degreeOut = degree(num);
+  if (degreeOut != 1) return std::nullopt;
+  const mpq_class root = -num[0] / num[1];
+  for (const Poly& d : f.divisors)
+    if (valueAt(d, root) == 0) return std::nullopt;
+  return root;
+}
+
+// Every step line after the first holds at x (and y): each of its "=" parts has one value.
+void expectStepsHold(const QString& working, const mpq_class& x, const std::optional<mpq_class>& y,
+                     const QString& trace) {
+  const QStringList lines = working.split("\r\n");
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (!line.contains(u'=') || line.contains(u'∣') || line.contains("是方程组的解")) continue;
+    const QStringList parts = line.split(u'=');
+    // A line that opens with "=" goes on with the working of y's value.
+    std::optional<mpq_class> first = line.startsWith(u'=') ? y : std::nullopt;
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      const QString& part = parts[k];
+      if (k == 0 && part.isEmpty() && first) continue;
+      const auto v = Oracle(part, x, y).run();
+      if (!v) {
+        ADD_FAILURE() << trace.toStdString() << "\nunreadable step " << line.toStdString();
+        return;
+      }
+      if (!first) first = v;
+      EXPECT_EQ(*v, *first) << trace.toStdString() << "\nstep " << line.toStdString();
+    }
+  }
+}
+
+TEST(LinsysOracle, OneEquationAnswersHoldAndRefusalsHaveNoLinearAnswer) {
+  std::mt19937 rng(28101);
+  int total = 0, solved = 0, refusedRightly = 0, notLinear = 0, wrong = 0, refusedWrongly = 0;
+  std::uniform_int_distribution<int> shape(0, 9), coin(0, 1);
+  for (int round = 0; round < 6000; ++round) {
+    Piece l, r;
+    const int k = shape(rng);
+    if (k < 6) {
+      l = side(rng, linearTerm);
+      r = side(rng, k < 3 ? linearTerm : numericTerm);
+    } else if (k < 8) {
+      l = quotientSide(rng);
+      r = side(rng, numericTerm);
+    } else if (k == 8) {
+      // x alone on one side.
+      const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+      l = {kind == 0 ? "x" : kind == 1 ? "(x)" : "[x]", xFn()};
+      r = side(rng, numericTerm);
+    } else {
+      l = nonLinearLeft(rng, r);
+    }
+    if (coin(rng)) std::swap(l, r);
+    if (!l.text.contains('x') && !r.text.contains('x')) continue;
+    const QString keys = l.text + "=" + r.text;
+    int deg = 0;
+    const std::optional<mpq_class> want = oneAnswer(l.fn, r.fn, deg);
+    二元一次方程器 w;
+    w.key(u'c');
+    w.type(keys + "g");
+    const QString working = w.screenText;
+    ++total;
+    if (working.endsWith(u'！')) {
+      if (want) {
+        ++refusedWrongly;
+        ADD_FAILURE() << "refused " << keys.toStdString() << " (x=" << want->get_str() << ")\n"
+                      << working.toStdString();
+      } else if (deg >= 2) {
+        ++notLinear;
+        EXPECT_TRUE(working.endsWith(ls::kNotLinear)) << keys.toStdString() << "\n" << working.toStdString();
+      } else {
+        ++refusedRightly;
+      }
+      continue;
+    }
+    w.key(13);
+    const QString answer = w.screenText.split("\r\n").last();
+    const auto got = answer.startsWith("x=") ? exact(answer.mid(2).split(u'=').first()) : std::nullopt;
+    if (!want || !got || *got != *want) {
+      ++wrong;
+      ADD_FAILURE() << "answer " << answer.toStdString() << " for " << keys.toStdString() << "\n"
+                    << working.toStdString();
+      continue;
+    }
+    // The answer makes the typed equation hold, read apart from the generator's record.
+    const auto left = Oracle(typed(l.text), *got).run(), right = Oracle(typed(r.text), *got).run();
+    EXPECT_TRUE(left && right && *left == *right) << keys.toStdString();
+    expectStepsHold(working, *got, std::nullopt, keys);
+    ++solved;
+  }
+  std::printf("one equation: %d typed, %d solved exactly, %d not linear and refused as such, %d without one "
+              "answer and refused, %d wrong, %d refused with one answer\n",
+              total, solved, notLinear, refusedRightly, wrong, refusedWrongly);
+  EXPECT_GT(solved, 2500);
+  EXPECT_GT(notLinear, 300);
 }
 
 // --- systems ----------------------------------------------------------------------------------------
@@ -234,9 +597,18 @@ struct Equation {
   QString text;
 };
 
+// The text of a magnitude |v| as a pupil types it.
+QString magnitudeText(const mpq_class& v) {
+  const mpq_class m = abs(v);
+  return QString::fromStdString(m.get_str());
+}
+
 Equation randomEquation(std::mt19937& rng, bool first) {
-  std::uniform_int_distribution<int> shape(0, first ? 3 : 5), coin(0, 1);
-  const Num A = magnitude(rng), B = magnitude(rng), C = randomNumber(rng, false), D = magnitude(rng);
+  std::uniform_int_distribution<int> shape(0, first ? 3 : 9), coin(0, 1);
+  const Num A = magnitude(rng), B = magnitude(rng), D = magnitude(rng);
+  // The right side may open with "－".
+  Num C = randomNumber(rng, false);
+  if (C.value != 0 && coin(rng)) C = {"-" + C.text, -C.value};
   const mpq_class sa = coin(rng) ? 1 : -1, sb = coin(rng) ? 1 : -1, sd = coin(rng) ? 1 : -1;
   const QString ax = A.text + "x", by = B.text + "y";
   Equation e;
@@ -260,11 +632,38 @@ Equation randomEquation(std::mt19937& rng, bool first) {
     case 4:  // B y ± A x = C
       e = {sa * A.value, B.value, C.value, by + signed_(sa, ax, false) + "=" + C.text};
       break;
-    default:  // A x = C ± B y
+    case 5:  // A x = C ± B y
       e = {A.value, -sb * B.value, C.value, ax + "=" + C.text + signed_(sb, by, false)};
       break;
+    case 6: {  // D÷y = A or D/y = A: y is D/A
+      e = {0, 1, D.value / A.value, D.text + (coin(rng) ? "\\y=" : "/y=") + A.text};
+      break;
+    }
+    case 7:  // ±[y ± D]×A ± x... written as ±A[y ± D] = C: y in square brackets
+      e = {0, sb * A.value, C.value - sb * A.value * sd * D.value,
+           signed_(sb, A.text + "[y" + signed_(sd, D.text, false) + "]", true) + "=" + C.text};
+      break;
+    case 8:  // x alone on the right: ±B y ± D = x
+      e = {-1, sb * B.value, -sd * D.value, signed_(sb, by, true) + signed_(sd, D.text, false) + "=x"};
+      break;
+    default: {  // y/N ± x = C: a bar after y
+      const Num n = wholeNumber(rng);
+      e = {sa, 1 / n.value, C.value, "y/" + n.text + signed_(sa, "x", false) + "=" + C.text};
+      break;
+    }
   }
   return e;
+}
+
+// A second equation that is a multiple of the first (every x solves both) or the same left side
+// with another right side (none does).
+Equation parallelTo(const Equation& e1, std::mt19937& rng) {
+  const mpq_class k = std::uniform_int_distribution<int>(2, 4)(rng);
+  const mpq_class c = std::uniform_int_distribution<int>(0, 1)(rng) ? mpq_class(k * e1.c) : mpq_class(k * e1.c + 1);
+  const mpq_class a = k * e1.a, b = k * e1.b;
+  return {a, b, c,
+          signed_(a, magnitudeText(a) + "x", true) + signed_(b, magnitudeText(b) + "y", false) + "=" +
+              (c < 0 ? "-" : "") + magnitudeText(c)};
 }
 
 std::optional<mpq_class> answer(const QString& view, const QString& name) {
@@ -275,30 +674,54 @@ std::optional<mpq_class> answer(const QString& view, const QString& name) {
 
 TEST(LinsysOracle, SolvedSystemsSatisfyBothEquations) {
   std::mt19937 rng(7031);
-  int solved = 0, refused = 0;
-  for (int round = 0; round < 2000; ++round) {
-    const Equation e1 = randomEquation(rng, true), e2 = randomEquation(rng, false);
-    if (e1.a * e2.b - e1.b * e2.a == 0) continue;
+  int total = 0, solved = 0, tooLarge = 0, wrong = 0, refusedWrongly = 0, parallel = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const Equation e1 = randomEquation(rng, true);
+    const Equation e2 = round % 10 == 9 ? parallelTo(e1, rng) : randomEquation(rng, false);
+    const bool unique = e1.a * e2.b - e1.b * e2.a != 0;
     二元一次方程器 w;
     w.key(u'c');
     w.type(e1.text + "\r" + e2.text + (round % 2 ? "\r" : "g"));
     const QString trace = e1.text + " ; " + e2.text;
     const QString view = w.solvedText;
+    ++total;
     if (!view.endsWith("是方程组的解！")) {
-      // A coefficient beyond 64 bits is the only reason to refuse, and it says so.
-      EXPECT_TRUE(w.screenText.endsWith(u'！')) << trace.toStdString() << "\n" << w.screenText.toStdString();
-      ++refused;
-      if (getenv("LINSYS_SHOW")) ADD_FAILURE() << trace.toStdString() << "\n" << w.screenText.toStdString();
+      if (!unique) {
+        // No solution or every pair: said of the system.
+        EXPECT_TRUE(view.endsWith(ls::kSystemNoSolution) || view.endsWith(ls::kSystemEverySolution))
+            << trace.toStdString() << "\n" << view.toStdString();
+        ++parallel;
+      } else if (view.endsWith(ls::kTooLarge)) {
+        ++tooLarge;
+      } else {
+        ++refusedWrongly;
+        ADD_FAILURE() << "refused " << trace.toStdString() << "\n" << w.screenText.toStdString();
+      }
       continue;
     }
     const auto x = answer(view, "x"), y = answer(view, "y");
     ASSERT_TRUE(x && y) << trace.toStdString() << "\n" << view.toStdString();
+    // Both typed equations hold at the printed x and y, read apart from the generator's record.
+    for (const QString& eq : {typed(e1.text), typed(e2.text)}) {
+      const QStringList sides = eq.split(u'=');
+      const auto l = Oracle(sides[0], *x, *y).run(), r = Oracle(sides[1], *x, *y).run();
+      if (!l || !r || *l != *r || !unique) {
+        ++wrong;
+        ADD_FAILURE() << "answer x=" << x->get_str() << " y=" << y->get_str() << " for " << trace.toStdString()
+                      << "\n" << w.solvedTextWide.toStdString();
+        break;
+      }
+    }
     EXPECT_EQ(e1.a * *x + e1.b * *y, e1.c) << trace.toStdString() << "\n" << w.solvedTextWide.toStdString();
     EXPECT_EQ(e2.a * *x + e2.b * *y, e2.c) << trace.toStdString() << "\n" << w.solvedTextWide.toStdString();
+    expectStepsHold(w.solvedTextWide, *x, *y, trace);
     ++solved;
   }
-  EXPECT_GT(solved, 1500);
-  EXPECT_LT(refused, 20);
+  std::printf("systems: %d typed, %d solved exactly, %d without one solution and refused, %d too large, %d wrong, "
+              "%d refused with one solution\n",
+              total, solved, parallel, tooLarge, wrong, refusedWrongly);
+  EXPECT_GT(solved, 3000);
+  EXPECT_LT(tooLarge, 40);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST(LinsysWindow, SecondEquationMessagesFollowTheBraceOnce) {
   p.type("x+y=3\r(x+1)*(y+1)=6\r");
   EXPECT_EQ(p.screenText.count("x＋y=3"), 1) << p.screenText.toStdString();
   EXPECT_TRUE(p.screenText.startsWith("     ∣  x＋y=3\r\n     ∣ (x＋1)×(y＋1)=6\r\n"));
-  EXPECT_TRUE(p.screenText.endsWith(ls::kCheckEquation)) << p.screenText.toStdString();
+  EXPECT_TRUE(p.screenText.endsWith(ls::kNotLinear)) << p.screenText.toStdString();
 }
 
 TEST(LinsysWindow, SecondEquationThroughABracketThatCannotBeMultipliedOut) {

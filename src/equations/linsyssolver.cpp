@@ -1,0 +1,264 @@
+// One linear equation in x: the checks, then the working stage by stage.
+#include "equations/linsysinternal.h"
+
+#include "core/numbers.h"
+
+namespace kv::eq::ls {
+
+namespace {
+
+// A number written with two bars or two points (1/2/3, 1.2.3) is refused as the evaluators refuse
+// it; a bar after x or a bracket divides, so x/1/2 is no such number.
+QString badNumber(const QString& e) {
+  for (qsizetype i = 0; i < e.size();) {
+    if (!isDigit(e[i]) && e[i] != u'.') {
+      ++i;
+      continue;
+    }
+    qsizetype bars = 0, points = 0;
+    for (; i < e.size() && (isDigit(e[i]) || e[i] == u'.' || e[i] == u'/'); ++i) {
+      if (e[i] == u'/') bars += 1, points = 0;
+      if (e[i] == u'.' && ++points > 1) return kBadDecimal;
+    }
+    if (bars > 1) return kBadFraction;
+  }
+  return {};
+}
+
+QString messageFor(const Fault& f, bool ofSystem) {
+  switch (f.kind) {
+    case Fault::Cancelled:
+      if (ofSystem) return f.everyX ? kSystemEverySolution : kSystemNoSolution;
+      return f.everyX ? kEverySolution : kNoSolution;
+    case Fault::DivideByZero: return kDivisorZero;
+    case Fault::Overflow: return kTooLarge;
+    default: return kCheckEquation;
+  }
+}
+
+// x to the left (not printed): x only on the right swaps the sides; x on both sides brings the
+// right side's terms over with their signs reversed, "=0" on the right.
+QString xToTheLeft(const QString& e) {
+  const auto [l, r] = splitSides(e);
+  if (!r.contains(u'x')) return l + u'=' + r;
+  if (!l.contains(u'x')) return r + u'=' + l;
+  QString moved, cur;
+  int depth = 0;
+  auto flush = [&] {
+    if (cur.isEmpty()) return;
+    if (cur.startsWith(kPlus)) moved += kMinusS + cur.mid(1);
+    else if (cur.startsWith(kMinus)) moved += kPlusS + cur.mid(1);
+    else moved += kMinusS + cur;
+    cur.clear();
+  };
+  for (const QChar c : r) {
+    if (c == u'(' || c == u'[') ++depth;
+    if (c == u')' || c == u']') --depth;
+    if (isSign(c) && depth == 0) flush();
+    cur += c;
+  }
+  flush();
+  return l + moved + QStringLiteral("=0");
+}
+
+// A side that opens with "－" before a bracket takes the bracket from 0 (－(x＋1)=3).  Before a
+// number it is that number's sign (x=－2, －2×[x＋1]=4), except on a left side with more than one
+// x, whose expansion carries the "－" into a bracket and whose collection reads it.
+QString signedSides(const QString& e) {
+  const bool oneX = e.count(u'x') <= 1;
+  auto side = [&](QString s, bool right) {
+    if (s.size() > 1 && s[0] == kMinus) {
+      if (s[1] == u'(' || s[1] == u'[') s.prepend(u'0');
+      else if ((right || oneX) && (isDigit(s[1]) || s[1] == u'.')) s[0] = u'-';
+    }
+    return s;
+  };
+  const auto [l, r] = splitSides(e);
+  return side(l, false) + u'=' + side(r, true);
+}
+
+}  // namespace
+
+// --- one linear equation ---------------------------------------------------------------------------
+
+bool Engine::solve(const QString& equation, bool ofSystem) {
+  const qsizetype before = screen_.size();
+  const QString e = explicitEquationProducts(trimmedLeft(equation));
+  if (!bracketsWellFormed(e)) {
+    screen_ += kBracketsIncomplete;
+    return false;
+  }
+  quietValue(e);
+  if (screen_.size() > before && screen_.endsWith(u'！')) return false;
+  if (const QString bad = badNumber(e); !bad.isEmpty()) {
+    screen_ += bad;
+    return false;
+  }
+  // One "=" and an x: anything else is no equation in x (x=3=4 is two).
+  if (e.count(u'=') != 1 || !e.contains(u'x')) {
+    screen_ += kCheckEquation;
+    return false;
+  }
+  try {
+    if (degreeInX(e) == Degree::Higher) {
+      screen_ = e + kNotLinear;
+      return false;
+    }
+    const Rational x = solveSteps(e);
+    // The answer must make both sides of the equation as typed agree; multiplying by a divisor
+    // that holds x can bring in a root at which that divisor is 0.
+    bool agree = false;
+    try {
+      agree = sidesAgree(e, x);
+    } catch (const Fault& f) {
+      if (f.kind != Fault::DivideByZero) throw;
+      throw Fault{Fault::Cancelled, false};
+    }
+    if (!agree) throw Fault{Fault::Invalid};
+  } catch (const Fault& f) {
+    screen_ += messageFor(f, ofSystem);
+    return false;
+  }
+  return true;
+}
+
+void Engine::workOutGroup(QString& e, QChar open, QChar close) {
+  const qsizetype a = e.indexOf(open);
+  const qsizetype b = e.indexOf(close, a);
+  if (a < 0 || b < 0) throw Fault{Fault::Invalid};
+  const QString g = e.mid(a + 1, b - a - 1);
+  const qsizetype x = e.indexOf(u'x');
+  if (x < 0 || x < a || x > b) {
+    e = e.left(a) + groupValue(g) + e.mid(b + 1);
+    return;
+  }
+  // A group that holds x and no operator, (x) or [2x], only loses its brackets.
+  if (!hasOperator(g)) {
+    e = e.left(a) + g + e.mid(b + 1);
+    return;
+  }
+  const qsizetype pa = e.indexOf(u'(', b);
+  if (pa >= 0) {
+    const qsizetype pb = e.indexOf(u')', pa);
+    if (pb < 0) throw Fault{Fault::Invalid};
+    e = e.left(pa) + groupValue(e.mid(pa + 1, pb - pa - 1)) + e.mid(pb + 1);
+  }
+  e = g + u'=' + isolate(e, g);
+}
+
+Rational Engine::solveSteps(QString e) {
+  startWorking(e);
+  e = signedSides(xToTheLeft(e));
+  squareBrackets(e);
+  parentheses(e);
+  return answerLine(collectAndDivide(e));
+}
+
+// The first line of the working; every step line puts its "=" under this one's.
+void Engine::startWorking(const QString& e) {
+  const qsizetype eqAt = e.indexOf(u'=');
+  int k = static_cast<int>(eqAt) + 1;
+  for (qsizetype i = 0; i < eqAt; ++i)
+    if (isOperator(e[i])) ++k;
+  eqPos = k + 10;
+  screen_ = blanks(10) + e;
+}
+
+// Square brackets: multiplied out when x stands more than once, else worked out or isolated.
+void Engine::squareBrackets(QString& e) {
+  for (int round = 0; e.contains(u'['); ++round) {
+    if (round > kMostRounds) throw Fault{Fault::Invalid};
+    QString rebuilt;
+    for (qsizetype i = 0; i < e.size(); ++i) {
+      if (e[i] == u'x' && (i == 0 || !isDigit(e[i - 1]))) rebuilt += u'1';
+      rebuilt += e[i];
+      if ((e[i] == u'[' || e[i] == u'(') && i + 1 < e.size() && e[i + 1] == kMinus) rebuilt += u'0';
+    }
+    e = rebuilt;
+    if (e.count(u'x') <= 1) {
+      workOutGroup(e, u'[', u']');
+      continue;
+    }
+    if (e.contains(u'(')) {
+      e = expand(e);
+      printStep(e, eqPos);
+      if (e.isEmpty()) throw Fault{Fault::Invalid};
+    }
+    e = expand(toParentheses(e));
+    printStep(e, eqPos);
+    if (e.isEmpty()) throw Fault{Fault::Invalid};
+  }
+}
+
+// Parentheses: with more than one x a divisor holding x is cleared and the brackets multiplied
+// out; with one x the group is worked out or isolated.
+void Engine::parentheses(QString& e) {
+  const QString divBracket = kDivideS + u'(';
+  for (int round = 0; e.contains(u'('); ++round) {
+    if (round > kMostRounds) throw Fault{Fault::Invalid};
+    if (e.count(u'x') <= 1) {
+      workOutGroup(e, u'(', u')');
+      continue;
+    }
+    QString t;
+    const qsizetype bd = e.indexOf(QStringLiteral(")") + kDivide);
+    if (bd >= 0)
+      for (qsizetype i = bd + 2; i < e.size() && !isOperator(e[i]); ++i) t += e[i];
+    if (t.contains(u'x') || e.contains(divBracket)) {
+      e = clearDivisors(e);
+      if (e == kSimpleEquation) {
+        printStep(e, eqPos);
+        throw Fault{Fault::Invalid};
+      }
+    }
+    e = expand(e);
+    if (e.isEmpty()) throw Fault{Fault::Invalid};
+    printStep(e, eqPos);
+  }
+}
+
+// Transposition, collection and the division by the coefficient; the value of x.
+QString Engine::collectAndDivide(QString e) {
+  if (e.startsWith(kMinus)) {
+    if (e.size() > 1 && e[1] == u'x') e.replace(0, 1, QStringLiteral("-1"));
+    else e[0] = u'-';
+  }
+  const qsizetype xs = e.count(u'x');
+  if (xs == 0) throw Fault{Fault::Invalid};
+  if (xs == 1) return isolate(e, QStringLiteral("x"));
+  e.replace(kMinusS + u'x', kMinusS + QStringLiteral("1x"));
+  const auto [l, r] = splitSides(moveTerms(e, QStringLiteral("x")));
+  QString c;
+  for (qsizetype i = 0; i < l.size(); ++i) {
+    const QChar ch = l[i];
+    if (i == 0) {
+      c += ch == kMinus ? QStringLiteral("-1") : ch == u'x' ? QStringLiteral("1") : QString(ch);
+    } else if (ch == u'x') {
+      if (isOperator(l[i - 1])) c += u'1';
+    } else {
+      c += ch;
+    }
+  }
+  const QString coefficient = hasOperator(c) ? value(c) : c;
+  if (!numberOf(coefficient)) throw Fault{Fault::Invalid};
+  QString collected;
+  if (l.contains(kDivideS + u'x')) collected = coefficient + kDivide + QStringLiteral("x=") + r;
+  else if (coefficient == u"1") collected = QStringLiteral("1x=") + r;
+  else if (coefficient.contains(u'/')) collected = coefficient + kTimes + QStringLiteral("x=") + r;
+  else collected = coefficient + QStringLiteral("x=") + r;
+  return isolate(collected, QStringLiteral("x"));
+}
+
+// The answer line: "x=" and the value, in lowest terms, printed when the working has not ended
+// on it (6=x, (x)=3, x=6/4); a fraction that terminates gets its decimal form after it.
+Rational Engine::answerLine(const QString& valueText) {
+  const std::optional<Rational> x = numberOf(valueText);
+  if (!x) throw Fault{Fault::Invalid};
+  const QString text = valueText.contains(u'/') ? fractionText(*x) : numberText(*x);
+  const QString last = screen_.mid(screen_.lastIndexOf(kCrLf) + 2).trimmed();
+  if (last != QStringLiteral("x=") + valueText || text != valueText) printStep(QStringLiteral("x=") + text, eqPos);
+  if (text.contains(u'/') && x->terminates()) screen_ += u'=' + numberText(*x);
+  return *x;
+}
+
+}  // namespace kv::eq::ls

@@ -1,0 +1,183 @@
+// Transposition and collection: aligned step lines, terms moved across "=", and one text isolated
+// on the left with every move printed.
+#include "equations/linsysinternal.h"
+
+#include <algorithm>
+
+namespace kv::eq::ls {
+
+// --- steps of the equation solver ----------------------------------------------------------------
+
+void Engine::printStep(const QString& line, int column) {
+  const qsizetype e = line.indexOf(u'=');
+  int k = 0;
+  if (e >= 0) {
+    k = static_cast<int>(e) + 1;
+    for (qsizetype i = 0; i < e; ++i)
+      if (isOperator(line[i])) ++k;
+  }
+  screen_ += kCrLf + QString(std::abs(column - k), u' ') + line;
+}
+
+QString Engine::moveTerms(const QString& equation, const QString& t) {
+  const auto [l, r] = splitSides(equation);
+  auto moved = [](const QString& term) {
+    if (term.startsWith(kPlus)) return kMinusS + term.mid(1);
+    if (term.startsWith(kMinus)) return kPlusS + term.mid(1);
+    return kMinusS + term;
+  };
+  QString nl, nr = r;
+  for (const QString& term : termsBeforeSigns(l)) {
+    if (term.isEmpty()) continue;
+    if (term.contains(t)) nl += term;
+    else nr += moved(term);
+  }
+  QString nr2;
+  for (const QString& term : termsBeforeSigns(nr)) {
+    if (term.isEmpty()) continue;
+    if (term.contains(t)) nl += moved(term);
+    else nr2 += term;
+  }
+  auto tidy = [](QString s) {
+    if (s.startsWith(kPlus)) s.remove(0, 1);
+    if (s.startsWith(kMinus)) s[0] = u'-';
+    return s.isEmpty() ? QStringLiteral("0") : s;
+  };
+  return tidy(nl) + u'=' + tidy(nr2);
+}
+
+QString Engine::isolate(QString eq, const QString& t) {
+  QString l, r;
+  auto take = [&] {
+    Sides sides = splitSides(eq);
+    l = std::move(sides.left);
+    r = std::move(sides.right);
+  };
+  auto print = [&] { printStep(eq, eqPos); };
+  // One step of the isolation: "lhs = expr" printed, then expr worked out (group by group when
+  // it holds a bracket) in the line that stays.
+  auto transpose = [&](const QString& lhs, const QString& expr, bool grouped) {
+    eq = lhs + u'=' + expr;
+    print();
+    eq = lhs + u'=' + (grouped ? groupsValue(expr) : value(expr));
+  };
+  take();
+  qsizetype p = eq.indexOf(t);
+  // After a move the scan starts again at the end of the new left side, with t found afresh.
+  auto restart = [&](qsizetype& i) {
+    print();
+    take();
+    p = eq.indexOf(t);
+    i = l.size();
+  };
+  // Skips a bracket group when the scan reaches its closing bracket.
+  auto skipGroup = [&](qsizetype& i) {
+    const qsizetype rb = l.indexOf(u']');
+    if (rb >= 0 && rb == i && l.indexOf(u'[') >= 0 && l.indexOf(u'[') < i) {
+      i = l.indexOf(u'[');
+      return;
+    }
+    const qsizetype rp = l.indexOf(u')');
+    if (rp >= 0 && rp == i && l.indexOf(u'(') >= 0 && l.indexOf(u'(') < i) i = l.indexOf(u'(');
+  };
+  for (int round = 0;; ++round) {
+    if (round > kMostRounds) throw Fault{Fault::Invalid};
+    if (!hasOperator(l) && l.contains(u'/')) {
+      if (hasOperator(r)) {
+        eq = l + u'=' + groupsValue(r);
+        print();
+        take();
+      }
+      if (!r.contains(u'/')) r += QStringLiteral("/1");
+      const QStringList lp = l.split(u'/'), rp = r.split(u'/');
+      // x/1/2 is no fraction: crossing over its first bar alone would drop the second.
+      if (lp.size() > 2 || rp.size() > 2) throw Fault{Fault::Invalid};
+      const QString &a = lp[0], &b = lp[1], &c = rp[0], &d = rp[1];
+      // Crossing over a fraction bar multiplies by its denominator: a denominator of 0 (x/0=2) is
+      // a division by zero, not the equation x×1=0×2.
+      for (const QString* den : {&b, &d})
+        if (const std::optional<Rational> v = numberOf(*den); v && v->isZero()) throw Fault{Fault::DivideByZero};
+      eq = (c.contains(t) || b.contains(t)) ? b + kTimes + c + u'=' + a + kTimes + d
+                                            : a + kTimes + d + u'=' + b + kTimes + c;
+      print();
+      take();
+      p = eq.indexOf(t);
+    }
+    if (hasOperator(r)) {
+      eq = l + u'=' + groupsValue(r);
+      print();
+      take();
+      p = eq.indexOf(t);
+    }
+    // Additions and subtractions, from the outside in.
+    for (qsizetype i = l.size() - 1; i >= 0; --i) {
+      if (i < l.size() && isSign(l[i])) {
+        const QString a = l.left(i), b = l.mid(i + 1);
+        if (l[i] == kPlus) {
+          if (i > p) {
+            transpose(a, r + kMinus + b, false);
+          } else if (hasSign(a)) {
+            transpose(b, r + kMinus + u'(' + a + u')', true);
+          } else {
+            transpose(b, r + kMinus + a, false);
+          }
+        } else {
+          if (i > p) {
+            transpose(a, r + kPlus + b, false);
+          } else if (!hasSign(r)) {
+            transpose(b, a + kMinus + r, false);
+          } else {
+            transpose(b, a + kMinus + u'(' + r + u')', true);
+          }
+        }
+        restart(i);
+        continue;
+      }
+      skipGroup(i);
+    }
+    // Multiplications and divisions.
+    for (qsizetype i = l.size() - 1; i >= 0; --i) {
+      p = l.indexOf(t);
+      if (i < l.size() && (l[i] == kTimes || l[i] == kDivide)) {
+        const QString a = l.left(i), b = l.mid(i + 1);
+        if (l[i] == kTimes) {
+          if (i > p) {
+            if (zeroValue(b)) throw Fault{Fault::Cancelled, zeroValue(r)};
+            transpose(a, r + kDivide + b, false);
+          } else if (!hasProduct(a)) {
+            if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
+            transpose(b, r + kDivide + a, false);
+          } else {
+            if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
+            transpose(b, r + kDivide + u'(' + a + u')', true);
+          }
+        } else {
+          if (i > p) {
+            transpose(a, r + kTimes + b, false);
+          } else {
+            if (zeroValue(r)) throw Fault{Fault::Cancelled, zeroValue(a)};
+            if (!hasProduct(r)) {
+              transpose(b, a + kDivide + r, false);
+            } else {
+              transpose(b, a + kDivide + u'(' + r + u')', true);
+            }
+          }
+        }
+        restart(i);
+        continue;
+      }
+      skipGroup(i);
+    }
+    if (hasOperator(l)) return r;
+    if (l.contains(u'/')) continue;
+    const QString a = l.left(l.size() - 1);
+    if (a.isEmpty()) return r;
+    if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
+    transpose(t, r + kDivide + a, false);
+    print();
+    take();
+    return r;
+  }
+}
+
+}  // namespace kv::eq::ls
