@@ -1,10 +1,11 @@
 // Every word-problem solution line as it is printed, checked against its own formula: the formula
-// text is read back and evaluated on exact rationals (GMP, an evaluator of this file's own), and
+// text is read back and evaluated on exact rationals (GMP, the tests' own reader), and
 // the sign and the number after it must be what that value gives.  The lines come from the
 // exercise window's commands and from the test-paper builders, over many seeds in both modes.
 #include "problems/builders.h"
 #include "problems/sections.h"
 #include "problems/support.h"
+#include "geometry_oracle.h"
 #include "support/scripted.h"
 
 #include <QStringList>
@@ -12,104 +13,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 using namespace kv;
 using namespace kv::test;
 
 namespace {
-
-// Exact value of a printed formula: decimals, + - × ÷, ( ) [ ] （ ）, blanks, a sign before a factor.
-class FormulaValue {
-public:
-  explicit FormulaValue(const QString& s) : s_(s) {}
-  std::optional<mpq_class> run() {
-    auto v = sum();
-    skip();
-    if (!v || pos_ != s_.size()) return std::nullopt;
-    return v;
-  }
-
-private:
-  void skip() {
-    while (pos_ < s_.size() && s_[pos_] == u' ') ++pos_;
-  }
-  bool eat(std::u16string_view any) {
-    skip();
-    if (pos_ < s_.size() && any.find(s_[pos_].unicode()) != std::u16string_view::npos) {
-      ++pos_;
-      return true;
-    }
-    return false;
-  }
-  std::optional<mpq_class> sum() {
-    auto v = product();
-    for (;;) {
-      if (!v) return v;
-      const bool plus = eat(u"+");
-      if (!plus && !eat(u"-")) return v;
-      const auto r = product();
-      if (!r) return r;
-      if (plus) *v += *r; else *v -= *r;
-    }
-  }
-  std::optional<mpq_class> product() {
-    auto v = factor();
-    for (;;) {
-      if (!v) return v;
-      const bool times = eat(u"×");
-      if (!times && !eat(u"÷")) return v;
-      const auto r = factor();
-      if (!r || (!times && *r == 0)) return std::nullopt;
-      if (times) *v *= *r; else *v /= *r;
-    }
-  }
-  std::optional<mpq_class> factor() {
-    if (eat(u"-")) {
-      auto v = factor();
-      if (v) *v = -*v;
-      return v;
-    }
-    if (eat(u"([（")) {
-      auto v = sum();
-      if (!v || !eat(u")]）")) return std::nullopt;
-      return v;
-    }
-    skip();
-    const qsizetype start = pos_;
-    while (pos_ < s_.size() && (s_[pos_].isDigit() || s_[pos_] == u'.')) ++pos_;
-    return decimal(s_.mid(start, pos_ - start));
-  }
-
-  QString s_;
-  qsizetype pos_ = 0;
-
-public:
-  static std::optional<mpq_class> decimal(const QString& t) {
-    const QStringList parts = t.split(u'.');
-    if (t.isEmpty() || parts.size() > 2 || parts[0].isEmpty() || (parts.size() == 2 && parts[1].isEmpty()))
-      return std::nullopt;
-    for (const QString& p : parts)
-      for (QChar c : p)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    mpz_class scale = 1;
-    if (parts.size() == 2)
-      for (qsizetype i = 0; i < parts[1].size(); ++i) scale *= 10;
-    mpq_class q(mpz_class(parts.join(QString()).toStdString(), 10), scale);
-    q.canonicalize();
-    return q;
-  }
-};
-
-// x rounded to `decimals` places, halves away from zero.
-mpq_class roundedTo(const mpq_class& x, int decimals) {
-  mpz_class scale = 1;
-  for (int i = 0; i < decimals; ++i) scale *= 10;
-  const mpq_class scaled = abs(x) * scale + mpq_class(1, 2);
-  const mpz_class whole = scaled.get_num() / scaled.get_den();
-  mpq_class r(x < 0 ? mpz_class(-whole) : whole, scale);
-  r.canonicalize();
-  return r;
-}
 
 int decimalsOf(const QString& number) {
   const qsizetype point = number.indexOf(u'.');
@@ -124,35 +33,39 @@ QString faultOf(const QString& part, bool decimalMode, bool last, bool estimate)
   const bool equals = part[at] == u'=';
   QString number = part.mid(at + 1);
   const bool negative = number.startsWith(u'-');
-  const auto printedSize = FormulaValue::decimal(negative ? number.mid(1) : number);
-  const auto value = FormulaValue(part.left(at)).run();
-  if (!printedSize || !value) return QStringLiteral("unreadable");
-  const mpq_class printed = negative ? mpq_class(-*printedSize) : *printedSize;
+  mpq_class printed, value;
+  try {
+    printed = test::geo::decimal(negative ? number.mid(1) : number);
+    if (negative) printed = -printed;
+    value = test::geo::exact(part.left(at));
+  } catch (const std::invalid_argument&) {
+    return QStringLiteral("unreadable");
+  }
   const int d = decimalsOf(number);
   if (equals) {
-    if (printed != *value) return QStringLiteral("\"=\" before a value that is not the formula's");
+    if (printed != value) return QStringLiteral("\"=\" before a value that is not the formula's");
   } else {
-    if (printed == *value) return QStringLiteral("\"≈\" before the exact value");
+    if (printed == value) return QStringLiteral("\"≈\" before the exact value");
     if (estimate) {
       // The whole part of the formula's value.
-      const mpz_class whole = value->get_num() / value->get_den();
+      const mpz_class whole = value.get_num() / value.get_den();
       if (d != 0 || printed != mpq_class(whole)) return QStringLiteral("estimate is not the whole part");
       return {};
     }
-    if (printed != roundedTo(*value, d)) return QStringLiteral("wrongly rounded");
+    if (printed != test::geo::roundedTo(value, d)) return QStringLiteral("wrongly rounded");
   }
   if (!last) return {};
   // The form the mode gives the last number.
   if (decimalMode) {
     if (!equals && d != 2) return QStringLiteral("not two decimals after \"≈\"");
-    if (equals && *value < 1 && d != 2) return QStringLiteral("below 1 without two decimals");
-    if (equals && *value >= 1 && number.contains(u'.') && number.endsWith(u'0')) return QStringLiteral("trailing zero");
+    if (equals && value < 1 && d != 2) return QStringLiteral("below 1 without two decimals");
+    if (equals && value >= 1 && number.contains(u'.') && number.endsWith(u'0')) return QStringLiteral("trailing zero");
   } else if (!equals && !estimate) {
-    if (*value < 1) {
+    if (value < 1) {
       if (d != 2) return QStringLiteral("below 1 without two decimals");
     } else {
       const qsizetype intDigits = number.indexOf(u'.') < 0 ? number.size() : number.indexOf(u'.');
-      if (printed != roundedTo(*value, std::max<int>(0, 7 - static_cast<int>(intDigits))))
+      if (printed != test::geo::roundedTo(value, std::max<int>(0, 7 - static_cast<int>(intDigits))))
         return QStringLiteral("not seven significant digits");
     }
   }
@@ -196,7 +109,7 @@ TEST(SolutionLinesExact, ExerciseWindowCommands) {
                               wouj_Click, cwjg_Click, xwuj_Click, ypjg_Click};
   Tally tally;
   for (const NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
-    for (std::uint64_t seed = 1; seed <= 600; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
       for (Command c : commands) {
         自动出题 w;
         ScriptedRandom rnd(seed);
@@ -225,7 +138,7 @@ TEST(SolutionLinesExact, ExerciseWindowCommands) {
     }
   }
   EXPECT_TRUE(tally.faultyParts == 0) << tally.report();
-  EXPECT_GT(tally.lines, 20000);
+  EXPECT_GT(tally.lines, 50000);
 }
 
 // The test paper's builders, given the numbers its sections draw: every word kind 1..88 and every
@@ -234,7 +147,7 @@ TEST(SolutionLinesExact, PaperBuildersEveryKind) {
   Tally tally;
   for (const NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
     const bool whole = mode == NumberMode::Whole;
-    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 500; ++seed) {
       ScriptedRandom rnd(seed);
       自动出题 w;
       standardDraw(w, rnd, 1, whole);
