@@ -51,6 +51,39 @@ bool holds(Condition cond, const Fraction& f1, const Fraction& f2) {
 
 long long whole(const ItemValue& v) { return drill::wholeOf(v).value_or(0); }
 
+// Writes the operands that follow from N1/D1 and N2/D2.
+void setDerived(GridCell& c, Derived derived, const Fraction& f1, const Fraction& f2) {
+  switch (derived) {
+    case Derived::None:
+    case Derived::Whole: break;
+    case Derived::Complement: drill::setFraction(c, 3, {f2.den - f2.num, f2.den}); break;
+    case Derived::ComplementTimesFirst:
+      drill::setFraction(c, 3, {f2.den - f2.num, f2.den});
+      drill::setFraction(c, 4, f1);
+      break;
+    case Derived::ExcessTimesFirst:
+      drill::setFraction(c, 3, {f2.num - f2.den, f2.den});
+      drill::setFraction(c, 4, f1);
+      break;
+    case Derived::ComplementByReciprocal:
+      drill::setFraction(c, 3, {f2.den - f2.num, f2.den});
+      drill::setFraction(c, 4, {f1.den, f1.num});
+      break;
+    case Derived::ExcessByReciprocal:
+      drill::setFraction(c, 3, {f2.num - f2.den, f2.den});
+      drill::setFraction(c, 4, {f1.den, f1.num});
+      break;
+  }
+}
+
+// Whether a shown operand of the problem equals 1 (its fractions are in lowest terms, so 1/1):
+// the shortcut would then be no shortcut.
+bool showsOne(const GridCell& c, const Pattern& pt) {
+  for (int slot = 1; slot <= 2 + pt.extraSlots; ++slot)
+    if (c[numeratorOf(slot)].caption == c[denominatorOf(slot)].caption) return true;
+  return false;
+}
+
 bool fillCell(分数& w, int i, RandomSource& rnd) {
   GridCell& c = w.cells[static_cast<size_t>(i)];
   const auto at = static_cast<size_t>(i);
@@ -76,11 +109,11 @@ bool fillCell(分数& w, int i, RandomSource& rnd) {
       const long long x = draw(rnd, K, B), y = draw(rnd, K, B);
       w.rawDraw[static_cast<size_t>(first)][at] = x;
       w.rawDraw[static_cast<size_t>(first + 1)][at] = y;
-      return x != y;  // no fraction of a problem equals 1
+      return x != y;  // the drawn fraction is not 1
     });
   };
   bool capHit = false;
-  const bool done = redrawUntil([&] {
+  auto drawOperands = [&] {
     switch (pt.group) {
       case DrawGroup::A: {
         if (!rawPair(3, 36, 2)) return capHit = true;
@@ -126,33 +159,15 @@ bool fillCell(分数& w, int i, RandomSource& rnd) {
       }
     }
     return false;
+  };
+  const bool done = redrawUntil([&] {
+    if (!drawOperands()) return false;
+    if (capHit) return true;
+    setDerived(c, pt.derived, {whole(w.fracNum[1][at]), whole(w.fracDen[1][at])},
+               {whole(w.fracNum[2][at]), whole(w.fracDen[2][at])});
+    return !showsOne(c, pt);
   });
-  if (!done || capHit) return false;
-
-  const Fraction f1{whole(w.fracNum[1][at]), whole(w.fracDen[1][at])};
-  const Fraction f2{whole(w.fracNum[2][at]), whole(w.fracDen[2][at])};
-  switch (pt.derived) {
-    case Derived::None:
-    case Derived::Whole: break;
-    case Derived::Complement: drill::setFraction(c, 3, {f2.den - f2.num, f2.den}); break;
-    case Derived::ComplementTimesFirst:
-      drill::setFraction(c, 3, {f2.den - f2.num, f2.den});
-      drill::setFraction(c, 4, f1);
-      break;
-    case Derived::ExcessTimesFirst:
-      drill::setFraction(c, 3, {f2.num - f2.den, f2.den});
-      drill::setFraction(c, 4, f1);
-      break;
-    case Derived::ComplementByReciprocal:
-      drill::setFraction(c, 3, {f2.den - f2.num, f2.den});
-      drill::setFraction(c, 4, {f1.den, f1.num});
-      break;
-    case Derived::ExcessByReciprocal:
-      drill::setFraction(c, 3, {f2.num - f2.den, f2.den});
-      drill::setFraction(c, 4, {f1.den, f1.num});
-      break;
-  }
-  return true;
+  return done && !capHit;
 }
 
 // Writes one cell's result from its pattern and kept operands.

@@ -16,7 +16,7 @@ QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& mod
     f.formulaScratch = formula;
     formula = f.formulaScratch.text();
   }
-  const TailResult t = solutionTail(formula, c.value, true, mode, c.exactValue);
+  const TailResult t = solutionTail(formula, c.value, true, mode, c.exactValue, c.wholeEstimate);
   f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
   f.evaluatedText = t.evaluatedText;
   return t.line;

@@ -22,6 +22,13 @@ namespace {
 
 QString st(float v) { return singleText(v); }
 
+// An exact value text, as its size when `takeAbsolute` (a negative value in brackets after "-").
+QString sizeOf(const QString& exactValue, bool takeAbsolute = true) {
+  if (exactValue.isEmpty() || !takeAbsolute) return exactValue;
+  const auto sign = exactSign(exactValue);
+  return sign && *sign < 0 ? QStringLiteral("-(") + exactValue + QStringLiteral(")") : exactValue;
+}
+
 // A whole number in the sense of the runtime's integer division: halves to the even neighbour.
 long long whole(double u) { return roundHalfEven(u); }
 bool isWhole(float v) { return v == std::floor(v); }
@@ -72,6 +79,13 @@ CaseOutcome plainSlots(QString f, const char* value, const WordArgs& a) {
   return plain(std::move(f), slotExpression(e, a), writtenArithmetic(e, a));
 }
 CaseOutcome emptyCase() { return CaseOutcome{true, {}, std::nullopt, false, {}}; }
+// A "大约" question in whole-number mode: the whole number of whole operands, divided with
+// truncation; `exact` is the formula's own value, which decides "=" or "≈".
+CaseOutcome estimate(QString f, long long v, QString exact) {
+  CaseOutcome c = plain(std::move(f), v, std::move(exact));
+  c.wholeEstimate = true;
+  return c;
+}
 
 // Kinds 75..80: the stock of 乙店, then that of 甲店.
 CaseOutcome bothShops(const WordArgs& a, int kind, const BuilderMode& mode) {
@@ -238,16 +252,21 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
       return plain(f, v, writtenArithmetic(QStringLiteral("w3*w5-(2*w4-9)*(48-w3)*w3"), a));
     }
     case 85: {
-      const long long left = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]);
+      const QString f = expandTemplate(QStringLiteral("[{w9}-({w1}+{w2})×{w4}]÷{w2}"), a);
+      const QString exact = writtenArithmetic(QStringLiteral("(w9-(w1+w2)*w4)/w2"), a);
       // Nothing left for the apprentice: the question of the days left has no answer.
+      const auto sign = exactSign(exact);
+      if (!sign || *sign <= 0) return emptyCase();
+      if (!mode.whole) return plain(f, slotValue(QStringLiteral("(w9-(w1+w2)*w4)/w2"), a).value_or(0), exact);
+      const long long left = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]);
       if (left <= 0) return emptyCase();
-      const long long v = left / whole(a[2]);
-      if (v < 0) return emptyCase();
-      return plain(expandTemplate(QStringLiteral("[{w9}-({w1}+{w2})×{w4}]÷{w2}"), a), v);
+      return estimate(f, left / whole(a[2]), exact);
     }
     case 86: {
-      const long long v = whole(a[9]) / whole(double(a[9]) / a[3] + a[2]);
-      return plain(expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a), v);
+      const QString f = expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a);
+      const QString exact = writtenArithmetic(QStringLiteral("w9/(w9/w3+w2)"), a);
+      if (!mode.whole) return plain(f, slotValue(QStringLiteral("w9/(w9/w3+w2)"), a).value_or(0), exact);
+      return estimate(f, whole(a[9]) / whole(double(a[9]) / a[3] + a[2]), exact);
     }
     case 87: {
       // The clock times "{w4}时" and "{w4}时{w3}分" must be times of one day.
@@ -303,23 +322,19 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
                                             {QStringLiteral("diffText12"), diffText12}};
   auto f = [&](const char16_t* t) { return expandTemplate(QString::fromUtf16(t), a, &names); };
   auto v = [&](const char* e) { return slotExpression(QString::fromLatin1(e), a); };
-  // The value as arithmetic on the written numbers, and its size.
+  // The value as arithmetic on the written numbers (sizeOf: its size).
   auto x = [&](const char* e) { return writtenArithmetic(QString::fromLatin1(e), a); };
-  auto size = [](const QString& e) {
-    const auto sign = exactSign(e);
-    return sign && *sign < 0 ? QStringLiteral("-(") + e + QStringLiteral(")") : e;
-  };
   // A case whose value is the slot expression e.
   auto as = [&](QString formula, const char* e) { return plain(std::move(formula), v(e), x(e)); };
   switch (kind) {
-    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")), size(x("(w1+w2)*(w3-w4)")));
+    case 1: return plain(f(u"({w1}+{w2})× ({diffText34})"), std::fabs(v("(w1+w2)*(w3-w4)")), sizeOf(x("(w1+w2)*(w3-w4)")));
     case 2: case 3:
-      return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")), size(x("(w1+w2)/(w3-w4)")));
+      return plain(f(u"({w1}+{w2})÷ ({diffText34})"), std::fabs(v("(w1+w2)/(w3-w4)")), sizeOf(x("(w1+w2)/(w3-w4)")));
     case 4: case 5:
-      return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")), size(x("(w1+w2)/(w1-w2)")));
+      return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")), sizeOf(x("(w1+w2)/(w1-w2)")));
     case 6: return plain(f(u"({w1}×{w2}) -({diffText34})"),
                          static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])),
-                         x("w1*w2") + QStringLiteral("-(") + size(x("w3-w4")) + QStringLiteral(")"));
+                         x("w1*w2") + QStringLiteral("-(") + sizeOf(x("w3-w4")) + QStringLiteral(")"));
     case 7: {
       const float t = v("w5/w7-w4");
       if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t, x("w5/w7-w4"));
@@ -333,8 +348,12 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
     case 13: return as(f(u"（180-{w1}） ÷2  "), "(180-w1)/2");
     case 14: return as(f(u"180-{w1}×2 "), "180-2*w1");
     case 15: {
-      auto sum = [](float x, float y) { return static_cast<float>(double(x) + y); };
-      const bool no = sum(a[1], a[2]) <= a[3] || sum(a[1], a[3]) <= a[2] || sum(a[2], a[3]) <= a[1];
+      // Judged on the lengths as written: a sum equal to the third length makes no triangle.
+      auto notLonger = [&](const char* e) {
+        const auto sign = exactSign(x(e));
+        return !sign || *sign <= 0;
+      };
+      const bool no = notLonger("w1+w2-w3") || notLonger("w1+w3-w2") || notLonger("w2+w3-w1");
       return CaseOutcome{false, no ? QStringLiteral("不可以围成一个三角形") : QStringLiteral("可以围成一个三角形"),
                          std::nullopt, false, {}};
     }
@@ -346,7 +365,7 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
 }
 
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
-                        const BuilderMode& mode, const QString& exactValue) {
+                        const BuilderMode& mode, const QString& exactValue, bool wholeEstimate) {
   TailResult t;
   if (!v) {
     // An empty value still goes to the evaluator, which gives nothing; the answer is the formula.
@@ -372,15 +391,24 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
   t.evaluatedText = fixedText(r, 2);
   if (mode.whole) {
     const double asDouble = std::visit([](auto x) { return static_cast<double>(x); }, value);
-    t.line = formula + QStringLiteral("=") + (asDouble < 1 ? std::visit(Fixed2{}, value) : text);
+    QString written = asDouble < 1 ? std::visit(Fixed2{}, value) : text;
+    bool exact = true;
+    if (const QString e = sizeOf(exactValue, takeAbsolute); !e.isEmpty()) {
+      if (!wholeEstimate) {
+        // The number written from the exact value: a single's text may lie a digit beside it.
+        const auto x = exactRounding(e, 2);
+        const auto digits = exactSignificantText(e, 7);
+        if (x && digits) written = x->belowOne ? x->fixed : *digits;
+      }
+      const auto diff = exactSign(e + QStringLiteral("-(") + written + QStringLiteral(")"));
+      exact = diff && *diff == 0;
+    }
+    t.line = formula + (exact ? QStringLiteral("=") : QStringLiteral("≈")) + written;
     return t;
   }
   // Decimal mode decides "=" or "≈", and rounds a half, on the exact value the formula shows:
   // the single or double of a value such as (7.6+4.8)×6 lies just beside 74.4.
-  if (!exactValue.isEmpty()) {
-    QString e = exactValue;
-    const auto sign = exactSign(e);
-    if (takeAbsolute && sign && *sign < 0) e = QStringLiteral("-(") + e + QStringLiteral(")");
+  if (const QString e = sizeOf(exactValue, takeAbsolute); !e.isEmpty()) {
     if (const auto x = exactRounding(e, 2)) {
       t.evaluatedText = x->fixed;
       t.line = formula + x->resultText(true);

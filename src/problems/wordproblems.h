@@ -41,9 +41,12 @@ struct CaseOutcome {
   QString formula;
   std::optional<ResultNumber> value;  // none: the formula text is the whole answer
   bool formulaInScratch = false;      // the case keeps its formula in the scratch element
-  // The value as arithmetic on the numbers the problem writes (writtenArithmetic): in decimal mode
-  // "=" or "≈" and the rounding are decided on its exact value.  Empty: on the value's text.
+  // The value as arithmetic on the numbers the problem writes (writtenArithmetic): "=" or "≈" and
+  // the rounding are decided on its exact value.  Empty: on the value's text.
   QString exactValue;
+  // The value is the whole number a "大约" question answers in whole-number mode: it is written as
+  // it is, and the exact value only decides between "=" and "≈".
+  bool wholeEstimate = false;
 };
 
 // What can be wrong with a template or a slot expression.  The templates are the program's own
@@ -91,8 +94,10 @@ struct TailResult {
 };
 // Word problems take the absolute value first; verbal problems keep the sign.
 // `exactValue`, when given, is the value as an arithmetic text of decimals (CaseOutcome::exactValue
-// with its slots written out): decimal mode then decides and rounds on it.
+// with its slots written out): the result is then written from it, "=" only where the written
+// number is that value.  Decimal mode rounds to two decimals; whole-number mode keeps seven
+// significant digits (two decimals below 1), or, for a `wholeEstimate`, the case's whole number.
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
-                        const BuilderMode& mode, const QString& exactValue = {});
+                        const BuilderMode& mode, const QString& exactValue = {}, bool wholeEstimate = false);
 
 }  // namespace kv

@@ -224,6 +224,8 @@ TEST(BankFormat, EveryEntryKeepsTheBankForm) {
     EXPECT_GE(t.size(), 22);
     EXPECT_LE(t.size(), 148);
     EXPECT_TRUE(t.endsWith(u'？') || t.endsWith(u'?') || t.endsWith(u'。')) << t.toStdString();
+    // One kind of question mark per text.
+    EXPECT_FALSE(t.contains(u'？') && t.contains(u'?')) << t.toStdString();
     EXPECT_FALSE(t.contains(foreignSigns)) << t.toStdString();
     EXPECT_FALSE(a.contains(foreignSigns)) << a.toStdString();
     EXPECT_TRUE(texts.insert(t).second) << "same text as an earlier entry: " << t.toStdString();
@@ -248,23 +250,56 @@ TEST(BankFormat, EveryEntryKeepsTheBankForm) {
   EXPECT_EQ(withoutStop, 9);
 }
 
-TEST(BankFormat, EntriesTheOtherWindowsRelyOn) {
-  EXPECT_EQ(bankProblemText(2), QStringLiteral("、修一条长200米的水渠，已经修了80米，再修多少米刚好修了这条水渠的3/5？"));
-  EXPECT_EQ(bankAnswerText(2), QStringLiteral("40米。"));
-  EXPECT_EQ(bankProblemText(166), QStringLiteral("、甲数比乙数多25％，乙数比甲数少百分之几？"));
-  EXPECT_EQ(bankAnswerText(45), QStringLiteral("28万元"));
-  EXPECT_EQ(bankAnswerText(12), QStringLiteral("460，532，368 米。"));
-  EXPECT_EQ(bankAnswerText(46), QStringLiteral("400个。能完成。"));
-  EXPECT_EQ(bankAnswerText(51), QStringLiteral("42,63人。"));
-  EXPECT_EQ(bankAnswerText(96), QStringLiteral("20%。"));
-  EXPECT_EQ(bankAnswerText(146), QStringLiteral("20%。"));
-  EXPECT_EQ(bankAnswerText(297), QStringLiteral("155，145个。"));
-  EXPECT_EQ(bankAnswerText(345), QStringLiteral("腰长4厘米，底长10厘米或腰长7.5厘米，底长3厘米。"));
-  EXPECT_EQ(bankAnswerText(356), QStringLiteral("到乙店买合算，只要3444元。"));
-  EXPECT_EQ(bankProblemText(356).size(), 95);
-  EXPECT_TRUE(bankProblemText(356).startsWith(QStringLiteral("、运动队需买70个足球，甲、乙、丙三个体育用品店采取不同的促销方式：")));
-  EXPECT_TRUE(bankProblemText(356).endsWith(QStringLiteral("到哪店购买合算？")));
-  EXPECT_TRUE(bankProblemText(190).contains(QStringLiteral("一座 1000米的大桥要 65秒")));
+// Every entry text and answer that the other windows and their keys quote, to the character.
+TEST(BankFormat, QuotedEntries) {
+  struct Quoted {
+    int number;
+    const char16_t* text;  // nullptr: only the answer is quoted
+    const char16_t* answer;
+  };
+  const Quoted quoted[] = {
+      {1, u"、某校参加数学竞赛的男生人数比女生人数的4倍少8人，比女生人数的3倍多24人，这个学校参加数学竞赛的男生有多少人？女生有多少人？", u"男生120人，女生32人。"},
+      {2, u"、修一条长200米的水渠，已经修了80米，再修多少米刚好修了这条水渠的3/5？", u"40米。"},
+      {24, u"、六（2）在一次数学考试中，平均成绩是78分。已知男生的平均成绩是75.5分，女生的平均成绩是81分。这个班男、女生人数的比是多少？", u"6：5。"},
+      {45, u"、街道今年投资42万元实行扶贫计划，比去年多投资1/2，去年投资多少万元?", u"28万元"},
+      {166, u"、甲数比乙数多25％，乙数比甲数少百分之几？", u"20%。"},
+      {190, u"、一列火车通过一座 1000米的大桥要 65秒，如果用同样的速度通过一座 730米的隧道则要50秒。求这列火车前进的速度和火车的长度。", u"18米/秒,170米。"},
+      {3, nullptr, u"390页。"},
+      {9, nullptr, u"16/25米。"},
+      {12, nullptr, u"460，532，368 米。"},
+      {15, nullptr, u"18/7公顷。"},
+      {17, nullptr, u"9/8，15/8吨。"},
+      {30, nullptr, u"72/7小时。"},
+      {46, nullptr, u"400个。能完成。"},
+      {47, nullptr, u"60克。"},
+      {51, nullptr, u"42,63人。"},
+      {55, nullptr, u"6.1%"},
+      {65, nullptr, u"20/11小时"},
+      {96, nullptr, u"20%。"},
+      {144, nullptr, u"8550元。能。"},
+      {146, nullptr, u"20%。"},
+      {297, nullptr, u"155，145个。"},
+      {345, nullptr, u"腰长4厘米，底长10厘米或腰长7.5厘米，底长3厘米。"},
+      {356, nullptr, u"到乙店买合算，只要3444元。"},
+  };
+  for (const Quoted& q : quoted) {
+    if (q.text) {
+      EXPECT_EQ(bankProblemText(q.number), QString::fromUtf16(q.text)) << q.number;
+    }
+    EXPECT_EQ(bankAnswerText(q.number), QString::fromUtf16(q.answer)) << q.number;
+  }
+  // Entry 356 is quoted by its beginning, its end and its length.
+  const QString last = bankProblemText(356);
+  EXPECT_TRUE(last.startsWith(QStringLiteral("、运动队需买70个足球，甲、乙、丙三个体育用品店采取不同的促销方式：")));
+  EXPECT_TRUE(last.endsWith(QStringLiteral("到哪店购买合算？")));
+  EXPECT_EQ(last.size(), 95);
+  EXPECT_EQ(bankProblemText(166).size(), 22);  // the shortest text
+  // The drill window's four answers without their unit.
+  const std::pair<int, const char16_t*> drill[] = {{9, u"16/25。"}, {15, u"18/7。"}, {17, u"9/8，15/8。"}, {30, u"72/7。"}};
+  for (const auto& [n, a] : drill) EXPECT_EQ(drillAnswerText(n), QString::fromUtf16(a)) << n;
+}
+
+TEST(BankFormat, NumbersThatNameNoEntry) {
   // Numbers that name no entry give no text.
   for (int n : {0, -1, kBankSize + 1, 1000}) {
     EXPECT_TRUE(bankProblemText(n).isEmpty()) << n;

@@ -31,7 +31,13 @@ TEST_F(ShortcutDrill, RevealEqualsTheProblemsValue) {
     run("twbm");
     ASSERT_EQ(w.surfaceText, QStringLiteral(" 简便计算下列各题："));
     std::array<QString, kCellCount> problems;
-    for (int i = 0; i < kCellCount; ++i) problems[static_cast<size_t>(i)] = shownProblem(cellOf(w, i));
+    for (int i = 0; i < kCellCount; ++i) {
+      const GridCell& c = cellOf(w, i);
+      problems[static_cast<size_t>(i)] = shownProblem(c);
+      // No operand equals 1: 1/1 is no shortcut.
+      for (int slot = 1; slot <= 5 && c[numeratorOf(slot)].visible; ++slot)
+        EXPECT_NE(c[numeratorOf(slot)].caption, c[denominatorOf(slot)].caption) << problems[static_cast<size_t>(i)].toStdString();
+    }
     run("twyt");
     const QString afterOnce = test::gridDump(w);
     for (int i = 0; i < kCellCount; ++i) {
@@ -72,25 +78,29 @@ TEST_F(ShortcutDrill, ScriptedPatterns) {
   pattern(1);
   raws({12, 5});  // 11/1 × 5/12 = 4 7/12
   pattern(1);
-  raws({4, 2});   // 1/1 × 1/2 = 1/2
+  raws({4, 2});   // 1/1 × 1/2: an operand 1, drawn again
+  raws({9, 2});   // 8/1 × 2/9 = 1 7/9
   pattern(3);
   raws({6, 14, 12, 5}, 40, 5);  // 3/7 ＋ 5/12 ＋ 7/12 = 1 3/7
   pattern(4);
   raws({9, 4, 12, 5});  // 9/4 － 5/12 － 7/12 = 5/4
-  pattern(8);
-  raws({3, 7});  // 3/7 × 8/1 － 3/7 = 3
+  pattern(7);
+  raws({3, 6});  // 1/2 × 1/1 ＋ 1/2: an operand 1, drawn again
+  raws({3, 7});  // 3/7 × 6/1 ＋ 3/7 = 3
   pattern(6);
+  raws({7, 3, 2, 4});   // 7/3 × 2/1 － 1/1 × 7/3: an operand 1, drawn again
   raws({7, 3, 2, 2});   // equal raw pair: drawn again
   raws({7, 3, 5, 12});  // 7/3 × 12/5 － 7/5 × 7/3 = 7/3
   run("twbm");
   EXPECT_EQ(shownProblem(cellOf(w, 5)), "7/3×12/5－7/5×7/3");
   EXPECT_EQ(shownProblem(cellOf(w, 0)), "11/1×5/12");
-  EXPECT_EQ(shownProblem(cellOf(w, 4)), "3/7×8/1－3/7");
+  EXPECT_EQ(shownProblem(cellOf(w, 1)), "8/1×2/9");
+  EXPECT_EQ(shownProblem(cellOf(w, 4)), "3/7×6/1＋3/7");
   run("twyt");
   EXPECT_EQ(cellOf(w, 0)[Lbl::f].caption, "＝4");
   EXPECT_EQ(test::slotText(cellOf(w, 0), 3), "7/12");
-  EXPECT_EQ(cellOf(w, 1)[Lbl::f].caption, "＝");
-  EXPECT_EQ(test::slotText(cellOf(w, 1), 3), "1/2");
+  EXPECT_EQ(cellOf(w, 1)[Lbl::f].caption, "＝1");
+  EXPECT_EQ(test::slotText(cellOf(w, 1), 3), "7/9");
   EXPECT_EQ(cellOf(w, 2)[Lbl::i].caption, "＝1");
   EXPECT_EQ(test::slotText(cellOf(w, 2), 4), "3/7");
   EXPECT_EQ(cellOf(w, 3)[Lbl::i].caption, "＝");

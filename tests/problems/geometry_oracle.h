@@ -1,7 +1,7 @@
 #pragma once
-// An exact reading of the geometry solution lines, apart from the program's own arithmetic:
-// decimal texts become GMP rationals, and a formula (+ - × ÷, round and square brackets, blanks)
-// is evaluated exactly.
+// An exact reading of the geometry and word-problem solution lines, apart from the program's own
+// arithmetic: decimal texts become GMP rationals, and a formula (+ - × ÷, round, square and
+// full-width brackets, blanks) is evaluated exactly.
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,7 @@ private:
     }
   }
   mpq_class factor() {
-    for (auto [open, close] : {std::pair{u'(', u')'}, std::pair{u'[', u']'}}) {
+    for (auto [open, close] : {std::pair{u'(', u')'}, std::pair{u'[', u']'}, std::pair{u'（', u'）'}}) {
       if (take(open)) {
         const mpq_class v = sum();
         if (!take(close)) throw std::invalid_argument("unclosed bracket in " + s_.toStdString());
@@ -88,14 +88,17 @@ private:
 
 inline mpq_class exact(const QString& text) { return Exact(text).value(); }
 
-// Two decimals, a half away from zero (the values here are positive).
-inline mpq_class round2(const mpq_class& v) {
-  mpq_class scaled = v * 100 + mpq_class(1, 2);
-  mpz_class whole = scaled.get_num() / scaled.get_den();
-  mpq_class r(whole, 100);
+// `decimals` places, a half away from zero.
+inline mpq_class roundedTo(const mpq_class& v, int decimals) {
+  mpz_class scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const mpq_class scaled = abs(v) * scale + mpq_class(1, 2);
+  const mpz_class whole = scaled.get_num() / scaled.get_den();
+  mpq_class r(v < 0 ? mpz_class(-whole) : whole, scale);
   r.canonicalize();
   return r;
 }
+inline mpq_class round2(const mpq_class& v) { return roundedTo(v, 2); }
 
 // One solution line taken apart: the steps "expr = value" before the final formula, the final
 // formula, the sign ("=" or "≈") and the answer.

@@ -63,13 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                     u"一列火车行了2小时，每小时行的路程分别是：11千米、12千米。平均每小时行多少千米？", u"(11+12)÷2=11.5"},
         KindFixture{"k62_three_hours", withSlots({{11, 62}, {1, 11}, {2, 12}, {3, 3}, {7, 14}, {8, 20}}),
                     u"一列火车行了3小时，每小时行的路程分别是：11千米、12千米、14千米。平均每小时行多少千米？",
-                    u"(11+12+14)÷3=12.33333", u"(11+12+14)÷3≈12.33"},
+                    u"(11+12+14)÷3≈12.33333", u"(11+12+14)÷3≈12.33"},
         KindFixture{"k62_five_hours", withSlots({{11, 62}, {1, 11}, {2, 12}, {3, 5}, {7, 14}, {8, 20}}),
                     u"一列火车行了5小时，每小时行的路程分别是：11千米、12千米、14千米、20千米、21千米。平均每小时行多少千米？",
                     u"(11+12+14+20+21)÷5=15.6"},
         KindFixture{"k62_seven_hours", withSlots({{11, 62}, {1, 11}, {2, 12}, {3, 9}, {7, 14}, {8, 20}}),
                     u"一列火车行了7小时，每小时行的路程分别是：11千米、12千米、14千米、20千米、21千米、17千米、22千米。平均每小时行多少千米？",
-                    u"(11+12+14+20+21+17+22)÷7=16.71428",
+                    // Seven digits of the exact value, not of its single (16.71428).
+                    u"(11+12+14+20+21+17+22)÷7≈16.71429",
                     u"(11+12+14+20+21+17+22)÷7≈16.71"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,11 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         HardRow{"k84_day_zero", withSlots({{11, 84}, {3, 10}, {4, 8}, {5, 500}}), u""},
         HardRow{"k84_day_negative", withSlots({{11, 84}, {3, 10}, {4, 5}, {5, 500}}), u""},
         HardRow{"k84_second_pay_negative", withSlots({{11, 84}, {3, 10}, {4, 9}, {5, 300}}), u""},
-        HardRow{"k85", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 700}}), u"[700-(50+20)×9]÷20=3"},
+        // A "大约" answer is the whole part of the formula's value, "≈" unless it is that value.
+        HardRow{"k85", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 700}}), u"[700-(50+20)×9]÷20≈3"},
+        HardRow{"k85_exact", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 8}, {9, 700}}), u"[700-(50+20)×8]÷20=7"},
         HardRow{"k85_negative", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 11}, {9, 700}}), u""},
         // Together they finish the whole job: no days are left to ask for.
         HardRow{"k85_nothing_left", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 10}, {9, 700}}), u""},
-        HardRow{"k86", withSlots({{11, 86}, {2, 20}, {3, 10}, {9, 700}}), u"700÷(700÷10+20)=7"},
+        HardRow{"k86", withSlots({{11, 86}, {2, 20}, {3, 10}, {9, 700}}), u"700÷(700÷10+20)≈7"},
+        HardRow{"k86_exact", withSlots({{11, 86}, {2, 30}, {3, 10}, {9, 700}}), u"700÷(700÷10+30)=7"},
         HardRow{"k87", withSlots({{11, 87}, {3, 10}, {5, 600}, {6, 400}}), u"10×400-600=3400"},
         HardRow{"k87_no_bridge", withSlots({{11, 87}, {3, 2}, {5, 900}, {6, 400}}), u""},
         // The clock times are times of one day: 23时 is the last hour, 25时 none.
@@ -163,6 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
         HardRow{"k87_hour_24", withSlots({{11, 87}, {3, 10}, {4, 24}, {5, 600}, {6, 400}}), u""},
         HardRow{"k88", withSlots({{11, 88}, {1, 12}, {3, 20}}), u"12×（19+1）=240"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The "大约" kinds in decimal mode give their formula's value, rounded as every decimal answer.
+TEST(WordCases, EstimatesInDecimalModeAreTheFormulasValue) {
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 9}, {2, 1.5f}, {4, 8}, {9, 210}})),
+            QStringLiteral("[210-(9+1.5)×8]÷1.5=84"));
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 3.8f}, {2, 1.5f}, {4, 2}, {9, 148.4f}})),
+            QStringLiteral("[148.4-(3.8+1.5)×2]÷1.5≈91.87"));
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 86}, {2, 3.2f}, {3, 17}, {9, 130.9f}})),
+            QStringLiteral("130.9÷(130.9÷17+3.2)≈12.01"));
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 9}, {2, 1.5f}, {4, 20}, {9, 210}})), QString());
+}
 
 TEST(WordCases, HardKindsInDecimalMode) {
   // The first part shows the shared product with two decimals.
