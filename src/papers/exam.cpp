@@ -92,6 +92,21 @@ static bool containsWholeNumbers(const QString& whole, const QString& part) {
   return false;
 }
 
+QString markedAnswer(const QString& typed, int section) {
+  QString t;
+  t.reserve(typed.size());
+  for (QChar c : typed) {
+    // A Chinese input method gives full-width digits and slash: the same answer to the pupil.
+    if (c >= u'０' && c <= u'９') c = QChar(u'0' + (c.unicode() - u'０'));
+    else if (c == u'／') c = u'/';
+    t += c;
+  }
+  t = t.trimmed();
+  // Section 四 asks for X: "X=7/12" answers it as well as "7/12".
+  if (section == 4 && (t.startsWith(QStringLiteral("X=")) || t.startsWith(QStringLiteral("x=")))) t = t.mid(2).trimmed();
+  return t;
+}
+
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
@@ -228,7 +243,7 @@ int 六年级数学分数试卷::markSection(int section) {
     for (int i = 0; i < kExamBoxes; ++i) {
       const QString& typed = screen.answer[static_cast<std::size_t>(i)];
       const ItemValue& expected = items.value[static_cast<std::size_t>(paperSection(section).firstItem + i)];
-      if (!typed.isEmpty() && !expected.isEmpty() && typed == expected.text()) ++sectionCount;
+      if (!typed.isEmpty() && !expected.isEmpty() && markedAnswer(typed, section) == expected.text()) ++sectionCount;
     }
   }
   examTotal += sectionCount;

@@ -1,6 +1,7 @@
 #include "papers/wholepaper.h"
 
 #include "core/evaluator.h"
+#include "core/exactvalue.h"
 #include "core/numbers.h"
 #include "problems/wordproblems.h"
 
@@ -74,13 +75,11 @@ FourOperandItem fourOperandItem(double a, double b, double c, double d, int o1, 
   return item;
 }
 
-bool sectionThreeAccepts(std::optional<double> value, NumberMode mode) {
-  if (!value || !std::isfinite(*value)) return false;
-  if (*value < 0) return false;
-  // The evaluator's double is compared with its integer part exactly: 15÷11×11×10 gives
-  // 149.99999999999997 and is refused like any value that is not whole.
-  if (isWhole(mode) && *value != std::floor(*value)) return false;
-  return true;
+bool sectionThreeAccepts(const QString& expr, NumberMode mode) {
+  // A pupil works the item step by step: no step may leave the numbers the mode teaches.
+  const auto steps = exactSteps(expr);
+  if (!steps || steps->negative) return false;
+  return !(isWhole(mode) && steps->fractional);
 }
 
 PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int attemptCap) {
@@ -114,24 +113,21 @@ PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int atte
       });
     };
     FourOperandItem item;
-    std::optional<double> value;
     bool accepted = false;
     for (int attempt = 0; attempt < attemptCap && !accepted; ++attempt) {
       if (!drawNumber()) return std::unexpected(PaperFault::RedrawCap);
       const int o1 = static_cast<int>(draw(rnd, 4, 1)), o2 = static_cast<int>(draw(rnd, 4, 1)),
                 o3 = static_cast<int>(draw(rnd, 4, 1));
       item = fourOperandItem(A, B, C, D, o1, o2, o3);
-      const EvalResult r = evaluate(item.expr);
-      value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
-      accepted = sectionThreeAccepts(value, mode);
+      accepted = sectionThreeAccepts(item.expr, mode);
     }
     if (!accepted) {
       // Three "+" always pass: positive operands, and whole ones in whole-number mode.
       if (!drawNumber()) return std::unexpected(PaperFault::RedrawCap);
       item = fourOperandItem(A, B, C, D, 1, 1, 1);
-      const EvalResult r = evaluate(item.expr);
-      value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
     }
+    const EvalResult r = evaluate(item.expr);
+    const std::optional<double> value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
     s.shown[static_cast<std::size_t>(k)] = item.shown;
     s.expr[static_cast<std::size_t>(k)] = item.expr;
     s.value[static_cast<std::size_t>(i)] = value ? ItemValue(*value) : ItemValue();
@@ -272,18 +268,11 @@ PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, co
   return yejgbj(w, rnd, mode);
 }
 
-std::optional<double> keyAnswer(const QString& expr, NumberMode mode) {
-  const EvalResult r = evaluate(expr.trimmed());
-  if (!r.ok() || !std::isfinite(r.value)) return std::nullopt;
-  double v = roundThrough(r.value, 5);
-  // To the unit in whole-number mode, but only a value that is whole to five decimals: any other
-  // keeps its decimals, so that the key never shows a wrong whole number.
-  if (isWhole(mode) && v == std::floor(v)) v = readBack(formatPattern(v, QStringLiteral("0")));
-  if (v == 0) v = 0;  // no "-0"
-  return v;
+std::optional<KeyAnswer> keyAnswer(const QString& expr, NumberMode mode) {
+  const auto r = exactRounding(expr.trimmed(), isWhole(mode) ? 0 : 5);
+  if (!r) return std::nullopt;
+  return KeyAnswer{r->plain, r->exact, readBack(r->plain)};
 }
-
-QString keyAnswerText(double answer) { return doubleText(answer, LeadingZero::Yes); }
 
 void composeKey(试卷出题& w) {
   ItemSlots& s = w.itemSlots;
@@ -299,13 +288,13 @@ void composeKey(试卷出题& w) {
       if (opens == 5) break;
     }
     const auto vi = static_cast<std::size_t>(v);
-    const std::optional<double> answer = keyAnswer(s.expr[vi], mode);
-    s.value[vi] = answer ? ItemValue(*answer) : ItemValue();
+    const std::optional<KeyAnswer> answer = keyAnswer(s.expr[vi], mode);
+    s.value[vi] = answer ? ItemValue(answer->value) : ItemValue();
     const QString& shown = s.shown[vi];
     if (shown.isEmpty()) continue;
     const bool equation = section == 4;
-    w.docText += shown + (equation ? QStringLiteral("  X=") : QStringLiteral("=")) +
-                 (answer ? keyAnswerText(*answer) : QStringLiteral("（无法计算）")) +
+    w.docText += shown + (equation ? QStringLiteral("  X") : QString()) +
+                 (answer ? answer->signedText() : QStringLiteral("=（无法计算）")) +
                  blanks(80 - static_cast<int>(shown.size()));
   }
   auto solutions = [&](const PaperSection& section) {
