@@ -48,6 +48,20 @@ struct ExactArith {
   mpq_class negate(const mpq_class& v) { return -v; }
 };
 
+// The same arithmetic, noting how every step's value stands.
+struct StepArith : ExactArith {
+  ExactSteps steps;
+  mpq_class noted(mpq_class v) {
+    if (v < 0) steps.negative = true;
+    if (v.get_den() != 1) steps.fractional = true;
+    return v;
+  }
+  mpq_class add(const mpq_class& a, const mpq_class& b) { return noted(a + b); }
+  mpq_class sub(const mpq_class& a, const mpq_class& b) { return noted(a - b); }
+  mpq_class mul(const mpq_class& a, const mpq_class& b) { return noted(a * b); }
+  mpq_class div(const mpq_class& a, const mpq_class& b) { return noted(ExactArith::div(a, b)); }
+};
+
 // The value of a whole text; an empty text is 0.
 mpq_class exactValueOf(const QString& s) {
   if (s.trimmed().isEmpty()) return 0;
@@ -124,6 +138,16 @@ auto guarded(const QString& expr, F f) -> std::expected<decltype(f(mpq_class()))
 
 std::expected<ExactRounding, ExactFault> exactRounding(const QString& expr, int decimals) {
   return guarded(expr, [&](const mpq_class& v) { return roundingOf(v, decimals); });
+}
+
+std::expected<ExactSteps, ExactFault> exactSteps(const QString& expr) {
+  try {
+    StepArith arith;
+    if (!expr.trimmed().isEmpty()) ArithmeticParser<StepArith>(expr, arith).all();
+    return arith.steps;
+  } catch (const Fault& fault) {
+    return std::unexpected(fault.kind);
+  }
 }
 
 std::expected<int, ExactFault> exactSign(const QString& expr) {

@@ -30,6 +30,14 @@ struct ExactRounding {
 // a sign before a factor, blanks; the empty text is 0.
 std::expected<ExactRounding, ExactFault> exactRounding(const QString& expr, int decimals);
 
+// How the steps of a text's evaluation stand: every + - * / worked in the order that the brackets
+// and the operators give (a sign before a factor is no step).  45-78+34*67 has the step 45-78.
+struct ExactSteps {
+  bool negative = false;    // some step's value is below 0
+  bool fractional = false;  // some step's value is not a whole number
+};
+std::expected<ExactSteps, ExactFault> exactSteps(const QString& expr);
+
 // The sign of the value: -1, 0 or 1.
 std::expected<int, ExactFault> exactSign(const QString& expr);
 

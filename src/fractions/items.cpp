@@ -5,6 +5,7 @@
 #include "fractions/woyt.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kv {
@@ -100,6 +101,13 @@ bool fractionItem(int k, FractionItemState& st, RandomSource& rnd, FractionItemW
   if (k == 77) return reciprocalSumEquation(st.items, rnd);
   return operandDrivenItem(k, st, rnd, window);
 }
+
+std::size_t evaluableSlot(int k) {
+  if (k >= 38 && k <= 40) return static_cast<std::size_t>(kFractionItemKinds + k - 37);
+  return static_cast<std::size_t>(std::clamp(k, 0, kFractionItemKinds));
+}
+
+const QString& evaluableText(const ItemSlots& items, int k) { return items.expr[evaluableSlot(k)]; }
 
 QString fractionItemCell(int k, const ItemSlots& items) {
   if (k < 1 || k > kFractionItemKinds) return {};

@@ -47,6 +47,14 @@ bool drawFractionOperands(FractionItemState& st, RandomSource& rnd);
 // in lowest terms over n has a terminating decimal form.
 int ebio(int n);
 
+// Where item k keeps the text its value is taken from: kinds 38 to 40 print three products of
+// six operands that the evaluator cannot read, so their evaluable forms stand in slots 101 to
+// 103; every other kind's in its own slot k.  The generators write there and every key reads
+// there, the fraction paper's and the exam's alike.
+std::size_t evaluableSlot(int k);
+// The text that item k is evaluated from (items.expr at evaluableSlot(k)).
+const QString& evaluableText(const ItemSlots& items, int k);
+
 // The text the paper prints for item k: its cell (the item's printed text, expr for 1 to 60,
 // shown for 61 to 100, padded to 82 characters; nothing when that text is empty), and for kinds
 // 81 to 100 a CR LF after it in every case.

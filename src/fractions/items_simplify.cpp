@@ -155,7 +155,7 @@ bool simplificationItem(int k, ItemSlots& items, RandomSource& rnd) {
     return valueOf(item.evaluable).has_value();
   });
   items.expr[slot] = item.shown;
-  items.expr[static_cast<size_t>(100 + k - 37)] = item.evaluable;
+  items.expr[evaluableSlot(k)] = item.evaluable;
   return done;
 }
 

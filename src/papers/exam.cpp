@@ -1,7 +1,7 @@
 #include "papers/exam.h"
 
 #include "fractions/bank.h"
-#include "fractions/woyt.h"
+#include "papers/fractionpaper.h"
 #include "papers/testpaper.h"
 #include "core/evaluator.h"
 #include "core/itemvalue.h"
@@ -15,9 +15,6 @@ namespace {
 
 const QString kFullStop = QStringLiteral("。");
 const QString kCountdownPrefix = QStringLiteral("剩余时间：");
-
-// The first item number of sections 1 .. 5.
-int firstItem(int section) { return 20 * (section - 1) + 1; }
 
 bool holdsDigit(const QString& t) {
   for (QChar c : t)
@@ -44,16 +41,7 @@ bool sameValue(const ItemValue& a, const ItemValue& b) {
 }  // namespace
 
 QString examSectionHeading(int section) {
-  static const QString headings[] = {
-      QString(),
-      QStringLiteral("一、口算下面各题（20%）："),
-      QStringLiteral("二、简算下面各题（20%）："),
-      QStringLiteral("三、脱式计算下面各题（20%）："),
-      QStringLiteral("四、解下面各方程（20%）："),
-      QStringLiteral("五、列式计算下面各题（10%）："),
-      QStringLiteral("六、列式求解下面各题（10%）："),
-  };
-  return section >= 1 && section <= 6 ? headings[section] : QString();
+  return section >= 1 && section <= 6 ? sectionHeading(section, HeadingBrackets::FullWidth) : QString();
 }
 
 QString examSectionColumn(int section) {
@@ -103,6 +91,21 @@ static bool containsWholeNumbers(const QString& whole, const QString& part) {
     if (!cutsBefore && !cutsAfter) return true;
   }
   return false;
+}
+
+QString markedAnswer(const QString& typed, int section) {
+  QString t;
+  t.reserve(typed.size());
+  for (QChar c : typed) {
+    // A Chinese input method gives full-width digits and slash: the same answer to the pupil.
+    if (c >= u'０' && c <= u'９') c = QChar(u'0' + (c.unicode() - u'０'));
+    else if (c == u'／') c = u'/';
+    t += c;
+  }
+  t = t.trimmed();
+  // Section 四 asks for X: "X=7/12" answers it as well as "7/12".
+  if (section == 4 && (t.startsWith(QStringLiteral("X=")) || t.startsWith(QStringLiteral("x=")))) t = t.mid(2).trimmed();
+  return t;
 }
 
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
@@ -207,8 +210,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
   for (std::size_t e = 0; e <= static_cast<std::size_t>(kItemCount); ++e) {
     const int v = items.order[e];
     if (v < 1 || v > kItemCount) continue;
-    const std::size_t w = v >= 38 && v <= 40 ? static_cast<std::size_t>(v + 63) : static_cast<std::size_t>(v);
-    const auto answer = woyt(items.expr[w]);
+    const auto answer = fractionpaper::itemKeyValue(items, v);
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
     if (answer && !answer->isEmpty()) items.value[static_cast<std::size_t>(v)] = *answer;
   }
@@ -226,7 +228,7 @@ void 六年级数学分数试卷::showSection(int section) {
   screen.heading = examSectionHeading(section);
   const ItemSlots& items = itemState.items;
   for (int i = 0; i < kExamBoxes; ++i) {
-    const std::size_t k = static_cast<std::size_t>(firstItem(section) + i);
+    const std::size_t k = static_cast<std::size_t>(paperSection(section).firstItem + i);
     screen.question[static_cast<std::size_t>(i)] = section <= 3 ? items.expr[k] : items.shown[k];
   }
   if (section == 5) {
@@ -246,8 +248,8 @@ int 六年级数学分数试卷::markSection(int section) {
   } else if (section >= 1 && section <= 5) {
     for (int i = 0; i < kExamBoxes; ++i) {
       const QString& typed = screen.answer[static_cast<std::size_t>(i)];
-      const ItemValue& expected = items.value[static_cast<std::size_t>(firstItem(section) + i)];
-      if (!typed.isEmpty() && !expected.isEmpty() && typed == expected.text()) ++sectionCount;
+      const ItemValue& expected = items.value[static_cast<std::size_t>(paperSection(section).firstItem + i)];
+      if (!typed.isEmpty() && !expected.isEmpty() && markedAnswer(typed, section) == expected.text()) ++sectionCount;
     }
   }
   examTotal += sectionCount;

@@ -84,6 +84,12 @@ QString examClockText(qint64 seconds);
 // value never equals an answer text.  An empty expected answer matches nothing.
 bool WordAnswerMatch(const QString& typed, const QString& expected);
 
+// The typed answer of sections 一 to 五 as it is compared with the expected answer: blanks
+// before and after it dropped, full-width digits and "／" read as their ASCII forms, and in
+// section 四 an "X=" or "x=" before the value dropped.  Nothing else changes, so an unreduced
+// fraction (14/24), a whole number with "/1" and a decimal for a fraction still do not count.
+QString markedAnswer(const QString& typed, int section);
+
 // What the window shows.  The view copies it to its widgets after every command and copies the
 // typed texts (name, duration, answers) back before each one.
 struct ExamScreen {

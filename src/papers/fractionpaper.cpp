@@ -10,7 +10,7 @@ PaperLayout fractionPaperLayout() {
   PaperLayout l;
   l.document = true;
   l.brackets = HeadingBrackets::FullWidth;
-  l.sectionFivePlaces = 10;
+  l.sectionFivePlaces = paperSection(5).items;
   l.cell = [](int k, const ItemSlots& s) { return fractionItemCell(k, s); };
   return l;
 }
@@ -26,8 +26,9 @@ void yejgbj(分数试卷& w, RandomSource& rnd) {
   for (int n = 0; n < 10; ++n) w.docText += CRLF;
   w.docText += sectionHeading(6, HeadingBrackets::FullWidth) + CRLF;
   rnd.reseed();
-  const std::vector<int> drawn = drawDistinctProblems(rnd, 10, kBankSize);
-  for (int p = 1; p <= 10; ++p) {
+  const int problems = paperSection(6).items;
+  const std::vector<int> drawn = drawDistinctProblems(rnd, problems, kBankSize);
+  for (int p = 1; p <= problems; ++p) {
     const int n = p <= static_cast<int>(drawn.size()) ? drawn[static_cast<std::size_t>(p - 1)] : 0;
     w.drawnProblems[static_cast<std::size_t>(p - 1)] = n;
     w.docText += QString::number(p) + bankProblemText(n) + CRLF;
@@ -42,12 +43,19 @@ PaperResult composePaper(分数试卷& w, RandomSource& rnd, const FractionItemG
   return {};
 }
 
-KeyValue keyValue(const QString& expr) {
-  // Strict: a zero divisor is reported in words, never written as a value over 0.
-  const auto v = woyt(expr, FractionMode::Strict);
+std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k) {
+  // Strict: a zero divisor is a fault, never a value over 0.
+  return woyt(evaluableText(items, k), FractionMode::Strict);
+}
+
+namespace {
+KeyValue keyValueOf(const std::expected<QString, FractionFault>& v) {
   if (!v) return {faultText(v.error()), false};
   return {*v, true};
 }
+}  // namespace
+
+KeyValue keyValue(const QString& expr) { return keyValueOf(woyt(expr, FractionMode::Strict)); }
 
 void composeKey(分数试卷& w) {
   ItemSlots& s = w.itemState.items;
@@ -55,25 +63,24 @@ void composeKey(分数试卷& w) {
   for (int p = 0; p <= kItemCount; ++p) {
     const int k = s.order[static_cast<std::size_t>(p)];
     if (k < 1 || k > kItemCount) continue;
-    if (p == 1 || p == 21 || p == 41 || p == 61 || p == 81) w.docText += keyHeading((p - 1) / 20 + 1) + CRLF;
+    const int section = sectionOfItem(p);
+    if (const int opens = sectionStartingAt(p)) w.docText += keyHeading(opens) + CRLF;
     const auto ki = static_cast<std::size_t>(k);
-    // Items 38 to 40 are printed with six operands; their evaluable forms stand in 101 to 103.
-    const QString& evaluable = (k >= 38 && k <= 40) ? s.expr[ki + 63] : s.expr[ki];
-    const KeyValue value = keyValue(evaluable);
+    const KeyValue value = keyValueOf(itemKeyValue(s, k));
     s.value[ki] = value.ok ? ItemValue(value.text) : ItemValue();
     const QString& expr = s.expr[ki];
     if (expr.isEmpty()) continue;
-    if (p >= 61 && p <= 80) {
+    if (section == 4) {
       const QString& shown = s.shown[ki];
       w.docText += shown + QStringLiteral("  X=") + value.text + blanks(78 - static_cast<int>(shown.size()));
-    } else if (p >= 81) {
+    } else if (section >= 5) {
       w.docText += expr + QStringLiteral("=") + value.text + CRLF;
     } else {
       w.docText += expr + QStringLiteral("=") + value.text + blanks(78 - static_cast<int>(expr.size()));
     }
   }
   w.docText += paperSection(6).title + QStringLiteral("：");
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < paperSection(6).items; ++i) {
     w.docText += CRLF;
     const int n = w.drawnProblems[static_cast<std::size_t>(i)];
     if (n >= 1 && n <= kBankSize) w.docText += QString::number(i + 1) + QStringLiteral("、") + bankAnswerText(n);

@@ -3,12 +3,14 @@
 // takes section 六 from the word-problem bank; its 计算 command replaces the paper by the answer
 // key, every item evaluated exactly and the bank's answers of section 六.
 #include "core/documenttext.h"
+#include "fractions/fraction.h"
 #include "fractions/items.h"
 #include "papers/testpaper.h"
 #include "platform/dialogs.h"
 
 #include <QString>
 #include <array>
+#include <expected>
 #include <functional>
 
 namespace kv {
@@ -45,8 +47,12 @@ namespace fractionpaper {
 void yejgbj(分数试卷& w, RandomSource& rnd);
 // The whole paper into w; the window's box is not touched.
 PaperResult composePaper(分数试卷& w, RandomSource& rnd, const FractionItemGenerator& items);
+// The key value of fraction item k of the slots, the paper's and the exam's alike: the exact
+// value of its evaluable text (evaluableText) in lowest terms, a whole number without "/1";
+// a fault where the text cannot be evaluated (a zero divisor, a value too large).
+std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k);
 // The value the key writes for an evaluable text: the exact value in lowest terms, or, where the
-// text cannot be evaluated (a zero divisor, a value too large), the reason in words.
+// text cannot be evaluated, the reason in words.
 struct KeyValue {
   QString text;
   bool ok = false;

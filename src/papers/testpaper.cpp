@@ -15,14 +15,26 @@ QString paperHeaderLine() {
 
 const PaperSection& paperSection(int number) {
   static const std::array<PaperSection, 6> sections{{
-      {1, QStringLiteral("口算下面各题"), 20, 1},
-      {2, QStringLiteral("简算下面各题"), 20, 21},
-      {3, QStringLiteral("脱式计算下面各题"), 20, 41},
-      {4, QStringLiteral("解下面各方程"), 20, 61},
-      {5, QStringLiteral("列式计算下面各题"), 10, 81},
-      {6, QStringLiteral("列式求解下面各题"), 10, 91},
+      {1, QStringLiteral("口算下面各题"), 20, 1, 20},
+      {2, QStringLiteral("简算下面各题"), 20, 21, 20},
+      {3, QStringLiteral("脱式计算下面各题"), 20, 41, 20},
+      {4, QStringLiteral("解下面各方程"), 20, 61, 20},
+      {5, QStringLiteral("列式计算下面各题"), 10, 81, 10},
+      {6, QStringLiteral("列式求解下面各题"), 10, 91, 10},
   }};
   return sections[static_cast<std::size_t>(std::clamp(number, 1, 6) - 1)];
+}
+
+int sectionStartingAt(int element) {
+  for (int n = 1; n <= 5; ++n)
+    if (paperSection(n).firstItem == element) return n;
+  return 0;
+}
+
+int sectionOfItem(int k) {
+  for (int n = 1; n <= 6; ++n)
+    if (k >= paperSection(n).firstItem && k <= paperSection(n).lastItem()) return n;
+  return 0;
 }
 
 QString sectionOrdinal(int number) {
@@ -53,7 +65,7 @@ PaperLayout wholePaperLayout() {
   PaperLayout l;
   l.document = true;
   l.brackets = HeadingBrackets::Ascii;
-  l.sectionFivePlaces = 10;
+  l.sectionFivePlaces = paperSection(5).items;
   l.cell = [](int k, const ItemSlots& s) {
     const QString& shown = s.shown[static_cast<std::size_t>(k)];
     return shown.isEmpty() ? QString() : itemCell(shown);
@@ -65,7 +77,7 @@ PaperLayout examLayout() {
   PaperLayout l;
   l.document = false;
   l.brackets = HeadingBrackets::FullWidth;
-  l.sectionFivePlaces = 20;
+  l.sectionFivePlaces = kSectionKinds;
   return l;
 }
 
@@ -92,7 +104,7 @@ PaperResult SectionBuilder::drawOrder(int first, int places) {
   for (int p = first; p < first + places; ++p) {
     int& slot = slots_.order[static_cast<std::size_t>(p)];
     const bool drawn = redrawUntil([&] {
-      slot = static_cast<int>(draw(rnd_, 20, first));
+      slot = static_cast<int>(draw(rnd_, kSectionKinds, first));
       for (int q = first; q < p; ++q)
         if (slots_.order[static_cast<std::size_t>(q)] == slot) return false;
       return true;
@@ -105,7 +117,7 @@ PaperResult SectionBuilder::drawOrder(int first, int places) {
 PaperResult SectionBuilder::runDrawn(int first, const ItemGenerator& gen) {
   for (std::size_t p = 0; p < slots_.order.size(); ++p) {
     const int k = slots_.order[p];
-    if (k < first || k > first + 19) continue;
+    if (k < first || k >= first + kSectionKinds) continue;
     if (!gen(k)) return std::unexpected(PaperFault::RedrawCap);
     if (doc_ && layout_.cell) *doc_ += layout_.cell(k, slots_);
   }
@@ -124,12 +136,12 @@ PaperResult SectionBuilder::section(int number, int places, const ItemGenerator&
   return runDrawn(first, gen);
 }
 
-PaperResult SectionBuilder::gtbj(const ItemGenerator& gen) { return section(1, 20, gen); }
-PaperResult SectionBuilder::ktbj(const ItemGenerator& gen) { return section(2, 20, gen); }
-PaperResult SectionBuilder::eaytbj(const ItemGenerator& gen) { return section(3, 20, gen); }
-PaperResult SectionBuilder::qytkbj(const ItemGenerator& gen) { return section(4, 20, gen); }
+PaperResult SectionBuilder::gtbj(const ItemGenerator& gen) { return section(1, paperSection(1).items, gen); }
+PaperResult SectionBuilder::ktbj(const ItemGenerator& gen) { return section(2, paperSection(2).items, gen); }
+PaperResult SectionBuilder::eaytbj(const ItemGenerator& gen) { return section(3, paperSection(3).items, gen); }
+PaperResult SectionBuilder::qytkbj(const ItemGenerator& gen) { return section(4, paperSection(4).items, gen); }
 PaperResult SectionBuilder::gaytbj(const ItemGenerator& gen) {
-  return section(5, std::clamp(layout_.sectionFivePlaces, 0, 20), gen);
+  return section(5, std::clamp(layout_.sectionFivePlaces, 0, kSectionKinds), gen);
 }
 
 PaperResult SectionBuilder::sectionsOneToFive(const ItemGenerator& gen) {

@@ -28,14 +28,32 @@ QString paperHeaderLine();
 // paper in full-width ones, "（20%）".
 enum class HeadingBrackets { Ascii, FullWidth };
 
+// Every section of 一 to 五 has twenty item kinds, numbered from its first item on; section 五
+// of the papers shows ten of its twenty (the exam all twenty).
+inline constexpr int kSectionKinds = 20;
+
+// The one table of the paper's numbering: the keys, the section builders and the exam take their
+// boundaries, first items and headings from here.
 struct PaperSection {
   int number;      // 1 .. 6
   QString title;   // "口算下面各题"
   int weight;      // per cent
   int firstItem;   // the section's first item number: 1, 21, 41, 61, 81, 91
+  int items;       // items on a paper: 20, 20, 20, 20, 10, 10
+
+  int lastItem() const { return firstItem + items - 1; }
+  // The item's number on the paper within its section, from 1: "(3)" of section 五 is item 83.
+  int placeOf(int item) const { return item - firstItem + 1; }
 };
 // Section 1 .. 6.
 const PaperSection& paperSection(int number);
+// The section whose block of the order starts at element `element`, where a key's walk over the
+// order writes the section's heading: 1 for 1, 2 for 21, ... 5 for 81; 0 for every other element.
+// Section 六 has no block that a key walks: its items come after the walk.
+int sectionStartingAt(int element);
+// The section that item (or order element) `k` of 1 .. 100 belongs to on a paper: 1 for 1 .. 20,
+// ..., 5 for 81 .. 90, 6 for 91 .. 100; 0 outside.
+int sectionOfItem(int k);
 // "一", "二", ... for 1 .. 6.
 QString sectionOrdinal(int number);
 // "一、口算下面各题(20%)：" (or with "（20%）").

@@ -1,6 +1,7 @@
 #include "papers/wholepaper.h"
 
 #include "core/evaluator.h"
+#include "core/exactvalue.h"
 #include "core/numbers.h"
 #include "problems/wordproblems.h"
 
@@ -74,20 +75,19 @@ FourOperandItem fourOperandItem(double a, double b, double c, double d, int o1, 
   return item;
 }
 
-bool sectionThreeAccepts(std::optional<double> value, NumberMode mode) {
-  if (!value || !std::isfinite(*value)) return false;
-  if (*value < 0) return false;
-  // The evaluator's double is compared with its integer part exactly: 15÷11×11×10 gives
-  // 149.99999999999997 and is refused like any value that is not whole.
-  if (isWhole(mode) && *value != std::floor(*value)) return false;
-  return true;
+bool sectionThreeAccepts(const QString& expr, NumberMode mode) {
+  // A pupil works the item step by step: no step may leave the numbers the mode teaches.
+  const auto steps = exactSteps(expr);
+  if (!steps || steps->negative) return false;
+  return !(isWhole(mode) && steps->fractional);
 }
 
 PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int attemptCap) {
   ItemSlots& s = w.itemSlots;
+  const PaperSection& three = paperSection(3);
   w.docText += CRLF + CRLF + sectionHeading(3, HeadingBrackets::Ascii);
   rnd.reseed();
-  for (int i = 41; i <= 60; ++i) {
+  for (int i = three.firstItem; i <= three.lastItem(); ++i) {
     for (int pos : {5, 2, 3, 4}) {
       if (isWhole(mode)) {
         arg(w, pos, i) = static_cast<float>(draw(rnd, 90, 10));
@@ -100,37 +100,34 @@ PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int atte
   }
   w.docText += CRLF;
 
-  for (int i = 41; i <= 60; ++i) {
+  for (int i = three.firstItem; i <= three.lastItem(); ++i) {
     const double A = arg(w, 5, i).number(), B = arg(w, 2, i).number(), C = arg(w, 3, i).number(),
                  D = arg(w, 4, i).number();
     int& k = s.order[static_cast<std::size_t>(i)];
     auto drawNumber = [&] {
       return redrawUntil([&] {
-        k = static_cast<int>(draw(rnd, 20, 41));
-        for (int q = 41; q < i; ++q)
+        k = static_cast<int>(draw(rnd, kSectionKinds, three.firstItem));
+        for (int q = three.firstItem; q < i; ++q)
           if (s.order[static_cast<std::size_t>(q)] == k) return false;
         return true;
       });
     };
     FourOperandItem item;
-    std::optional<double> value;
     bool accepted = false;
     for (int attempt = 0; attempt < attemptCap && !accepted; ++attempt) {
       if (!drawNumber()) return std::unexpected(PaperFault::RedrawCap);
       const int o1 = static_cast<int>(draw(rnd, 4, 1)), o2 = static_cast<int>(draw(rnd, 4, 1)),
                 o3 = static_cast<int>(draw(rnd, 4, 1));
       item = fourOperandItem(A, B, C, D, o1, o2, o3);
-      const EvalResult r = evaluate(item.expr);
-      value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
-      accepted = sectionThreeAccepts(value, mode);
+      accepted = sectionThreeAccepts(item.expr, mode);
     }
     if (!accepted) {
       // Three "+" always pass: positive operands, and whole ones in whole-number mode.
       if (!drawNumber()) return std::unexpected(PaperFault::RedrawCap);
       item = fourOperandItem(A, B, C, D, 1, 1, 1);
-      const EvalResult r = evaluate(item.expr);
-      value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
     }
+    const EvalResult r = evaluate(item.expr);
+    const std::optional<double> value = r.ok() ? std::optional<double>(r.value) : std::nullopt;
     s.shown[static_cast<std::size_t>(k)] = item.shown;
     s.expr[static_cast<std::size_t>(k)] = item.expr;
     s.value[static_cast<std::size_t>(i)] = value ? ItemValue(*value) : ItemValue();
@@ -141,10 +138,11 @@ PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int atte
 }
 
 PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
+  const PaperSection& five = paperSection(5);
   w.docText += CRLF + CRLF + sectionHeading(5, HeadingBrackets::Ascii);
   rnd.reseed();
   const bool whole = isWhole(mode);
-  for (int i = 81; i <= 90; ++i) {
+  for (int i = five.firstItem; i <= five.lastItem(); ++i) {
     const bool drawn = redrawUntil([&] {
       if (whole) {
         const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
@@ -184,7 +182,7 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
 
   BuilderFields f = fieldsOf(w);
   std::vector<int> kinds;
-  for (int i = 81; i <= 90; ++i) {
+  for (int i = five.firstItem; i <= five.lastItem(); ++i) {
     int kind = 0;
     QString sentence;
     // A kind whose triangle cannot exist for these numbers has no sentence: another kind is drawn,
@@ -198,7 +196,7 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     if (!drawn) return std::unexpected(PaperFault::RedrawCap);
     kinds.push_back(kind);
     const WordArgs a = problemArgs(w, i, kind);
-    w.docText += numberPrefix(i - 80);
+    w.docText += numberPrefix(five.placeOf(i));
     appendSentence(f, sentence);
     w.itemSlots.expr[static_cast<std::size_t>(i)] =
         verbalSolution(f, a, kind - paper::kVerbalOffset, w.diffTextCD[static_cast<std::size_t>(i)],
@@ -210,10 +208,11 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
 
 PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
   for (int n = 0; n < 10; ++n) w.docText += CRLF;
+  const PaperSection& six = paperSection(6);
   w.docText += sectionHeading(6, HeadingBrackets::Ascii);
   rnd.reseed();
   const bool whole = isWhole(mode);
-  for (int i = 91; i <= 100; ++i) {
+  for (int i = six.firstItem; i <= six.lastItem(); ++i) {
     if (whole) {
       const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 29, 2), c = draw(rnd, 29, 2);
       const float e = draw(rnd, 29, 2), f = draw(rnd, 29, 2);
@@ -239,7 +238,7 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
 
   BuilderFields fields = fieldsOf(w);
   std::vector<int> kinds;
-  for (int i = 91; i <= 100; ++i) {
+  for (int i = six.firstItem; i <= six.lastItem(); ++i) {
     int kind = 0;
     QString line;
     // A kind whose formula has no answer for these numbers is drawn again.
@@ -252,7 +251,7 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     if (!drawn) return std::unexpected(PaperFault::RedrawCap);
     kinds.push_back(kind);
     w.itemSlots.expr[static_cast<std::size_t>(i)] = line;
-    w.docText += numberPrefix(i - 90);
+    w.docText += numberPrefix(six.placeOf(i));
     appendSentence(fields, wordSentence(problemArgs(w, i, kind), true));
   }
   return {};
@@ -269,53 +268,45 @@ PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, co
   return yejgbj(w, rnd, mode);
 }
 
-std::optional<double> keyAnswer(const QString& expr, NumberMode mode) {
-  const EvalResult r = evaluate(expr.trimmed());
-  if (!r.ok() || !std::isfinite(r.value)) return std::nullopt;
-  double v = roundThrough(r.value, 5);
-  // To the unit in whole-number mode, but only a value that is whole to five decimals: any other
-  // keeps its decimals, so that the key never shows a wrong whole number.
-  if (isWhole(mode) && v == std::floor(v)) v = readBack(formatPattern(v, QStringLiteral("0")));
-  if (v == 0) v = 0;  // no "-0"
-  return v;
+std::optional<KeyAnswer> keyAnswer(const QString& expr, NumberMode mode) {
+  const auto r = exactRounding(expr.trimmed(), isWhole(mode) ? 0 : 5);
+  if (!r) return std::nullopt;
+  return KeyAnswer{r->plain, r->exact, readBack(r->plain)};
 }
-
-QString keyAnswerText(double answer) { return doubleText(answer, LeadingZero::Yes); }
 
 void composeKey(试卷出题& w) {
   ItemSlots& s = w.itemSlots;
   const NumberMode mode = w.paperMode.value_or(NumberMode::Other);
   w.docText = blanks(16) + QStringLiteral("编号:") + CRLF + QStringLiteral("参考答案：") + CRLF;
-  int position = 1;
-  for (std::size_t p = 0; p < s.order.size(); ++p, ++position) {
+  for (std::size_t p = 0; p < s.order.size(); ++p) {
     const int v = s.order[p];
     if (v <= 0 || v > kItemCount) continue;
-    if (position == 82) {
-      w.docText += keyHeading(5) + CRLF;
-      break;
+    const int section = sectionOfItem(static_cast<int>(p));
+    if (const int opens = sectionStartingAt(static_cast<int>(p))) {
+      w.docText += keyHeading(opens) + CRLF;
+      // Sections 五 and 六 are keyed by their solution lines below, not by the order.
+      if (opens == 5) break;
     }
-    if (position == 2 || position == 22 || position == 42 || position == 62)
-      w.docText += keyHeading((position - 2) / 20 + 1) + CRLF;
     const auto vi = static_cast<std::size_t>(v);
-    const std::optional<double> answer = keyAnswer(s.expr[vi], mode);
-    s.value[vi] = answer ? ItemValue(*answer) : ItemValue();
+    const std::optional<KeyAnswer> answer = keyAnswer(s.expr[vi], mode);
+    s.value[vi] = answer ? ItemValue(answer->value) : ItemValue();
     const QString& shown = s.shown[vi];
     if (shown.isEmpty()) continue;
-    const bool equation = position > 61 && position < 82;
-    w.docText += shown + (equation ? QStringLiteral("  X=") : QStringLiteral("=")) +
-                 (answer ? keyAnswerText(*answer) : QStringLiteral("（无法计算）")) +
+    const bool equation = section == 4;
+    w.docText += shown + (equation ? QStringLiteral("  X") : QString()) +
+                 (answer ? answer->signedText() : QStringLiteral("=（无法计算）")) +
                  blanks(80 - static_cast<int>(shown.size()));
   }
-  auto solutions = [&](int first, int offset) {
-    for (int i = first; i < first + 10; ++i) {
+  auto solutions = [&](const PaperSection& section) {
+    for (int i = section.firstItem; i <= section.lastItem(); ++i) {
       const QString& line = s.expr[static_cast<std::size_t>(i)];
       if (line.isEmpty()) continue;
-      w.docText += QStringLiteral("(") + QString::number(i - offset) + QStringLiteral(")   ") + line + CRLF;
+      w.docText += QStringLiteral("(") + QString::number(section.placeOf(i)) + QStringLiteral(")   ") + line + CRLF;
     }
   };
-  solutions(81, 80);
+  solutions(paperSection(5));
   w.docText += keyHeading(6) + CRLF;
-  solutions(91, 90);
+  solutions(paperSection(6));
 }
 
 }  // namespace wholepaper

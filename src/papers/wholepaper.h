@@ -69,9 +69,11 @@ struct FourOperandItem {
 };
 // Operators 1..4 are + - × ÷; operands are written in their shortest decimal form.
 FourOperandItem fourOperandItem(double a, double b, double c, double d, int o1, int o2, int o3);
-// Whether a value the evaluator gave (nothing when it failed) stands in section 三: never below
-// 0, whole in whole-number mode.
-bool sectionThreeAccepts(std::optional<double> value, NumberMode mode);
+// Whether an evaluable text stands in section 三, decided on exact values: it can be worked out
+// (no zero divisor), no step of it, in the order the brackets and operators give, falls below 0
+// (45-78+34×67 passes through 45-78), and in whole-number mode every step is whole
+// ([80×(33÷10)]+67 passes through 3.3).  The final value is one of the steps.
+bool sectionThreeAccepts(const QString& expr, NumberMode mode);
 
 // The sections the paper builds itself, appended to w.docText.
 PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int attemptCap = kSectionThreeAttempts);
@@ -81,12 +83,19 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode);
 // The whole paper into w (docText, slots, numbers); the window's box is not touched.
 PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, const PaperItemGenerator& items);
 
-// The answer of an item of sections 一 to 四 as the key writes it: whole-number mode to the unit,
-// other modes to five decimals, trailing zeros dropped, "0" before the point.  A value that is
-// not whole in whole-number mode keeps its decimals rather than being rounded away.  Nothing when
-// the text cannot be evaluated.
-std::optional<double> keyAnswer(const QString& expr, NumberMode mode);
-QString keyAnswerText(double answer);
+// The answer of an item of sections 一 to 四 as the key writes it, decided on the exact value of
+// its evaluable text (a double would cut 0.565625 to 0.56562): whole-number mode to the unit,
+// other modes to five decimals, halves away from zero, trailing zeros dropped, "0" before the
+// point.  Nothing when the text cannot be evaluated.
+struct KeyAnswer {
+  QString text;         // "0.66667"
+  bool exact = false;   // the text is the value itself: "=" before it, otherwise "≈"
+  double value = 0;     // the text read back, for the item's value slot
+
+  // "=0.25" or "≈0.66667".
+  QString signedText() const { return (exact ? QStringLiteral("=") : QStringLiteral("≈")) + text; }
+};
+std::optional<KeyAnswer> keyAnswer(const QString& expr, NumberMode mode);
 // The key of the last paper, written into w.docText; the answers go to slots.value.
 void composeKey(试卷出题& w);
 

@@ -78,6 +78,13 @@ QChar canonicalOperator(QChar c) {
 struct Parser {
   QString s;
   int i = 0;
+  std::vector<mpq_class>* steps = nullptr;  // where each operation's value is noted, when wanted
+
+  std::optional<Value> step(const Value& l, const Value& r, QChar op) {
+    auto v = combine(l, r, op);
+    if (v && steps && v->num.isConstant() && v->den.isConstant()) steps->push_back(v->num.c[0] / v->den.c[0]);
+    return v;
+  }
 
   void skip() {
     while (i < s.size() && s[i].isSpace()) ++i;
@@ -163,7 +170,7 @@ struct Parser {
       ++i;
       auto r = factor();
       if (!r) return std::nullopt;
-      v = combine(*v, *r, op);
+      v = step(*v, *r, op);
     }
     return v;
   }
@@ -175,7 +182,7 @@ struct Parser {
       ++i;
       auto r = term();
       if (!r) return std::nullopt;
-      v = combine(*v, *r, op);
+      v = step(*v, *r, op);
     }
     return v;
   }
@@ -193,6 +200,15 @@ std::optional<mpq_class> exactValue(const QString& text) {
   auto v = p.whole();
   if (!v || !v->num.isConstant() || !v->den.isConstant() || v->den.c[0] == 0) return std::nullopt;
   return mpq_class(v->num.c[0] / v->den.c[0]);
+}
+
+std::optional<std::vector<mpq_class>> exactSteps(const QString& text) {
+  std::vector<mpq_class> steps;
+  Parser p{text};
+  p.steps = &steps;
+  auto v = p.whole();
+  if (!v || !v->num.isConstant() || !v->den.isConstant()) return std::nullopt;
+  return steps;
 }
 
 std::optional<mpq_class> exactSolution(const QString& equation) {

@@ -7,11 +7,15 @@
 #include <QString>
 #include <gmpxx.h>
 #include <optional>
+#include <vector>
 
 namespace kv::test {
 
 // The value of an expression without X.
 std::optional<mpq_class> exactValue(const QString& expr);
+// The value of every operation of an expression without X, in the order it is worked: brackets
+// first, × ÷ before ＋ －, left to right.  A sign before a factor and a fraction bar are no steps.
+std::optional<std::vector<mpq_class>> exactSteps(const QString& expr);
 // The X of an equation in X.
 std::optional<mpq_class> exactSolution(const QString& equation);
 // A key's number text: a decimal ("0.25", "-3") or a fraction ("3/4", "1/-6").

@@ -3,6 +3,7 @@
 #include "exact_oracle.h"
 #include "exam_support.h"
 #include "fractions/bank.h"
+#include "papers/testpaper.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -82,8 +83,8 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   r.registerAs(QStringLiteral("张三"));
   r.press(1);
   ASSERT_EQ(r.w.section(), 1);
-  // Section 一: seven right, one with a blank before it, one as an unreduced double, one wrong
-  // form of a whole number.
+  // Section 一: seven right, one with a blank before it and one with a blank after it (both
+  // count), one wrong form of a whole number.
   std::vector<QString> a(20);
   for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
   a[7] = QStringLiteral(" ") + r.expected(8).text();
@@ -100,7 +101,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
     EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.expr[21 + i]);
   }
   ASSERT_EQ(r.results.stores.size(), 1u);
-  EXPECT_EQ(r.results.stores[0], (Store{42, 1, 7, std::nullopt}));
+  EXPECT_EQ(r.results.stores[0], (Store{42, 1, 9, std::nullopt}));
 
   // Section 二: nothing right stores 0.
   r.press(3);
@@ -115,12 +116,14 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.w.screen.heading, QStringLiteral("四、解下面各方程（20%）："));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.shown[61 + i]);
 
-  // Section 四: the last box only.
+  // Section 四: the last box, and two more with "X=" or "x=" before the value.
   a.assign(20, QString());
   a[19] = r.expected(80).text();
+  a[0] = QStringLiteral("X=") + r.expected(61).text();
+  a[1] = QStringLiteral("x=") + r.expected(62).text();
   typeAnswers(r, a);
   r.press(5);
-  EXPECT_EQ(r.results.stores.back(), (Store{42, 4, 1, std::nullopt}));
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 4, 3, std::nullopt}));
   EXPECT_EQ(r.w.screen.heading, QStringLiteral("五、列式计算下面各题（10%）："));
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], r.w.itemState.items.shown[81 + i]);
@@ -150,7 +153,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   }
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_EQ(r.w.drawnProblems[10], 0);
-  EXPECT_EQ(r.w.examTotal, 7 + 0 + 20 + 1 + 10);
+  EXPECT_EQ(r.w.examTotal, 9 + 0 + 20 + 3 + 10);
 
   a.assign(20, QString());
   a[0] = r.expected(0).text();  // the answer as the bank writes it
@@ -159,7 +162,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   a[3] = QStringLiteral("30+10");
   typeAnswers(r, a);
   r.press(7);
-  EXPECT_EQ(r.results.stores.back(), (Store{42, 6, 1, 7 + 0 + 20 + 1 + 10 + 1}));
+  EXPECT_EQ(r.results.stores.back(), (Store{42, 6, 1, 9 + 0 + 20 + 3 + 10 + 1}));
   EXPECT_EQ(r.results.stores.size(), 6u);
   EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
   EXPECT_EQ(r.w.examTotal, 0);
@@ -211,6 +214,60 @@ TEST(ExamMarking, AnAnswerThatCouldNotBeWorkedOutIsNeverMatchedByAnEmptyBox) {
   for (int k = 81; k <= 100; ++k) r.w.itemState.items.value[static_cast<std::size_t>(k)] = ItemValue();
   r.press(6);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 0, std::nullopt}));
+}
+
+TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
+  struct Case {
+    int section;
+    const char16_t* expected;
+    const char16_t* typed;
+    bool counts;
+  };
+  const Case cases[] = {
+      {1, u"7/12", u"7/12", true},
+      // Blanks before or after, full-width digits and slash: the same answer.
+      {1, u"7/12", u" 7/12", true},
+      {1, u"7/12", u"7/12  ", true},
+      {2, u"7/12", u"\u30007/12\u3000", true},
+      {3, u"7/12", u"７/１２", true},
+      {1, u"7/12", u"7／12", true},
+      {5, u"7/12", u"７／１２ ", true},
+      {1, u"2", u"２", true},
+      // In the equations, "X=" or "x=" before the value.
+      {4, u"7/12", u"X=7/12", true},
+      {4, u"7/12", u"x=7/12", true},
+      {4, u"7/12", u" X= ７／１２", true},
+      {4, u"3", u"X=3", true},
+      // Still not the answer: another form of the value, or a blank inside it.
+      {1, u"7/12", u"14/24", false},
+      {4, u"7/12", u"X=14/24", false},
+      {1, u"2", u"2/1", false},
+      {3, u"7", u"７/1", false},
+      {1, u"1/2", u"0.5", false},
+      {2, u"7/12", u"0.5833", false},
+      {1, u"7/12", u"7 /12", false},
+      {1, u"7/12", u"7/ 12", false},
+      // "X=" belongs to the equations only, and is no answer alone.
+      {1, u"7/12", u"X=7/12", false},
+      {5, u"7/12", u"x=7/12", false},
+      {4, u"7/12", u"X=", false},
+      {4, u"7/12", u"7/12X=", false},
+      {1, u"7/12", u"   ", false},
+  };
+  for (const Case& c : cases) {
+    ExamRig r;
+    r.registerAs(QStringLiteral("乙"));
+    r.press(1);
+    for (int s = 1; s < c.section; ++s) r.press(s + 1);
+    ASSERT_EQ(r.w.section(), c.section);
+    r.w.itemState.items.value[static_cast<std::size_t>(paperSection(c.section).firstItem)] =
+        QString::fromUtf16(c.expected);
+    r.w.screen.answer.fill(QString());
+    r.w.screen.answer[0] = QString::fromUtf16(c.typed);
+    r.press(c.section + 1);
+    EXPECT_EQ(r.results.stores.back().count, c.counts ? 1 : 0)
+        << "section " << c.section << ": " << QString::fromUtf16(c.typed).toStdString();
+  }
 }
 
 TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {

@@ -58,7 +58,8 @@ TEST_P(SeededWholePaper, EveryKeyAnswerIsTheItemsExactValueRounded) {
       const auto written = readExact(answer);
       ASSERT_TRUE(written) << answer.toStdString();
       EXPECT_EQ(*written, roundedTo(*exact, 5)) << "item " << k << ": " << shown.toStdString() << " key " << answer.toStdString();
-      EXPECT_TRUE(key.contains(shown + (p > 60 ? "  X=" : "=") + answer + QString(80 - shown.size(), u' '))) << k;
+      const QString sign = roundedTo(*exact, 5) == *exact ? "=" : "≈";
+      EXPECT_TRUE(key.contains(shown + (p > 60 ? "  X" : "") + sign + answer + QString(80 - shown.size(), u' '))) << k;
     }
     for (int i = 81; i <= 100; ++i) {
       const int n = i <= 90 ? i - 80 : i - 90;

@@ -19,6 +19,23 @@ TEST(PaperHeader, IsTheFourFieldsWithTheirBlankRuns) {
                    QString(20, u' ') + "姓名：" + QString(25, u' '));
 }
 
+TEST(PaperNumbering, TheSectionsCoverItemsOneToAHundredInTurn) {
+  int next = 1;
+  for (int n = 1; n <= 6; ++n) {
+    const PaperSection& s = paperSection(n);
+    EXPECT_EQ(s.firstItem, next) << n;
+    for (int k = s.firstItem; k <= s.lastItem(); ++k) EXPECT_EQ(sectionOfItem(k), n) << k;
+    EXPECT_EQ(s.placeOf(s.lastItem()), s.items);
+    // The keys' walk over the order opens sections 一 to 五 only.
+    EXPECT_EQ(sectionStartingAt(s.firstItem), n <= 5 ? n : 0) << n;
+    EXPECT_EQ(sectionStartingAt(s.firstItem + 1), 0) << n;
+    next = s.lastItem() + 1;
+  }
+  EXPECT_EQ(next, kItemCount + 1);
+  EXPECT_EQ(sectionOfItem(0), 0);
+  EXPECT_EQ(sectionOfItem(kItemCount + 1), 0);
+}
+
 TEST(PaperHeadings, AsciiAndFullWidthBracketsAndTheKeyForm) {
   struct Case {
     int n;

@@ -204,15 +204,37 @@ TEST(WholePaperSectionThree, ShapesFollowTheThirdOperator) {
 }
 
 TEST(WholePaperSectionThree, AcceptanceTable) {
-  using wholepaper::sectionThreeAccepts;
-  EXPECT_FALSE(sectionThreeAccepts(4.25, NumberMode::Whole));
-  EXPECT_TRUE(sectionThreeAccepts(4.25, NumberMode::Decimal));
-  EXPECT_TRUE(sectionThreeAccepts(4.25, NumberMode::Other));
-  EXPECT_FALSE(sectionThreeAccepts(-51, NumberMode::Whole));
-  EXPECT_FALSE(sectionThreeAccepts(-0.5, NumberMode::Decimal));
-  EXPECT_TRUE(sectionThreeAccepts(0.0, NumberMode::Whole));
-  EXPECT_FALSE(sectionThreeAccepts(std::nullopt, NumberMode::Decimal));
-  EXPECT_FALSE(sectionThreeAccepts(evaluate("15/11*11*10").value, NumberMode::Whole));
+  struct Case {
+    const char* expr;
+    NumberMode mode;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"(45+23-17)/12", NumberMode::Whole, false},        // 4.25
+      {"(4.5+2.3-1.7)/1.2", NumberMode::Decimal, true},   // 4.25
+      {"(4.5+2.3-1.7)/1.2", NumberMode::Other, true},
+      {"(12-(45+23))+17", NumberMode::Whole, false},      // -39
+      {"(1.2-(4.5+2.3))+5", NumberMode::Decimal, false},  // -0.6
+      {"(50-(30-20))-40", NumberMode::Whole, true},       // 0 stands
+      {"(45/(23-23))+17", NumberMode::Decimal, false},    // a zero divisor
+      {"15/11*11*10", NumberMode::Whole, false},          // 150, through 15/11
+      {"15/11*11*10", NumberMode::Decimal, true},
+      // No step below zero, in the order the brackets and operators give.
+      {"45-78+34*67", NumberMode::Whole, false},          // 45-78 before the product is added
+      {"45-78+34*67", NumberMode::Decimal, false},
+      {"(72/(52-88))+82", NumberMode::Whole, false},      // 52-88
+      {"(44-(92-94))+53", NumberMode::Whole, false},      // 92-94
+      {"(4.4-(9.2-9.4))+5.3", NumberMode::Decimal, false},
+      {"78-45+34*67", NumberMode::Whole, true},
+      {"45+34*67-78", NumberMode::Whole, true},
+      {"(0.3-(0.1+0.2))+1", NumberMode::Decimal, true},   // exactly 0 on the way
+      // In whole numbers no step leaves them.
+      {"(80*(33/10))+67", NumberMode::Whole, false},      // 3.3
+      {"(8*(3.3/1))+6.7", NumberMode::Decimal, true},
+      {"(80*(30/10))+67", NumberMode::Whole, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wholepaper::sectionThreeAccepts(QString::fromUtf8(c.expr), c.mode), c.accepted) << c.expr;
 }
 
 // Scripts section 三 alone: the operands of place 41 (the other places get 50s), then attempts of
@@ -245,6 +267,9 @@ TEST(WholePaperSectionThree, ScriptedAttemptsAreAcceptedOrDrawnAgain) {
       {NumberMode::Whole, 12, 45, 23, 17, {{41, 2, 1, 1}, {41, 1, 1, 3}}, "12+45+23×17"},
       {NumberMode::Whole, 45, 23, 23, 17, {{41, 4, 2, 1}, {41, 4, 2, 2}, {41, 1, 1, 1}}, "[45+(23+23)]+17"},
       {NumberMode::Whole, 50, 30, 20, 40, {{41, 2, 2, 2}}, "[50-(30-20)]-40"},
+      // 45-78+34×67 ends at 2245 but passes through 45-78; [80×(33÷10)]+67 through 3.3.
+      {NumberMode::Whole, 45, 78, 34, 67, {{41, 2, 1, 3}, {41, 1, 1, 3}}, "45+78+34×67"},
+      {NumberMode::Whole, 80, 33, 10, 67, {{41, 3, 4, 1}, {41, 3, 3, 1}}, "[80×(33×10)]+67"},
   };
   for (const Case& c : cases) {
     试卷出题 w;
@@ -299,28 +324,49 @@ TEST(WholePaperKey, AnswersAreRoundedToTheUnitOrToFiveDecimals) {
   struct Case {
     NumberMode mode;
     const char* expr;
-    const char* answer;
+    const char* answer;  // with its sign
+    double value;
   };
   const Case cases[] = {
-      {NumberMode::Whole, "6*7", "42"},
-      {NumberMode::Whole, "0.1*3*10", "3"},           // 3.0000000000000004
-      {NumberMode::Whole, "15/11*11*10", "150"},      // 149.99999999999997
-      {NumberMode::Whole, "5/2", "2.5"},              // not whole: never silently made 3
-      {NumberMode::Decimal, "5/2", "2.5"},
-      {NumberMode::Decimal, "1/4", "0.25"},
-      {NumberMode::Decimal, "2/3", "0.66667"},
-      {NumberMode::Decimal, "1/3", "0.33333"},
-      {NumberMode::Decimal, "12.5-0.00001", "12.49999"},
-      {NumberMode::Decimal, "12.5-0.000001", "12.5"},
-      {NumberMode::Decimal, "3-3", "0"},
-      {NumberMode::Decimal, " 7.25 ", "7.25"},
+      {NumberMode::Whole, "6*7", "=42", 42},
+      {NumberMode::Whole, "0.1*3*10", "=3", 3},           // 3.0000000000000004 as a double
+      {NumberMode::Whole, "15/11*11*10", "=150", 150},    // 149.99999999999997 as a double
+      {NumberMode::Whole, "5/2", "≈3", 3},                // not whole: rounded, and said so
+      {NumberMode::Whole, "7/3", "≈2", 2},
+      {NumberMode::Decimal, "5/2", "=2.5", 2.5},
+      {NumberMode::Decimal, "1/4", "=0.25", 0.25},
+      {NumberMode::Decimal, "2/3", "≈0.66667", 0.66667},
+      {NumberMode::Decimal, "1/3", "≈0.33333", 0.33333},
+      {NumberMode::Decimal, "12.5-0.00001", "=12.49999", 12.49999},
+      {NumberMode::Decimal, "12.5-0.000001", "≈12.5", 12.5},
+      {NumberMode::Decimal, "3-3", "=0", 0},
+      {NumberMode::Decimal, "0-0.000001", "≈0", 0},       // no "-0"
+      {NumberMode::Decimal, " 7.25 ", "=7.25", 7.25},
+      // Halves are rounded on the exact value: 0.565625, whose double is just below it.
+      {NumberMode::Decimal, "(1.9*(8.7/3.2))-4.6", "≈0.56563", 0.56563},
+      {NumberMode::Decimal, "(5.4+4.8-4.8)/1.9", "≈2.84211", 2.84211},
+      {NumberMode::Decimal, "0.1+0.2", "=0.3", 0.3},
   };
   for (const Case& c : cases) {
     const auto v = wholepaper::keyAnswer(QString::fromUtf8(c.expr), c.mode);
     ASSERT_TRUE(v) << c.expr;
-    EXPECT_EQ(wholepaper::keyAnswerText(*v), QString::fromUtf8(c.answer)) << c.expr;
+    EXPECT_EQ(v->signedText(), QString::fromUtf8(c.answer)) << c.expr;
+    EXPECT_EQ(v->value, c.value) << c.expr;
   }
   EXPECT_FALSE(wholepaper::keyAnswer("1/0", NumberMode::Decimal));
+}
+
+TEST(WholePaperKey, AnInexactAnswerIsWrittenWithItsSignInEverySection) {
+  试卷出题 w = handMadePaper(NumberMode::Decimal);
+  // Items without a text get no line: only these five are written.
+  for (int k : {1, 2, 3, 62, 63}) {
+    w.itemSlots.shown[k] = k > 60 ? QStringLiteral("3X=%1").arg(k) : QStringLiteral("%1÷3").arg(k);
+    w.itemSlots.expr[k] = QStringLiteral("%1/3").arg(k);
+  }
+  wholepaper::composeKey(w);
+  EXPECT_TRUE(w.docText.contains("1÷3≈0.33333" + QString(77, u' ') + "2÷3≈0.66667"));
+  EXPECT_TRUE(w.docText.contains("3÷3=1" + QString(77, u' ')));
+  EXPECT_TRUE(w.docText.contains("3X=62  X≈20.66667" + QString(75, u' ') + "3X=63  X=21" + QString(75, u' ')));
 }
 
 TEST(WholePaperKey, LinesHeadingsAndNumberedSolutions) {
