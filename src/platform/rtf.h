@@ -1,5 +1,6 @@
 #pragma once
-// Our own Rich Text Format codec for the document windows.  The writer puts every non-ASCII
+// Our own Rich Text Format codec for the document windows (rtfwriter.cpp, rtfreader.cpp with its
+// code-page and picture parts).  The writer puts every non-ASCII
 // character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
 // pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.

@@ -1,187 +1,26 @@
+// The RTF reader: what the document windows open.  It takes what the writer writes and the GBK text
+// of older files, keeps what a QTextDocument can show and counts what it cannot.
 #include "platform/rtf.h"
+#include "platform/rtfinternal.h"
 
-#include "core/twips.h"
-
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QImageReader>
 #include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QTextOption>
 #include <QStringList>
 #include <QUrl>
-#include <QVariant>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
 
 namespace kv {
-
-namespace {
-
-// ---------------------------------------------------------------- writer
-
-struct RunFormat {
-  int font = 0;
-  int halfPoints = 24;
-  bool bold = false, italic = false, underline = false, strike = false;
-  int colour = 0, background = 0;  // entries of the colour table; 0 is the automatic colour
-  bool operator==(const RunFormat&) const = default;
-};
-
-void appendEscaped(QByteArray& out, const QString& text) {
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'\\' || u == u'{' || u == u'}') {
-      out += '\\';
-      out += static_cast<char>(u);
-    } else if (u == u'\t') {
-      out += "\\tab ";
-    } else if (u == 0x2028 || u == u'\n' || u == u'\r') {
-      out += "\\line ";
-    } else if (u == 0x2029) {
-      out += "\\par\n";
-    } else if (u >= 0x20 && u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x20) {
-      // Other control characters have no place in a document.
-    } else {
-      // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
-      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
-      out += "\\u" + QByteArray::number(n) + '?';
-    }
-  }
-}
-
-QImage imageOf(const QTextDocument& doc, const QString& name) {
-  const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
-  if (v.canConvert<QImage>()) {
-    QImage img = v.value<QImage>();
-    if (!img.isNull()) return img;
-  }
-  QImage img;
-  if (v.typeId() == QMetaType::QByteArray) img.loadFromData(v.toByteArray());
-  return img;
-}
-
-void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f) {
-  const QImage img = imageOf(doc, f.name());
-  if (img.isNull()) return;
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  const double w = f.width() > 0 ? f.width() : img.width();
-  const double h = f.height() > 0 ? f.height() : img.height();
-  out += "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
-         "\\picwgoal" + QByteArray::number(std::lround(w * kTwipsPerPixel)) + "\\pichgoal" +
-         QByteArray::number(std::lround(h * kTwipsPerPixel)) + "\n";
-  const QByteArray hex = png.toHex();
-  for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
-  out += "}";
-}
-
-}  // namespace
-
-QByteArray writeRtf(const QTextDocument& doc) {
-  // Fonts in order of first use; the document's default font is always entry 0.
-  std::vector<QString> fonts{doc.defaultFont().family()};
-  auto fontIndex = [&fonts](const QString& family) {
-    for (std::size_t i = 0; i < fonts.size(); ++i)
-      if (fonts[i] == family) return static_cast<int>(i);
-    fonts.push_back(family);
-    return static_cast<int>(fonts.size() - 1);
-  };
-  // Colours in order of first use; entry 0 of the table is the automatic colour.
-  std::vector<QRgb> colours;
-  auto colourIndex = [&colours](const QBrush& b) {
-    if (b.style() == Qt::NoBrush) return 0;
-    const QRgb c = b.color().rgb();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-      if (colours[i] == c) return static_cast<int>(i + 1);
-    colours.push_back(c);
-    return static_cast<int>(colours.size());
-  };
-  auto runFormat = [&](const QTextCharFormat& cf) {
-    const QFont f = cf.font().resolve(doc.defaultFont());
-    RunFormat r;
-    r.font = fontIndex(f.family());
-    const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 12.0;
-    r.halfPoints = static_cast<int>(std::lround(pt * 2));
-    r.bold = f.bold();
-    r.italic = f.italic();
-    r.underline = f.underline();
-    r.strike = f.strikeOut();
-    if (cf.hasProperty(QTextFormat::ForegroundBrush)) r.colour = colourIndex(cf.foreground());
-    if (cf.hasProperty(QTextFormat::BackgroundBrush)) r.background = colourIndex(cf.background());
-    return r;
-  };
-
-  QByteArray body;
-  std::optional<RunFormat> current;
-  bool firstBlock = true;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (!firstBlock) body += "\\par\n";
-    firstBlock = false;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid()) continue;
-      const QTextCharFormat cf = frag.charFormat();
-      if (cf.isImageFormat()) {
-        // One object replacement character stands for each picture.
-        const QTextImageFormat imf = cf.toImageFormat();
-        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf);
-        continue;
-      }
-      const RunFormat r = runFormat(cf);
-      if (!current || !(*current == r)) {
-        body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
-        if (r.bold) body += "\\b";
-        if (r.italic) body += "\\i";
-        if (r.underline) body += "\\ul";
-        if (r.strike) body += "\\strike";
-        if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
-        if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
-        body += ' ';
-        current = r;
-      }
-      appendEscaped(body, frag.text());
-    }
-  }
-
-  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
-    appendEscaped(out, fonts[i]);
-    out += ";}";
-  }
-  out += "}";
-  if (!colours.empty()) {
-    out += "\n{\\colortbl;";
-    for (QRgb c : colours)
-      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-             QByteArray::number(qBlue(c)) + ';';
-    out += "}";
-  }
-  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
-  out += body;
-  out += "\\par\n}\n";
-  return out;
-}
-
-// ---------------------------------------------------------------- reader
 
 bool looksLikeRtf(const QByteArray& data) {
   qsizetype i = 0;
@@ -192,55 +31,10 @@ bool looksLikeRtf(const QByteArray& data) {
 
 namespace {
 
-// Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
-// One converter per thread, opened at first use: opening one for every run of text would cost
-// more than the conversion itself.
-struct GbkConverter {
-  iconv_t cd = iconv_open("UTF-16LE", "GB18030");
-  ~GbkConverter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-};
-
-bool isAscii(const QByteArray& bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-QString decodeCodePage(const QByteArray& bytes, int codePage) {
-  if (bytes.isEmpty()) return {};
-  if (codePage == 936 && !isAscii(bytes)) {
-    thread_local GbkConverter converter;
-    iconv_t cd = converter.cd;
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start after an earlier failure
-      QByteArray in = bytes;
-      QByteArray out(in.size() * 4 + 8, '\0');
-      char* ip = in.data();
-      std::size_t il = static_cast<std::size_t>(in.size());
-      char* op = out.data();
-      std::size_t ol = static_cast<std::size_t>(out.size());
-      QString result;
-      while (il > 0) {
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) {
-          // A byte GBK cannot read becomes a replacement character; the rest goes on.
-          if (errno == E2BIG) break;
-          result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()),
-                                       (op - out.data()) / 2);
-          result += QChar(QChar::ReplacementCharacter);
-          op = out.data();
-          ol = static_cast<std::size_t>(out.size());
-          ++ip;
-          --il;
-        }
-      }
-      result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()), (op - out.data()) / 2);
-      return result;
-    }
-  }
-  return QString::fromLatin1(bytes);
-}
+using rtfdetail::bmpFromDib;
+using rtfdetail::decodeCodePage;
+using rtfdetail::decodePicture;
+using rtfdetail::shownPictureSize;
 
 enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip };
 
@@ -294,7 +88,7 @@ public:
 
   const RtfLosses& losses() const { return losses_; }
   // Set when the pictures passed the totals; the file is then refused.
-  bool tooManyPictures() const { return tooManyPictures_; }
+  bool tooManyPictures() const { return pictureTotals_.over; }
   // Set when the paragraphs and runs of text passed kMaxRtfPieces; the file is then refused.
   bool tooManyPieces() const { return pieces_ > kMaxRtfPieces; }
 
@@ -303,7 +97,7 @@ public:
     const bool undo = doc_.isUndoRedoEnabled();
     doc_.setUndoRedoEnabled(false);
     cursor_.beginEditBlock();
-    while (pos_ < data_.size() && !tooManyPictures_ && pieces_ <= kMaxRtfPieces) {
+    while (pos_ < data_.size() && !pictureTotals_.over && pieces_ <= kMaxRtfPieces) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
@@ -518,8 +312,7 @@ private:
         pictHex_.clear();
         pictBinary_.clear();
         pictKind_.clear();
-        pictGoalW_ = pictGoalH_ = pictW_ = pictH_ = 0;
-        pictScaleX_ = pictScaleY_ = 100;
+        pictGoal_ = {};
         return;
       }
       if (isSkippedDestination(w) || (starred && w != "shppict")) {
@@ -543,12 +336,10 @@ private:
       if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
           w == "wmetafile" || w == "macpict")
         pictKind_ = w;
-      else if (w == "picwgoal") pictGoalW_ = p.value_or(0);
-      else if (w == "pichgoal") pictGoalH_ = p.value_or(0);
-      else if (w == "picw") pictW_ = p.value_or(0);
-      else if (w == "pich") pictH_ = p.value_or(0);
-      else if (w == "picscalex") pictScaleX_ = p.value_or(100);
-      else if (w == "picscaley") pictScaleY_ = p.value_or(100);
+      else if (w == "picwgoal") pictGoal_.width = p.value_or(0);
+      else if (w == "pichgoal") pictGoal_.height = p.value_or(0);
+      else if (w == "picscalex") pictGoal_.scaleX = p.value_or(100);
+      else if (w == "picscaley") pictGoal_.scaleY = p.value_or(100);
       return;
     }
     if (state_.dest == Dest::FontEntry || state_.dest == Dest::FontTable) {
@@ -738,56 +529,6 @@ private:
     fontName_.clear();
   }
 
-  // The size a picture is shown at, in pixels: its goal size times its scale when the file gives
-  // one, else its own size; never more than a page can hold, the proportions kept.
-  QSizeF shownSize(QSize natural) const {
-    double w = natural.width(), h = natural.height();
-    if (pictGoalW_ > 0 && pictGoalH_ > 0) {
-      // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
-      // A scale that is not positive is the full size.
-      auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
-      w = pictGoalW_ * percent(pictScaleX_) / 100.0 / kTwipsPerPixel;
-      h = pictGoalH_ * percent(pictScaleY_) / 100.0 / kTwipsPerPixel;
-    }
-    const double over = std::max(w, h) / kMaxPictureShown;
-    if (over > 1) {
-      w /= over;
-      h /= over;
-    }
-    return {w, h};
-  }
-
-  // Decodes no more pixels than the picture is shown with; counts the totals.
-  QImage decode(const QByteArray& bytes, const char* format) {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, format);
-    reader.setAutoTransform(false);
-    const QSize natural = reader.size();
-    if (natural.isValid()) {
-      sourcePixels_ += static_cast<long long>(natural.width()) * natural.height();
-      if (sourcePixels_ > kMaxPictureSourcePixels) {
-        tooManyPictures_ = true;
-        return {};
-      }
-      const QSizeF shown = shownSize(natural);
-      const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
-                         std::max(1, static_cast<int>(std::ceil(shown.height()))));
-      if (target.width() < natural.width() && target.height() < natural.height()) reader.setScaledSize(target);
-    }
-    QImage img = reader.read();
-    if (!img.isNull()) {
-      pictureBytes_ += img.sizeInBytes();
-      if (!natural.isValid()) sourcePixels_ += static_cast<long long>(img.width()) * img.height();
-      if (pictureBytes_ > kMaxPictureBytes || sourcePixels_ > kMaxPictureSourcePixels) {
-        tooManyPictures_ = true;
-        return {};
-      }
-    }
-    return img;
-  }
-
   void insertPicture() {
     QByteArray bytes = pictBinary_;
     if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
@@ -795,25 +536,11 @@ private:
     pictBinary_.clear();
     QImage img;
     if (pictKind_ == "dibitmap") {
-      // A device-independent bitmap lacks the file header that makes it a BMP file.
-      QByteArray bmp("BM");
-      const quint32 size = static_cast<quint32>(14 + bytes.size());
-      quint32 offset = 14;
-      if (bytes.size() >= 40) {
-        const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-        const quint32 header = d[0] | d[1] << 8 | d[2] << 16 | static_cast<quint32>(d[3]) << 24;
-        const quint16 bits = static_cast<quint16>(d[14] | d[15] << 8);
-        const quint32 used = d[32] | d[33] << 8 | d[34] << 16 | static_cast<quint32>(d[35]) << 24;
-        const quint32 colours = used ? used : (bits <= 8 ? (1u << bits) : 0);
-        offset += header + colours * 4;
-      }
-      for (quint32 v : {size, 0u, offset})
-        for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
-      img = decode(bmp + bytes, "BMP");
+      img = decodePicture(bmpFromDib(bytes), "BMP", pictGoal_, pictureTotals_);
     } else if (pictKind_ == "wmetafile" || pictKind_ == "emfblip" || pictKind_ == "macpict") {
       // Metafiles and Macintosh pictures: no reader for them here.
     } else {
-      img = decode(bytes, nullptr);
+      img = decodePicture(bytes, nullptr, pictGoal_, pictureTotals_);
     }
     const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
     if (img.isNull()) {
@@ -825,7 +552,7 @@ private:
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
     f.setName(name);
-    const QSizeF shown = shownSize(img.size());
+    const QSizeF shown = shownPictureSize(img.size(), pictGoal_);
     f.setWidth(shown.width());
     f.setHeight(shown.height());
     // The picture group's own state is still current; insert in the enclosing text.
@@ -855,10 +582,9 @@ private:
   int fontCharset_ = kNoCharset;
   int fontIndex_ = -1;
   QByteArray pictHex_, pictBinary_, pictKind_;
-  int pictGoalW_ = 0, pictGoalH_ = 0, pictW_ = 0, pictH_ = 0, pictScaleX_ = 100, pictScaleY_ = 100;
+  rtfdetail::PictureGoal pictGoal_;
   int pictures_ = 0;
-  long long sourcePixels_ = 0, pictureBytes_ = 0;
-  bool tooManyPictures_ = false;
+  rtfdetail::PictureTotals pictureTotals_;
   std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
