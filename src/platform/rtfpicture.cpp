@@ -29,6 +29,69 @@ QSizeF shownPictureSize(QSize natural, const PictureGoal& goal) {
   return {w, h};
 }
 
+std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
+  std::optional<JpegFrame> frame;
+  int scans = 0;
+  qsizetype i = 2;
+  while (i + 1 < n && scans <= kMaxJpegScans) {
+    if (d[i] != 0xFF) {
+      ++i;  // entropy-coded data or damage: on to the next marker
+      continue;
+    }
+    const uchar m = d[i + 1];
+    if (m == 0xFF) {
+      ++i;  // fill byte
+      continue;
+    }
+    i += 2;
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no segment follows
+    if (m == 0xD9) break;                                                            // end of picture
+    if (i + 1 >= n) break;
+    const int length = d[i] << 8 | d[i + 1];
+    if (length < 2) break;
+    const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (sof && !frame && i + 7 < n) {
+      JpegFrame f;
+      f.height = d[i + 3] << 8 | d[i + 4];
+      f.width = d[i + 5] << 8 | d[i + 6];
+      f.components = d[i + 7];
+      f.progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      frame = f;
+    }
+    if (m == 0xDA) ++scans;
+    i += length;
+  }
+  if (frame) frame->scans = scans;
+  return frame;
+}
+
+}  // namespace kv::rtfdetail
+
+namespace kv {
+
+bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, PictureTotals& totals) {
+  const std::optional<rtfdetail::JpegFrame> jpeg = rtfdetail::jpegFrame(bytes);
+  long long pixels = natural.isValid() ? static_cast<long long>(natural.width()) * natural.height() : 0;
+  if (jpeg) pixels = std::max(pixels, static_cast<long long>(jpeg->width) * jpeg->height);
+  totals.sourcePixels += pixels;
+  if (totals.sourcePixels > kMaxPictureSourcePixels) totals.over = true;
+  if (jpeg && (jpeg->progressive || jpeg->scans > 1)) {
+    // Decoded in several scans, a JPEG's coefficients (2 bytes each, a whole picture of them per
+    // component) are all held at once, on top of the picture decoded from them.
+    const long long coefficients = pixels * std::max(1, jpeg->components) * 2;
+    const long long picture = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() * 4 : 0;
+    if (jpeg->scans > kMaxJpegScans || totals.bytes + coefficients + picture > kMaxPictureBytes) totals.over = true;
+  }
+  return !totals.over;
+}
+
+}  // namespace kv
+
+namespace kv::rtfdetail {
+
 QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
   QBuffer buf;
   buf.setData(bytes);
@@ -36,17 +99,17 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
   QImageReader reader(&buf, format);
   reader.setAutoTransform(false);
   const QSize natural = reader.size();
+  QSize decoded = natural;
   if (natural.isValid()) {
-    totals.sourcePixels += static_cast<long long>(natural.width()) * natural.height();
-    if (totals.sourcePixels > kMaxPictureSourcePixels) {
-      totals.over = true;
-      return {};
-    }
     const QSizeF shown = shownPictureSize(natural, goal);
     const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
                        std::max(1, static_cast<int>(std::ceil(shown.height()))));
-    if (target.width() < natural.width() && target.height() < natural.height()) reader.setScaledSize(target);
+    if (target.width() < natural.width() && target.height() < natural.height()) {
+      reader.setScaledSize(target);
+      decoded = target;
+    }
   }
+  if (!chargePicture(bytes, natural, decoded, totals)) return {};
   QImage img = reader.read();
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
@@ -75,6 +138,14 @@ QByteArray bmpFromDib(const QByteArray& dib) {
   for (quint32 v : {size, 0u, offset})
     for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
   return bmp + dib;
+}
+
+QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
+                           PictureTotals& totals) {
+  if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals);
+  // Metafiles and Macintosh pictures: no reader for them here.
+  if (kind == "wmetafile" || kind == "emfblip" || kind == "macpict") return {};
+  return decodePicture(bytes, nullptr, goal, totals);
 }
 
 }  // namespace kv::rtfdetail

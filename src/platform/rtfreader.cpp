@@ -5,13 +5,11 @@
 
 #include <QColor>
 #include <QImage>
-#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextOption>
-#include <QStringList>
 #include <QUrl>
 
 #include <algorithm>
@@ -22,21 +20,19 @@
 
 namespace kv {
 
-bool looksLikeRtf(const QByteArray& data) {
-  qsizetype i = 0;
-  if (data.startsWith("\xEF\xBB\xBF")) i = 3;
-  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
-  return data.mid(i, 5) == "{\\rtf";
-}
-
 namespace {
 
-using rtfdetail::bmpFromDib;
 using rtfdetail::decodeCodePage;
-using rtfdetail::decodePicture;
+using rtfdetail::decodePictureOfKind;
+using rtfdetail::fieldIsLost;
+using rtfdetail::isLostText;
+using rtfdetail::isSkippedDestination;
+using rtfdetail::namedCharacter;
 using rtfdetail::shownPictureSize;
 
-enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip };
+// FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
+// shape's properties, of which only a text box's text is read.
+enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
 
 struct GroupState {
   Dest dest = Dest::Text;
@@ -47,6 +43,16 @@ struct GroupState {
   int uc = 1;
   bool inObject = false;     // inside an embedded object: its picture stands for it
   bool opensObject = false;  // this group is the object's own
+  bool inShape = false;      // inside a drawn shape or text box
+  bool opensShape = false;   // this group is the shape's own
+  bool opensField = false;   // this group is a field's own
+  bool hidden = false;       // hidden text (\v)
+};
+
+// A field being read: its code, and whether its result showed anything.
+struct FieldRead {
+  QString instruction;
+  bool shown = false;
 };
 
 // A font entry without \fcharset takes the document's code page.
@@ -57,47 +63,27 @@ struct FontEntry {
   int charset = kNoCharset;
 };
 
-// Destinations whose text never belongs to the document.  (The numbers of list items, \listtext
-// and \pntext, are written for readers without lists like this one, and are read as text.)
-bool isSkippedDestination(const QByteArray& w) {
-  static const char* const names[] = {
-      "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
-      "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
-      "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
-      "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
-      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "filetbl",
-      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose",
-      "objclass", "objname", "objalias", "objsect", "objtime"};
-  for (const char* n : names)
-    if (w == n) return true;
-  return false;
-}
-
-// Skipped destinations whose text the reader of the document would miss.
-bool isLostText(const QByteArray& w) {
-  static const char* const names[] = {"header",  "footer",  "headerl",  "headerr",    "headerf",
-                                      "footerl", "footerr", "footerf",  "footnote",   "annotation"};
-  for (const char* n : names)
-    if (w == n) return true;
-  return false;
-}
-
 class RtfReader {
 public:
-  RtfReader(const QByteArray& data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+  RtfReader(const QByteArray& data, QTextDocument& doc)
+      : data_(data), doc_(doc), cursor_(&doc), defaultTypePixels_(rtfdetail::fontPixels(doc.defaultFont())) {}
 
   const RtfLosses& losses() const { return losses_; }
   // Set when the pictures passed the totals; the file is then refused.
   bool tooManyPictures() const { return pictureTotals_.over; }
   // Set when the paragraphs and runs of text passed kMaxRtfPieces; the file is then refused.
   bool tooManyPieces() const { return pieces_ > kMaxRtfPieces; }
+  // Set when the estimated height passed kMaxLaidOutHeight, or a paragraph kMaxParagraphChars.
+  bool tooTall() const { return height_.height() > kMaxLaidOutHeight; }
+  bool paragraphTooLong() const { return paragraphTooLong_; }
 
   void run() {
     // What is read is no edit to undo: without the undo records a large file reads in half the time.
     const bool undo = doc_.isUndoRedoEnabled();
     doc_.setUndoRedoEnabled(false);
     cursor_.beginEditBlock();
-    while (pos_ < data_.size() && !pictureTotals_.over && pieces_ <= kMaxRtfPieces) {
+    while (pos_ < data_.size() && !pictureTotals_.over && pieces_ <= kMaxRtfPieces && !tooTall() &&
+           !paragraphTooLong_) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
@@ -109,7 +95,7 @@ public:
         }
         flushBytes();
         stack_.push_back(state_);
-        state_.opensObject = false;
+        state_.opensObject = state_.opensShape = state_.opensField = false;
         if (state_.dest == Dest::FontTable) {
           state_.dest = Dest::FontEntry;
           fontName_.clear();
@@ -194,11 +180,25 @@ private:
     if (state_.dest == Dest::FontEntry && !fontName_.trimmed().isEmpty()) storeFont();
     // An object whose result held no picture that could be shown is lost as a whole.
     if (state_.opensObject && !objectShown_) ++losses_.pictures;
+    if (state_.opensShape) {
+      // A text box keeps its text, in the flow of the document; a shape that showed nothing is lost.
+      if (shapeTextBox_ && shapeShown_) ++losses_.textBoxes;
+      else if (!shapeShown_) ++losses_.pictures;
+    }
+    if (state_.opensField && !fields_.empty()) closeField();
     if (!stack_.empty()) {
       state_ = stack_.back();
       stack_.pop_back();
     }
     skip_ = 0;
+  }
+
+  void closeField() {
+    const FieldRead field = fields_.back();
+    fields_.pop_back();
+    if (field.shown && !fields_.empty()) fields_.back().shown = true;
+    const bool inText = stack_.empty() || stack_.back().dest == Dest::Text;
+    if (inText && fieldIsLost(field.instruction, field.shown)) ++losses_.pictures;
   }
 
   void controlSymbol(bool groupStart) {
@@ -285,6 +285,53 @@ private:
       return;
     }
     if (state_.dest == Dest::Skip) return;
+    if (state_.dest == Dest::ShapeInst) {
+      // Of a shape's properties only a text box's text is read.
+      if (groupStart && (w == "shptxt" || w == "dptxbxtext")) {
+        flushBytes();
+        state_.dest = Dest::Text;
+        shapeTextBox_ = true;
+      }
+      return;
+    }
+    if (state_.dest == Dest::FieldInstruction) {
+      // A field inside a field's code is part of that code.
+      if (groupStart && w == "field") state_.dest = Dest::Skip;
+      else if (w == "u" && p) unicodeChar(*p);
+      return;
+    }
+    if (groupStart && state_.dest == Dest::Text) {
+      if (w == "shp" || w == "shpgrp" || w == "do") {
+        // A drawn shape (\do is the older form); what it shows is known when its group closes.
+        flushBytes();
+        if (!state_.inShape) {
+          state_.inShape = state_.opensShape = true;
+          shapeTextBox_ = shapeShown_ = false;
+        }
+        if (w == "do") state_.dest = Dest::ShapeInst;
+        return;
+      }
+      if (state_.inShape && w == "shpinst") {
+        state_.dest = Dest::ShapeInst;
+        return;
+      }
+      if (state_.inShape && w == "shprslt") {
+        // What a reader without shapes shows in the shape's place: not read twice for a text box.
+        if (shapeTextBox_) state_.dest = Dest::Skip;
+        return;
+      }
+      if (w == "field" && fields_.size() < kMaxDepth) {
+        flushBytes();
+        fields_.push_back({});
+        state_.opensField = true;
+        return;
+      }
+      if (w == "fldinst" && !fields_.empty()) {
+        flushBytes();
+        state_.dest = Dest::FieldInstruction;
+        return;
+      }
+    }
     if (groupStart) {
       if (w == "fonttbl") {
         state_.dest = Dest::FontTable;
@@ -387,7 +434,7 @@ private:
       flushBytes();
       state_.font = -1;
       state_.halfPoints = -1;
-      state_.bold = state_.italic = state_.underline = state_.strike = false;
+      state_.bold = state_.italic = state_.underline = state_.strike = state_.hidden = false;
       state_.colour = state_.background = 0;
     } else if (w == "cf") {
       flushBytes();
@@ -400,7 +447,12 @@ private:
       state_.font = p.value_or(0);
     } else if (w == "fs") {
       flushBytes();
-      state_.halfPoints = p.value_or(24);
+      state_.halfPoints = std::min(p.value_or(24), 2 * kMaxTypePoints);
+    } else if (w == "v") {
+      flushBytes();
+      const bool hidden = p.value_or(1) != 0;
+      if (hidden && !state_.hidden) hiddenCounted_ = false;
+      state_.hidden = hidden;
     } else if (w == "b") {
       flushBytes();
       state_.bold = p.value_or(1) != 0;
@@ -416,20 +468,8 @@ private:
     } else if (w == "strike") {
       flushBytes();
       state_.strike = p.value_or(1) != 0;
-    } else if (w == "emdash") {
-      literal(QString(QChar(0x2014)));
-    } else if (w == "endash") {
-      literal(QString(QChar(0x2013)));
-    } else if (w == "lquote") {
-      literal(QString(QChar(0x2018)));
-    } else if (w == "rquote") {
-      literal(QString(QChar(0x2019)));
-    } else if (w == "ldblquote") {
-      literal(QString(QChar(0x201C)));
-    } else if (w == "rdblquote") {
-      literal(QString(QChar(0x201D)));
-    } else if (w == "bullet") {
-      literal(QString(QChar(0x2022)));
+    } else if (const QChar c = namedCharacter(w); !c.isNull()) {
+      literal(QString(c));
     }
   }
 
@@ -438,7 +478,7 @@ private:
     flushBytes();
     const QString s(QChar(static_cast<char16_t>(n & 0xFFFF)));
     if (state_.dest == Dest::FontEntry) fontName_ += s;
-    else if (state_.dest == Dest::Text) emitText(s);
+    else emitText(s);
     skip_ = state_.uc;
   }
 
@@ -459,7 +499,7 @@ private:
       fontName_ += decodeCodePage(b, fontCharset_ == 134 ? 936 : codePage_);
       return;
     }
-    if (state_.dest != Dest::Text) return;
+    if (state_.dest != Dest::Text && state_.dest != Dest::FieldInstruction) return;
     emitText(decodeCodePage(b, codePageFor(state_.font >= 0 ? state_.font : defaultFont_)));
   }
 
@@ -467,6 +507,8 @@ private:
   // mark that closes the last paragraph adds no empty one.
   void paragraph() {
     ++pieces_;
+    height_.paragraph(typePixels());
+    paragraphChars_ = 0;
     if (pendingBlock_) cursor_.insertBlock();
     pendingBlock_ = true;
   }
@@ -477,12 +519,35 @@ private:
   }
 
   void emitText(const QString& s) {
+    if (state_.dest == Dest::FieldInstruction && !fields_.empty()) {
+      FieldRead& field = fields_.back();
+      if (field.instruction.size() < kMaxFieldCode) field.instruction += s.left(kMaxFieldCode);
+      return;
+    }
     if (state_.dest != Dest::Text || s.isEmpty()) return;
+    if (state_.hidden) {
+      // Hidden text (an answer, a note to the teacher) is never shown or printed as ordinary text.
+      if (!hiddenCounted_) ++losses_.hidden;
+      hiddenCounted_ = true;
+      return;
+    }
+    // A paragraph too long to lay out is refused before it is put in the document.
+    paragraphChars_ += s.size();
+    if (paragraphChars_ > kMaxParagraphChars) {
+      paragraphTooLong_ = true;
+      return;
+    }
     if (!inRow_) afterRow_ = false;
+    if (!fields_.empty()) fields_.back().shown = true;
+    if (state_.inShape) shapeShown_ = true;
+    height_.text(s, typePixels());
     startPendingBlock();
     ++pieces_;
     cursor_.insertText(s, currentFormat());
   }
+
+  // The size of the current type in pixels on screen.
+  double typePixels() const { return state_.halfPoints > 0 ? state_.halfPoints / 2.0 * 96 / 72 : defaultTypePixels_; }
 
   // The format of the current state, made again only when the state changed.
   const QTextCharFormat& currentFormat() {
@@ -534,18 +599,11 @@ private:
     if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
     pictHex_.clear();
     pictBinary_.clear();
-    QImage img;
-    if (pictKind_ == "dibitmap") {
-      img = decodePicture(bmpFromDib(bytes), "BMP", pictGoal_, pictureTotals_);
-    } else if (pictKind_ == "wmetafile" || pictKind_ == "emfblip" || pictKind_ == "macpict") {
-      // Metafiles and Macintosh pictures: no reader for them here.
-    } else {
-      img = decodePicture(bytes, nullptr, pictGoal_, pictureTotals_);
-    }
+    const QImage img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_);
     const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
     if (img.isNull()) {
       // A picture format we cannot show is left out, and counted; an object counts once, for itself.
-      if (!state_.inObject && shownHere) ++losses_.pictures;
+      if (!state_.inObject && !state_.inShape && shownHere) ++losses_.pictures;
       return;
     }
     const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
@@ -559,6 +617,10 @@ private:
     if (shownHere) {
       startPendingBlock();
       ++pieces_;
+      ++paragraphChars_;
+      height_.picture(shown);
+      if (state_.inShape) shapeShown_ = true;
+      if (!fields_.empty()) fields_.back().shown = true;
       cursor_.insertImage(f);
       if (state_.inObject) objectShown_ = true;
     }
@@ -584,10 +646,18 @@ private:
   QByteArray pictHex_, pictBinary_, pictKind_;
   rtfdetail::PictureGoal pictGoal_;
   int pictures_ = 0;
-  rtfdetail::PictureTotals pictureTotals_;
+  PictureTotals pictureTotals_;
   std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
+  bool shapeTextBox_ = false, shapeShown_ = false;
+  std::vector<FieldRead> fields_;
+  bool hiddenCounted_ = false;
+  const double defaultTypePixels_;
+  rtfdetail::HeightEstimate height_;
+  long long paragraphChars_ = 0;
+  bool paragraphTooLong_ = false;
+  static constexpr qsizetype kMaxFieldCode = 64;
   bool inRow_ = false, afterRow_ = false;
   int tablesChanged_ = 0;
   long long pieces_ = 0;
@@ -602,25 +672,19 @@ private:
 
 }  // namespace
 
-QString rtfFaultText(RtfFault fault) {
-  switch (fault) {
-    case RtfFault::NotRtf: break;
-    case RtfFault::TooLarge:
-      return QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
-    case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
-    case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
-  }
-  return QStringLiteral("文件内容不是RTF格式。");
-}
-
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
   if (data.size() > kMaxRtfBytes) return std::unexpected(RtfFault::TooLarge);
   RtfReader reader(data, into);
   reader.run();
-  if (reader.tooManyPictures() || reader.tooManyPieces()) {
+  std::optional<RtfFault> fault;
+  if (reader.tooManyPictures()) fault = RtfFault::TooManyPictures;
+  else if (reader.tooManyPieces()) fault = RtfFault::TooManyPieces;
+  else if (reader.paragraphTooLong()) fault = RtfFault::LongParagraph;
+  else if (reader.tooTall()) fault = RtfFault::TooTall;
+  if (fault) {
     into.clear();
-    return std::unexpected(reader.tooManyPictures() ? RtfFault::TooManyPictures : RtfFault::TooManyPieces);
+    return std::unexpected(*fault);
   }
   if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {
     QTextOption o = into.defaultTextOption();
@@ -628,35 +692,6 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
     into.setDefaultTextOption(o);
   }
   return reader.losses();
-}
-
-int longestUnbrokenRun(const QTextDocument& doc, int cap) {
-  int longest = 0;
-  for (QTextBlock block = doc.begin(); block.isValid() && longest <= cap; block = block.next()) {
-    const QString text = block.text();
-    if (text.size() <= longest) continue;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype last = 0;
-    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
-      longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
-      last = at;
-      if (longest > cap) break;
-    }
-  }
-  return longest;
-}
-
-QString rtfLossMessage(const RtfLosses& losses) {
-  QStringList lines;
-  if (losses.pictures > 0)
-    lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
-  if (losses.tables > 0)
-    lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
-  if (losses.other > 0)
-    lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
-  if (lines.isEmpty()) return {};
-  lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
-  return lines.join(u'\n');
 }
 
 }  // namespace kv
