@@ -20,6 +20,8 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -170,13 +172,43 @@ StorageFault fileFault(const QString& path, int err, bool writing) {
   return StorageFault::Unknown;
 }
 
+namespace {
+
+// Why a file chosen in a dialog is not read: it is no ordinary file.
+const QString kNotARegularFile = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法打开。");
+
+// Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
+// for a path that is not a regular file.  A named pipe would hold the window until some program
+// writes to it, and a device may never end: the path is opened without waiting and its type read
+// from the opened file itself, so nothing can be put in its place between the check and the read.
+int openRegularFile(QFile& f, const QString& path) {
+  errno = 0;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  errno = 0;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(kDocumentFilter);
   if (file.isEmpty()) return;
-  QFile f(file);
-  errno = 0;
-  if (!f.open(QIODevice::ReadOnly)) {
-    p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
+  QFile f;
+  if (const int err = openRegularFile(f, file); err != 0) {
+    p.dlg.message(err < 0 ? QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kNotARegularFile
+                          : storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, err, false)));
     return;
   }
   // A file too large to show in reasonable time is not read into memory at all.
@@ -302,13 +334,35 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(pictureFilter());
   if (file.isEmpty()) return;
-  QImageReader reader(file);
+  QFile picture;
+  const int err = openRegularFile(picture, file);
+  if (err < 0) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + kNotARegularFile);
+    return;
+  }
+  // The name's suffix is the first guess at the format, as when the reader opens the file by name.
+  QImageReader reader(&picture, QFileInfo(file).suffix().toLower().toLatin1());
   reader.setAutoTransform(true);
   // A picture larger than a page is shown, and so kept, at most a page large.
-  QSize size = reader.size();
+  const QSize natural = reader.size();
+  QSize size = natural;
   if (size.isValid() && (size.width() > kMaxPictureShown || size.height() > kMaxPictureShown)) {
     size.scale(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio);
-    reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+    size = size.expandedTo(QSize(1, 1));
+    reader.setScaledSize(size);
+  }
+  // What decoding costs is known from the file's headers: a picture past what a school PC can spare
+  // (a progressive JPEG's decoder holds the whole picture however small it is shown) is refused.
+  if (err == 0) {
+    const qint64 length = picture.size();
+    uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length)) : QByteArray();
+    PictureTotals totals;
+    if (!chargePicture(bytes, natural, size, totals)) {
+      p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n图片太大，这台电脑无法显示。"));
+      return;
+    }
   }
   const QImage img = reader.read();
   if (img.isNull()) {

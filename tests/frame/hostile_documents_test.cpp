@@ -4,9 +4,11 @@
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
 #include "platform/rtf.h"
+#include "support/hostilefiles.h"
 #include "support/scripted.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextImageFormat>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +122,102 @@ TEST_F(HostileDocuments, AVeryLongWordIsShownBreakingAnywhere) {
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(box.document().characterCount(), 1000001);
   EXPECT_EQ(box.document().defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
+}
+
+// A worksheet of an older word processor: a formula field, a text box, a drawn line and a hidden
+// answer.  In every document window it opens with what it lost said, and is not saved over.
+TEST_F(HostileDocuments, FieldsShapesAndHiddenTextAreSaidInEveryDocumentWindow) {
+  const QByteArray sheet =
+      "{\\rtf1\\ansi 1/2={\\field{\\*\\fldinst { EQ \\\\F(1,2)}}{\\fldrslt }}\\par"
+      "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard note\\par}}{\\shprslt{\\*\\do\\dptxbx}}}"
+      "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt{\\*\\do\\dpline}}}"
+      "12+30={\\v 42}\\par}";
+  const QString path = file(QStringLiteral("sheet.rtf"));
+  ASSERT_TRUE(writeFile(path, sheet));
+  for (const auto& [cls, caption] : {std::pair{cls::Exercise, QStringLiteral("整数出题自动化")},
+                                     std::pair{cls::QuickCalc, QStringLiteral("中国Tallyvo")},
+                                     std::pair{cls::Paper, QStringLiteral("试卷出题自动化")},
+                                     std::pair{cls::FractionPaper, QStringLiteral("分数试卷出题自动化")}}) {
+    dlg.messages.clear();
+    common.asked.clear();
+    FakeBox box(cls, caption);
+    DocumentCommands cmds(box);
+    common.openAnswers.push_back(path);
+    cmds.rgyw_Click(ports);
+    EXPECT_EQ(box.text(), QStringLiteral("1/2=\nnote\n12+30=")) << cls.toStdString();
+    ASSERT_EQ(dlg.messages.size(), 1) << cls.toStdString();
+    EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + path +
+                                   QStringLiteral("\n2 个图片或对象无法显示，保存时将丢失。\n"
+                                                  "1 个文本框只保留了文字，保存时文本框将丢失。\n"
+                                                  "1 处隐藏文字没有显示，保存时将丢失。\n"
+                                                  "保存文件时将请您另选文件名，以免覆盖原文件。"));
+    common.asked.clear();
+    cmds.wdyw_Click(ports);
+    EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")}) << cls.toStdString();
+    EXPECT_EQ(fileBytes(path), sheet);
+  }
+}
+
+// 打开文件 and 插入对象 read regular files only: a named pipe would hold the window until some
+// program writes to it.
+TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
+  const QString pipe = file(QStringLiteral("pipe.rtf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // Should a read wait on the pipe, a writer ends the wait after a while, so that the test fails
+  // instead of hanging.
+  std::thread rescue([&pipe] {
+    for (int i = 0; i < 30; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+    }
+  });
+  const QString notRegular = QStringLiteral("\n这不是普通文件（可能是文件夹、管道或设备），无法打开。");
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("原来的"));
+  DocumentCommands cmds(box);
+  QElapsedTimer clock;
+  clock.start();
+  common.openAnswers.push_back(pipe);
+  cmds.rgyw_Click(ports);
+  common.openAnswers.push_back(pipe);
+  cmds.rtcq_Click(ports);
+  common.openAnswers.push_back(dir.path());
+  cmds.rgyw_Click(ports);
+  EXPECT_LT(clock.elapsed(), 1000);
+  rescue.join();
+  EXPECT_EQ(dlg.messages, (QStringList{QStringLiteral("无法打开文件：") + pipe + notRegular,
+                                       QStringLiteral("无法插入图片：") + pipe + notRegular,
+                                       QStringLiteral("无法打开文件：") + dir.path() + notRegular}));
+  EXPECT_EQ(box.text(), QStringLiteral("原来的"));
+  EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+}
+
+// The start of a progressive 16000² CMYK JPEG: its decoder would take 2 GB before any pixel.
+TEST_F(HostileDocuments, AProgressiveJpegTooLargeToDecodeIsNotInserted) {
+  const QString path = file(QStringLiteral("huge.jpg"));
+  ASSERT_TRUE(writeFile(path, test::jpegStart()));
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  common.openAnswers.push_back(path);
+  QElapsedTimer clock;
+  clock.start();
+  DocumentCommands(box).rtcq_Click(ports);
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法插入图片：") + path +
+                                      QStringLiteral("\n图片太大，这台电脑无法显示。")});
+  EXPECT_TRUE(box.document().isEmpty());
+
+  // The same in a document: the file is refused.
+  const QString rtf = file(QStringLiteral("huge.rtf"));
+  ASSERT_TRUE(writeFile(rtf, test::rtfWithJpeg(test::jpegStart())));
+  common.openAnswers.push_back(rtf);
+  DocumentCommands(box).rgyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 2);
+  EXPECT_EQ(dlg.messages[1], QStringLiteral("无法打开文件：") + rtf +
+                                 QStringLiteral("\n文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
 }
 
 TEST_F(HostileDocuments, AnInsertedPictureIsKeptAtMostAPageLarge) {

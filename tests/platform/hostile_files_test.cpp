@@ -268,10 +268,10 @@ TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
               static_cast<long long>(clock.elapsed()));
   EXPECT_LT(clock.elapsed(), 30000);
 
-  // Short paragraphs with a change of format at every few characters: refused once past the
-  // limit of pieces, read in seconds below it.
-  const QByteArray dense = "\\pard\\b \\'bf\\'da\\b0  12\\'a1\\'c130\\par\n";
-  QByteArray below = "{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 3 - 10) + "}";
+  // Short paragraphs with a change of format at every few characters (eleven pieces a paragraph):
+  // refused once past the limit of pieces, read in seconds below it.
+  const QByteArray dense = "\\pard" + QByteArray("\\b \\'bf\\'da\\b0  12\\'a1\\'c130 ").repeated(5) + "\\par\n";
+  QByteArray below = "{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 11 - 10) + "}";
   clock.restart();
   QTextDocument doc2;
   ASSERT_TRUE(readRtf(below, doc2));
@@ -280,7 +280,7 @@ TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
   EXPECT_LT(clock.elapsed(), 30000);
   QTextDocument doc3;
   QString why;
-  EXPECT_FALSE(readWith("{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 3 + 10) + "}", doc3, &why));
+  EXPECT_FALSE(readWith("{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 11 + 10) + "}", doc3, &why));
   EXPECT_EQ(why, QStringLiteral("文件中的段落或格式变化太多，无法打开。"));
   EXPECT_TRUE(doc3.isEmpty());
 }

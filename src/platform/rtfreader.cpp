@@ -1,28 +1,19 @@
+// The RTF reader: what the document windows open.  It takes what the writer writes and the GBK text
+// of older files, keeps what a QTextDocument can show and counts what it cannot.
 #include "platform/rtf.h"
+#include "platform/rtfinternal.h"
 
-#include "core/twips.h"
-
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QImageReader>
-#include <QTextBoundaryFinder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextImageFormat>
 #include <QTextOption>
-#include <QStringList>
 #include <QUrl>
-#include <QVariant>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -31,218 +22,17 @@ namespace kv {
 
 namespace {
 
-// ---------------------------------------------------------------- writer
+using rtfdetail::decodeCodePage;
+using rtfdetail::decodePictureOfKind;
+using rtfdetail::fieldIsLost;
+using rtfdetail::isLostText;
+using rtfdetail::isSkippedDestination;
+using rtfdetail::namedCharacter;
+using rtfdetail::shownPictureSize;
 
-struct RunFormat {
-  int font = 0;
-  int halfPoints = 24;
-  bool bold = false, italic = false, underline = false, strike = false;
-  int colour = 0, background = 0;  // entries of the colour table; 0 is the automatic colour
-  bool operator==(const RunFormat&) const = default;
-};
-
-void appendEscaped(QByteArray& out, const QString& text) {
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'\\' || u == u'{' || u == u'}') {
-      out += '\\';
-      out += static_cast<char>(u);
-    } else if (u == u'\t') {
-      out += "\\tab ";
-    } else if (u == 0x2028 || u == u'\n' || u == u'\r') {
-      out += "\\line ";
-    } else if (u == 0x2029) {
-      out += "\\par\n";
-    } else if (u >= 0x20 && u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x20) {
-      // Other control characters have no place in a document.
-    } else {
-      // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
-      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
-      out += "\\u" + QByteArray::number(n) + '?';
-    }
-  }
-}
-
-QImage imageOf(const QTextDocument& doc, const QString& name) {
-  const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
-  if (v.canConvert<QImage>()) {
-    QImage img = v.value<QImage>();
-    if (!img.isNull()) return img;
-  }
-  QImage img;
-  if (v.typeId() == QMetaType::QByteArray) img.loadFromData(v.toByteArray());
-  return img;
-}
-
-void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f) {
-  const QImage img = imageOf(doc, f.name());
-  if (img.isNull()) return;
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  const double w = f.width() > 0 ? f.width() : img.width();
-  const double h = f.height() > 0 ? f.height() : img.height();
-  out += "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
-         "\\picwgoal" + QByteArray::number(std::lround(w * kTwipsPerPixel)) + "\\pichgoal" +
-         QByteArray::number(std::lround(h * kTwipsPerPixel)) + "\n";
-  const QByteArray hex = png.toHex();
-  for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
-  out += "}";
-}
-
-}  // namespace
-
-QByteArray writeRtf(const QTextDocument& doc) {
-  // Fonts in order of first use; the document's default font is always entry 0.
-  std::vector<QString> fonts{doc.defaultFont().family()};
-  auto fontIndex = [&fonts](const QString& family) {
-    for (std::size_t i = 0; i < fonts.size(); ++i)
-      if (fonts[i] == family) return static_cast<int>(i);
-    fonts.push_back(family);
-    return static_cast<int>(fonts.size() - 1);
-  };
-  // Colours in order of first use; entry 0 of the table is the automatic colour.
-  std::vector<QRgb> colours;
-  auto colourIndex = [&colours](const QBrush& b) {
-    if (b.style() == Qt::NoBrush) return 0;
-    const QRgb c = b.color().rgb();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-      if (colours[i] == c) return static_cast<int>(i + 1);
-    colours.push_back(c);
-    return static_cast<int>(colours.size());
-  };
-  auto runFormat = [&](const QTextCharFormat& cf) {
-    const QFont f = cf.font().resolve(doc.defaultFont());
-    RunFormat r;
-    r.font = fontIndex(f.family());
-    const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 12.0;
-    r.halfPoints = static_cast<int>(std::lround(pt * 2));
-    r.bold = f.bold();
-    r.italic = f.italic();
-    r.underline = f.underline();
-    r.strike = f.strikeOut();
-    if (cf.hasProperty(QTextFormat::ForegroundBrush)) r.colour = colourIndex(cf.foreground());
-    if (cf.hasProperty(QTextFormat::BackgroundBrush)) r.background = colourIndex(cf.background());
-    return r;
-  };
-
-  QByteArray body;
-  std::optional<RunFormat> current;
-  bool firstBlock = true;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (!firstBlock) body += "\\par\n";
-    firstBlock = false;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid()) continue;
-      const QTextCharFormat cf = frag.charFormat();
-      if (cf.isImageFormat()) {
-        // One object replacement character stands for each picture.
-        const QTextImageFormat imf = cf.toImageFormat();
-        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf);
-        continue;
-      }
-      const RunFormat r = runFormat(cf);
-      if (!current || !(*current == r)) {
-        body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
-        if (r.bold) body += "\\b";
-        if (r.italic) body += "\\i";
-        if (r.underline) body += "\\ul";
-        if (r.strike) body += "\\strike";
-        if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
-        if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
-        body += ' ';
-        current = r;
-      }
-      appendEscaped(body, frag.text());
-    }
-  }
-
-  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
-    appendEscaped(out, fonts[i]);
-    out += ";}";
-  }
-  out += "}";
-  if (!colours.empty()) {
-    out += "\n{\\colortbl;";
-    for (QRgb c : colours)
-      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-             QByteArray::number(qBlue(c)) + ';';
-    out += "}";
-  }
-  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
-  out += body;
-  out += "\\par\n}\n";
-  return out;
-}
-
-// ---------------------------------------------------------------- reader
-
-bool looksLikeRtf(const QByteArray& data) {
-  qsizetype i = 0;
-  if (data.startsWith("\xEF\xBB\xBF")) i = 3;
-  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
-  return data.mid(i, 5) == "{\\rtf";
-}
-
-namespace {
-
-// Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
-// One converter per thread, opened at first use: opening one for every run of text would cost
-// more than the conversion itself.
-struct GbkConverter {
-  iconv_t cd = iconv_open("UTF-16LE", "GB18030");
-  ~GbkConverter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-};
-
-bool isAscii(const QByteArray& bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-QString decodeCodePage(const QByteArray& bytes, int codePage) {
-  if (bytes.isEmpty()) return {};
-  if (codePage == 936 && !isAscii(bytes)) {
-    thread_local GbkConverter converter;
-    iconv_t cd = converter.cd;
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start after an earlier failure
-      QByteArray in = bytes;
-      QByteArray out(in.size() * 4 + 8, '\0');
-      char* ip = in.data();
-      std::size_t il = static_cast<std::size_t>(in.size());
-      char* op = out.data();
-      std::size_t ol = static_cast<std::size_t>(out.size());
-      QString result;
-      while (il > 0) {
-        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) {
-          // A byte GBK cannot read becomes a replacement character; the rest goes on.
-          if (errno == E2BIG) break;
-          result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()),
-                                       (op - out.data()) / 2);
-          result += QChar(QChar::ReplacementCharacter);
-          op = out.data();
-          ol = static_cast<std::size_t>(out.size());
-          ++ip;
-          --il;
-        }
-      }
-      result += QString::fromUtf16(reinterpret_cast<const char16_t*>(out.data()), (op - out.data()) / 2);
-      return result;
-    }
-  }
-  return QString::fromLatin1(bytes);
-}
-
-enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip };
+// FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
+// shape's properties, of which only a text box's text is read.
+enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
 
 struct GroupState {
   Dest dest = Dest::Text;
@@ -253,6 +43,16 @@ struct GroupState {
   int uc = 1;
   bool inObject = false;     // inside an embedded object: its picture stands for it
   bool opensObject = false;  // this group is the object's own
+  bool inShape = false;      // inside a drawn shape or text box
+  bool opensShape = false;   // this group is the shape's own
+  bool opensField = false;   // this group is a field's own
+  bool hidden = false;       // hidden text (\v)
+};
+
+// A field being read: its code, and whether its result showed anything.
+struct FieldRead {
+  QString instruction;
+  bool shown = false;
 };
 
 // A font entry without \fcharset takes the document's code page.
@@ -263,47 +63,27 @@ struct FontEntry {
   int charset = kNoCharset;
 };
 
-// Destinations whose text never belongs to the document.  (The numbers of list items, \listtext
-// and \pntext, are written for readers without lists like this one, and are read as text.)
-bool isSkippedDestination(const QByteArray& w) {
-  static const char* const names[] = {
-      "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
-      "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
-      "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
-      "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
-      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "filetbl",
-      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose",
-      "objclass", "objname", "objalias", "objsect", "objtime"};
-  for (const char* n : names)
-    if (w == n) return true;
-  return false;
-}
-
-// Skipped destinations whose text the reader of the document would miss.
-bool isLostText(const QByteArray& w) {
-  static const char* const names[] = {"header",  "footer",  "headerl",  "headerr",    "headerf",
-                                      "footerl", "footerr", "footerf",  "footnote",   "annotation"};
-  for (const char* n : names)
-    if (w == n) return true;
-  return false;
-}
-
 class RtfReader {
 public:
-  RtfReader(const QByteArray& data, QTextDocument& doc) : data_(data), doc_(doc), cursor_(&doc) {}
+  RtfReader(const QByteArray& data, QTextDocument& doc)
+      : data_(data), doc_(doc), cursor_(&doc), defaultTypePixels_(rtfdetail::fontPixels(doc.defaultFont())) {}
 
   const RtfLosses& losses() const { return losses_; }
   // Set when the pictures passed the totals; the file is then refused.
-  bool tooManyPictures() const { return tooManyPictures_; }
+  bool tooManyPictures() const { return pictureTotals_.over; }
   // Set when the paragraphs and runs of text passed kMaxRtfPieces; the file is then refused.
   bool tooManyPieces() const { return pieces_ > kMaxRtfPieces; }
+  // Set when the estimated height passed kMaxLaidOutHeight, or a paragraph kMaxParagraphChars.
+  bool tooTall() const { return height_.height() > kMaxLaidOutHeight; }
+  bool paragraphTooLong() const { return paragraphTooLong_; }
 
   void run() {
     // What is read is no edit to undo: without the undo records a large file reads in half the time.
     const bool undo = doc_.isUndoRedoEnabled();
     doc_.setUndoRedoEnabled(false);
     cursor_.beginEditBlock();
-    while (pos_ < data_.size() && !tooManyPictures_ && pieces_ <= kMaxRtfPieces) {
+    while (pos_ < data_.size() && !pictureTotals_.over && pieces_ <= kMaxRtfPieces && !tooTall() &&
+           !paragraphTooLong_) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
@@ -315,7 +95,7 @@ public:
         }
         flushBytes();
         stack_.push_back(state_);
-        state_.opensObject = false;
+        state_.opensObject = state_.opensShape = state_.opensField = false;
         if (state_.dest == Dest::FontTable) {
           state_.dest = Dest::FontEntry;
           fontName_.clear();
@@ -400,11 +180,25 @@ private:
     if (state_.dest == Dest::FontEntry && !fontName_.trimmed().isEmpty()) storeFont();
     // An object whose result held no picture that could be shown is lost as a whole.
     if (state_.opensObject && !objectShown_) ++losses_.pictures;
+    if (state_.opensShape) {
+      // A text box keeps its text, in the flow of the document; a shape that showed nothing is lost.
+      if (shapeTextBox_ && shapeShown_) ++losses_.textBoxes;
+      else if (!shapeShown_) ++losses_.pictures;
+    }
+    if (state_.opensField && !fields_.empty()) closeField();
     if (!stack_.empty()) {
       state_ = stack_.back();
       stack_.pop_back();
     }
     skip_ = 0;
+  }
+
+  void closeField() {
+    const FieldRead field = fields_.back();
+    fields_.pop_back();
+    if (field.shown && !fields_.empty()) fields_.back().shown = true;
+    const bool inText = stack_.empty() || stack_.back().dest == Dest::Text;
+    if (inText && fieldIsLost(field.instruction, field.shown)) ++losses_.pictures;
   }
 
   void controlSymbol(bool groupStart) {
@@ -491,6 +285,53 @@ private:
       return;
     }
     if (state_.dest == Dest::Skip) return;
+    if (state_.dest == Dest::ShapeInst) {
+      // Of a shape's properties only a text box's text is read.
+      if (groupStart && (w == "shptxt" || w == "dptxbxtext")) {
+        flushBytes();
+        state_.dest = Dest::Text;
+        shapeTextBox_ = true;
+      }
+      return;
+    }
+    if (state_.dest == Dest::FieldInstruction) {
+      // A field inside a field's code is part of that code.
+      if (groupStart && w == "field") state_.dest = Dest::Skip;
+      else if (w == "u" && p) unicodeChar(*p);
+      return;
+    }
+    if (groupStart && state_.dest == Dest::Text) {
+      if (w == "shp" || w == "shpgrp" || w == "do") {
+        // A drawn shape (\do is the older form); what it shows is known when its group closes.
+        flushBytes();
+        if (!state_.inShape) {
+          state_.inShape = state_.opensShape = true;
+          shapeTextBox_ = shapeShown_ = false;
+        }
+        if (w == "do") state_.dest = Dest::ShapeInst;
+        return;
+      }
+      if (state_.inShape && w == "shpinst") {
+        state_.dest = Dest::ShapeInst;
+        return;
+      }
+      if (state_.inShape && w == "shprslt") {
+        // What a reader without shapes shows in the shape's place: not read twice for a text box.
+        if (shapeTextBox_) state_.dest = Dest::Skip;
+        return;
+      }
+      if (w == "field" && fields_.size() < kMaxDepth) {
+        flushBytes();
+        fields_.push_back({});
+        state_.opensField = true;
+        return;
+      }
+      if (w == "fldinst" && !fields_.empty()) {
+        flushBytes();
+        state_.dest = Dest::FieldInstruction;
+        return;
+      }
+    }
     if (groupStart) {
       if (w == "fonttbl") {
         state_.dest = Dest::FontTable;
@@ -518,8 +359,7 @@ private:
         pictHex_.clear();
         pictBinary_.clear();
         pictKind_.clear();
-        pictGoalW_ = pictGoalH_ = pictW_ = pictH_ = 0;
-        pictScaleX_ = pictScaleY_ = 100;
+        pictGoal_ = {};
         return;
       }
       if (isSkippedDestination(w) || (starred && w != "shppict")) {
@@ -543,12 +383,10 @@ private:
       if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
           w == "wmetafile" || w == "macpict")
         pictKind_ = w;
-      else if (w == "picwgoal") pictGoalW_ = p.value_or(0);
-      else if (w == "pichgoal") pictGoalH_ = p.value_or(0);
-      else if (w == "picw") pictW_ = p.value_or(0);
-      else if (w == "pich") pictH_ = p.value_or(0);
-      else if (w == "picscalex") pictScaleX_ = p.value_or(100);
-      else if (w == "picscaley") pictScaleY_ = p.value_or(100);
+      else if (w == "picwgoal") pictGoal_.width = p.value_or(0);
+      else if (w == "pichgoal") pictGoal_.height = p.value_or(0);
+      else if (w == "picscalex") pictGoal_.scaleX = p.value_or(100);
+      else if (w == "picscaley") pictGoal_.scaleY = p.value_or(100);
       return;
     }
     if (state_.dest == Dest::FontEntry || state_.dest == Dest::FontTable) {
@@ -596,7 +434,7 @@ private:
       flushBytes();
       state_.font = -1;
       state_.halfPoints = -1;
-      state_.bold = state_.italic = state_.underline = state_.strike = false;
+      state_.bold = state_.italic = state_.underline = state_.strike = state_.hidden = false;
       state_.colour = state_.background = 0;
     } else if (w == "cf") {
       flushBytes();
@@ -609,7 +447,12 @@ private:
       state_.font = p.value_or(0);
     } else if (w == "fs") {
       flushBytes();
-      state_.halfPoints = p.value_or(24);
+      state_.halfPoints = std::min(p.value_or(24), 2 * kMaxTypePoints);
+    } else if (w == "v") {
+      flushBytes();
+      const bool hidden = p.value_or(1) != 0;
+      if (hidden && !state_.hidden) hiddenCounted_ = false;
+      state_.hidden = hidden;
     } else if (w == "b") {
       flushBytes();
       state_.bold = p.value_or(1) != 0;
@@ -625,20 +468,8 @@ private:
     } else if (w == "strike") {
       flushBytes();
       state_.strike = p.value_or(1) != 0;
-    } else if (w == "emdash") {
-      literal(QString(QChar(0x2014)));
-    } else if (w == "endash") {
-      literal(QString(QChar(0x2013)));
-    } else if (w == "lquote") {
-      literal(QString(QChar(0x2018)));
-    } else if (w == "rquote") {
-      literal(QString(QChar(0x2019)));
-    } else if (w == "ldblquote") {
-      literal(QString(QChar(0x201C)));
-    } else if (w == "rdblquote") {
-      literal(QString(QChar(0x201D)));
-    } else if (w == "bullet") {
-      literal(QString(QChar(0x2022)));
+    } else if (const QChar c = namedCharacter(w); !c.isNull()) {
+      literal(QString(c));
     }
   }
 
@@ -647,7 +478,7 @@ private:
     flushBytes();
     const QString s(QChar(static_cast<char16_t>(n & 0xFFFF)));
     if (state_.dest == Dest::FontEntry) fontName_ += s;
-    else if (state_.dest == Dest::Text) emitText(s);
+    else emitText(s);
     skip_ = state_.uc;
   }
 
@@ -668,7 +499,7 @@ private:
       fontName_ += decodeCodePage(b, fontCharset_ == 134 ? 936 : codePage_);
       return;
     }
-    if (state_.dest != Dest::Text) return;
+    if (state_.dest != Dest::Text && state_.dest != Dest::FieldInstruction) return;
     emitText(decodeCodePage(b, codePageFor(state_.font >= 0 ? state_.font : defaultFont_)));
   }
 
@@ -676,6 +507,8 @@ private:
   // mark that closes the last paragraph adds no empty one.
   void paragraph() {
     ++pieces_;
+    height_.paragraph(typePixels());
+    paragraphChars_ = 0;
     if (pendingBlock_) cursor_.insertBlock();
     pendingBlock_ = true;
   }
@@ -686,12 +519,35 @@ private:
   }
 
   void emitText(const QString& s) {
+    if (state_.dest == Dest::FieldInstruction && !fields_.empty()) {
+      FieldRead& field = fields_.back();
+      if (field.instruction.size() < kMaxFieldCode) field.instruction += s.left(kMaxFieldCode);
+      return;
+    }
     if (state_.dest != Dest::Text || s.isEmpty()) return;
+    if (state_.hidden) {
+      // Hidden text (an answer, a note to the teacher) is never shown or printed as ordinary text.
+      if (!hiddenCounted_) ++losses_.hidden;
+      hiddenCounted_ = true;
+      return;
+    }
+    // A paragraph too long to lay out is refused before it is put in the document.
+    paragraphChars_ += s.size();
+    if (paragraphChars_ > kMaxParagraphChars) {
+      paragraphTooLong_ = true;
+      return;
+    }
     if (!inRow_) afterRow_ = false;
+    if (!fields_.empty()) fields_.back().shown = true;
+    if (state_.inShape) shapeShown_ = true;
+    height_.text(s, typePixels());
     startPendingBlock();
     ++pieces_;
     cursor_.insertText(s, currentFormat());
   }
+
+  // The size of the current type in pixels on screen.
+  double typePixels() const { return state_.halfPoints > 0 ? state_.halfPoints / 2.0 * 96 / 72 : defaultTypePixels_; }
 
   // The format of the current state, made again only when the state changed.
   const QTextCharFormat& currentFormat() {
@@ -738,100 +594,33 @@ private:
     fontName_.clear();
   }
 
-  // The size a picture is shown at, in pixels: its goal size times its scale when the file gives
-  // one, else its own size; never more than a page can hold, the proportions kept.
-  QSizeF shownSize(QSize natural) const {
-    double w = natural.width(), h = natural.height();
-    if (pictGoalW_ > 0 && pictGoalH_ > 0) {
-      // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
-      // A scale that is not positive is the full size.
-      auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
-      w = pictGoalW_ * percent(pictScaleX_) / 100.0 / kTwipsPerPixel;
-      h = pictGoalH_ * percent(pictScaleY_) / 100.0 / kTwipsPerPixel;
-    }
-    const double over = std::max(w, h) / kMaxPictureShown;
-    if (over > 1) {
-      w /= over;
-      h /= over;
-    }
-    return {w, h};
-  }
-
-  // Decodes no more pixels than the picture is shown with; counts the totals.
-  QImage decode(const QByteArray& bytes, const char* format) {
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader reader(&buf, format);
-    reader.setAutoTransform(false);
-    const QSize natural = reader.size();
-    if (natural.isValid()) {
-      sourcePixels_ += static_cast<long long>(natural.width()) * natural.height();
-      if (sourcePixels_ > kMaxPictureSourcePixels) {
-        tooManyPictures_ = true;
-        return {};
-      }
-      const QSizeF shown = shownSize(natural);
-      const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
-                         std::max(1, static_cast<int>(std::ceil(shown.height()))));
-      if (target.width() < natural.width() && target.height() < natural.height()) reader.setScaledSize(target);
-    }
-    QImage img = reader.read();
-    if (!img.isNull()) {
-      pictureBytes_ += img.sizeInBytes();
-      if (!natural.isValid()) sourcePixels_ += static_cast<long long>(img.width()) * img.height();
-      if (pictureBytes_ > kMaxPictureBytes || sourcePixels_ > kMaxPictureSourcePixels) {
-        tooManyPictures_ = true;
-        return {};
-      }
-    }
-    return img;
-  }
-
   void insertPicture() {
     QByteArray bytes = pictBinary_;
     if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
     pictHex_.clear();
     pictBinary_.clear();
-    QImage img;
-    if (pictKind_ == "dibitmap") {
-      // A device-independent bitmap lacks the file header that makes it a BMP file.
-      QByteArray bmp("BM");
-      const quint32 size = static_cast<quint32>(14 + bytes.size());
-      quint32 offset = 14;
-      if (bytes.size() >= 40) {
-        const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-        const quint32 header = d[0] | d[1] << 8 | d[2] << 16 | static_cast<quint32>(d[3]) << 24;
-        const quint16 bits = static_cast<quint16>(d[14] | d[15] << 8);
-        const quint32 used = d[32] | d[33] << 8 | d[34] << 16 | static_cast<quint32>(d[35]) << 24;
-        const quint32 colours = used ? used : (bits <= 8 ? (1u << bits) : 0);
-        offset += header + colours * 4;
-      }
-      for (quint32 v : {size, 0u, offset})
-        for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
-      img = decode(bmp + bytes, "BMP");
-    } else if (pictKind_ == "wmetafile" || pictKind_ == "emfblip" || pictKind_ == "macpict") {
-      // Metafiles and Macintosh pictures: no reader for them here.
-    } else {
-      img = decode(bytes, nullptr);
-    }
+    const QImage img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_);
     const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
     if (img.isNull()) {
       // A picture format we cannot show is left out, and counted; an object counts once, for itself.
-      if (!state_.inObject && shownHere) ++losses_.pictures;
+      if (!state_.inObject && !state_.inShape && shownHere) ++losses_.pictures;
       return;
     }
     const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
     QTextImageFormat f;
     f.setName(name);
-    const QSizeF shown = shownSize(img.size());
+    const QSizeF shown = shownPictureSize(img.size(), pictGoal_);
     f.setWidth(shown.width());
     f.setHeight(shown.height());
     // The picture group's own state is still current; insert in the enclosing text.
     if (shownHere) {
       startPendingBlock();
       ++pieces_;
+      ++paragraphChars_;
+      height_.picture(shown);
+      if (state_.inShape) shapeShown_ = true;
+      if (!fields_.empty()) fields_.back().shown = true;
       cursor_.insertImage(f);
       if (state_.inObject) objectShown_ = true;
     }
@@ -855,13 +644,20 @@ private:
   int fontCharset_ = kNoCharset;
   int fontIndex_ = -1;
   QByteArray pictHex_, pictBinary_, pictKind_;
-  int pictGoalW_ = 0, pictGoalH_ = 0, pictW_ = 0, pictH_ = 0, pictScaleX_ = 100, pictScaleY_ = 100;
+  rtfdetail::PictureGoal pictGoal_;
   int pictures_ = 0;
-  long long sourcePixels_ = 0, pictureBytes_ = 0;
-  bool tooManyPictures_ = false;
+  PictureTotals pictureTotals_;
   std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
+  bool shapeTextBox_ = false, shapeShown_ = false;
+  std::vector<FieldRead> fields_;
+  bool hiddenCounted_ = false;
+  const double defaultTypePixels_;
+  rtfdetail::HeightEstimate height_;
+  long long paragraphChars_ = 0;
+  bool paragraphTooLong_ = false;
+  static constexpr qsizetype kMaxFieldCode = 64;
   bool inRow_ = false, afterRow_ = false;
   int tablesChanged_ = 0;
   long long pieces_ = 0;
@@ -876,25 +672,19 @@ private:
 
 }  // namespace
 
-QString rtfFaultText(RtfFault fault) {
-  switch (fault) {
-    case RtfFault::NotRtf: break;
-    case RtfFault::TooLarge:
-      return QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
-    case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
-    case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
-  }
-  return QStringLiteral("文件内容不是RTF格式。");
-}
-
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
   if (data.size() > kMaxRtfBytes) return std::unexpected(RtfFault::TooLarge);
   RtfReader reader(data, into);
   reader.run();
-  if (reader.tooManyPictures() || reader.tooManyPieces()) {
+  std::optional<RtfFault> fault;
+  if (reader.tooManyPictures()) fault = RtfFault::TooManyPictures;
+  else if (reader.tooManyPieces()) fault = RtfFault::TooManyPieces;
+  else if (reader.paragraphTooLong()) fault = RtfFault::LongParagraph;
+  else if (reader.tooTall()) fault = RtfFault::TooTall;
+  if (fault) {
     into.clear();
-    return std::unexpected(reader.tooManyPictures() ? RtfFault::TooManyPictures : RtfFault::TooManyPieces);
+    return std::unexpected(*fault);
   }
   if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {
     QTextOption o = into.defaultTextOption();
@@ -902,35 +692,6 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
     into.setDefaultTextOption(o);
   }
   return reader.losses();
-}
-
-int longestUnbrokenRun(const QTextDocument& doc, int cap) {
-  int longest = 0;
-  for (QTextBlock block = doc.begin(); block.isValid() && longest <= cap; block = block.next()) {
-    const QString text = block.text();
-    if (text.size() <= longest) continue;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype last = 0;
-    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
-      longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
-      last = at;
-      if (longest > cap) break;
-    }
-  }
-  return longest;
-}
-
-QString rtfLossMessage(const RtfLosses& losses) {
-  QStringList lines;
-  if (losses.pictures > 0)
-    lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
-  if (losses.tables > 0)
-    lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
-  if (losses.other > 0)
-    lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
-  if (lines.isEmpty()) return {};
-  lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
-  return lines.join(u'\n');
 }
 
 }  // namespace kv

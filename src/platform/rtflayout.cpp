@@ -1,0 +1,50 @@
+// How tall a document read from a file will be on screen, before the text box lays it out.
+#include "platform/rtfinternal.h"
+
+#include <algorithm>
+
+namespace kv::rtfdetail {
+
+namespace {
+// Line spacing of the fonts a document uses, as a multiple of the type size: Chinese fonts take up
+// to about 1.45.
+constexpr double kLineSpacing = 1.5;
+}  // namespace
+
+double fontPixels(const QFont& font) {
+  if (font.pointSizeF() > 0) return font.pointSizeF() * 96 / 72;
+  return font.pixelSize() > 0 ? font.pixelSize() : 16.0;
+}
+
+void HeightEstimate::text(QStringView s, double pixels) {
+  const double narrow = pixels * 0.6, wide = pixels, tall = pixels * kLineSpacing;
+  for (QChar c : s) {
+    if (c == QChar::LineSeparator) {
+      lineHeight_ = std::max(lineHeight_, tall);
+      endLine();
+    } else {
+      // Letters and digits take about six tenths of the type size, Chinese characters all of it.
+      place(c.unicode() < 0x2E80 ? narrow : wide, tall);
+    }
+  }
+}
+
+void HeightEstimate::picture(QSizeF shown) { place(shown.width(), shown.height()); }
+
+void HeightEstimate::paragraph(double pixels) {
+  lineHeight_ = std::max(lineHeight_, pixels * kLineSpacing);
+  endLine();
+}
+
+void HeightEstimate::place(double width, double height) {
+  if (lineWidth_ > 0 && lineWidth_ + width > kLayoutWidth) endLine();
+  lineWidth_ += width;
+  lineHeight_ = std::max(lineHeight_, height);
+}
+
+void HeightEstimate::endLine() {
+  height_ += lineHeight_;
+  lineWidth_ = lineHeight_ = 0;
+}
+
+}  // namespace kv::rtfdetail

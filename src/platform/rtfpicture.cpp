@@ -1,0 +1,151 @@
+// Pictures of an RTF file, decoded within what a school PC can spare.
+#include "platform/rtf.h"
+#include "platform/rtfinternal.h"
+
+#include "core/twips.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv::rtfdetail {
+
+QSizeF shownPictureSize(QSize natural, const PictureGoal& goal) {
+  double w = natural.width(), h = natural.height();
+  if (goal.width > 0 && goal.height > 0) {
+    // In floating point: a damaged file's sizes and scales may be anything up to 2^31 each.
+    // A scale that is not positive is the full size.
+    auto percent = [](int p) { return p > 0 ? static_cast<double>(p) : 100.0; };
+    w = goal.width * percent(goal.scaleX) / 100.0 / kTwipsPerPixel;
+    h = goal.height * percent(goal.scaleY) / 100.0 / kTwipsPerPixel;
+  }
+  const double over = std::max(w, h) / kMaxPictureShown;
+  if (over > 1) {
+    w /= over;
+    h /= over;
+  }
+  return {w, h};
+}
+
+std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
+  std::optional<JpegFrame> frame;
+  int scans = 0;
+  qsizetype i = 2;
+  while (i + 1 < n && scans <= kMaxJpegScans) {
+    if (d[i] != 0xFF) {
+      ++i;  // entropy-coded data or damage: on to the next marker
+      continue;
+    }
+    const uchar m = d[i + 1];
+    if (m == 0xFF) {
+      ++i;  // fill byte
+      continue;
+    }
+    i += 2;
+    if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no segment follows
+    if (m == 0xD9) break;                                                            // end of picture
+    if (i + 1 >= n) break;
+    const int length = d[i] << 8 | d[i + 1];
+    if (length < 2) break;
+    const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+    if (sof && !frame && i + 7 < n) {
+      JpegFrame f;
+      f.height = d[i + 3] << 8 | d[i + 4];
+      f.width = d[i + 5] << 8 | d[i + 6];
+      f.components = d[i + 7];
+      f.progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      frame = f;
+    }
+    if (m == 0xDA) ++scans;
+    i += length;
+  }
+  if (frame) frame->scans = scans;
+  return frame;
+}
+
+}  // namespace kv::rtfdetail
+
+namespace kv {
+
+bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, PictureTotals& totals) {
+  const std::optional<rtfdetail::JpegFrame> jpeg = rtfdetail::jpegFrame(bytes);
+  long long pixels = natural.isValid() ? static_cast<long long>(natural.width()) * natural.height() : 0;
+  if (jpeg) pixels = std::max(pixels, static_cast<long long>(jpeg->width) * jpeg->height);
+  totals.sourcePixels += pixels;
+  if (totals.sourcePixels > kMaxPictureSourcePixels) totals.over = true;
+  if (jpeg && (jpeg->progressive || jpeg->scans > 1)) {
+    // Decoded in several scans, a JPEG's coefficients (2 bytes each, a whole picture of them per
+    // component) are all held at once, on top of the picture decoded from them.
+    const long long coefficients = pixels * std::max(1, jpeg->components) * 2;
+    const long long picture = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() * 4 : 0;
+    if (jpeg->scans > kMaxJpegScans || totals.bytes + coefficients + picture > kMaxPictureBytes) totals.over = true;
+  }
+  return !totals.over;
+}
+
+}  // namespace kv
+
+namespace kv::rtfdetail {
+
+QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setAutoTransform(false);
+  const QSize natural = reader.size();
+  QSize decoded = natural;
+  if (natural.isValid()) {
+    const QSizeF shown = shownPictureSize(natural, goal);
+    const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
+                       std::max(1, static_cast<int>(std::ceil(shown.height()))));
+    if (target.width() < natural.width() && target.height() < natural.height()) {
+      reader.setScaledSize(target);
+      decoded = target;
+    }
+  }
+  if (!chargePicture(bytes, natural, decoded, totals)) return {};
+  QImage img = reader.read();
+  if (!img.isNull()) {
+    totals.bytes += img.sizeInBytes();
+    if (!natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
+    if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels) {
+      totals.over = true;
+      return {};
+    }
+  }
+  return img;
+}
+
+QByteArray bmpFromDib(const QByteArray& dib) {
+  // A device-independent bitmap lacks the file header that makes it a BMP file.
+  QByteArray bmp("BM");
+  const quint32 size = static_cast<quint32>(14 + dib.size());
+  quint32 offset = 14;
+  if (dib.size() >= 40) {
+    const auto* d = reinterpret_cast<const uchar*>(dib.constData());
+    const quint32 header = d[0] | d[1] << 8 | d[2] << 16 | static_cast<quint32>(d[3]) << 24;
+    const quint16 bits = static_cast<quint16>(d[14] | d[15] << 8);
+    const quint32 used = d[32] | d[33] << 8 | d[34] << 16 | static_cast<quint32>(d[35]) << 24;
+    const quint32 colours = used ? used : (bits <= 8 ? (1u << bits) : 0);
+    offset += header + colours * 4;
+  }
+  for (quint32 v : {size, 0u, offset})
+    for (int k = 0; k < 4; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return bmp + dib;
+}
+
+QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
+                           PictureTotals& totals) {
+  if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals);
+  // Metafiles and Macintosh pictures: no reader for them here.
+  if (kind == "wmetafile" || kind == "emfblip" || kind == "macpict") return {};
+  return decodePicture(bytes, nullptr, goal, totals);
+}
+
+}  // namespace kv::rtfdetail

@@ -1,0 +1,118 @@
+// What the reader tells of a file: whether it is RTF at all, the destinations it leaves out, and
+// the window's texts for a file refused or read with losses.
+#include "platform/rtf.h"
+#include "platform/rtfinternal.h"
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
+
+namespace kv {
+
+bool looksLikeRtf(const QByteArray& data) {
+  qsizetype i = 0;
+  if (data.startsWith("\xEF\xBB\xBF")) i = 3;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t')) ++i;
+  return data.mid(i, 5) == "{\\rtf";
+}
+
+QString rtfFaultText(RtfFault fault) {
+  switch (fault) {
+    case RtfFault::NotRtf: break;
+    case RtfFault::TooLarge:
+      return QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
+    case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
+    case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
+    case RtfFault::TooTall:
+      // Pages of A4 on screen, about 1100 pixels each, in round hundreds.
+      return QStringLiteral("文件排版后太长（超过约 %1 页），无法打开。")
+          .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
+    case RtfFault::LongParagraph:
+      return QStringLiteral("文件中有一段文字太长（超过 %1 万字），无法打开。").arg(kMaxParagraphChars / 10000);
+  }
+  return QStringLiteral("文件内容不是RTF格式。");
+}
+
+QString rtfLossMessage(const RtfLosses& losses) {
+  QStringList lines;
+  if (losses.pictures > 0)
+    lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
+  if (losses.tables > 0)
+    lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
+  if (losses.other > 0)
+    lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
+  if (losses.textBoxes > 0)
+    lines << QStringLiteral("%1 个文本框只保留了文字，保存时文本框将丢失。").arg(losses.textBoxes);
+  if (losses.hidden > 0)
+    lines << QStringLiteral("%1 处隐藏文字没有显示，保存时将丢失。").arg(losses.hidden);
+  if (lines.isEmpty()) return {};
+  lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
+  return lines.join(u'\n');
+}
+
+int longestUnbrokenRun(const QTextDocument& doc, int cap) {
+  int longest = 0;
+  for (QTextBlock block = doc.begin(); block.isValid() && longest <= cap; block = block.next()) {
+    const QString text = block.text();
+    if (text.size() <= longest) continue;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+      longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
+      last = at;
+      if (longest > cap) break;
+    }
+  }
+  return longest;
+}
+
+}  // namespace kv
+
+namespace kv::rtfdetail {
+
+// Destinations whose text never belongs to the document.  (The numbers of list items, \listtext
+// and \pntext, are written for readers without lists like this one, and are read as text.)
+bool isSkippedDestination(const QByteArray& w) {
+  static const char* const names[] = {
+      "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
+      "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
+      "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
+      "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
+      "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "filetbl",
+      "mmathPr",  "wgrffmtfilter", "userprops", "template", "docvar",     "falt",        "panose",
+      "objclass", "objname", "objalias", "objsect", "objtime"};
+  for (const char* n : names)
+    if (w == n) return true;
+  return false;
+}
+
+// Skipped destinations whose text the reader of the document would miss.
+bool isLostText(const QByteArray& w) {
+  static const char* const names[] = {"header",  "footer",  "headerl",  "headerr",    "headerf",
+                                      "footerl", "footerr", "footerf",  "footnote",   "annotation"};
+  for (const char* n : names)
+    if (w == n) return true;
+  return false;
+}
+
+QChar namedCharacter(const QByteArray& word) {
+  static const std::pair<const char*, char16_t> names[] = {
+      {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+      {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}};
+  for (const auto& [name, c] : names)
+    if (word == name) return QChar(c);
+  return {};
+}
+
+bool fieldIsLost(const QString& instruction, bool shown) {
+  const QString code = instruction.trimmed();
+  const bool formula = code.startsWith(QStringLiteral("EQ"), Qt::CaseInsensitive) &&
+                       (code.size() == 2 || !code[2].isLetterOrNumber());
+  return formula || (!shown && !code.isEmpty());
+}
+
+}  // namespace kv::rtfdetail

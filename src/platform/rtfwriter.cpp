@@ -1,0 +1,173 @@
+// The RTF writer: what the document windows save.  Every non-ASCII character goes out as \uN, pictures
+// as PNG, so that the file reads back the same here and in any word processor.
+#include "platform/rtf.h"
+
+#include "core/twips.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <QVariant>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+struct RunFormat {
+  int font = 0;
+  int halfPoints = 24;
+  bool bold = false, italic = false, underline = false, strike = false;
+  int colour = 0, background = 0;  // entries of the colour table; 0 is the automatic colour
+  bool operator==(const RunFormat&) const = default;
+};
+
+void appendEscaped(QByteArray& out, const QString& text) {
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\\' || u == u'{' || u == u'}') {
+      out += '\\';
+      out += static_cast<char>(u);
+    } else if (u == u'\t') {
+      out += "\\tab ";
+    } else if (u == 0x2028 || u == u'\n' || u == u'\r') {
+      out += "\\line ";
+    } else if (u == 0x2029) {
+      out += "\\par\n";
+    } else if (u >= 0x20 && u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x20) {
+      // Other control characters have no place in a document.
+    } else {
+      // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
+      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
+      out += "\\u" + QByteArray::number(n) + '?';
+    }
+  }
+}
+
+QImage imageOf(const QTextDocument& doc, const QString& name) {
+  const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
+  if (v.canConvert<QImage>()) {
+    QImage img = v.value<QImage>();
+    if (!img.isNull()) return img;
+  }
+  QImage img;
+  if (v.typeId() == QMetaType::QByteArray) img.loadFromData(v.toByteArray());
+  return img;
+}
+
+void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f) {
+  const QImage img = imageOf(doc, f.name());
+  if (img.isNull()) return;
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  const double w = f.width() > 0 ? f.width() : img.width();
+  const double h = f.height() > 0 ? f.height() : img.height();
+  out += "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
+         "\\picwgoal" + QByteArray::number(std::lround(w * kTwipsPerPixel)) + "\\pichgoal" +
+         QByteArray::number(std::lround(h * kTwipsPerPixel)) + "\n";
+  const QByteArray hex = png.toHex();
+  for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
+  out += "}";
+}
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc) {
+  // Fonts in order of first use; the document's default font is always entry 0.
+  std::vector<QString> fonts{doc.defaultFont().family()};
+  auto fontIndex = [&fonts](const QString& family) {
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+      if (fonts[i] == family) return static_cast<int>(i);
+    fonts.push_back(family);
+    return static_cast<int>(fonts.size() - 1);
+  };
+  // Colours in order of first use; entry 0 of the table is the automatic colour.
+  std::vector<QRgb> colours;
+  auto colourIndex = [&colours](const QBrush& b) {
+    if (b.style() == Qt::NoBrush) return 0;
+    const QRgb c = b.color().rgb();
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      if (colours[i] == c) return static_cast<int>(i + 1);
+    colours.push_back(c);
+    return static_cast<int>(colours.size());
+  };
+  auto runFormat = [&](const QTextCharFormat& cf) {
+    const QFont f = cf.font().resolve(doc.defaultFont());
+    RunFormat r;
+    r.font = fontIndex(f.family());
+    const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 12.0;
+    r.halfPoints = static_cast<int>(std::lround(pt * 2));
+    r.bold = f.bold();
+    r.italic = f.italic();
+    r.underline = f.underline();
+    r.strike = f.strikeOut();
+    if (cf.hasProperty(QTextFormat::ForegroundBrush)) r.colour = colourIndex(cf.foreground());
+    if (cf.hasProperty(QTextFormat::BackgroundBrush)) r.background = colourIndex(cf.background());
+    return r;
+  };
+
+  QByteArray body;
+  std::optional<RunFormat> current;
+  bool firstBlock = true;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (!firstBlock) body += "\\par\n";
+    firstBlock = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QTextCharFormat cf = frag.charFormat();
+      if (cf.isImageFormat()) {
+        // One object replacement character stands for each picture.
+        const QTextImageFormat imf = cf.toImageFormat();
+        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf);
+        continue;
+      }
+      const RunFormat r = runFormat(cf);
+      if (!current || !(*current == r)) {
+        body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
+        if (r.bold) body += "\\b";
+        if (r.italic) body += "\\i";
+        if (r.underline) body += "\\ul";
+        if (r.strike) body += "\\strike";
+        if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
+        if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
+        body += ' ';
+        current = r;
+      }
+      appendEscaped(body, frag.text());
+    }
+  }
+
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
+    appendEscaped(out, fonts[i]);
+    out += ";}";
+  }
+  out += "}";
+  if (!colours.empty()) {
+    out += "\n{\\colortbl;";
+    for (QRgb c : colours)
+      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+             QByteArray::number(qBlue(c)) + ';';
+    out += "}";
+  }
+  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  out += body;
+  out += "\\par\n}\n";
+  return out;
+}
+
+}  // namespace kv

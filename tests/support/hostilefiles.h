@@ -1,0 +1,17 @@
+#pragma once
+// Hostile document fixtures shared by the platform and frame tests: a few hundred bytes each.
+#include <QByteArray>
+
+namespace kv::test {
+
+// The start of a JPEG as a hostile file has it: SOI, a frame header of `width` × `height` with
+// `components` components (SOF2, progressive, unless `progressive` is false: SOF0), one Huffman
+// table and `scans` scan headers, each followed by a few bytes of scan data.  With the defaults
+// (16000 × 16000 CMYK, progressive, one scan) it is 171 bytes.
+QByteArray jpegStart(int width = 16000, int height = 16000, int components = 4, bool progressive = true,
+                     int scans = 1);
+
+// An RTF file holding `jpeg` as a \jpegblip picture in hex; with the default JPEG it is 446 bytes.
+QByteArray rtfWithJpeg(const QByteArray& jpeg);
+
+}  // namespace kv::test
