@@ -133,24 +133,41 @@ void CellColumns::highlightBlock(const QString& text) {
     for (const Segment& s : segs)
       if (s.end > s.pad && s.end - s.text < kLongCell) return;
   }
+  // A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and
+  // does not set the columns' width.
+  const auto heading = [&text](const Segment& s) { return s.pad > s.text && text[s.pad - 1] == u'：'; };
   double widest = 0;
   std::vector<double> widths;
   for (const Segment& s : segs) {
     widths.push_back(widthOf(block, base, s.text, s.pad));
-    widest = std::max(widest, widths.back());
+    if (!heading(s)) widest = std::max(widest, widths.back());
   }
   // Columns as wide as the widest item and three blanks, as many as fit, the line shared out
   // among them.
   const double least = widest + 3 * blank;
   const int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, kMaxColumns);
   const double column = usable / columns;
+  int at = 0;              // the column the next item stands in
+  std::size_t before = 0;  // the item before it, while `at` > 0
   for (std::size_t k = 0; k < segs.size(); ++k) {
     const Segment& s = segs[k];
+    if (heading(s)) {
+      // The item before it fills the rest of its line.
+      if (at > 0) {
+        const Segment& p = segs[before];
+        setFormat(p.pad, p.end - p.pad, spacing(padPercent(p, (columns - at + 1) * column - widths[before])));
+      }
+      if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(padPercent(s, line)));
+      at = 0;
+      continue;
+    }
     if (s.end == s.pad) continue;
     // An item wider than a line wraps; its blanks then reach past the line's end, so that the
     // next item starts a line of its own.
-    const double target = widths[k] < column ? column - widths[k] : line;
-    setFormat(s.pad, s.end - s.pad, spacing(padPercent(s, target)));
+    const bool fits = widths[k] < column;
+    setFormat(s.pad, s.end - s.pad, spacing(padPercent(s, fits ? column - widths[k] : line)));
+    at = fits ? (at + 1) % columns : 0;
+    before = k;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -279,7 +280,21 @@ TEST(PaperWindows, PrintingAPaperAndItsKeyToPdf) {
 
   view.runCommand(QStringLiteral("yfth"));
   const Pdf key = printToPdf(view, dir.filePath("key-a4.pdf"), QPageSize(QPageSize::A4));
-  EXPECT_EQ(key.pages(), layOutForPages(*view.richTextBox()->document(), a4Printer())->pageCount());
+  const auto keyPages = layOutForPages(*view.richTextBox()->document(), a4Printer());
+  EXPECT_EQ(key.pages(), keyPages->pageCount());
+  // The key's lines stand in columns too, and each section's heading starts a line of its own.
+  static const QRegularExpression heading(QStringLiteral("[一二三四五六]、[^ ]*："));
+  int headings = 0;
+  for (QTextBlock b = keyPages->begin(); b.isValid(); b = b.next()) {
+    for (auto it = heading.globalMatch(b.text()); it.hasNext();) {
+      const int at = static_cast<int>(it.next().capturedStart());
+      ++headings;
+      bool starts = false;
+      for (int i = 0; i < b.layout()->lineCount(); ++i) starts = starts || b.layout()->lineAt(i).textStart() == at;
+      EXPECT_TRUE(starts) << b.text().mid(at, 10).toStdString();
+    }
+  }
+  EXPECT_EQ(headings, 6);
   EXPECT_TRUE(key.bytes.contains("CJK"));
   EXPECT_GE(key.pages(), 1);
 }
