@@ -1,10 +1,8 @@
 #include "platform/cellcolumns.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -106,7 +104,7 @@ void CellColumns::highlightBlock(const QString& text) {
   // Lines are filled a little short of their width, so that no first word of a further item
   // fits in what is left (that would split the item over two lines).
   const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
-  const double usable = line - std::max(1.0, 0.3 * blank);
+  const double usable = line - std::max(2.0, 0.45 * blank);
   auto padPercent = [&](const Segment& s, double target) {
     const double natural = widthOf(block, base, s.pad, s.end);
     return natural > 0 ? 100 * target / natural : 100;

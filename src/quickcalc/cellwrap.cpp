@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -25,13 +26,22 @@ public:
   // text box: the test compares the watched object with pointers kept from the start and calls
   // nothing on the box unless the event is one it sends while alive.
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if ((e->type() == QEvent::Resize && watched == viewport_) ||
-        (e->type() == QEvent::FontChange && watched == &box_))
-      if (columns_) columns_->rehighlight();
+    if (((e->type() == QEvent::Resize && watched == viewport_) ||
+         (e->type() == QEvent::FontChange && watched == &box_)) &&
+        columns_)
+      relayOut();
     return false;
   }
 
 private:
+  // Lays the columns out now.  New columns change no text: the document does not announce a
+  // change of its content (which would count as an edit of the document, also for one just
+  // opened).
+  void relayOut() {
+    const QSignalBlocker quiet(columns_->document());
+    columns_->rehighlight();
+  }
+
   void follow() {
     QTextDocument* doc = box_.document();
     if (columns_ && columns_->document() == doc) return;
@@ -39,6 +49,7 @@ private:
     // The box wraps at its viewport's width; the document learns a new width only after the
     // viewport's resize has reached the filter, so the width is read from the viewport.
     columns_ = new CellColumns(doc, [this] { return box_.viewport()->width() - 2 * box_.document()->documentMargin(); });
+    relayOut();
   }
 
   QTextEdit& box_;

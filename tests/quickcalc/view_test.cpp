@@ -148,6 +148,10 @@ TEST(TallyvoWindow, TheBoxSetsTheCellsInColumnsNeverSplittingAnItem) {
     sheet += itemCell(i % 2 ? QStringLiteral("3.2 ×11 + 3.2 ×18 + 3.2 ×71") : QStringLiteral("58 ×89 + 58 ×32 - 58 ×21"));
   view.show();
   view.setBoxText(sheet);
+  // Laying the cells out anew is no edit of the document.
+  int edits = 0;
+  QObject::connect(view.richTextBox(), &QTextEdit::textChanged, [&edits] { ++edits; });
+  view.richTextBox()->document()->setModified(false);
   int before = 0;
   for (const int width : {900, 1000, 1500, 2200, 400}) {
     view.resize(width, 640);
@@ -168,6 +172,8 @@ TEST(TallyvoWindow, TheBoxSetsTheCellsInColumnsNeverSplittingAnItem) {
     before = perLine.front();
   }
   EXPECT_EQ(view.richTextBox()->toPlainText(), withLineFeeds(sheet));
+  EXPECT_EQ(edits, 0);
+  EXPECT_FALSE(view.richTextBox()->document()->isModified());
 }
 
 TEST(TallyvoWindow, ASheetPrintsOnAtMostThreeA4PagesInColumns) {
@@ -208,8 +214,14 @@ TEST(TallyvoWindow, ColumnsFollowAnOpenedDocumentAndTheBoxIsDestroyedCleanly) {
   for (int i = 0; i < 12; ++i) cells += itemCell(QStringLiteral("12×3＝"));
   auto* opened = new QTextDocument(box.get());
   opened->setPlainText(cells);
+  opened->setModified(false);
+  int edits = 0;
+  QObject::connect(opened, &QTextDocument::contentsChanged, [&edits] { ++edits; });
   box->setDocument(opened);
   QApplication::processEvents();
+  // Laying out the opened document in columns is no edit of it.
+  EXPECT_EQ(edits, 0);
+  EXPECT_FALSE(opened->isModified());
   const std::vector<int> perLine = cellsPerLine(*box, 12);
   ASSERT_FALSE(perLine.empty());
   EXPECT_GE(perLine.front(), 2);
