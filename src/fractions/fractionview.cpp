@@ -1,6 +1,7 @@
 #include "fractions/fractionview.h"
 
 #include "fractions/calculator.h"
+#include "fractions/gridlayout.h"
 #include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/fonts.h"
@@ -29,40 +30,6 @@ namespace kv {
 namespace {
 
 const QString kCjkFont = QStringLiteral("Noto Sans CJK SC");
-
-// Layout in twips.  Row bases of the label rows and tops of the text boxes.
-constexpr int kRowBase[] = {1800, 4800, 7920};
-constexpr int kBoxTop[] = {240, 2640, 5760};
-constexpr int kBoxHeight[] = {1455, 2055, 2055};
-constexpr int kLabelWidth = 195, kLabelHeight = 315, kPrefixWidth = 165;
-
-// Left of each label per cell, in the order of Lbl.
-constexpr int kLabelLeft[kLabelCount][kCellCount] = {
-    {0, 5760, 120, 5760, 0, 5760},            // o
-    {510, 6510, 630, 6390, 630, 6390},        // a
-    {510, 6480, 630, 6390, 630, 6390},        // b
-    {1155, 7155, 1275, 7035, 1275, 7035},     // c
-    {1860, 7860, 1980, 7740, 1980, 7740},     // d
-    {1890, 7800, 2010, 7770, 2010, 7770},     // e
-    {2475, 8355, 2595, 8355, 2595, 8355},     // f
-    {3060, 8820, 3180, 8820, 3180, 8820},     // g
-    {3090, 8880, 3195, 8850, 3210, 8850},     // h
-    {3675, 9315, 3675, 9315, 3675, 9450},     // i
-    {4290, 9930, 4290, 9930, 4290, 9930},     // j
-    {4275, 9960, 4275, 9915, 4320, 9915},     // k
-    {4650, 10410, 4770, 10410, 4755, 10410},  // L
-    {5250, 10890, 5250, 10890, 5250, 10890},  // m
-    {5250, 10920, 5250, 10890, 5250, 10890},  // n
-};
-// x range of Line1 .. Line5 per cell.
-constexpr int kBarX[5][kCellCount][2] = {
-    {{360, 840}, {6360, 6840}, {480, 960}, {6240, 6720}, {480, 960}, {6240, 6720}},
-    {{1680, 2160}, {7680, 8160}, {1800, 2400}, {7560, 8040}, {1800, 2280}, {7560, 8040}},
-    {{2880, 3360}, {8640, 9120}, {3000, 3480}, {8640, 9120}, {3000, 3480}, {8640, 9120}},
-    {{4080, 4680}, {9720, 10320}, {4080, 4680}, {9720, 10320}, {4080, 4680}, {9720, 10320}},
-    {{5040, 5640}, {10680, 11280}, {5040, 5640}, {10680, 11280}, {5040, 5640}, {10680, 11280}},
-};
-constexpr int kGridRight = 11415, kGridBottom = 8715;
 
 }  // namespace
 
@@ -113,65 +80,24 @@ void FractionSurface::paintEvent(QPaintEvent*) {
   painter.setFont(headingFont);
   painter.drawText(QPointF(0, painter.fontMetrics().ascent()), state_.surfaceText);
 
-  const QFont labelFont = songFont(15.75);
-  const QFontMetricsF metrics(labelFont, this);
+  painter.drawLine(QPointF(px(kDividerX), 0), QPointF(px(kDividerX), px(10680)));
 
-  // The divider between the columns, broken where a long number of the left column's last
-  // fraction reaches across it, so that no digit is struck through.
-  QRegion numbers;
-  for (int i = 0; i < kCellCount; i += 2) {
-    const GridCell& cell = state_.cells[static_cast<size_t>(i)];
-    for (Lbl l : {numeratorOf(5), denominatorOf(5)}) {
-      if (!cell[l].visible || cell[l].caption.isEmpty()) continue;
-      const double centre = px((kBarX[4][i][0] + kBarX[4][i][1]) / 2.0);
-      const double half = metrics.horizontalAdvance(cell[l].caption) / 2 + 1;
-      const int top = kRowBase[i / 2] + (isNumerator(l) ? 0 : 480);
-      numbers += QRectF(centre - half, px(top), 2 * half, px(kLabelHeight)).toAlignedRect();
-    }
-  }
-  painter.save();
-  painter.setClipRegion(QRegion(rect()).subtracted(numbers));
-  painter.drawLine(QPointF(px(5640), 0), QPointF(px(5640), px(10680)));
-  painter.restore();
-
-  painter.setFont(labelFont);
+  QFont labelFont = songFont(kLabelPoints);
   for (int i = 0; i < kCellCount; ++i) {
-    const GridCell& cell = state_.cells[static_cast<size_t>(i)];
-    const int base = kRowBase[i / 2];
-    for (int s = 1; s <= 5; ++s) {
-      if (!cell.bars[static_cast<size_t>(s)]) continue;
-      const double y = px(base + 360);
-      // A bar is at least as long as the wider of its visible numbers.
-      double from = px(kBarX[s - 1][i][0]), to = px(kBarX[s - 1][i][1]);
-      double widest = 0;
-      for (Lbl l : {numeratorOf(s), denominatorOf(s)})
-        if (cell[l].visible) widest = std::max(widest, metrics.horizontalAdvance(cell[l].caption) + px(60));
-      if (widest > to - from) {
-        const double mid = (from + to) / 2;
-        from = mid - widest / 2;
-        to = mid + widest / 2;
-      }
-      painter.drawLine(QPointF(from, y), QPointF(to, y));
-    }
-    for (int l = 0; l < kLabelCount; ++l) {
-      const Lbl lbl = static_cast<Lbl>(l);
-      const GridLabel& label = cell.labels[static_cast<size_t>(l)];
-      if (!label.visible || label.caption.isEmpty()) continue;
-      const int slot = slotOf(lbl);
-      const int top = slot == 0 ? base + 240 : (isNumerator(lbl) ? base : base + 480);
-      const int left = kLabelLeft[l][i];
-      if (lbl == Lbl::o) {
-        painter.drawText(QRectF(px(left), px(top), px(kPrefixWidth) * 40, px(kLabelHeight)),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, label.caption);
-        continue;
-      }
-      // A label sizes itself to its caption; numbers stay centred over their bar.
-      const double centre = slot > 0 ? (kBarX[slot - 1][i][0] + kBarX[slot - 1][i][1]) / 2.0 : left + kLabelWidth / 2.0;
-      const double halfWidth = px(2000);
-      painter.drawText(QRectF(px(centre) - halfWidth, px(top), 2 * halfWidth, px(kLabelHeight)),
-                       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, label.caption);
+    const CellPlacement placed = placeCell(state_.cells[static_cast<size_t>(i)], i, px(1), labelWidth(this));
+    for (const PlacedBar& bar : placed.bars) painter.drawLine(QPointF(bar.from, bar.y), QPointF(bar.to, bar.y));
+    for (const PlacedLabel& label : placed.labels) {
+      labelFont.setPointSizeF(label.points);
+      painter.setFont(labelFont);
+      painter.drawText(label.rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, label.caption);
     }
   }
+}
+
+TextWidth labelWidth(const QPaintDevice* device) {
+  return [device](const QString& text, double points) {
+    return QFontMetricsF(songFont(points), device).horizontalAdvance(text);
+  };
 }
 
 FractionDrillView::FractionDrillView(分数& state, WindowPort& windows)

@@ -2,6 +2,7 @@
 // The Qt view of 分数: menus bound to the window's commands and a surface that paints the grid of
 // stacked fractions from the window's state at its twip positions, scaled to the screen.
 #include "fractions/fractionwindow.h"
+#include "fractions/gridlayout.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 
@@ -20,6 +21,8 @@ namespace kv {
 
 // Twips to device pixels of `w`.
 double twipsToPixels(const QWidget* w, double twips);
+// Widths of the labels' texts as `device` measures them.
+TextWidth labelWidth(const QPaintDevice* device);
 
 class FractionSurface : public QWidget {
   Q_OBJECT

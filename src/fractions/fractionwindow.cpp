@@ -104,11 +104,20 @@ const std::vector<FractionMenuNode>& fractionMenuTree() {
 
 void 打印试题_Click(分数&, FractionPorts& p) {
   const QString typed = p.dlg.inputText(kPrintPrompt, kFractionCaption).trimmed();
-  // An empty answer (also Cancel), a text that is not a number, or a count below 1 prints
-  // nothing; a fractional count prints one page per whole number up to it.
+  // An empty answer (also Cancel) prints nothing without a word: the user chose not to print.
+  // A text that is not a number, or a count below 1, prints nothing and says why; a fractional
+  // count prints one page per whole number up to it.
+  if (typed.isEmpty()) return;
   bool ok = false;
   const double n = typed.toDouble(&ok);
-  if (!ok || !std::isfinite(n) || n < 1) return;
+  if (!ok || !std::isfinite(n)) {
+    p.dlg.message(QStringLiteral("打印数必须是数字！"), kFractionCaption);
+    return;
+  }
+  if (n < 1) {
+    p.dlg.message(QStringLiteral("打印数不能小于1！"), kFractionCaption);
+    return;
+  }
   if (std::floor(n) > kMaxCopies) {
     p.dlg.message(QStringLiteral("打印数不能超过%1！").arg(kMaxCopies), kFractionCaption);
     return;

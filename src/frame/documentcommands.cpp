@@ -394,7 +394,7 @@ void DocumentCommands::pbws_Click(DocumentPorts& p) {
   QTextCharFormat f;
   f.setFontFamilies(QStringList{chosen->family()});
   if (chosen->pointSizeF() > 0) f.setFontPointSize(chosen->pointSizeF());
-  f.setFontWeight(chosen->bold() ? QFont::Bold : QFont::Normal);
+  f.setFontWeight(chosen->weight());
   f.setFontItalic(chosen->italic());
   f.setFontUnderline(chosen->underline());
   f.setFontStrikeOut(chosen->strikeOut());

@@ -1,11 +1,17 @@
 #include "platform/commondialog.h"
 
+#include "platform/cellcolumns.h"
+#include "platform/fontdialog.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace kv {
@@ -24,8 +30,74 @@ QString qtFileFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+QString fileSizeText(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+  // Whole kilobytes, rounded up as the system's explorer shows them, with group separators.
+  const qint64 kb = (bytes + 1023) / 1024;
+  QString digits = QString::number(kb);
+  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+  return digits + QStringLiteral(" KB");
+}
+
+namespace {
+
+// The file dialog's columns in Chinese: Qt's file model writes the folder type, the dates and the
+// sizes by the system's (English) locale and heads the size column "体积".
+class ChineseFileColumns final : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      switch (section) {
+        case 0: return QStringLiteral("名称");
+        case 1: return QStringLiteral("大小");
+        case 2: return QStringLiteral("类型");
+        case 3: return QStringLiteral("修改日期");
+        default: break;
+      }
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files || role != Qt::DisplayRole || index.column() == 0) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QFileInfo info = files->fileInfo(source);
+    switch (index.column()) {
+      case 1: return info.isDir() ? QString() : fileSizeText(info.size());
+      case 2: {
+        if (info.isDir()) return QStringLiteral("文件夹");
+        const QString type = QIdentityProxyModel::data(index, role).toString();
+        // A type the system describes without a Chinese word ("rtf File") is named by its suffix.
+        static const QRegularExpression chinese(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+        if (!type.contains(chinese))
+          return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+        return type;
+      }
+      case 3: return info.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+      default: return QIdentityProxyModel::data(index, role);
+    }
+  }
+};
+
+}  // namespace
+
+void speakChineseInColumns(QFileDialog& dialog) {
+  // Qt's own dialog, on every desktop: its columns are the ones rewritten here.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new ChineseFileColumns(&dialog));
+}
+
 QString QtCommonDialog::openFileName(const QString& filter) {
-  return QFileDialog::getOpenFileName(parent_, QStringLiteral("打开"), QString(), qtFileFilter(filter));
+  QFileDialog dialog(parent_, QStringLiteral("打开"), QString(), qtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  speakChineseInColumns(dialog);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
 }
 
 QString filterSuffix(const QString& qtFilter) {
@@ -48,6 +120,7 @@ QString QtCommonDialog::saveFileName(const QString& filter) {
   QFileDialog dialog(parent_, QStringLiteral("另存为"), QString(), qtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  speakChineseInColumns(dialog);
   // A name typed without a suffix gets the chosen filter's, before the dialog asks whether an
   // existing file may be replaced; otherwise 打开文件 (filter *.rtf) would not list the file.
   dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
@@ -60,21 +133,28 @@ QString QtCommonDialog::saveFileName(const QString& filter) {
 }
 
 std::optional<QFont> QtCommonDialog::chooseFont(const QFont& preset) {
-  bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, preset, parent_, QStringLiteral("字体"));
-  if (!ok) return std::nullopt;
-  return f;
+  FontDialog dialog(preset, parent_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedFont();
+}
+
+void setUpPage(QPagedPaintDevice& printer) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
+                         QPageLayout::Millimeter);
 }
 
 bool QtCommonDialog::print(const QTextDocument& doc, bool selectionOffered) {
   // Without any printer Qt's dialog still offers printing to a PDF file.
   QPrinter printer(QPrinter::HighResolution);
+  setUpPage(printer);
   QPrintDialog dialog(&printer, parent_);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionOffered);
   if (selectionOffered) dialog.setPrintRange(QAbstractPrintDialog::Selection);
   if (dialog.exec() != QDialog::Accepted) return false;
-  doc.print(&printer);
+  printDocument(doc, printer);
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -43,6 +45,16 @@ QString qtFileFilter(const QString& filter);
 QString filterSuffix(const QString& qtFilter);
 // `path` with the filter's suffix added when the typed file name has none.
 QString withFilterSuffix(const QString& path, const QString& qtFilter);
+
+// A file's size as the file dialog shows it: "512 字节", "3 KB", "1,024 KB".
+QString fileSizeText(qint64 bytes);
+// Makes `dialog` Qt's own file dialog with its columns in Chinese (headings, folder type, sizes,
+// dates); the open and save dialogs of the windows go through it.
+void speakChineseInColumns(QFileDialog& dialog);
+
+// The page a document is printed on unless the user picks another: A4 upright, 15 mm margins.
+inline constexpr double kPrintMarginMm = 15;
+void setUpPage(QPagedPaintDevice& printer);
 
 class QtCommonDialog final : public CommonDialogPort {
 public:

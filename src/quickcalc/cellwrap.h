@@ -1,19 +1,18 @@
 #pragma once
 // The sheets and papers run their items on in 82-character cells with no line break between
-// them, and the box wraps them.  Wrapped at the box's own width, a line usually ends inside the
-// text of a cell, so that an item is split over two lines ("3.2 ×11 + 3.2 ×18 + 3.2" and "×71")
-// and the cells after it lose their columns.  This keeps the box's wrap width a whole number of
-// cells wide (as many as fit, at least one), so that every line starts with a cell.
+// them.  On screen, as in print, the box lays each paragraph of cells out in columns (see
+// platform/cellcolumns.h): every line starts with a cell, a line holds as many as fit (up to
+// four), and an item is never split over two lines.
+#include "platform/cellcolumns.h"
+
 class QTextEdit;
 
 namespace kv {
 
-inline constexpr int kCellWidth = 82;
+inline constexpr int kCellWidth = kSheetCell;
 
-// Keeps `box` wrapped at whole cells from now on, following its size and font.
-void wrapAtWholeCells(QTextEdit& box, int cellWidth = kCellWidth);
-
-// The wrap width, in pixels, that the box gets for a viewport `viewportWidth` pixels wide.
-int wholeCellWrapWidth(const QTextEdit& box, int viewportWidth, int cellWidth = kCellWidth);
+// Lays the cells of `box` out in columns from now on, following its width, its font and the
+// document it shows.
+void wrapAtWholeCells(QTextEdit& box);
 
 }  // namespace kv

@@ -38,11 +38,15 @@ TEST(PrintCommand, CopyCounts) {
   struct C {
     const char16_t* typed;
     int pages;          // 0: nothing printed
-    bool message;
+    const char16_t* message;  // what the window says, if anything
   };
-  for (const C& c : {C{u"3", 3, false}, C{u" 2.5 ", 2, false}, C{u"1", 1, false}, C{u"99", 99, false}, C{u"99.5", 99, false},
-                     C{u"", 0, false}, C{u"0", 0, false}, C{u"-2", 0, false}, C{u"abc", 0, false},
-                     C{u"3abc", 0, false}, C{u"0.5", 0, false}, C{u"100", 0, true}, C{u"1e9", 0, true}}) {
+  const char16_t* notANumber = u"打印数必须是数字！";
+  const char16_t* belowOne = u"打印数不能小于1！";
+  const char16_t* tooMany = u"打印数不能超过99！";
+  for (const C& c : {C{u"3", 3, nullptr}, C{u" 2.5 ", 2, nullptr}, C{u"1", 1, nullptr}, C{u"99", 99, nullptr},
+                     C{u"99.5", 99, nullptr}, C{u"", 0, nullptr}, C{u"  ", 0, nullptr}, C{u"0", 0, belowOne},
+                     C{u"-2", 0, belowOne}, C{u"0.5", 0, belowOne}, C{u"abc", 0, notANumber}, C{u"3abc", 0, notANumber},
+                     C{u"100", 0, tooMany}, C{u"1e9", 0, tooMany}}) {
     const QString typed = QString::fromUtf16(c.typed);
     分数 w;
     test::ScriptedRandom rnd;
@@ -53,7 +57,10 @@ TEST(PrintCommand, CopyCounts) {
     打印试题_Click(w, ports);
     EXPECT_EQ(dlg.prompts, QStringList{kPrintPrompt});
     EXPECT_EQ(printer.calls, c.pages ? QList<int>{c.pages} : QList<int>{}) << typed.toStdString();
-    EXPECT_EQ(dlg.messages.size(), c.message ? 1 : 0) << typed.toStdString();
+    EXPECT_EQ(dlg.messages, c.message ? QStringList{QString::fromUtf16(c.message)} : QStringList{}) << typed.toStdString();
+    if (c.message) {
+      EXPECT_EQ(dlg.messageTitles, QStringList{kFractionCaption}) << typed.toStdString();
+    }
   }
 }
 
@@ -164,9 +171,9 @@ TEST(FractionDrillView, PaintsTheGridFromTheState) {
   EXPECT_NE(drawn, blank);
 }
 
-// A long answer of the left column's last fraction reaches across the divider between the
-// columns: the divider is broken there, so no digit is struck through; elsewhere it stands whole.
-TEST(FractionDrillView, TheDividerNeverStrikesThroughANumber) {
+// A long answer of the left column's last fraction would reach across the divider between the
+// columns: it is drawn smaller, clear of it, and the divider stands whole.
+TEST(FractionDrillView, ALongAnswerKeepsClearOfTheDivider) {
   分数 state;
   test::FakeWindows windows;
   FractionDrillView view(state, windows);
@@ -189,17 +196,20 @@ TEST(FractionDrillView, TheDividerNeverStrikesThroughANumber) {
     if (blank.pixel(cx, mid) != ground) x = cx;
   ASSERT_GE(x, 0);
   EXPECT_NEAR(x, twipsToPixels(view.surface(), 5640), 2);
-  // Within the numerator's and the denominator's rows the divider leaves ground between strokes.
+  // Within the numerator's and the denominator's rows the divider is whole and nothing of the
+  // numbers touches it; the numbers are drawn (dark pixels left of it).
   for (int top : {1800, 2280}) {
-    int open = 0;
-    for (int y = static_cast<int>(twipsToPixels(view.surface(), top)) + 1;
-         y < static_cast<int>(twipsToPixels(view.surface(), top + 315)) - 1; ++y)
-      if (drawn.pixel(x, y) == ground) ++open;
-    EXPECT_GT(open, 0) << top;
+    int dark = 0;
+    for (int y = static_cast<int>(twipsToPixels(view.surface(), top));
+         y < static_cast<int>(twipsToPixels(view.surface(), top + 315)); ++y) {
+      EXPECT_EQ(drawn.pixel(x, y), blank.pixel(x, y)) << y;
+      EXPECT_EQ(drawn.pixel(x - 1, y), blank.pixel(x - 1, y)) << y;
+      EXPECT_EQ(drawn.pixel(x + 2, y), blank.pixel(x + 2, y)) << y;
+      for (int cx = x - 60; cx < x - 1; ++cx)
+        if (drawn.pixel(cx, y) != ground) ++dark;
+    }
+    EXPECT_GT(dark, 0) << top;
   }
-  // Away from the numbers the divider is whole.
-  EXPECT_EQ(drawn.pixel(x, mid), blank.pixel(x, mid));
-  EXPECT_NE(drawn.pixel(x, mid), ground);
 }
 
 // The printed page holds the drill filling the page's width, on white: not the whole maximized

@@ -1,14 +1,18 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
+#include "platform/commondialog.h"
+#include "platform/fontdialog.h"
 #include "platform/rtf.h"
 #include "support/scripted.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +254,46 @@ TEST_F(DocumentCommandsTest, FontPresetFromSelectionAndAppliedToIt) {
   box.select(0, 1);
   run(box, QStringLiteral("pbws"));
   EXPECT_NE(formatAt(0).fontWeight(), QFont::Bold);
+}
+
+// 字体 on the program's own font dialog, 确定 pressed without a change: a regular selection
+// stays regular and a bold one bold, in the same face and size.
+TEST_F(DocumentCommandsTest, FontDialogOkAloneChangesNothing) {
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  box.setText(QStringLiteral("一二三四"));
+  {
+    QTextCursor bold(&box.document());
+    bold.setPosition(2);
+    bold.setPosition(4, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setFontWeight(QFont::Bold);
+    bold.mergeCharFormat(f);
+  }
+  auto formatAt = [&box](int pos) {
+    QTextCursor c(&box.document());
+    c.setPosition(pos + 1);
+    return c.charFormat().font().resolve(box.document().defaultFont());
+  };
+  QtCommonDialog qtDialog;
+  DocumentPorts real{dlg, qtDialog, clip, windows, maker};
+  for (const int from : {0, 2}) {
+    const QFont before = formatAt(from);
+    box.select(from, 2);
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* d = qobject_cast<FontDialog*>(QApplication::activeModalWidget())) d->accept();
+    });
+    answer.start(10);
+    DocumentCommands(box).run(QStringLiteral("pbws"), real);
+    for (const int pos : {from, from + 1}) {
+      const QFont after = formatAt(pos);
+      EXPECT_EQ(after.bold(), from == 2) << pos;
+      EXPECT_EQ(after.weight(), before.weight()) << pos;
+      EXPECT_EQ(after.italic(), before.italic()) << pos;
+      EXPECT_EQ(after.family(), before.family()) << pos;
+      EXPECT_EQ(after.pointSizeF(), before.pointSizeF()) << pos;
+    }
+  }
 }
 
 TEST_F(DocumentCommandsTest, InsertPictureOrSayWhyNot) {

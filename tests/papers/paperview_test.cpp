@@ -4,6 +4,7 @@
 #include "papers/paperviews.h"
 #include "papers/register.h"
 #include "platform/appstate.h"
+#include "platform/cellcolumns.h"
 #include "platform/commondialog.h"
 #include "platform/windows.h"
 #include "support/scripted.h"
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -112,11 +114,10 @@ TEST(PaperWindows, NewDocumentMakesAFurtherWindowWithAStateOfItsOwn) {
   delete view;
 }
 
-// For every paragraph of 82-character cells in the box (sections 一 to 四), where its lines begin
-// on screen, in characters into the paragraph.
-std::vector<std::vector<int>> cellLineStarts(QTextEdit& box) {
+// For every paragraph of 82-character cells of `doc` (sections 一 to 四), where its lines begin,
+// in characters into the paragraph, the layout being brought up to date first.
+std::vector<std::vector<int>> cellLineStarts(QTextDocument& doc) {
   QApplication::processEvents();
-  QTextDocument& doc = *box.document();
   std::vector<std::vector<int>> blocks;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     if (b.length() - 1 != 20 * 82) continue;
@@ -128,7 +129,15 @@ std::vector<std::vector<int>> cellLineStarts(QTextEdit& box) {
   return blocks;
 }
 
-TEST(PaperWindows, TheBoxWrapsEveryPaperBetweenCellsNeverInsideAnItem) {
+// The cells of one line, from where the lines start.
+std::vector<int> cellsPerLine(const std::vector<int>& starts, int cells) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    out.push_back(((i + 1 < starts.size() ? starts[i + 1] : cells * 82) - starts[i]) / 82);
+  return out;
+}
+
+TEST(PaperWindows, TheBoxSetsEverySectionInColumnsNeverSplittingAnItem) {
   registerOnce();
   numberMode() = "小数";
   PaperView whole(std::make_unique<试卷出题>());
@@ -138,16 +147,27 @@ TEST(PaperWindows, TheBoxWrapsEveryPaperBetweenCellsNeverInsideAnItem) {
     view->resize(900, 640);  // the windows' first size
     if (auto* w = dynamic_cast<PaperView*>(view)) w->runCommand(QStringLiteral("bmjg"));
     if (auto* f = dynamic_cast<FractionPaperView*>(view)) f->runCommand(QStringLiteral("bmjg"));
-    for (const int width : {900, 1500}) {
+    const QString text = view->richTextBox()->toPlainText();
+    for (const int width : {900, 1500, 600}) {
       view->resize(width, 640);
-      const auto blocks = cellLineStarts(*view->richTextBox());
+      const auto blocks = cellLineStarts(*view->richTextBox()->document());
       ASSERT_EQ(blocks.size(), 4u) << view->windowClass().toStdString();
       for (const auto& starts : blocks) {
         for (int at : starts) EXPECT_EQ(at % 82, 0) << view->windowClass().toStdString() << " at width " << width;
-        // One cell per line where two do not fit, two where they do.
-        EXPECT_EQ(starts.size(), width == 900 ? 20u : 10u);
+        // Every line but the last of a section is full: the columns stand aligned.
+        const std::vector<int> perLine = cellsPerLine(starts, 20);
+        for (std::size_t i = 0; i + 1 < perLine.size(); ++i) EXPECT_EQ(perLine[i], perLine.front());
+        if (width >= 900) {
+          EXPECT_GE(perLine.front(), 2) << view->windowClass().toStdString() << " at width " << width;
+        }
       }
+      // The header stands on one line.
+      QTextBlock header = view->richTextBox()->document()->begin();
+      view->richTextBox()->document()->documentLayout()->blockBoundingRect(header);
+      EXPECT_EQ(header.layout()->lineCount(), 1) << width;
     }
+    // The layout changes nothing of the text.
+    EXPECT_EQ(view->richTextBox()->toPlainText(), text);
   }
 }
 
@@ -162,8 +182,9 @@ public:
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path_);
+    setUpPage(printer);
     printer.setPageSize(size_);
-    doc.print(&printer);
+    printDocument(doc, printer);
     return true;
   }
 
@@ -191,6 +212,49 @@ Pdf printToPdf(DocumentView& view, const QString& path, QPageSize size) {
   return {f.readAll()};
 }
 
+// A printer on A4 as the print command sets it up, writing nowhere.
+QPrinter& a4Printer() {
+  static QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  setUpPage(printer);
+  return printer;
+}
+
+TEST(PaperWindows, AWholeNumberPaperPrintsOnTwoA4PagesInColumns) {
+  registerOnce();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  numberMode() = "整数";
+  for (int paper = 0; paper < 5; ++paper) {
+    PaperView view(std::make_unique<试卷出题>());
+    view.resize(900, 640);
+    view.runCommand(QStringLiteral("bmjg"));
+    const auto pages = layOutForPages(*view.richTextBox()->document(), a4Printer());
+    EXPECT_LE(pages->pageCount(), 2);
+    // Every paragraph is laid out, the last section's too, within those pages.
+    for (QTextBlock b = pages->begin(); b.isValid(); b = b.next()) ASSERT_GT(b.layout()->lineCount(), 0);
+    const QRectF last = pages->documentLayout()->blockBoundingRect(pages->lastBlock());
+    EXPECT_LE(last.bottom(), pages->pageCount() * pages->pageSize().height());
+    // Sections 一 to 四 stand at least two items to a line, in full lines.
+    const auto blocks = cellLineStarts(*pages);
+    ASSERT_EQ(blocks.size(), 4u);
+    for (const auto& starts : blocks) {
+      for (int at : starts) EXPECT_EQ(at % 82, 0);
+      const std::vector<int> perLine = cellsPerLine(starts, 20);
+      EXPECT_GE(perLine.front(), 2);
+      for (std::size_t i = 0; i + 1 < perLine.size(); ++i) EXPECT_EQ(perLine[i], perLine.front());
+    }
+    QTextBlock header = pages->begin();
+    EXPECT_EQ(header.layout()->lineCount(), 1);
+    EXPECT_EQ(pages->toPlainText(), view.richTextBox()->toPlainText());
+    if (paper == 0) {
+      // What is printed is what was laid out.
+      const Pdf pdf = printToPdf(view, dir.filePath("paper.pdf"), QPageSize(QPageSize::A4));
+      EXPECT_EQ(pdf.pages(), pages->pageCount());
+    }
+  }
+}
+
 TEST(PaperWindows, PrintingAPaperAndItsKeyToPdf) {
   registerOnce();
   QTemporaryDir dir;
@@ -204,8 +268,8 @@ TEST(PaperWindows, PrintingAPaperAndItsKeyToPdf) {
   ASSERT_TRUE(a4.bytes.startsWith("%PDF"));
   // The CJK face is embedded, so the Chinese text is printed as glyphs.
   EXPECT_TRUE(a4.bytes.contains("CJK")) << "no CJK font in the PDF";
-  // A whole paper runs over several pages, and a smaller page takes more of them.
-  EXPECT_GE(a4.pages(), 2);
+  // A smaller page takes more pages.
+  EXPECT_GE(a4.pages(), 1);
   EXPECT_GT(a5.pages(), a4.pages());
 
   // Twice the text takes about twice the pages: the pages follow the text, none is cut off.
@@ -216,6 +280,21 @@ TEST(PaperWindows, PrintingAPaperAndItsKeyToPdf) {
 
   view.runCommand(QStringLiteral("yfth"));
   const Pdf key = printToPdf(view, dir.filePath("key-a4.pdf"), QPageSize(QPageSize::A4));
+  const auto keyPages = layOutForPages(*view.richTextBox()->document(), a4Printer());
+  EXPECT_EQ(key.pages(), keyPages->pageCount());
+  // The key's lines stand in columns too, and each section's heading starts a line of its own.
+  static const QRegularExpression heading(QStringLiteral("[一二三四五六]、[^ ]*："));
+  int headings = 0;
+  for (QTextBlock b = keyPages->begin(); b.isValid(); b = b.next()) {
+    for (auto it = heading.globalMatch(b.text()); it.hasNext();) {
+      const int at = static_cast<int>(it.next().capturedStart());
+      ++headings;
+      bool starts = false;
+      for (int i = 0; i < b.layout()->lineCount(); ++i) starts = starts || b.layout()->lineAt(i).textStart() == at;
+      EXPECT_TRUE(starts) << b.text().mid(at, 10).toStdString();
+    }
+  }
+  EXPECT_EQ(headings, 6);
   EXPECT_TRUE(key.bytes.contains("CJK"));
   EXPECT_GE(key.pages(), 1);
 }

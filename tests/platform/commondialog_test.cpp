@@ -1,13 +1,25 @@
 #include "platform/commondialog.h"
+#include "platform/fontdialog.h"
+#include "platform/translations.h"
 #include "support/scripted.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -91,6 +103,162 @@ TEST(CommonDialog, SaveDialogAddsSuffixAndAsksBeforeReplacing) {
   });
   EXPECT_EQ(common.saveFileName(filter), first);
   EXPECT_TRUE(asked);
+}
+
+// Every text a person reads on `dialog` besides the names of files and faces: labels, buttons,
+// group titles, tool tips, menu entries, combo entries and the headings and cells of its views
+// (a view of several columns without its first, the names; `skipView` and the sidebar of
+// places not at all).
+QStringList readableTexts(QWidget& dialog, const QString& skipView = {}) {
+  QStringList out{dialog.windowTitle()};
+  for (const QLabel* w : dialog.findChildren<QLabel*>()) out << w->text();
+  for (const QAbstractButton* w : dialog.findChildren<QAbstractButton*>()) out << w->text() << w->toolTip();
+  for (const QGroupBox* w : dialog.findChildren<QGroupBox*>()) out << w->title();
+  for (const QAction* a : dialog.findChildren<QAction*>()) out << a->text();
+  for (const QComboBox* c : dialog.findChildren<QComboBox*>())
+    if (c->objectName() != QStringLiteral("lookInCombo"))  // the folder's path
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  for (const QAbstractItemView* v : dialog.findChildren<QAbstractItemView*>()) {
+    if (v->objectName() == skipView || v->objectName() == QStringLiteral("sidebar")) continue;
+    if (qobject_cast<const QHeaderView*>(v)) continue;  // read through its view's model
+    const QAbstractItemModel* m = v->model();
+    if (!m) continue;
+    const QModelIndex root = v->rootIndex();
+    const int columns = m->columnCount(root);
+    for (int c = 0; c < columns; ++c) {
+      if (columns > 1) out << m->headerData(c, Qt::Horizontal).toString();
+      if (columns > 1 && c == 0) continue;  // the names
+      for (int r = 0; r < m->rowCount(root); ++r) out << m->index(r, c, root).data().toString();
+    }
+  }
+  return out;
+}
+
+// Texts holding an English word: Latin letters with a small one among them ("Folder", "Dec",
+// "KiB", "Bold"), leaving aside accelerator marks, file patterns ("*.rtf") and abbreviations in
+// capitals ("RTF 文档", "3 KB").
+QStringList englishIn(const QStringList& texts) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]*[a-z][A-Za-z]*"));
+  static const QRegularExpression accelerator(QStringLiteral("\\(&[A-Z]\\)"));
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.\\w+"));
+  QStringList found;
+  for (QString t : texts) {
+    t.remove(accelerator).remove(pattern).remove(u'&');
+    for (auto it = word.globalMatch(t); it.hasNext();)
+      if (it.next().capturedLength() >= 2) {
+        found << t;
+        break;
+      }
+  }
+  return found;
+}
+
+TEST(FontDialog, OpensOnTheSelectionsFontSoThatOkAloneChangesNothing) {
+  ASSERT_TRUE(installChineseTranslations());
+  struct Case {
+    bool bold, italic;
+    const char* style;
+  };
+  for (const Case& c : {Case{false, false, "常规"}, Case{true, false, "粗体"}, Case{false, true, "倾斜"},
+                        Case{true, true, "粗偏斜"}}) {
+    QFont preset(QStringLiteral("Noto Sans Mono CJK SC"));
+    preset.setPointSizeF(10.5);
+    preset.setBold(c.bold);
+    preset.setItalic(c.italic);
+    preset.setUnderline(c.italic);
+    // Through the window's dialog port, as 字体 opens it: 确定 is pressed without a change.
+    QString shownStyle, shownSize, shownFamily;
+    QStringList english;
+    onNextModal<FontDialog>([&](FontDialog* d) {
+      shownStyle = d->findChild<QListWidget*>(QStringLiteral("styles"))->currentItem()->text();
+      shownFamily = d->findChild<QListWidget*>(QStringLiteral("families"))->currentItem()->text();
+      shownSize = d->findChild<QComboBox*>(QStringLiteral("size"))->currentText();
+      english = englishIn(readableTexts(*d, QStringLiteral("families")));
+      d->accept();
+    });
+    QtCommonDialog common;
+    const std::optional<QFont> chosen = common.chooseFont(preset);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(shownStyle, QString::fromUtf8(c.style));
+    EXPECT_EQ(shownFamily, QStringLiteral("Noto Sans Mono CJK SC"));
+    EXPECT_EQ(shownSize, QStringLiteral("10.5"));
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
+    EXPECT_EQ(chosen->bold(), c.bold);
+    EXPECT_EQ(chosen->weight(), preset.weight());
+    EXPECT_EQ(chosen->italic(), c.italic);
+    EXPECT_EQ(chosen->underline(), c.italic);
+    EXPECT_FALSE(chosen->strikeOut());
+    EXPECT_EQ(chosen->pointSizeF(), 10.5);
+    EXPECT_EQ(chosen->family(), preset.family());
+  }
+}
+
+TEST(FontDialog, AppliesTheChosenStyleAndSize) {
+  QFont preset(QStringLiteral("Noto Sans CJK SC"));
+  preset.setPointSizeF(12);
+  FontDialog d(preset);
+  d.findChild<QListWidget*>(QStringLiteral("styles"))->setCurrentRow(2);
+  d.findChild<QComboBox*>(QStringLiteral("size"))->setEditText(QStringLiteral("15.75"));
+  const QFont f = d.selectedFont();
+  EXPECT_TRUE(f.bold());
+  EXPECT_FALSE(f.italic());
+  EXPECT_EQ(f.pointSizeF(), 15.75);
+}
+
+TEST(FileDialog, ColumnsAndTextsAreChinese) {
+  ASSERT_TRUE(installChineseTranslations());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("练习")));
+  QFile f(dir.filePath(QStringLiteral("速算一.rtf")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(3000, 'x'));
+  f.close();
+  QtCommonDialog common;
+  for (const bool save : {false, true}) {
+    QStringList headings, folderRow, fileRow, english;
+    onNextModal<QFileDialog>([&](QFileDialog* fd) {
+      fd->setDirectory(dir.path());
+      auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      // The folder is read in the background: wait until both entries stand in the view.
+      for (int i = 0; i < 200 && tree->model()->rowCount(tree->rootIndex()) < 2; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+      }
+      const QAbstractItemModel* m = tree->model();
+      for (int c = 0; c < m->columnCount(tree->rootIndex()); ++c) headings << m->headerData(c, Qt::Horizontal).toString();
+      for (int r = 0; r < m->rowCount(tree->rootIndex()); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(tree->rootIndex()); ++c) row << m->index(r, c, tree->rootIndex()).data().toString();
+        (row[0] == QStringLiteral("练习") ? folderRow : fileRow) = row;
+      }
+      english = englishIn(readableTexts(*fd, QStringLiteral("listView")) + folderRow.mid(1) + fileRow.mid(1));
+      fd->reject();
+    });
+    if (save)
+      common.saveFileName(QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt"));
+    else
+      common.openFileName(QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt"));
+    EXPECT_EQ(headings, (QStringList{"名称", "大小", "类型", "修改日期"}));
+    ASSERT_EQ(folderRow.size(), 4);
+    ASSERT_EQ(fileRow.size(), 4);
+    EXPECT_EQ(folderRow[2], QStringLiteral("文件夹"));
+    EXPECT_EQ(fileRow[1], QStringLiteral("3 KB"));
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    EXPECT_TRUE(fileRow[3].startsWith(today)) << fileRow[3].toStdString();
+    EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
+  }
+}
+
+TEST(FileDialog, SizesInBytesAndKilobytes) {
+  struct Case {
+    qint64 bytes;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0 字节"}, Case{1023, "1023 字节"}, Case{1024, "1 KB"}, Case{1025, "2 KB"},
+                        Case{3000, "3 KB"}, Case{5 * 1024 * 1024, "5,120 KB"}})
+    EXPECT_EQ(fileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "frame/mainmenu.h"
 #include "frame/mainwindow.h"
 #include "platform/appstate.h"
+#include "platform/cellcolumns.h"
+#include "platform/commondialog.h"
 #include "quickcalc/cellwrap.h"
 #include "quickcalc/register.h"
 #include "quickcalc/tallyvoview.h"
@@ -12,6 +14,8 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -125,7 +129,16 @@ std::vector<int> cellLineStarts(QTextEdit& box) {
   return {};
 }
 
-TEST(TallyvoWindow, TheBoxWrapsBetweenCellsNeverInsideAnItem) {
+// How many cells each line of the first block of cells holds.
+std::vector<int> cellsPerLine(QTextEdit& box, int cells) {
+  const std::vector<int> starts = cellLineStarts(box);
+  std::vector<int> out;
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    out.push_back(((i + 1 < starts.size() ? starts[i + 1] : cells * kCellWidth) - starts[i]) / kCellWidth);
+  return out;
+}
+
+TEST(TallyvoWindow, TheBoxSetsTheCellsInColumnsNeverSplittingAnItem) {
   registerOnce();
   TallyvoView view(std::make_unique<Tallyvo>());
   // Short items and long ones with three signs "×" each: at the window's first size a long item
@@ -135,38 +148,83 @@ TEST(TallyvoWindow, TheBoxWrapsBetweenCellsNeverInsideAnItem) {
     sheet += itemCell(i % 2 ? QStringLiteral("3.2 ×11 + 3.2 ×18 + 3.2 ×71") : QStringLiteral("58 ×89 + 58 ×32 - 58 ×21"));
   view.show();
   view.setBoxText(sheet);
-  struct Case {
-    int width;
-    int cellsPerLine;
-  };
-  for (const Case c : {Case{900, 1}, Case{1000, 1}, Case{1500, 2}, Case{2200, 3}}) {
-    view.resize(c.width, 640);
+  // Laying the cells out anew is no edit of the document.
+  int edits = 0;
+  QObject::connect(view.richTextBox(), &QTextEdit::textChanged, [&edits] { ++edits; });
+  view.richTextBox()->document()->setModified(false);
+  int before = 0;
+  for (const int width : {900, 1000, 1500, 2200, 400}) {
+    view.resize(width, 640);
     const std::vector<int> starts = cellLineStarts(*view.richTextBox());
-    ASSERT_FALSE(starts.empty()) << c.width;
-    for (int at : starts) EXPECT_EQ(at % kCellWidth, 0) << "a line starts inside a cell at width " << c.width;
-    EXPECT_EQ(static_cast<int>(starts.size()), (20 + c.cellsPerLine - 1) / c.cellsPerLine) << c.width;
+    ASSERT_FALSE(starts.empty()) << width;
+    for (int at : starts) EXPECT_EQ(at % kCellWidth, 0) << "a line starts inside a cell at width " << width;
+    const std::vector<int> perLine = cellsPerLine(*view.richTextBox(), 20);
+    ASSERT_FALSE(perLine.empty());
+    for (std::size_t i = 0; i + 1 < perLine.size(); ++i) EXPECT_EQ(perLine[i], perLine.front()) << width;
+    // Two long items to a line at the first size, more in a wider box, at most four.
+    if (width == 900) {
+      EXPECT_GE(perLine.front(), 2);
+    }
+    if (width != 400) {
+      EXPECT_GE(perLine.front(), before) << width;
+    }
+    EXPECT_LE(perLine.front(), 4);
+    before = perLine.front();
   }
-  // A narrower box than one cell keeps one cell per line and scrolls sideways.
-  view.resize(400, 640);
-  for (int at : cellLineStarts(*view.richTextBox())) EXPECT_EQ(at % kCellWidth, 0);
+  EXPECT_EQ(view.richTextBox()->toPlainText(), withLineFeeds(sheet));
+  EXPECT_EQ(edits, 0);
+  EXPECT_FALSE(view.richTextBox()->document()->isModified());
 }
 
-TEST(TallyvoWindow, AWrappedBoxFollowsItsFontAndIsDestroyedCleanly) {
+TEST(TallyvoWindow, ASheetPrintsOnAtMostThreeA4PagesInColumns) {
+  registerOnce();
+  QBuffer nowhere;
+  QPdfWriter printer(&nowhere);
+  setUpPage(printer);
+  for (const NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
+    TallyvoView view(std::make_unique<Tallyvo>());
+    view.show();
+    view.resize(900, 640);
+    numberMode() = isWhole(mode) ? kWhole : kDecimal;
+    view.runCommand(QStringLiteral("bmjg"));
+    ASSERT_EQ(view.state().docText.size(), 9 + 100 * kCellWidth);
+    const std::vector<int> onScreen = cellsPerLine(*view.richTextBox(), 100);
+    ASSERT_FALSE(onScreen.empty());
+    EXPECT_GE(onScreen.front(), 2);
+    const auto pages = layOutForPages(*view.richTextBox()->document(), printer);
+    EXPECT_LE(pages->pageCount(), 3);
+    QTextBlock cells = pages->begin().next();
+    ASSERT_EQ(cells.length() - 1, 100 * kCellWidth);
+    const QTextLayout* lines = cells.layout();
+    ASSERT_GT(lines->lineCount(), 1);
+    const int perLine = lines->lineAt(1).textStart() / kCellWidth;
+    EXPECT_GE(perLine, 2);
+    for (int i = 0; i < lines->lineCount(); ++i) EXPECT_EQ(lines->lineAt(i).textStart(), i * perLine * kCellWidth);
+  }
+}
+
+TEST(TallyvoWindow, ColumnsFollowAnOpenedDocumentAndTheBoxIsDestroyedCleanly) {
   // The box's filter used to ask the box for its viewport on every event, also while the box was
   // being destroyed and no longer a text box (the sanitizer build reports that call).
   auto box = std::make_unique<QTextEdit>();
   wrapAtWholeCells(*box);
-  box->resize(1500, 400);
+  box->resize(900, 400);
   box->show();
+  QString cells;
+  for (int i = 0; i < 12; ++i) cells += itemCell(QStringLiteral("12×3＝"));
+  auto* opened = new QTextDocument(box.get());
+  opened->setPlainText(cells);
+  opened->setModified(false);
+  int edits = 0;
+  QObject::connect(opened, &QTextDocument::contentsChanged, [&edits] { ++edits; });
+  box->setDocument(opened);
   QApplication::processEvents();
-  const int before = box->lineWrapColumnOrWidth();
-  EXPECT_EQ(before, wholeCellWrapWidth(*box, box->viewport()->width()));
-  QFont f = box->font();
-  f.setPointSizeF(f.pointSizeF() * 2);
-  box->setFont(f);
-  box->document()->setDefaultFont(f);
-  QApplication::processEvents();
-  EXPECT_EQ(box->lineWrapColumnOrWidth(), wholeCellWrapWidth(*box, box->viewport()->width()));
+  // Laying out the opened document in columns is no edit of it.
+  EXPECT_EQ(edits, 0);
+  EXPECT_FALSE(opened->isModified());
+  const std::vector<int> perLine = cellsPerLine(*box, 12);
+  ASSERT_FALSE(perLine.empty());
+  EXPECT_GE(perLine.front(), 2);
   box.reset();
   QApplication::processEvents();
 }

@@ -1,0 +1,194 @@
+#include "platform/cellcolumns.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// A block longer than this is no sheet: it is left as it is, so that a huge opened file costs
+// nothing here.
+constexpr int kMaxBlock = 200'000;
+// Cells whose items are at least this long are a sheet's or a key's even where their lengths
+// differ (a key line is as long as its answer makes it).
+constexpr int kLongCell = 40;
+
+struct Segment {
+  int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
+};
+
+// Where no cell width marks the cells, the blanks that end them are runs of this many or more
+// (an item's text may hold two blanks in a row, "867 -  702").
+constexpr int kPadRun = 6;
+
+// The cells of a paragraph of `cell`-character cells, each item's own text without the blanks
+// that fill its cell; none when the paragraph is not such a run of cells.
+std::vector<Segment> fixedCells(const QString& text, int cell) {
+  const int n = static_cast<int>(text.size());
+  if (cell < 2 || n < 2 * cell || n % cell != 0) return {};
+  std::vector<Segment> out;
+  for (int at = 0; at < n; at += cell) {
+    if (text[at + cell - 1] != u' ') return {};
+    int pad = at + cell;
+    while (pad > at && text[pad - 1] == u' ') --pad;
+    out.push_back({at, pad, at + cell});
+  }
+  return out;
+}
+
+// Text and the runs of blanks that end its parts.
+std::vector<Segment> paddedParts(const QString& text) {
+  std::vector<Segment> out;
+  int start = 0;
+  const int n = static_cast<int>(text.size());
+  int i = 0;
+  while (i < n) {
+    if (text[i] != u' ') {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < n && text[j] == u' ') ++j;
+    if (j - i >= kPadRun || (i == 0 && j - i >= 2)) {
+      out.push_back({start, i, j});
+      start = j;
+    }
+    i = j;
+  }
+  if (start < n) out.push_back({start, n, n});
+  return out;
+}
+
+// Width of the block's characters [from, to) in the fonts the document gives them.
+double widthOf(const QTextBlock& block, const QFont& base, int from, int to) {
+  double w = 0;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    const int a = std::max(from, f.position() - block.position());
+    const int b = std::min(to, f.position() - block.position() + f.length());
+    if (a >= b) continue;
+    const QFont font = f.charFormat().font().resolve(base);
+    w += QFontMetricsF(font).horizontalAdvance(block.text().mid(a, b - a));
+  }
+  return w;
+}
+
+QTextCharFormat spacing(double percent) {
+  QTextCharFormat f;
+  f.setFontLetterSpacingType(QFont::PercentageSpacing);
+  f.setFontLetterSpacing(std::max(1.0, percent));
+  return f;
+}
+
+}  // namespace
+
+CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth)
+    : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth) {}
+
+void CellColumns::highlightBlock(const QString& text) {
+  if (text.size() > kMaxBlock || !text.contains(QStringLiteral("  "))) return;
+  std::vector<Segment> segs = fixedCells(text, cellWidth_);
+  const bool cells = !segs.empty();
+  if (!cells) segs = paddedParts(text);
+  const QTextBlock block = currentBlock();
+  const QFont base = document()->defaultFont();
+  const double line = lineWidth_ ? lineWidth_() : 0;
+  if (line <= 0) return;
+  // Lines are filled a little short of their width, so that no first word of a further item
+  // fits in what is left (that would split the item over two lines).
+  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  const double usable = line - std::max(2.0, 0.45 * blank);
+  auto padPercent = [&](const Segment& s, double target) {
+    const double natural = widthOf(block, base, s.pad, s.end);
+    return natural > 0 ? 100 * target / natural : 100;
+  };
+
+  if (!cells && segs.front().text == segs.front().pad) {
+    // A line of labels and blanks to write in: narrowed in proportion to stand on one line.
+    double texts = 0, blanks = 0;
+    for (const Segment& s : segs) {
+      texts += widthOf(block, base, s.text, s.pad);
+      if (s.end < text.size()) blanks += widthOf(block, base, s.pad, s.end);
+    }
+    if (blanks <= 0 || texts + blanks <= usable) return;
+    const double percent = 100 * std::max(0.0, usable - texts) / blanks;
+    for (const Segment& s : segs)
+      if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(percent));
+    return;
+  }
+
+  if (!cells) {
+    // Lines of a key: an item, its answer and blanks to a long width, one after the other.
+    const auto padded = std::count_if(segs.begin(), segs.end(), [](const Segment& s) { return s.end > s.pad; });
+    if (padded < 2) return;
+    for (const Segment& s : segs)
+      if (s.end > s.pad && s.end - s.text < kLongCell) return;
+  }
+  // A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and
+  // does not set the columns' width.
+  const auto heading = [&text](const Segment& s) { return s.pad > s.text && text[s.pad - 1] == u'：'; };
+  double widest = 0;
+  std::vector<double> widths;
+  for (const Segment& s : segs) {
+    widths.push_back(widthOf(block, base, s.text, s.pad));
+    if (!heading(s)) widest = std::max(widest, widths.back());
+  }
+  // Columns as wide as the widest item and three blanks, as many as fit, the line shared out
+  // among them.
+  const double least = widest + 3 * blank;
+  const int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, kMaxColumns);
+  const double column = usable / columns;
+  int at = 0;              // the column the next item stands in
+  std::size_t before = 0;  // the item before it, while `at` > 0
+  for (std::size_t k = 0; k < segs.size(); ++k) {
+    const Segment& s = segs[k];
+    if (heading(s)) {
+      // The item before it fills the rest of its line.
+      if (at > 0) {
+        const Segment& p = segs[before];
+        setFormat(p.pad, p.end - p.pad, spacing(padPercent(p, (columns - at + 1) * column - widths[before])));
+      }
+      if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(padPercent(s, line)));
+      at = 0;
+      continue;
+    }
+    if (s.end == s.pad) continue;
+    // An item wider than a line wraps; its blanks then reach past the line's end, so that the
+    // next item starts a line of its own.
+    const bool fits = widths[k] < column;
+    setFormat(s.pad, s.end - s.pad, spacing(padPercent(s, fits ? column - widths[k] : line)));
+    at = fits ? (at + 1) % columns : 0;
+    before = k;
+  }
+}
+
+std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QPagedPaintDevice& printer) {
+  std::unique_ptr<QTextDocument> pages(doc.clone());
+  // The page in the layout's own pixels; the printer's resolution only scales the painting.
+  const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
+  const QSizeF page = paint.size() * (QFontMetricsF(pages->defaultFont()).fontDpi() / 72.0);
+  pages->setDocumentMargin(0);
+  // The columns are set before the page size: a document is laid out once it has a page size,
+  // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
+  if (const auto* shown = doc.findChild<CellColumns*>()) {
+    auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth());
+    columns->rehighlight();
+  }
+  pages->setPageSize(page);
+  return pages;
+}
+
+void printDocument(const QTextDocument& doc, QPagedPaintDevice& printer) {
+  const std::unique_ptr<QTextDocument> pages = layOutForPages(doc, printer);
+  // A paginated document is printed page by page as laid out, scaled to the printer.
+  pages->print(&printer);
+}
+
+}  // namespace kv

@@ -1,0 +1,49 @@
+#pragma once
+// Sheets and papers run their items on in padded cells (an item's text and blanks up to a fixed
+// width, 82 characters on the sheets and papers) with no line break between them.  In a
+// document face every blank is as wide as a digit, so a cell of 82 characters fills a printed
+// line and a paper of 100 items takes four pages.  The texts must keep their cells (they are
+// saved and copied as they are), so the columns are made in the layout only: the blanks that
+// end each cell are drawn narrower or wider, so that every cell of a paragraph is one column
+// wide and a line holds as many columns as fit (up to four).  A line of labels that begins with
+// blanks (the paper's header "编号：… 学校：…") keeps its blanks in proportion, narrowed so that it
+// stands on one line.
+#include <QSyntaxHighlighter>
+
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace kv {
+
+inline constexpr int kMaxColumns = 4;
+inline constexpr int kSheetCell = 82;  // the cells of the sheets and papers
+
+class CellColumns final : public QSyntaxHighlighter {
+  Q_OBJECT
+public:
+  // `lineWidth` gives the width, in the document's layout pixels, that its lines have; a
+  // paragraph of `cellWidth`-character cells is cut into them, other paragraphs at their long
+  // runs of blanks.
+  CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth = kSheetCell);
+  int cellWidth() const { return cellWidth_; }
+
+protected:
+  void highlightBlock(const QString& text) override;
+
+private:
+  std::function<double()> lineWidth_;
+  int cellWidth_;
+};
+
+// `doc` laid out on the pages of `printer` (its page size, orientation and margins), in columns
+// where `doc` is shown in columns: a copy, paginated, whose page count and lines are those that
+// printDocument prints.
+std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QPagedPaintDevice& printer);
+
+// Prints `doc` on `printer` as layOutForPages lays it out.
+void printDocument(const QTextDocument& doc, QPagedPaintDevice& printer);
+
+}  // namespace kv
