@@ -22,14 +22,6 @@ bool holdsDigit(const QString& t) {
   return false;
 }
 
-// Leading and trailing blanks (the space character only) removed.
-QString withoutBlanks(const QString& t) {
-  qsizetype b = 0, e = t.size();
-  while (b < e && t[b] == QLatin1Char(' ')) ++b;
-  while (e > b && t[e - 1] == QLatin1Char(' ')) --e;
-  return t.mid(b, e - b);
-}
-
 // Two item values are equal only when they are of one kind and hold the same: a number never
 // equals a text.
 bool sameValue(const ItemValue& a, const ItemValue& b) {
@@ -111,15 +103,17 @@ QString markedAnswer(const QString& typed, int section) {
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
-  QString core = typed;
+  // Read as the other sections read a typed answer: "４０米 " is 40米.
+  const QString answer = markedAnswer(typed, 6);
+  QString core = answer;
   if (core.endsWith(kFullStop)) core.chop(1);
   // A full stop or a unit alone occurs in nearly every answer: only a number counts.
   if (!holdsDigit(core)) return false;
-  if (typed == expected || core == expected) return true;
+  if (typed == expected || answer == expected || core == expected) return true;
   if (containsWholeNumbers(expected, core)) return true;
   // Worked out as arithmetic, never run as a script: the value is a number, and a number never
   // equals an answer text ("30+10" against "40米。").
-  const EvalResult r = evaluate(withoutBlanks(typed));
+  const EvalResult r = evaluate(answer);
   return r.ok() && sameValue(ItemValue(r.value), ItemValue(expected));
 }
 

@@ -79,15 +79,17 @@ std::optional<int> parseExamDuration(const QString& text);
 // Seconds as hh:mm:ss (6000 is "01:40:00"); a negative count shows as 00:00:00.
 QString examClockText(qint64 seconds);
 
-// The rule of one section-六 answer: the typed text earns the mark when, with one final "。"
-// removed, it holds a digit and either equals the expected answer or occurs in it.  An arithmetic
+// The rule of one section-六 answer: the typed text, read as `markedAnswer` reads it and with
+// one final "。" removed, earns the mark when it holds a digit and either equals the expected
+// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  An arithmetic
 // value never equals an answer text.  An empty expected answer matches nothing.
 bool WordAnswerMatch(const QString& typed, const QString& expected);
 
-// The typed answer of sections 一 to 五 as it is compared with the expected answer: blanks
-// before and after it dropped, full-width digits and "／" read as their ASCII forms, and in
-// section 四 an "X=" or "x=" before the value dropped.  Nothing else changes, so an unreduced
-// fraction (14/24), a whole number with "/1" and a decimal for a fraction still do not count.
+// A typed answer as it is compared with the expected answer, in every section: blanks before and
+// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 an
+// "X=" or "x=" before the value dropped.  Nothing else changes, so an unreduced fraction (14/24),
+// a whole number with "/1", a decimal for a fraction and a blank inside ("40 米") still do not
+// count.
 QString markedAnswer(const QString& typed, int section);
 
 // What the window shows.  The view copies it to its widgets after every command and copies the

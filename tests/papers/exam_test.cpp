@@ -280,16 +280,27 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"40米。", "40米。", true},     {"40米", "40米。", true},        {"40", "40米。", true},
       {"0米", "40米。", false},       {"。", "40米。", false},         {"米", "40米。", false},
       {"米。", "40米。", false},      {"", "40米。", false},           {"40 米", "40米。", false},
-      {"30+10", "40米。", false},     {"４０米", "40米。", false},     {"40米。。", "40米。", true},
+      {"30+10", "40米。", false},     {"40米。。", "40米。", true},
       {"28万元。", "28万元", true},   {"28万元", "28万元", true},      {"42,63人", "42,63人。", true},
       {"400个。能完成。", "400个。能完成。", true},                    {"40米。", "", false},
-      {"", "", false},                {" 40", "40米。", false},        {"40米。", "41米。", false},
+      {"", "", false},                {"40米。", "41米。", false},
       {"460，532，368 米。", "460，532，368 米。", true},
       // a part of the answer counts only as whole numbers: not a piece of a number
       {"120人", "男生120人，女生32人。", true}, {"2人", "男生120人，女生32人。", false},
       {"20", "男生120人，女生32人。", false},   {"3", "3/8。", false},
       {"3/8", "3/8。", true},                 {"3", "3：2。", false},
       {"25", "25%。", false},                 {"1.5", "1.5米。", true},
+      // read as the other sections read an answer: blanks before and after, full-width digits
+      // and "／" are the same answer; the rule on parts of numbers stays
+      {"４０米", "40米。", true},             {" 40", "40米。", true},
+      {"40米。 ", "40米。", true},            {"\u3000４０米。\u3000", "40米。", true},
+      {"４０", "40米。", true},               {"３／８", "3/8。", true},
+      {" 3/8 ", "3/8。", true},               {"１２０人", "男生120人，女生32人。", true},
+      {"０米", "40米。", false},              {" ０米 ", "40米。", false},
+      {"２０", "男生120人，女生32人。", false}, {"３", "3/8。", false},
+      {"４０ 米", "40米。", false},           {" 。 ", "40米。", false},
+      {"  ", "40米。", false},                {"X=40米", "40米。", false},
+      {"３０+１０", "40米。", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)

@@ -5,7 +5,10 @@
 #include "papers/papercommands.h"
 #include "support/scripted.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 
 namespace kv {
 namespace {
@@ -126,23 +129,213 @@ void checkWholeKey(const QString& key, NumberMode mode, WholeCounts& counts) {
   ++counts.papers;
 }
 
+// The number of decimals a printed number has.
+int decimalsOf(const QString& number) {
+  const auto point = number.indexOf(u'.');
+  return point < 0 ? 0 : static_cast<int>(number.size() - point - 1);
+}
+
+// v rounded to seven significant digits, as whole-number mode writes a value of 1 or more.
+mpq_class sevenDigits(const mpq_class& v) {
+  const mpz_class whole = abs(v.get_num()) / v.get_den();
+  const int digits = whole == 0 ? 1 : static_cast<int>(whole.get_str().size());
+  return roundedTo(v, std::max(0, 7 - digits));
+}
+
+// The fault of one part "formula", sign, number of a word-problem solution line, or "" when it
+// is right.  `last`: the part that ends the line, whose rounding the mode fixes; `estimate`: the
+// whole "大约" answer of whole-number mode, the whole part of the formula's value.
+std::string solutionPartFault(const QString& part, bool decimalMode, bool last, bool estimate) {
+  const auto at = std::max(part.lastIndexOf(u'='), part.lastIndexOf(u'≈'));
+  if (at < 0) return "no sign";
+  const bool equals = part[at] == u'=';
+  const QString number = part.mid(at + 1);
+  const auto exact = exactValue(part.left(at));
+  const auto printed = readExact(number);
+  if (!exact) return "formula not read back";
+  if (!printed || number.contains(u'/')) return "number not read back";
+  if (*printed == *exact) return equals ? "" : "\"≈\" before the exact value";
+  if (equals) return "\"=\" before a value that is not the formula's";
+  const int d = decimalsOf(number);
+  if (estimate) {
+    const mpz_class whole = exact->get_num() / exact->get_den();
+    return d == 0 && *printed == mpq_class(whole) ? "" : "estimate is not the whole part";
+  }
+  if (!last) return *printed == roundedTo(*exact, d) ? "" : "wrongly rounded";
+  // The last number: two decimals in decimal mode and below 1, else seven significant digits.
+  const bool twoDecimals = decimalMode || *exact < 1;
+  if (twoDecimals) return d == 2 && *printed == roundedTo(*exact, 2) ? "" : "not rounded to two decimals";
+  return *printed == sevenDigits(*exact) ? "" : "not rounded to seven significant digits";
+}
+
+// The form of an exact last number: two decimals below 1, no trailing zero otherwise.
+std::string exactFormFault(const QString& part) {
+  const QString number = part.mid(std::max(part.lastIndexOf(u'='), part.lastIndexOf(u'≈')) + 1);
+  const auto v = readExact(number);
+  if (!v || part[part.size() - number.size() - 1] != u'=') return "";
+  if (*v < 1) return decimalsOf(number) == 2 ? "" : "below 1 without two decimals";
+  return number.contains(u'.') && number.endsWith(u'0') ? "trailing zero" : "";
+}
+
+// The answers in words of section 五, judged on the numbers the problem's sentence shows.
+std::string wordAnswerFault(const QString& answer, const QString& sentence) {
+  auto numbers = [](const QString& text) {
+    std::vector<mpq_class> found;
+    static const QRegularExpression number(QStringLiteral("\\d+(\\.\\d+)?"));
+    for (auto it = number.globalMatch(text); it.hasNext();) found.push_back(*readExact(it.next().captured()));
+    return found;
+  };
+  const auto given = numbers(sentence);
+  if (answer.endsWith(QStringLiteral("可以围成一个三角形"))) {
+    // "下面3个数：a、b、c。": a triangle exactly when each length is shorter than the other two.
+    if (given.size() != 4) return "three lengths not found";
+    const mpq_class &a = given[1], &b = given[2], &c = given[3];
+    const bool triangle = a + b > c && a + c > b && b + c > a;
+    return answer.startsWith(QStringLiteral("不")) == !triangle ? "" : "wrong triangle verdict";
+  }
+  if (answer.contains(QStringLiteral("三角形的内角"))) {
+    // "下面4个数：a、b、c、d。哪3个数…": three of the four, each above 0, together 180.
+    const auto angles = numbers(answer);
+    if (angles.size() != 3 || given.size() != 6) return "angles not found";
+    mpq_class sum = 0;
+    for (const mpq_class& x : angles) {
+      if (x <= 0 || std::find(given.begin() + 1, given.begin() + 5, x) == given.begin() + 5) return "angle not given";
+      sum += x;
+    }
+    return sum == 180 ? "" : "angles not 180 together";
+  }
+  return "unknown answer in words";
+}
+
+// The numbered lines "(n)  ..." or "(n)   ..." of a text, by number.
+std::map<int, QString> numberedLines(const QString& text, const QString& gap) {
+  std::map<int, QString> lines;
+  static const QRegularExpression numbered(QStringLiteral("^\\((\\d+)\\)"));
+  for (const QString& line : text.split(CR, Qt::SkipEmptyParts)) {
+    const auto m = numbered.match(line);
+    if (m.hasMatch() && line.mid(m.capturedLength(), gap.size()) == gap)
+      lines[m.captured(1).toInt()] = line.mid(m.capturedLength() + gap.size());
+  }
+  return lines;
+}
+
+struct SolutionCounts {
+  int lines = 0, inexact = 0, estimates = 0, inWords = 0;
+};
+
+// The solution lines of sections 五 and 六 of one key, each against its printed formula's exact
+// value; the paper supplies the sentences ("大约", the lengths of a triangle).
+void checkSolutionLines(const QString& paper, const QString& key, NumberMode mode, SolutionCounts& counts) {
+  const bool decimalMode = !isWhole(mode);
+  const QString keyFive = "五、列式计算下面各题：" + CR, keySix = "六、列式求解下面各题：" + CR;
+  const QString paperFive = "五、列式计算下面各题(10%)：" + CR, paperSix = "六、列式求解下面各题(10%)：" + CR;
+  const auto fiveStart = key.indexOf(keyFive), sixStart = key.indexOf(keySix);
+  ASSERT_TRUE(fiveStart >= 0 && sixStart > fiveStart);
+  ASSERT_TRUE(key.endsWith(CR));
+  const auto paperFiveStart = paper.indexOf(paperFive), paperSixStart = paper.indexOf(paperSix);
+  ASSERT_TRUE(paperFiveStart >= 0 && paperSixStart > paperFiveStart);
+  struct Section {
+    QString key, paper;
+  };
+  const Section sections[] = {
+      {key.mid(fiveStart + keyFive.size(), sixStart - fiveStart - keyFive.size()),
+       paper.mid(paperFiveStart, paperSixStart - paperFiveStart)},
+      {key.mid(sixStart + keySix.size()), paper.mid(paperSixStart)}};
+  for (const Section& s : sections) {
+    // Every line of the key is a numbered solution line.
+    const auto lines = numberedLines(s.key, QStringLiteral("   "));
+    ASSERT_EQ(static_cast<qsizetype>(lines.size()), s.key.count(CR)) << s.key.toStdString();
+    ASSERT_EQ(lines.size(), 10u) << s.key.toStdString();
+    const auto sentences = numberedLines(s.paper, QStringLiteral("  "));
+    for (const auto& [n, line] : lines) {
+      ASSERT_TRUE(sentences.count(n)) << "(" << n << ") has no problem on the paper";
+      const QString& sentence = sentences.at(n);
+      ++counts.lines;
+      if (line.contains(QStringLiteral("三角形"))) {
+        ++counts.inWords;
+        EXPECT_EQ(wordAnswerFault(line.trimmed(), sentence), "") << sentence.toStdString() << " | " << line.toStdString();
+        continue;
+      }
+      const bool estimate = !decimalMode && sentence.contains(QStringLiteral("大约"));
+      counts.estimates += estimate;
+      const QStringList parts = line.split(QStringLiteral("    "));
+      for (qsizetype k = 0; k < parts.size(); ++k) {
+        const bool last = k + 1 == parts.size();
+        std::string fault = solutionPartFault(parts[k], decimalMode, last, estimate);
+        if (fault.empty() && last) fault = exactFormFault(parts[k]);
+        EXPECT_EQ(fault, "") << sentence.toStdString() << " | " << line.toStdString();
+      }
+      counts.inexact += line.contains(u'≈');
+    }
+  }
+}
+
 TEST(WholePaperKeyLines, EveryPrintedLineIsItsFormulasExactValueWithItsSign) {
   WholeCounts counts;
+  SolutionCounts solutions;
   for (NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
     for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
       试卷出题 w;
       test::ScriptedRandom rnd(seed * 7919);
       test::ScriptedDialogs dlg;
       ASSERT_TRUE(runPaperCommand("bmjg", w, rnd, dlg, mode));
+      const QString paper = w.docText;
       ASSERT_TRUE(runPaperCommand("yfth", w, rnd, dlg, mode));
       ASSERT_TRUE(dlg.messages.isEmpty());
       checkWholeKey(w.docText, mode, counts);
+      checkSolutionLines(paper, w.docText, mode, solutions);
       if (::testing::Test::HasFailure()) FAIL() << "seed " << seed << (isWhole(mode) ? " whole" : " decimal");
     }
   }
   EXPECT_EQ(counts.lines, counts.papers * 80);
   // The decimal papers hold quotients that never end: "≈" is met, not only "=".
   EXPECT_GT(counts.inexact, 0);
+  // Sections 五 and 六: ten lines each; every kind of line is met.
+  EXPECT_EQ(solutions.lines, counts.papers * 20);
+  EXPECT_GT(solutions.inexact, 0);
+  EXPECT_GT(solutions.estimates, 0);
+  EXPECT_GT(solutions.inWords, 0);
+}
+
+// The solution-line judge itself, on lines whose right form is known.
+TEST(WholePaperKeyLines, SolutionLineJudgeKnowsRightFromWrong) {
+  struct Row {
+    const char16_t* part;
+    bool decimalMode, last, estimate;
+    bool right;
+  };
+  const Row rows[] = {
+      {u"[210-(9+1.5)×8]÷1.5=84", true, true, false, true},
+      {u"[210-(9+1.5)×8]÷1.5=63", true, true, false, false},
+      {u"130.9÷(130.9÷17+3.2)≈12.01", true, true, false, true},
+      {u"130.9÷(130.9÷17+3.2)≈12.0", true, true, false, false},
+      {u"130.9÷(130.9÷17+3.2)=12.01", true, true, false, false},
+      {u"[65.2×(7+4)-493.5]÷4≈55.92", true, true, false, false},
+      {u"1÷2=0.50", true, true, false, true},
+      {u"10÷4≈2.50", true, true, false, false},
+      {u"(11+12+14+20+21+17+22)÷7≈16.71429", false, true, false, true},
+      {u"(11+12+14+20+21+17+22)÷7=16.71429", false, true, false, false},
+      {u"(11+12+14+20+21+17+22)÷7≈16.71428", false, true, false, false},
+      {u"(11+12+14+20+21+17+22)÷7≈16.71", false, true, false, false},
+      {u"[700-(50+20)×9]÷20≈3", false, true, true, true},
+      {u"[700-(50+20)×9]÷20≈4", false, true, true, false},
+      {u"1÷3≈0.33", false, true, false, true},
+      {u"（180-31） ÷2  =74.5", false, true, false, true},
+      {u"10÷(3+4)×3=4.29", true, false, false, false},
+      {u"10÷(3+4)×3≈4.29", true, false, false, true},
+      {u"(1.1×1.2) -(9.9 -1.1)=-7.48", true, true, false, true},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(solutionPartFault(QString::fromUtf16(r.part), r.decimalMode, r.last, r.estimate).empty(), r.right)
+        << QString::fromUtf16(r.part).toStdString();
+  EXPECT_EQ(exactFormFault(QStringLiteral("1÷2=0.5")), "below 1 without two decimals");
+  EXPECT_EQ(exactFormFault(QStringLiteral("5÷2=2.50")), "trailing zero");
+  const QString lengths = QStringLiteral("下面3个数：1.7、2.8、1.1。可以围成一个三角形吗？ ");
+  EXPECT_EQ(wordAnswerFault(QStringLiteral("不可以围成一个三角形"), lengths), "");
+  EXPECT_NE(wordAnswerFault(QStringLiteral("可以围成一个三角形"), lengths), "");
+  const QString angles = QStringLiteral("下面4个数：35、60、70、85。哪3个数可以组成三角形的三个内角？ ");
+  EXPECT_EQ(wordAnswerFault(QStringLiteral("35、60、85可以组成三角形的内角"), angles), "");
+  EXPECT_NE(wordAnswerFault(QStringLiteral("35、60、70可以组成三角形的内角"), angles), "");
 }
 
 // A key's fraction: in lowest terms, a whole number without "/1".
