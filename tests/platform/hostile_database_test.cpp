@@ -37,7 +37,9 @@ void exec(const QString& path, const QString& sql) {
 void makeFile(const QString& path, mode_t mode, const QByteArray& content = {}) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_TRUNC, mode);
   ASSERT_GE(fd, 0);
-  if (!content.isEmpty()) ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+  if (!content.isEmpty()) {
+    ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+  }
   ::fchmod(fd, mode);
   ::close(fd);
 }
