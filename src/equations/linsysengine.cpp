@@ -131,6 +131,8 @@ QString explicitEquationProducts(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
+    // A "＋" that opens a side or a bracket only says the term is positive.
+    if (c == kPlus && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
     const bool prevValue = isDigit(prev) || prev == u'.' || prev == u')' || prev == u']' || prev == u'x' ||
                            prev == u'y';
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
@@ -158,6 +160,7 @@ QString explicitLineProducts(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
+    if (c == kPlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
     if ((c == u'(' || c == u'[') && !prev.isNull() && !isOperator(prev) && prev != u'[' && prev != u'(' &&
         prev != u' ')
       out += kTimes;

@@ -25,6 +25,16 @@ QString badNumber(const QString& e) {
   return {};
 }
 
+// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after x (x3)
+// and a sign straight after "×" or "÷" (x×－2, where the sign belongs in a bracket).
+bool unclearForm(const QString& e) {
+  for (qsizetype i = 1; i < e.size(); ++i) {
+    if (e[i - 1] == u'x' && (isDigit(e[i]) || e[i] == u'.')) return true;
+    if ((e[i - 1] == kTimes || e[i - 1] == kDivide) && isSign(e[i])) return true;
+  }
+  return false;
+}
+
 QString messageFor(const Fault& f, bool ofSystem) {
   switch (f.kind) {
     case Fault::Cancelled:
@@ -95,7 +105,7 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
     return false;
   }
   // One "=" and an x: anything else is no equation in x (x=3=4 is two).
-  if (e.count(u'=') != 1 || !e.contains(u'x')) {
+  if (e.count(u'=') != 1 || !e.contains(u'x') || unclearForm(e)) {
     screen_ += kCheckEquation;
     return false;
   }
@@ -178,6 +188,19 @@ void Engine::squareBrackets(QString& e) {
     if (e.count(u'x') <= 1) {
       workOutGroup(e, u'[', u']');
       continue;
+    }
+    // A square bracket that divides and holds x is multiplied out on its own and becomes a
+    // parenthesis, whose divisor the parentheses stage clears: 6÷[x－(1－x)] is 6÷(1x－1＋1x).
+    if (const qsizetype d = e.indexOf(kDivideS + u'['); d >= 0) {
+      const qsizetype close = e.indexOf(u']', d);
+      QString content = e.mid(d + 2, close - d - 2);
+      if (content.contains(u'x')) {
+        if (content.contains(u'(')) content = splitSides(expand(content + QStringLiteral("=0"))).left;
+        if (content.isEmpty()) throw Fault{Fault::Invalid};
+        e = e.left(d + 1) + u'(' + content + u')' + e.mid(close + 1);
+        printStep(e, eqPos);
+        continue;
+      }
     }
     if (e.contains(u'(')) {
       e = expand(e);

@@ -93,6 +93,19 @@ const Case kCases[] = {
     {"a system with every solution", "x+y=1\r2x+2y=2\r", "0x=0  此方程组有无数个解！"},
     {"a coefficient beyond the range", "-9223372036854775808x=1\r", "x=1  数值太大，无法计算！"},
     {"a product beyond the range", "3037000500*3037000500x=1\r", "x=1  数值太大，无法计算！"},
+    // Forms a pupil may type that the working once turned into false lines or refused.
+    {"a plus that opens the right side", "x=+3\r", "\r\nx=3"},
+    {"a plus that opens the left side", "+x=3\r", "\r\nx=3"},
+    {"a plus after the equals sign of a sum", "2x+1=+5\r", "\r\nx=2"},
+    {"a line that opens with a plus", "+5+3\r", "\r\n=8"},
+    {"a plus that opens a bracket", "5+(+3)\r", "\r\n=8"},
+    {"x before its coefficient", "x3=6\r", "x3=6  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"a sign straight after a times", "x*-2=4\r", "x×－2=4  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"a sign straight after a divide", "x\\-2=3\r", "x÷－2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"a square divisor holding x twice", "6\\[x-(1-x)]=2\r", "\r\nx=2"},
+    {"x and y in a divisor", "x-y=1\r6\\(x+y)=2\r", "∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！"},
+    {"x over a bracket holding y", "2x+y=5\rx\\(y+1)=1/2\r", "∣ x=1.5 \r\n     ∣ y=2\r\n       是方程组的解！"},
+    {"a bracket over a bracket holding y", "x+y=3\r(x+1)\\(y+1)=1\r", "∣ x=1.5 \r\n     ∣ y=1.5\r\n       是方程组的解！"},
 };
 
 TEST(LinsysFaults, EachCaseThenAnOrdinaryProblem) {

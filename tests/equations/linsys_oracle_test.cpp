@@ -85,8 +85,9 @@ QString typed(const QString& ascii) {
 // A random line: terms joined by + and -, a term a product or quotient of numbers or groups.
 QString randomLine(std::mt19937& rng) {
   std::uniform_int_distribution<int> terms(1, 4), factors(1, 3), coin(0, 3), op(0, 3);
-  // A line may open with "－", before a number or a bracket.
-  QString line = coin(rng) == 0 ? "-" : "";
+  // A line may open with "－" or "＋", before a number or a bracket.
+  const int opening = coin(rng);
+  QString line = opening == 0 ? "-" : opening == 1 && coin(rng) == 0 ? "+" : "";
   const int n = terms(rng);
   for (int t = 0; t < n; ++t) {
     if (t > 0) line += coin(rng) < 2 ? "+" : "-";
@@ -216,6 +217,7 @@ Piece side(std::mt19937& rng, Piece (*term)(std::mt19937&)) {
   std::uniform_int_distribution<int> count(1, 3), coin(0, 3);
   Piece s = term(rng);
   if (coin(rng) == 0 && !s.text.startsWith("[")) s = {"-" + s.text, negated(s.fn)};
+  else if (coin(rng) == 0) s.text.prepend("+");
   for (int n = count(rng); n > 1; --n) {
     const Piece t = term(rng);
     const bool minus = coin(rng) < 2;
@@ -424,7 +426,7 @@ QString magnitudeText(const mpq_class& v) {
 }
 
 Equation randomEquation(std::mt19937& rng, bool first) {
-  std::uniform_int_distribution<int> shape(0, first ? 3 : 9), coin(0, 1);
+  std::uniform_int_distribution<int> shape(0, first ? 3 : 10), coin(0, 1);
   const Num A = magnitude(rng), B = magnitude(rng), D = magnitude(rng);
   // The right side may open with "－".
   Num C = randomNumber(rng, false);
@@ -465,6 +467,9 @@ Equation randomEquation(std::mt19937& rng, bool first) {
       break;
     case 8:  // x alone on the right: ±B y ± D = x
       e = {-1, sb * B.value, -sd * D.value, signed_(sb, by, true) + signed_(sd, D.text, false) + "=x"};
+      break;
+    case 10:  // D÷(x ± y) = A: x and y in one divisor, x ± y is D/A
+      e = {1, sb, D.value / A.value, D.text + "\\(x" + signed_(sb, "y", false) + ")=" + A.text};
       break;
     default: {  // y/N ± x = C: a bar after y
       const Num n = wholeNumber(rng);
