@@ -79,9 +79,13 @@ CaseOutcome plainSlots(QString f, const char* value, const WordArgs& a) {
   return plain(std::move(f), slotExpression(e, a), writtenArithmetic(e, a));
 }
 CaseOutcome emptyCase() { return CaseOutcome{true, {}, std::nullopt, false, {}}; }
-// A "大约" question in whole-number mode: the whole number of whole operands, divided with
-// truncation; `exact` is the formula's own value, which decides "=" or "≈".
-CaseOutcome estimate(QString f, long long v, QString exact) {
+// A "大约" question in whole-number mode: the quotient of whole operands rounded to the nearest
+// whole number, a half up, as pupils round (四舍五入): 3.5 days are about 4, 7.78 about 8, where a
+// cut quotient would print "≈7" for 7.78.  `exact` is the formula's own value, which decides "="
+// or "≈".
+CaseOutcome estimate(QString f, long long dividend, long long divisor, QString exact) {
+  if (divisor <= 0) return emptyCase();
+  const long long v = (2 * dividend + divisor) / (2 * divisor);
   CaseOutcome c = plain(std::move(f), v, std::move(exact));
   c.wholeEstimate = true;
   return c;
@@ -260,13 +264,13 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
       if (!mode.whole) return plain(f, slotValue(QStringLiteral("(w9-(w1+w2)*w4)/w2"), a).value_or(0), exact);
       const long long left = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]);
       if (left <= 0) return emptyCase();
-      return estimate(f, left / whole(a[2]), exact);
+      return estimate(f, left, whole(a[2]), exact);
     }
     case 86: {
       const QString f = expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a);
       const QString exact = writtenArithmetic(QStringLiteral("w9/(w9/w3+w2)"), a);
       if (!mode.whole) return plain(f, slotValue(QStringLiteral("w9/(w9/w3+w2)"), a).value_or(0), exact);
-      return estimate(f, whole(a[9]) / whole(double(a[9]) / a[3] + a[2]), exact);
+      return estimate(f, whole(a[9]), whole(double(a[9]) / a[3] + a[2]), exact);
     }
     case 87: {
       // The clock times "{w4}时" and "{w4}时{w3}分" must be times of one day.

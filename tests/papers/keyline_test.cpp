@@ -144,7 +144,8 @@ mpq_class sevenDigits(const mpq_class& v) {
 
 // The fault of one part "formula", sign, number of a word-problem solution line, or "" when it
 // is right.  `last`: the part that ends the line, whose rounding the mode fixes; `estimate`: the
-// whole "大约" answer of whole-number mode, the whole part of the formula's value.
+// whole "大约" answer of whole-number mode, the whole number nearest the formula's value (a half
+// rounded up, as pupils round: 四舍五入).
 std::string solutionPartFault(const QString& part, bool decimalMode, bool last, bool estimate) {
   const auto at = std::max(part.lastIndexOf(u'='), part.lastIndexOf(u'≈'));
   if (at < 0) return "no sign";
@@ -158,8 +159,8 @@ std::string solutionPartFault(const QString& part, bool decimalMode, bool last, 
   if (equals) return "\"=\" before a value that is not the formula's";
   const int d = decimalsOf(number);
   if (estimate) {
-    const mpz_class whole = exact->get_num() / exact->get_den();
-    return d == 0 && *printed == mpq_class(whole) ? "" : "estimate is not the whole part";
+    const mpz_class nearest = (2 * exact->get_num() + exact->get_den()) / (2 * exact->get_den());
+    return d == 0 && *printed == mpq_class(nearest) ? "" : "estimate is not the nearest whole number";
   }
   if (!last) return *printed == roundedTo(*exact, d) ? "" : "wrongly rounded";
   // The last number: two decimals in decimal mode and below 1, else seven significant digits.
@@ -317,8 +318,11 @@ TEST(WholePaperKeyLines, SolutionLineJudgeKnowsRightFromWrong) {
       {u"(11+12+14+20+21+17+22)÷7=16.71429", false, true, false, false},
       {u"(11+12+14+20+21+17+22)÷7≈16.71428", false, true, false, false},
       {u"(11+12+14+20+21+17+22)÷7≈16.71", false, true, false, false},
-      {u"[700-(50+20)×9]÷20≈3", false, true, true, true},
-      {u"[700-(50+20)×9]÷20≈4", false, true, true, false},
+      {u"[700-(50+20)×9]÷20≈4", false, true, true, true},
+      {u"[700-(50+20)×9]÷20≈3", false, true, true, false},
+      {u"700÷(700÷10+20)≈8", false, true, true, true},
+      {u"700÷(700÷10+20)≈7", false, true, true, false},
+      {u"[695-(50+20)×9]÷20≈3", false, true, true, true},
       {u"1÷3≈0.33", false, true, false, true},
       {u"（180-31） ÷2  =74.5", false, true, false, true},
       {u"10÷(3+4)×3=4.29", true, false, false, false},

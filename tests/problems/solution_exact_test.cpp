@@ -26,7 +26,8 @@ int decimalsOf(const QString& number) {
 }
 
 // The fault of one printed part "formula", sign, number, or "" when it is right.  `last`: the
-// part that ends the line, whose form the mode fixes; `estimate`: a whole-number "大约" answer.
+// part that ends the line, whose form the mode fixes; `estimate`: a whole-number "大约" answer,
+// the nearest whole number.
 QString faultOf(const QString& part, bool decimalMode, bool last, bool estimate) {
   const qsizetype at = std::max(part.lastIndexOf(u'='), part.lastIndexOf(u'≈'));
   if (at < 0) return QStringLiteral("no result sign");
@@ -47,9 +48,9 @@ QString faultOf(const QString& part, bool decimalMode, bool last, bool estimate)
   } else {
     if (printed == value) return QStringLiteral("\"≈\" before the exact value");
     if (estimate) {
-      // The whole part of the formula's value.
-      const mpz_class whole = value.get_num() / value.get_den();
-      if (d != 0 || printed != mpq_class(whole)) return QStringLiteral("estimate is not the whole part");
+      // The whole number nearest the formula's value, a half rounded up (四舍五入).
+      const mpz_class nearest = (2 * value.get_num() + value.get_den()) / (2 * value.get_den());
+      if (d != 0 || printed != mpq_class(nearest)) return QStringLiteral("estimate is not the nearest whole number");
       return {};
     }
     if (printed != test::geo::roundedTo(value, d)) return QStringLiteral("wrongly rounded");
@@ -227,8 +228,12 @@ TEST(SolutionLinesExact, OracleJudgesKnownLines) {
       {u"(11+12+14+20+21+17+22)÷7=16.71428", false, false, false},
       {u"(11+12+14+20+21+17+22)÷7≈16.71428", false, false, false},
       {u"(11+12+14+20+21+17+22)÷7≈16.71429", false, false, true},
-      {u"[700-(50+20)×9]÷20≈3", false, true, true},
+      {u"[700-(50+20)×9]÷20≈4", false, true, true},
+      {u"[700-(50+20)×9]÷20≈3", false, true, false},
       {u"[700-(50+20)×9]÷20=3", false, true, false},
+      {u"243÷(243÷3+46)≈2", false, true, true},
+      {u"243÷(243÷3+46)≈1", false, true, false},
+      {u"[695-(50+20)×9]÷20≈3", false, true, true},
       {u"[65.2×(7+4)-493.5]÷4≈55.93", true, false, true},
       {u"[65.2×(7+4)-493.5]÷4≈55.92", true, false, false},
       {u"10×(2.5+2.7)=52.00    (62-52.00)÷2.5=4", true, false, true},

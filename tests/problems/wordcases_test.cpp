@@ -151,13 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
         HardRow{"k84_day_zero", withSlots({{11, 84}, {3, 10}, {4, 8}, {5, 500}}), u""},
         HardRow{"k84_day_negative", withSlots({{11, 84}, {3, 10}, {4, 5}, {5, 500}}), u""},
         HardRow{"k84_second_pay_negative", withSlots({{11, 84}, {3, 10}, {4, 9}, {5, 300}}), u""},
-        // A "大约" answer is the whole part of the formula's value, "≈" unless it is that value.
-        HardRow{"k85", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 700}}), u"[700-(50+20)×9]÷20≈3"},
+        // A "大约" answer is the whole number nearest the formula's value, a half rounded up
+        // (3.5 days ≈ 4, 7.78 ≈ 8, 3.25 ≈ 3), "≈" unless it is that value.
+        HardRow{"k85", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 700}}), u"[700-(50+20)×9]÷20≈4"},
+        HardRow{"k85_rounds_down", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 695}}), u"[695-(50+20)×9]÷20≈3"},
+        HardRow{"k85_rounds_up", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 705}}), u"[705-(50+20)×9]÷20≈4"},
         HardRow{"k85_exact", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 8}, {9, 700}}), u"[700-(50+20)×8]÷20=7"},
         HardRow{"k85_negative", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 11}, {9, 700}}), u""},
         // Together they finish the whole job: no days are left to ask for.
         HardRow{"k85_nothing_left", withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 10}, {9, 700}}), u""},
-        HardRow{"k86", withSlots({{11, 86}, {2, 20}, {3, 10}, {9, 700}}), u"700÷(700÷10+20)≈7"},
+        HardRow{"k86", withSlots({{11, 86}, {2, 20}, {3, 10}, {9, 700}}), u"700÷(700÷10+20)≈8"},
+        HardRow{"k86_rounds_down", withSlots({{11, 86}, {2, 230}, {3, 10}, {9, 700}}), u"700÷(700÷10+230)≈2"},
+        HardRow{"k86_half", withSlots({{11, 86}, {2, 130}, {3, 10}, {9, 700}}), u"700÷(700÷10+130)≈4"},
+        HardRow{"k86_below_one", withSlots({{11, 86}, {2, 50}, {3, 2}, {9, 60}}), u"60÷(60÷2+50)≈1"},
         HardRow{"k86_exact", withSlots({{11, 86}, {2, 30}, {3, 10}, {9, 700}}), u"700÷(700÷10+30)=7"},
         HardRow{"k87", withSlots({{11, 87}, {3, 10}, {5, 600}, {6, 400}}), u"10×400-600=3400"},
         HardRow{"k87_no_bridge", withSlots({{11, 87}, {3, 2}, {5, 900}, {6, 400}}), u""},
