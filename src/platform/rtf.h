@@ -45,6 +45,10 @@ inline constexpr double kLayoutWidth = 600;
 // Characters in one paragraph: past this the file is refused.  One paragraph is laid out at once,
 // so its length is what the window stalls for (a few seconds and 150 MB at this length).
 inline constexpr long long kMaxParagraphChars = 2000000;
+// Characters in the whole document: past this the file is refused.  The text box lays out every
+// character, however small its type: 19 million of them in small type held the window nine seconds
+// and took 230 MB.
+inline constexpr long long kMaxDocumentChars = 2000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking
 // anywhere: breaking at word boundaries costs time quadratic in the run's length.
 inline constexpr int kLongUnbrokenRun = 2000;
@@ -80,14 +84,14 @@ QString rtfLossMessage(const RtfLosses& losses);
 QByteArray writeRtf(const QTextDocument& doc);
 
 // Why a content could not be read.
-enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph };
+enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText };
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
 // A content that is not RTF, a file above kMaxRtfBytes, one whose pictures or pieces pass the
-// totals, whose estimated height passes kMaxLaidOutHeight or with a paragraph over
-// kMaxParagraphChars is refused with its fault, and `into` holds nothing of it; otherwise the result tells what
+// totals, whose estimated height passes kMaxLaidOutHeight, with a paragraph over kMaxParagraphChars
+// or more than kMaxDocumentChars characters in all is refused with its fault, and `into` holds nothing of it; otherwise the result tells what
 // the document could not keep.  A document with a very long unbroken run gets
 // QTextOption::WrapAnywhere as its default text option.
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);

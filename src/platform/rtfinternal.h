@@ -37,6 +37,7 @@ struct JpegFrame {
   int width = 0, height = 0, components = 0;
   bool progressive = false;
   int scans = 0;  // counted up to one past kMaxJpegScans
+  bool interleaved = true;  // the first scan holds every component of the frame
 };
 // The frame of a JPEG file; none when `bytes` are not JPEG or hold no frame header.
 std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);

@@ -17,14 +17,16 @@ double fontPixels(const QFont& font) {
 }
 
 void HeightEstimate::text(QStringView s, double pixels) {
-  const double narrow = pixels * 0.6, wide = pixels, tall = pixels * kLineSpacing;
+  // Every character is taken as wide as its type: Chinese characters are, and so are the signs and
+  // shapes (■, ①, →) that Chinese fonts draw full width, and the capitals of many Latin fonts nearly.
+  // Counted narrower, a file of them laid out half again as tall as estimated.
+  const double wide = pixels, tall = pixels * kLineSpacing;
   for (QChar c : s) {
     if (c == QChar::LineSeparator) {
       lineHeight_ = std::max(lineHeight_, tall);
       endLine();
     } else {
-      // Letters and digits take about six tenths of the type size, Chinese characters all of it.
-      place(c.unicode() < 0x2E80 ? narrow : wide, tall);
+      place(wide, tall);
     }
   }
 }

@@ -61,7 +61,12 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
       f.progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
       frame = f;
     }
-    if (m == 0xDA) ++scans;
+    if (m == 0xDA) {
+      // A first scan holding fewer components than the frame makes the decoder keep the whole
+      // picture's coefficients, as a progressive one does.
+      if (scans == 0 && frame && i + 2 < n && d[i + 2] < frame->components) frame->interleaved = false;
+      ++scans;
+    }
     i += length;
   }
   if (frame) frame->scans = scans;
@@ -78,8 +83,8 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
   if (jpeg) pixels = std::max(pixels, static_cast<long long>(jpeg->width) * jpeg->height);
   totals.sourcePixels += pixels;
   if (totals.sourcePixels > kMaxPictureSourcePixels) totals.over = true;
-  if (jpeg && (jpeg->progressive || jpeg->scans > 1)) {
-    // Decoded in several scans, a JPEG's coefficients (2 bytes each, a whole picture of them per
+  if (jpeg && (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)) {
+    // Decoded in several scans (or in one that holds only some of its components), a JPEG's coefficients (2 bytes each, a whole picture of them per
     // component) are all held at once, on top of the picture decoded from them.
     const long long coefficients = pixels * std::max(1, jpeg->components) * 2;
     const long long picture = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() * 4 : 0;

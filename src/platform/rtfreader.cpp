@@ -76,6 +76,8 @@ public:
   // Set when the estimated height passed kMaxLaidOutHeight, or a paragraph kMaxParagraphChars.
   bool tooTall() const { return height_.height() > kMaxLaidOutHeight; }
   bool paragraphTooLong() const { return paragraphTooLong_; }
+  // Set when the document's characters passed kMaxDocumentChars.
+  bool tooMuchText() const { return documentChars_ > kMaxDocumentChars; }
 
   void run() {
     // What is read is no edit to undo: without the undo records a large file reads in half the time.
@@ -83,7 +85,7 @@ public:
     doc_.setUndoRedoEnabled(false);
     cursor_.beginEditBlock();
     while (pos_ < data_.size() && !pictureTotals_.over && pieces_ <= kMaxRtfPieces && !tooTall() &&
-           !paragraphTooLong_) {
+           !paragraphTooLong_ && !tooMuchText()) {
       const char c = data_[pos_];
       if (c == '{') {
         ++pos_;
@@ -533,10 +535,12 @@ private:
     }
     // A paragraph too long to lay out is refused before it is put in the document.
     paragraphChars_ += s.size();
+    documentChars_ += s.size();
     if (paragraphChars_ > kMaxParagraphChars) {
       paragraphTooLong_ = true;
       return;
     }
+    if (tooMuchText()) return;
     if (!inRow_) afterRow_ = false;
     if (!fields_.empty()) fields_.back().shown = true;
     if (state_.inShape) shapeShown_ = true;
@@ -656,6 +660,7 @@ private:
   const double defaultTypePixels_;
   rtfdetail::HeightEstimate height_;
   long long paragraphChars_ = 0;
+  long long documentChars_ = 0;
   bool paragraphTooLong_ = false;
   static constexpr qsizetype kMaxFieldCode = 64;
   bool inRow_ = false, afterRow_ = false;
@@ -681,6 +686,7 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
   if (reader.tooManyPictures()) fault = RtfFault::TooManyPictures;
   else if (reader.tooManyPieces()) fault = RtfFault::TooManyPieces;
   else if (reader.paragraphTooLong()) fault = RtfFault::LongParagraph;
+  else if (reader.tooMuchText()) fault = RtfFault::TooMuchText;
   else if (reader.tooTall()) fault = RtfFault::TooTall;
   if (fault) {
     into.clear();

@@ -33,6 +33,8 @@ QString rtfFaultText(RtfFault fault) {
           .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
     case RtfFault::LongParagraph:
       return QStringLiteral("文件中有一段文字太长（超过 %1 万字），无法打开。").arg(kMaxParagraphChars / 10000);
+    case RtfFault::TooMuchText:
+      return QStringLiteral("文件中的文字太多（超过 %1 万字），无法打开。").arg(kMaxDocumentChars / 10000);
   }
   return QStringLiteral("文件内容不是RTF格式。");
 }

@@ -210,6 +210,16 @@ TEST_F(HostileDocuments, AProgressiveJpegTooLargeToDecodeIsNotInserted) {
                                       QStringLiteral("\n图片太大，这台电脑无法显示。")});
   EXPECT_TRUE(box.document().isEmpty());
 
+  // A baseline picture whose first scan holds one component only is held whole in the same way.
+  const QString single = file(QStringLiteral("single.jpg"));
+  ASSERT_TRUE(writeFile(single, test::jpegStart(15000, 15000, 4, false, 1, 1)));
+  common.openAnswers.push_back(single);
+  DocumentCommands(box).rtcq_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 2);
+  EXPECT_EQ(dlg.messages[1], QStringLiteral("无法插入图片：") + single + QStringLiteral("\n图片太大，这台电脑无法显示。"));
+  EXPECT_TRUE(box.document().isEmpty());
+  dlg.messages.removeLast();
+
   // The same in a document: the file is refused.
   const QString rtf = file(QStringLiteral("huge.rtf"));
   ASSERT_TRUE(writeFile(rtf, test::rtfWithJpeg(test::jpegStart())));

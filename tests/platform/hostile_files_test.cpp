@@ -254,23 +254,32 @@ TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
 }
 
 TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
-  // Close to the size limit: paragraphs of Chinese text with a change of format.
-  QByteArray prose = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}";
+  // Close to the size limit: paragraphs of Chinese text with a change of format, 14 million
+  // characters in all, more than a document may hold: refused in seconds.
+  const QByteArray head = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 SimSun;}}";
   const QByteArray para = "\\pard " + QByteArray("\\'bf\\'da\\'cb\\'e3 12+30=42 ").repeated(20) + "\\b bold\\b0\\par\n";
+  QByteArray prose = head;
   while (prose.size() + para.size() < kMaxRtfBytes - 2) prose += para;
   prose += "}";
   QElapsedTimer clock;
   clock.start();
-  QTextDocument doc;
-  ASSERT_TRUE(readRtf(prose, doc));
-  EXPECT_GT(doc.blockCount(), 50000);
-  std::printf("%lld-byte file: read in %lld ms\n", static_cast<long long>(prose.size()),
+  QTextDocument refused;
+  QString tooMuch;
+  EXPECT_FALSE(readWith(prose, refused, &tooMuch));
+  EXPECT_EQ(tooMuch, QStringLiteral("文件中的文字太多（超过 200 万字），无法打开。"));
+  std::printf("%lld-byte file: refused in %lld ms\n", static_cast<long long>(prose.size()),
               static_cast<long long>(clock.elapsed()));
   EXPECT_LT(clock.elapsed(), 30000);
+  // As much of it as a document may hold is read.
+  clock.restart();
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(head + para.repeated(kMaxDocumentChars / 250) + "}", doc));
+  EXPECT_EQ(doc.blockCount(), kMaxDocumentChars / 250);
+  EXPECT_LT(clock.elapsed(), 30000);
 
-  // Short paragraphs with a change of format at every few characters (eleven pieces a paragraph):
+  // Short paragraphs with a change of format at every character (eleven pieces a paragraph):
   // refused once past the limit of pieces, read in seconds below it.
-  const QByteArray dense = "\\pard" + QByteArray("\\b \\'bf\\'da\\b0  12\\'a1\\'c130 ").repeated(5) + "\\par\n";
+  const QByteArray dense = "\\pard" + QByteArray("\\b \\'bf\\'da\\b0 1").repeated(5) + "\\par\n";
   QByteArray below = "{\\rtf1\\ansicpg936 " + dense.repeated(kMaxRtfPieces / 11 - 10) + "}";
   clock.restart();
   QTextDocument doc2;

@@ -155,6 +155,11 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
       {test::jpegStart(16000, 16000, 4, false, 1), QSize(16000, 16000), true},
       // In several scans, a baseline frame too holds all its coefficients.
       {test::jpegStart(16000, 16000, 4, false, 3), QSize(16000, 16000), false},
+      // So does one whose first scan holds one of its components only (1.75 GB and 23 s for this
+      // 15000² CMYK picture, however small it is shown), whatever follows the scan.
+      {test::jpegStart(15000, 15000, 4, false, 1, 1), QSize(15000, 15000), false},
+      {test::jpegStart(15000, 15000, 3, false, 1, 2), QSize(15000, 15000), false},
+      {test::jpegStart(4000, 4000, 3, false, 1, 1), QSize(4000, 4000), true},
       // 4000 × 4000 RGB: 96 MB of coefficients fit.
       {test::jpegStart(4000, 4000, 3), QSize(4000, 4000), true},
       {test::jpegStart(7000, 7000, 3), QSize(7000, 7000), false},
@@ -194,6 +199,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
 TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const QString tooTall = QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。");
   const QString tooLong = QStringLiteral("文件中有一段文字太长（超过 200 万字），无法打开。");
+  const QString tooMuch = QStringLiteral("文件中的文字太多（超过 200 万字），无法打开。");
   struct Case {
     const char* what;
     QByteArray rtf;
@@ -209,13 +215,24 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const Case cases[] = {
       {"huge type", "{\\rtf1\\fs20000 " + QByteArray("line\\par\n").repeated(1000) + "}", QString()},
       {"360,000 empty paragraphs", "{\\rtf1 " + QByteArray("\\par\n").repeated(360000) + "}", tooTall},
-      {"450,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(450000) + "}", tooTall},
+      // 2.7 million characters: the first bound it passes is the one of the document's characters.
+      {"450,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(450000) + "}", tooMuch},
       {"450,000 line breaks", "{\\rtf1 " + QByteArray("ab\\line ").repeated(450000) + "}", tooTall},
       {"a picture a page tall, 5,000 times", "{\\rtf1 " + tallPicture.repeated(5000) + "}", tooTall},
       {"a picture a page tall, 500 times", "{\\rtf1 " + tallPicture.repeated(500) + "}", QString()},
       {"20 MB on one line", "{\\rtf1 " + QByteArray("abc ").repeated(5000000) + "}", tooLong},
       {"20 MB in one word", "{\\rtf1 " + QByteArray(20000000, 'x') + "}", tooLong},
       {"100,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(100000) + "}", QString()},
+      // Small type lays out as slowly as any: 19 MB of it held the window nine seconds.
+      {"19 MB in small type, ten paragraphs", "{\\rtf1\\fs2 " + (QByteArray(1900000, 'a') + "\\par\n").repeated(10) + "}",
+       tooMuch},
+      {"as many characters as a document may hold", "{\\rtf1 " + (QByteArray(kMaxDocumentChars / 4, 'a') + "\\par\n").repeated(4) + "}",
+       QString()},
+      {"one more", "{\\rtf1 " + (QByteArray(kMaxDocumentChars / 4, 'a') + "\\par\n").repeated(4) + "b}", tooMuch},
+      // Signs that Chinese fonts draw full width (■ in GBK): 2 million of them in 32-point type
+      // lay out 6.3 million pixels tall in a box 880 pixels wide, past what a narrower box can hold.
+      {"full-width signs", "{\\rtf1\\ansi\\ansicpg936\\fs64 " + (QByteArray("\xa1\xf6").repeated(199999) + "\\par\n").repeated(10) + "}",
+       tooTall},
   };
   for (const Case& c : cases) {
     QTextDocument doc;

@@ -9,15 +9,16 @@ QByteArray segment(unsigned char marker, const QByteArray& body) {
 }
 }  // namespace
 
-QByteArray jpegStart(int width, int height, int components, bool progressive, int scans) {
+QByteArray jpegStart(int width, int height, int components, bool progressive, int scans, int scanComponents) {
   QByteArray frame = QByteArray(1, 8) + be16(height) + be16(width) + static_cast<char>(components);
   for (int c = 1; c <= components; ++c) frame += QByteArray(1, static_cast<char>(c)) + '\x11' + '\x00';
   // One table of 110 codes, all eight bits long.
   QByteArray table(1, '\x00');
   table += QByteArray(7, '\0') + static_cast<char>(110) + QByteArray(8, '\0');
   for (int v = 0; v < 110; ++v) table += static_cast<char>(v);
-  QByteArray scan(1, static_cast<char>(components));
-  for (int c = 1; c <= components; ++c) scan += QByteArray(1, static_cast<char>(c)) + '\x00';
+  const int inScan = scanComponents > 0 ? scanComponents : components;
+  QByteArray scan(1, static_cast<char>(inScan));
+  for (int c = 1; c <= inScan; ++c) scan += QByteArray(1, static_cast<char>(c)) + '\x00';
   scan += QByteArray("\x00\x00\x01", 3);  // the first scan of the DC coefficients
   QByteArray out("\xFF\xD8", 2);
   out += segment(progressive ? 0xC2 : 0xC0, frame);

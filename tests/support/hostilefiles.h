@@ -6,10 +6,11 @@ namespace kv::test {
 
 // The start of a JPEG as a hostile file has it: SOI, a frame header of `width` × `height` with
 // `components` components (SOF2, progressive, unless `progressive` is false: SOF0), one Huffman
-// table and `scans` scan headers, each followed by a few bytes of scan data.  With the defaults
-// (16000 × 16000 CMYK, progressive, one scan) it is 171 bytes.
+// table and `scans` scan headers, each followed by a few bytes of scan data.  Each scan holds
+// `scanComponents` of the components (all when 0).  With the defaults (16000 × 16000 CMYK,
+// progressive, one scan) it is 171 bytes.
 QByteArray jpegStart(int width = 16000, int height = 16000, int components = 4, bool progressive = true,
-                     int scans = 1);
+                     int scans = 1, int scanComponents = 0);
 
 // An RTF file holding `jpeg` as a \jpegblip picture in hex; with the default JPEG it is 446 bytes.
 QByteArray rtfWithJpeg(const QByteArray& jpeg);
