@@ -67,6 +67,7 @@ public:
   bool askOkCancel(const QString& prompt) override { return plain_.askOkCancel(prompt); }
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override { plain_.message(text, title); }
+  SaveAnswer askSaveChanges(const QString& prompt) override { return plain_.askSaveChanges(prompt); }
   // Where the input box with this prompt opens, in pixels; none for another prompt.
   static std::optional<QPoint> placeOf(const QString& prompt);
 

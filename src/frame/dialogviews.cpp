@@ -117,19 +117,24 @@ PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_
   text2_ = passwordBox(this, QStringLiteral("Text2"));
   auto* ok = button(this, QStringLiteral("确定"), QStringLiteral("Command1"));
   ok->setDefault(true);
+  purpose_ = new QLabel(form_.purpose(), this);
+  purpose_->setObjectName(QStringLiteral("Purpose"));
+  purpose_->setVisible(!form_.purpose().isEmpty());
   surface_ = new QLabel(this);
   surface_->setObjectName(QStringLiteral("surface"));
   surface_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(surface_, 0, 0, 1, 3);
-  grid->addWidget(l1, 1, 0);
-  grid->addWidget(text1_, 1, 1);
-  grid->addWidget(l2, 2, 0);
-  grid->addWidget(text2_, 2, 1);
-  grid->addWidget(ok, 1, 2, 2, 1);
-  grid->setRowStretch(0, 1);
+  grid->addWidget(purpose_, 0, 0, 1, 3);
+  grid->addWidget(surface_, 1, 0, 1, 3);
+  grid->addWidget(l1, 2, 0);
+  grid->addWidget(text1_, 2, 1);
+  grid->addWidget(l2, 3, 0);
+  grid->addWidget(text2_, 3, 1);
+  grid->addWidget(ok, 2, 2, 2, 1);
+  grid->setRowStretch(1, 1);
   setFixedSize(380, 220);
+  text1_->setFocus();
 
   connect(ok, &QPushButton::clicked, this, [this] {
     form_.Text1 = text1_->text();
@@ -137,6 +142,7 @@ PasswordView::PasswordView(Form11& form) : QWidget(nullptr, kFixedDialog), form_
     runWithLoginPorts(this, [this](LoginPorts& ports) { form_.Command1_Click(ports); });
     text1_->setText(form_.Text1);
     text2_->setText(form_.Text2);
+    if (form_.backToText1) text1_->setFocus();
     showPrinted();
   });
   connect(text2_, &QLineEdit::returnPressed, ok, &QPushButton::click);

@@ -33,6 +33,7 @@ private:
   Form11& form_;
   QLineEdit* text1_;
   QLineEdit* text2_;
+  QLabel* purpose_;
   QLabel* surface_;
 };
 

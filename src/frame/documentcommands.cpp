@@ -232,35 +232,63 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
     return;
   }
   box_.replaceDocument(std::move(doc));
+  box_.document().setModified(false);
   box_.setCaption(file);
   filePath_ = file;
-  boxFromFile_ = true;
-  pathFromFile_ = true;
+  boxHoldsFile_ = true;
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any();
   if (lossyOriginal_) p.dlg.message(QStringLiteral("打开文件：") + file + QStringLiteral("\n") + rtfLossMessage(*read));
 }
 
-void DocumentCommands::wdyw_Click(DocumentPorts& p) {
+void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }
+
+bool DocumentCommands::save(DocumentPorts& p) {
   const QString caption = box_.caption();
   QString target;
   // A caption is a file name only when it is the path this window last opened or saved; a title
   // (also one that the title test does not recognise) is never taken for a file name.  A file
-  // opened with losses is never written over without the dialog, nor is an opened file by the
-  // generators' document that has since taken its place in the box.
+  // opened with losses is never written over without the dialog, nor is a file (opened or saved)
+  // by the generators' document that has since taken its place in the box.
   if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_ &&
-      !lossyOriginal_ && !(pathFromFile_ && !boxFromFile_)) {
+      !lossyOriginal_ && boxHoldsFile_) {
     target = caption;
   } else {
     target = p.common.saveFileName(kDocumentFilter);
-    if (target.isEmpty()) return;
+    if (target.isEmpty()) return false;
   }
-  if (!writeTo(target, p)) return;
+  if (!writeTo(target, p)) return false;
   box_.setCaption(target);
+  box_.document().setModified(false);
   filePath_ = target;
   lossyOriginal_ = false;
-  pathFromFile_ = boxFromFile_;
+  boxHoldsFile_ = true;
+  return true;
+}
+
+void DocumentCommands::generatorReplacedBox() {
+  boxHoldsFile_ = false;
+  box_.document().setModified(!box_.document().isEmpty());
+}
+
+bool DocumentCommands::changed() { return box_.document().isModified(); }
+
+QString saveChangesPrompt(const QString& caption) {
+  return QStringLiteral("是否保存对") + caption + QStringLiteral("的修改？");
+}
+
+bool DocumentCommands::mayClose(DocumentPorts& p) {
+  if (!changed()) return true;
+  switch (p.dlg.askSaveChanges(saveChangesPrompt(box_.caption()))) {
+    case SaveAnswer::Save:
+      return save(p);
+    case SaveAnswer::Discard:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
 }
 
 bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {

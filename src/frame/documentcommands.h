@@ -94,8 +94,19 @@ public:
   // The file last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
 
-  // A generator has just replaced the box's text by its own document.
-  void generatorReplacedBox() { boxFromFile_ = false; }
+  // A generator has just replaced the box's text by its own document: that document is a change
+  // not yet saved (an empty box is none), and it is not the document of the window's file.
+  void generatorReplacedBox();
+
+  // Whether the box holds what no file holds: changed since the last open or save, or made by the
+  // generators and never saved.
+  bool changed();
+  // Before the window closes or the program ends: an unchanged document may go at once; for a
+  // changed one the user chooses 保存 (the window may go only when the save succeeded), 不保存
+  // or 取消 (nothing happens).
+  bool mayClose(DocumentPorts& p);
+  // 保存文件; false when nothing was written (cancelled or failed).
+  bool save(DocumentPorts& p);
 
 private:
   bool writeTo(const QString& path, DocumentPorts& p);
@@ -103,12 +114,14 @@ private:
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.
   bool lossyOriginal_ = false;
-  // Whether the box shows a document read from a file (not one the generators built), and whether
-  // the file at filePath_ holds such a document.  A generator's document never goes over an opened
-  // file without the dialog: the teacher would lose the sheet she opened.
-  bool boxFromFile_ = false;
-  bool pathFromFile_ = false;
+  // Whether the box shows the document of the file at filePath_ (opened from it or saved to it,
+  // edits included).  Once a generator's document has taken its place, 保存文件 asks for a name:
+  // the new problems, or the key of a sheet, must never silently replace the sheet in that file.
+  bool boxHoldsFile_ = false;
 };
+
+// "是否保存对…的修改？" for a window with this caption.
+QString saveChangesPrompt(const QString& caption);
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.

@@ -10,11 +10,19 @@
 #include <QMenuBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace kv {
 
 namespace {
+
+// The document windows now standing, in the order they were built.
+std::vector<DocumentView*>& openViews() {
+  static std::vector<DocumentView*> v;
+  return v;
+}
 
 std::map<QString, std::function<DocumentView*()>>& makers() {
   static std::map<QString, std::function<DocumentView*()>> m;
@@ -58,7 +66,10 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   resize(900, 640);
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
+  openViews().push_back(this);
 }
+
+DocumentView::~DocumentView() { std::erase(openViews(), this); }
 
 void DocumentView::finishMenus() { addMenuNode(menuBar(), documentEditMenu(), menuBinding()); }
 
@@ -75,11 +86,36 @@ MenuBinding DocumentView::menuBinding() {
           {}};
 }
 
-void DocumentView::runDocumentCommand(const QString& control) {
-  const auto dlg = makeDialogPort(this);
-  const auto common = makeCommonDialog(this);
+namespace {
+// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
+template <class F>
+auto withDocumentPorts(QWidget* owner, F f) {
+  const auto dlg = makeDialogPort(owner);
+  const auto common = makeCommonDialog(owner);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker()};
-  commands_.run(control, ports);
+  return f(ports);
+}
+}  // namespace
+
+void DocumentView::runDocumentCommand(const QString& control) {
+  withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
+}
+
+bool DocumentView::mayClose() {
+  if (!commands_.changed()) return true;
+  // The question is about the window in front of the user.
+  showWindow();
+  return withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.mayClose(p); });
+}
+
+bool DocumentView::mayEndProgram() {
+  // A copy, each window looked up again before it is asked about: one may have gone meanwhile.
+  const std::vector<DocumentView*> views = openViews();
+  for (DocumentView* v : views) {
+    if (std::find(openViews().begin(), openViews().end(), v) == openViews().end() || !v->isVisible()) continue;
+    if (!v->mayClose()) return false;
+  }
+  return true;
 }
 
 void DocumentView::setBoxText(const QString& text) {
@@ -126,6 +162,10 @@ void DocumentView::showWindow() {
 void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 
 void DocumentView::closeEvent(QCloseEvent* e) {
+  if (!mayClose()) {
+    e->ignore();
+    return;
+  }
   e->accept();
   windows().show(cls::MainWindow);
 }

@@ -28,8 +28,15 @@ public:
   void setBoxText(const QString& text);
   QString windowClass() const override { return windowClass_; }
 
+  ~DocumentView() override;
+
   // Runs a 文件 or 编辑 command on this window with the program's ports.
   void runDocumentCommand(const QString& control);
+  // Asks about this window's unsaved changes (see DocumentCommands::mayClose).
+  bool mayClose();
+  // Before the program ends: asks about every open document window with unsaved changes, in the
+  // order they were opened; false as soon as one may not go.
+  static bool mayEndProgram();
   DocumentCommands& documentCommands() { return commands_; }
 
   // DocumentBox
@@ -46,7 +53,8 @@ protected:
   void finishMenus();
   // 退出 of this window: ends the program, or for Tallyvo shows the main window.
   virtual void exitCommand();
-  // Closing the window with its window button shows the main window again.
+  // Closing the window with its window button asks about unsaved changes, then shows the main
+  // window again.
   void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -30,10 +30,14 @@ void Form10::Command1_Click(LoginPorts& p) {
 void Form10::Command2_Click(WindowPort& windows) { windows.quit(); }
 
 void Form11::Command1_Click(LoginPorts& p) {
-  if (Text2 != Text1) {
-    printed << kPasswordMismatch;
+  backToText1 = false;
+  // Two different texts, or none at all (a login that opens on an empty Enter guards nothing):
+  // refused with a line on the surface, both boxes empty, typing starts again in the first.
+  if (Text2 != Text1 || Text1.isEmpty()) {
+    printed << (Text2 != Text1 ? kPasswordMismatch : kEmptyPassword);
     Text1.clear();
     Text2.clear();
+    backToText1 = true;
     return;
   }
   const auto result = p.store.replace(Text1);
@@ -43,6 +47,8 @@ void Form11::Command1_Click(LoginPorts& p) {
   }
   Text1.clear();
   Text2.clear();
+  // A change from 密码设置 is confirmed; at the first start the login that follows says enough.
+  if (!showLoginAfter) p.dlg.message(kPasswordChanged);
   p.windows.unload(cls::Password);
   if (showLoginAfter) {
     showLoginAfter = false;
@@ -54,7 +60,10 @@ void Form11::Form_Load() {
   printed.clear();
   Text1.clear();
   Text2.clear();
+  backToText1 = false;
 }
+
+QString Form11::purpose() const { return showLoginAfter ? kFirstStartPurpose : QString(); }
 
 Form11& Form11::defaultWindow() {
   static Form11 w;

@@ -34,6 +34,8 @@ public:
   QStringList printed;
   // Set at the first start of the program: once a password is stored, the login follows.
   bool showLoginAfter = false;
+  // After a refused click the cursor goes back to the first box.
+  bool backToText1 = false;
 
   // "确定": replaces the stored password when both boxes hold the same text.
   void Command1_Click(LoginPorts& p);
@@ -41,6 +43,8 @@ public:
   void Form_Load();
   // The surface's text: the printed lines, one under the other.
   QString surfaceText() const { return printed.join(QStringLiteral("\n")); }
+  // The line above the boxes that says what the dialog is for (at the first start only).
+  QString purpose() const;
 
   static Form11& defaultWindow();
 };
@@ -48,5 +52,8 @@ public:
 inline const QString kWrongPassword = QStringLiteral("密码不对，请重新输入！");
 inline const QString kPasswordMismatch = QStringLiteral("两次输入密码不一致!请重新输入!");
 inline const QString kNoPasswordYet = QStringLiteral("还没有设置密码，请先设置密码。");
+inline const QString kEmptyPassword = QStringLiteral("密码不能为空，请重新输入！");
+inline const QString kFirstStartPurpose = QStringLiteral("首次使用，请设置登录密码");
+inline const QString kPasswordChanged = QStringLiteral("密码已修改");
 
 }  // namespace kv

@@ -139,7 +139,10 @@ void 六年级数学分数试卷::reset() {
   screen.resultsVisible = false;
   screen.nextVisible = false;
   screen.registerVisible = true;
-  // The name stays for the next pupil to change; the countdown label keeps its last text.
+  // The name stays for the next pupil to change.  The countdown of an exam that was left (closed
+  // mid-exam) must not stand frozen over the new one: it is gone until the next exam's first tick.
+  screen.countdown.clear();
+  screen.countdownVisible = false;
   screen.unsaved.clear();
   session_ = ExamSession::NameEntry;
   section_ = 0;
@@ -318,6 +321,11 @@ void 六年级数学分数试卷::tick(ExamPorts& p) {
   const qint64 left = leftMs <= 0 ? 0 : (leftMs + 999) / 1000;
   screen.countdown = kCountdownPrefix + examClockText(left);
   if (leftMs <= 0) handIn(p);
+}
+
+bool 六年级数学分数试卷::mayClose(DialogPort& dlg) const {
+  if (session_ != ExamSession::SectionShown) return true;
+  return dlg.askOkCancel(kExamCloseQuestion);
 }
 
 void 六年级数学分数试卷::close() {

@@ -22,6 +22,7 @@ inline const QString kExamCaption = QStringLiteral("考试无纸化——六年�
 inline const QString kExamDefaultDuration = QStringLiteral("01:40:00");
 inline const QString kExamResultsTitle = QStringLiteral("                   学生考试成绩表");
 inline const QString kExamNameMissing = QStringLiteral("请输入姓名！");
+inline const QString kExamCloseQuestion = QStringLiteral("考试还没有交卷，确定退出吗？");
 inline const QString kExamDurationInvalid =
     QStringLiteral("考试时间不对，请按“时:分:秒”输入大于零、小于24小时的时间，例如 01:40:00！");
 inline const QString kExamStoreFailedDuring = QStringLiteral("\n考试继续进行，但成绩可能没有保存。");
@@ -164,6 +165,9 @@ public:
   void press(int index, ExamPorts& p);
   // The countdown tick, once a second: shows the time left and hands in when none is left.
   void tick(ExamPorts& p);
+  // Whether the window may close: mid-exam (a section shown, not yet handed in) only when the
+  // user confirms that the pupil's exam ends here.
+  bool mayClose(DialogPort& dlg) const;
   // The window is closed: the countdown stops and the exam writes nothing more.
   void close();
   // Tries again to store the handed-in results still held in memory.

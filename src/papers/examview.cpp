@@ -35,6 +35,12 @@ int boxLeft(int i) { return i < 10 ? 120 : 9480; }
 int answerLeft(int i) { return i < 10 ? 7080 : 16440; }
 int boxTop(int i) { return i < 10 ? 1200 + 840 * i : 8760 - 840 * (i - 10); }
 
+// The step buttons 一题 .. 交卷 keep their size and the first one its place; the others follow
+// at one width and a small gap each, so that no button covers part of its neighbour (their
+// original places, 600 to 720 twips apart, were narrower than the buttons).
+constexpr int kComWidth = 735, kComGap = 45;
+int comLeft(int i) { return 12120 + (i - 1) * (kComWidth + kComGap); }
+
 void setFaceColour(QLineEdit* e) {
   e->setFrame(false);
   QPalette p = e->palette();
@@ -107,12 +113,11 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   place(command1_, 11160, 120, 855, 615);
   connect(command1_, &QPushButton::clicked, this, [this] { run([this](ExamPorts& p) { state_.register_(p); }); });
 
-  static const int comLeft[] = {0, 12120, 12720, 13440, 14160, 14880, 15480, 16200};
   static const char16_t* comCaption[] = {u"", u"一题", u"二题", u"三题", u"四题", u"五题", u"六题", u"交卷"};
   for (int i = 1; i <= 7; ++i) {
     auto* b = new QPushButton(QString::fromUtf16(comCaption[i]), face);
     b->setObjectName(QStringLiteral("Com%1").arg(i));
-    place(b, comLeft[i], 120, 735, 375);
+    place(b, comLeft(i), 120, kComWidth, 375);
     connect(b, &QPushButton::clicked, this, [this, i] { run([this, i](ExamPorts& p) { state_.press(i, p); }); });
     com_[static_cast<std::size_t>(i)] = b;
   }
@@ -335,6 +340,19 @@ void ExamView::run(const std::function<void(ExamPorts&)>& command) {
 }
 
 void ExamView::closeEvent(QCloseEvent* e) {
+  // No close in the middle of a command (its message box is open); a tick that falls due while the
+  // question is open waits for the answer, like one during a command.
+  if (busy_) {
+    e->ignore();
+    return;
+  }
+  busy_ = true;
+  const bool mayClose = state_.mayClose(*makeDialogPort(this));
+  busy_ = false;
+  if (!mayClose) {
+    e->ignore();
+    return;
+  }
   // An exam left by closing the window stops counting down and writes nothing more.
   timer_->stop();
   state_.close();

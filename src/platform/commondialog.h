@@ -96,6 +96,7 @@ public:
     return to_.inputText(prompt, title, preset);
   }
   void message(const QString& text, const QString& title = {}) override { to_.message(text, title); }
+  SaveAnswer askSaveChanges(const QString& prompt) override { return to_.askSaveChanges(prompt); }
 
 private:
   DialogPort& to_;

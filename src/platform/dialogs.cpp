@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace kv {
 
@@ -15,6 +16,19 @@ QString QtDialogPort::inputText(const QString& prompt, const QString& title, con
   QString t = QInputDialog::getText(parent_, title.isEmpty() ? kProgramTitle : title, prompt, QLineEdit::Normal,
                                     preset, &ok);
   return ok ? t : QString();
+}
+
+SaveAnswer QtDialogPort::askSaveChanges(const QString& prompt) {
+  QMessageBox box(QMessageBox::Question, kProgramTitle, prompt, QMessageBox::NoButton, parent_);
+  QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveAnswer::Save;
+  if (box.clickedButton() == discard) return SaveAnswer::Discard;
+  return SaveAnswer::Cancel;
 }
 
 void QtDialogPort::message(const QString& text, const QString& title) {

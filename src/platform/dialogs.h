@@ -6,6 +6,9 @@ class QWidget;
 
 namespace kv {
 
+// The answer to "是否保存对…的修改？".
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class DialogPort {
 public:
   virtual ~DialogPort() = default;
@@ -14,6 +17,12 @@ public:
   // Cancel gives the empty text.
   virtual QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) = 0;
   virtual void message(const QString& text, const QString& title = {}) = 0;
+  // Buttons "保存", "不保存" and "取消"; closing the box is 取消.  A port that cannot ask answers
+  // 取消, so that nothing is lost through it.
+  virtual SaveAnswer askSaveChanges(const QString& prompt) {
+    (void)prompt;
+    return SaveAnswer::Cancel;
+  }
 };
 
 // Modal Qt dialogs over `parent` (may be null).
@@ -23,6 +32,7 @@ public:
   bool askOkCancel(const QString& prompt) override;
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
+  SaveAnswer askSaveChanges(const QString& prompt) override;
 
 private:
   QWidget* parent_;

@@ -59,6 +59,7 @@ QString WindowRegistry::caption(const QString& cls) const {
 }
 
 void WindowRegistry::quit() {
+  if (endGuard_ && !endGuard_()) return;
   // exit() leaves the event loop without sending close events, so no closing handler runs.
   QCoreApplication::exit(0);
 }

@@ -27,7 +27,8 @@ public:
   virtual void unload(const QString& cls) = 0;
   virtual void setCaption(const QString& cls, const QString& caption) = 0;
   virtual QString caption(const QString& cls) const = 0;
-  // Ends the program at once: no closing handler runs, nothing is asked.
+  // Ends the program at once: no closing handler runs.  Only unsaved documents are asked about
+  // first (see WindowRegistry::setEndGuard); the end is called off when the user says so.
   virtual void quit() = 0;
 };
 
@@ -46,6 +47,9 @@ public:
   void setCaption(const QString& cls, const QString& caption) override;
   QString caption(const QString& cls) const override;
   void quit() override;
+  // What must agree before the program ends (the document windows' unsaved changes); quit() does
+  // nothing when it answers false.
+  void setEndGuard(std::function<bool()> guard) { endGuard_ = std::move(guard); }
 
   // The view of a class's default window while it is loaded, else null (a document window of
   // 新建文件 is not a default window and is never found here).
@@ -59,6 +63,7 @@ private:
     QPointer<QWidget> view;
   };
   std::map<QString, Entry> entries_;
+  std::function<bool()> endGuard_;
 };
 
 // Shorthand for the registry.

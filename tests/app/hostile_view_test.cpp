@@ -65,6 +65,7 @@ TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
   trigger(QStringLiteral("tikt"));
   EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 
+  dlg.saveAnswers = {SaveAnswer::Discard};
   w->close();
   setDialogPortFactory({});
   setCommonDialogFactory({});

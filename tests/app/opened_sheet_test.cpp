@@ -1,7 +1,9 @@
-// The real exercise window: a sheet opened from a file, then new problems made in the same window.
-// Saving must not write the new problems over the opened sheet without asking.
+// Work that is not lost, in the real windows: a sheet opened from a file, then new problems made in
+// the same window, must not be saved over without asking, nor the key over a saved sheet; closing a
+// window or ending the program asks about a document that is in no file yet.
 #include "app/registry.h"
 #include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "platform/database.h"
@@ -15,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kv {
 namespace {
@@ -30,6 +35,7 @@ QString rtfFileText(const QString& path) {
 }
 
 void trigger(QWidget* w, const char* control) {
+  ASSERT_NE(w, nullptr);
   auto* a = w->findChild<QAction*>(QString::fromUtf8(control));
   ASSERT_NE(a, nullptr) << control;
   a->trigger();
@@ -76,7 +82,7 @@ TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
   EXPECT_EQ(rtfFileText(sheet), QStringLiteral("上周的练习"));
   EXPECT_EQ(ex->windowTitle(), sheet);
 
-  // Saved under a new name, the next problems go to that file without asking.
+  // Saved under a new name; further problems replace the box again, so the dialog comes again.
   const QString today = dir.filePath(QStringLiteral("今天.rtf"));
   common.saveAnswers = {today};
   trigger(ex, "wdyw");
@@ -84,8 +90,9 @@ TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
   dlg.okAnswers = {false};
   trigger(ex, "likt");
   common.asked.clear();
+  common.saveAnswers = {today};
   trigger(ex, "wdyw");
-  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(rtfFileText(today), box->toPlainText());
   EXPECT_EQ(rtfFileText(sheet), QStringLiteral("上周的练习"));
 
@@ -93,6 +100,149 @@ TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
   setDialogPortFactory({});
   setCommonDialogFactory({});
   setDatabasePathOverride(QString());
+}
+
+QString boxText(QWidget* w) { return w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))->toPlainText(); }
+
+// Runs `action` inside the event loop and tells whether it ended the program.
+bool endsProgram(const std::function<void()>& action) {
+  // Not ended by then: the loop is left with a code of its own.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  QTimer::singleShot(0, action);
+  fallback.start(300);
+  return QCoreApplication::exec() == 0;
+}
+
+class UnsavedWork : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+    registerAll();
+  }
+  void TearDown() override {
+    // Whatever the test left open goes without a question.
+    for (const QString& c : {cls::QuickCalc, cls::Exercise}) {
+      if (QWidget* w = reg.view(c)) {
+        dlg.saveAnswers = {SaveAnswer::Discard};
+        w->close();
+      }
+    }
+    reg.unload(cls::MainWindow);
+    QApplication::processEvents();
+    setDialogPortFactory({});
+    setCommonDialogFactory({});
+    setDatabasePathOverride(QString());
+  }
+  // Opens Tallyvo from the main menu and draws a sheet in it.
+  QWidget* sheet() {
+    reg.show(cls::MainWindow);
+    QWidget* main = reg.view(cls::MainWindow);
+    EXPECT_NE(main, nullptr);
+    if (!main) return nullptr;
+    trigger(main, "整数速算出题自动化");
+    QWidget* w = reg.view(cls::QuickCalc);
+    trigger(w, "bmjg");
+    return w;
+  }
+
+  WindowRegistry& reg = WindowRegistry::instance();
+  QTemporaryDir dir;
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+};
+
+TEST_F(UnsavedWork, TheKeyDoesNotGoOverTheSavedSheet) {
+  QWidget* w = sheet();
+  ASSERT_NE(w, nullptr);
+  const QString items = boxText(w);
+  ASSERT_FALSE(items.isEmpty());
+  const QString file = dir.filePath(QStringLiteral("速算一.rtf"));
+  common.saveAnswers = {file};
+  trigger(w, "wdyw");
+  ASSERT_EQ(w->windowTitle(), file);
+  ASSERT_EQ(rtfFileText(file), items);
+
+  trigger(w, "yfth");
+  ASSERT_NE(boxText(w), items);
+  common.asked.clear();
+  trigger(w, "wdyw");  // the dialog is cancelled
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(rtfFileText(file), items);
+  EXPECT_EQ(w->windowTitle(), file);
+}
+
+TEST_F(UnsavedWork, ClosingAWindowAsksOnlyAboutAChangedDocument) {
+  QWidget* w = sheet();
+  ASSERT_NE(w, nullptr);
+  const QString items = boxText(w);
+
+  // 取消: the window and its document stay as they were.
+  dlg.prompts.clear();
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对整数速算出题自动化的修改？")});
+  EXPECT_EQ(reg.view(cls::QuickCalc), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(boxText(w), items);
+
+  // 保存 through the save dialog; once saved, the window closes without a further question.
+  const QString file = dir.filePath(QStringLiteral("速算二.rtf"));
+  dlg.saveAnswers = {SaveAnswer::Save};
+  common.saveAnswers = {file};
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(rtfFileText(file), items);
+  QApplication::processEvents();
+  EXPECT_FALSE(reg.isLoaded(cls::QuickCalc));
+  EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
+
+  // An unchanged document (reopened window, empty box) closes at once.
+  reg.show(cls::QuickCalc);
+  dlg.prompts.clear();
+  EXPECT_TRUE(reg.view(cls::QuickCalc)->close());
+  EXPECT_TRUE(dlg.prompts.isEmpty());
+}
+
+TEST_F(UnsavedWork, EndingTheProgramAsksAboutAChangedDocumentAndCancelKeepsEverything) {
+  QWidget* w = sheet();
+  ASSERT_NE(w, nullptr);
+  const QString items = boxText(w);
+  reg.show(cls::MainWindow);
+  QWidget* main = reg.view(cls::MainWindow);
+
+  dlg.prompts.clear();
+  EXPECT_FALSE(endsProgram([main] { trigger(main, "退出系统"); }));
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对整数速算出题自动化的修改？")});
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(boxText(w), items);
+  EXPECT_TRUE(main->isVisible());
+
+  // Saved, the document is asked about no more.
+  common.saveAnswers = {dir.filePath(QStringLiteral("速算三.rtf"))};
+  trigger(w, "wdyw");
+  dlg.prompts.clear();
+  EXPECT_TRUE(endsProgram([main] { trigger(main, "退出系统"); }));
+  EXPECT_TRUE(dlg.prompts.isEmpty());
+
+  // 退出 of the exercise window ends the program too, so it asks about every changed document:
+  // 取消 at the second keeps both; 不保存 for both lets the program end.
+  trigger(w, "bmjg");
+  trigger(main, "整数出题自动化");
+  QWidget* ex = reg.view(cls::Exercise);
+  dlg.okAnswers = {false};
+  trigger(ex, "tikt");
+  dlg.prompts.clear();
+  dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Cancel};
+  EXPECT_FALSE(endsProgram([ex] { trigger(ex, "vebm"); }));
+  // The sheet window is named by its file now.
+  EXPECT_EQ(dlg.prompts, (QStringList{saveChangesPrompt(dir.filePath(QStringLiteral("速算三.rtf"))),
+                                      QStringLiteral("是否保存对整数出题自动化的修改？")}));
+  EXPECT_TRUE(ex->isVisible() && w->isVisible());
+  dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
+  EXPECT_TRUE(endsProgram([ex] { trigger(ex, "vebm"); }));
 }
 
 }  // namespace

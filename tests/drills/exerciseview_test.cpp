@@ -51,8 +51,12 @@ TEST(ExerciseWindow, CloseAndReopenKeepsTheDocumentButEmptiesTheBox) {
   EXPECT_TRUE(view->richTextBox()->toPlainText().startsWith("口算下面各题\n"));
   const QString before = state.docText;
 
-  // Closing shows the main window again.
+  // Closing asks about the drawn sheet (不保存) and shows the main window again.
+  test::ScriptedDialogs closing;
+  test::ViewDialogs asked(closing);
+  closing.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
   view->close();
+  EXPECT_EQ(closing.prompts, QStringList{"是否保存对整数出题自动化的修改？"});
   QApplication::processEvents();
   EXPECT_FALSE(reg.isLoaded(cls::Exercise));
   EXPECT_TRUE(reg.isLoaded(cls::MainWindow));

@@ -14,6 +14,8 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -394,20 +396,137 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
   EXPECT_EQ(box.caption(), file(QStringLiteral("old.rtf")));
 
-  // Saved under a new name, the generators' document is then saved there without asking again,
-  // also after further generator commands, as with a sheet that was never opened from a file.
+  // Saved under a new name, the generators' document is then saved there without asking again
+  // until a generator replaces it once more.
   common.asked.clear();
   common.saveAnswers.push_back(file(QStringLiteral("new.rtf")));
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(box.caption(), file(QStringLiteral("new.rtf")));
-  box.setText(QStringLiteral("口算下面各题\n估算下面各题"));
-  cmds.generatorReplacedBox();
   common.asked.clear();
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(common.asked.isEmpty());
-  EXPECT_EQ(rtfText(file(QStringLiteral("new.rtf"))), QStringLiteral("口算下面各题\n估算下面各题"));
+  EXPECT_EQ(rtfText(file(QStringLiteral("new.rtf"))), QStringLiteral("口算下面各题"));
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
+}
+
+// A sheet saved from the window, then 计算: the key replaces the sheet in the box, and 保存文件
+// must not put it over the sheet's file without asking, in each of the four windows.
+TEST_F(DocumentCommandsTest, TheKeyNeverGoesOverASavedSheetWithoutTheDialog) {
+  for (const auto& [cls, title] : {std::pair{cls::Exercise, QStringLiteral("整数出题自动化")},
+                                   std::pair{cls::QuickCalc, QStringLiteral("整数速算出题自动化")},
+                                   std::pair{cls::Paper, QStringLiteral("整数试卷出题自动化")},
+                                   std::pair{cls::FractionPaper, QStringLiteral("分数试卷出题自动化")}}) {
+    SCOPED_TRACE(cls.toStdString());
+    const QString sheet = file(cls + QStringLiteral("速算一.rtf"));
+    const QString key = file(cls + QStringLiteral("答案.rtf"));
+    FakeBox box(cls, title);
+    DocumentCommands cmds(box);
+    box.setText(QStringLiteral("1＋2＝"));
+    cmds.generatorReplacedBox();
+    common.asked.clear();
+    common.saveAnswers = {sheet};
+    cmds.wdyw_Click(ports);
+    ASSERT_EQ(box.caption(), sheet);
+
+    box.setText(QStringLiteral("参考答案\n1＋2＝3"));
+    cmds.generatorReplacedBox();
+    common.asked.clear();
+    cmds.wdyw_Click(ports);  // cancelled
+    EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+    EXPECT_EQ(rtfText(sheet), QStringLiteral("1＋2＝"));
+    EXPECT_EQ(box.caption(), sheet);
+
+    common.saveAnswers = {key};
+    cmds.wdyw_Click(ports);
+    EXPECT_EQ(rtfText(key), QStringLiteral("参考答案\n1＋2＝3"));
+    EXPECT_EQ(rtfText(sheet), QStringLiteral("1＋2＝"));
+    EXPECT_EQ(box.caption(), key);
+  }
+}
+
+// Closing or ending with unsaved work: a question for a changed document only; 取消 keeps it,
+// 不保存 lets it go, 保存 lets it go only once it is in a file.
+TEST_F(DocumentCommandsTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
+  struct Case {
+    const char* what;
+    bool generated;            // a generator's document stands in the box
+    std::optional<SaveAnswer> answer;  // nothing: no question expected
+    QString saveAs;            // answer to the save dialog ("" cancels it)
+    bool mayGo;
+  };
+  const QString target = file(QStringLiteral("保存.rtf"));
+  const Case cases[] = {
+      {"empty new window", false, std::nullopt, {}, true},
+      {"cancel", true, SaveAnswer::Cancel, {}, false},
+      {"discard", true, SaveAnswer::Discard, {}, true},
+      {"save", true, SaveAnswer::Save, target, true},
+      {"save, dialog cancelled", true, SaveAnswer::Save, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(target);
+    FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+    DocumentCommands cmds(box);
+    if (c.generated) {
+      box.setText(QStringLiteral("口算下面各题"));
+      cmds.generatorReplacedBox();
+    }
+    dlg.prompts.clear();
+    dlg.saveAnswers.clear();
+    if (c.answer) dlg.saveAnswers.push_back(*c.answer);
+    common.asked.clear();
+    common.saveAnswers = {c.saveAs};
+    EXPECT_EQ(cmds.mayClose(ports), c.mayGo);
+    EXPECT_EQ(dlg.prompts, c.answer ? QStringList{QStringLiteral("是否保存对整数速算出题自动化的修改？")} : QStringList());
+    EXPECT_EQ(common.asked, c.answer == SaveAnswer::Save ? QStringList{QStringLiteral("save")} : QStringList());
+    EXPECT_EQ(QFile::exists(target), c.answer == SaveAnswer::Save && !c.saveAs.isEmpty());
+    EXPECT_EQ(box.text(), c.generated ? QStringLiteral("口算下面各题") : QString());
+    // A saved document counts as unchanged; one kept by 取消 is still changed.
+    if (c.answer == SaveAnswer::Save && c.mayGo) {
+      EXPECT_EQ(rtfText(target), QStringLiteral("口算下面各题"));
+      EXPECT_FALSE(cmds.changed());
+    }
+    if (c.answer == SaveAnswer::Cancel) {
+      EXPECT_TRUE(cmds.changed());
+    }
+  }
+}
+
+// A document opened from a file is unchanged until it is edited; an edit, or a font change, is a
+// change, and saving it makes the document unchanged again.  The question names the file.
+TEST_F(DocumentCommandsTest, OpenedDocumentIsChangedByEditsUntilSaved) {
+  const QString path = file(QStringLiteral("周一.rtf"));
+  {
+    FakeBox source(cls::Paper, QStringLiteral("整数试卷出题自动化"));
+    source.setText(QStringLiteral("一、口算"));
+    common.saveAnswers = {path};
+    run(source, QStringLiteral("wdyw"));
+  }
+  FakeBox box(cls::Paper, QStringLiteral("整数试卷出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers = {path};
+  cmds.rgyw_Click(ports);
+  ASSERT_EQ(box.caption(), path);
+  dlg.prompts.clear();
+  EXPECT_TRUE(cmds.mayClose(ports));
+  EXPECT_TRUE(dlg.prompts.isEmpty());
+
+  QTextCursor c = box.textCursor();
+  c.movePosition(QTextCursor::End);
+  c.insertText(QStringLiteral("题"));
+  EXPECT_TRUE(cmds.changed());
+  EXPECT_FALSE(cmds.mayClose(ports));  // no answer scripted: 取消
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对") + path + QStringLiteral("的修改？")});
+
+  cmds.wdyw_Click(ports);
+  EXPECT_FALSE(cmds.changed());
+  EXPECT_EQ(rtfText(path), QStringLiteral("一、口算题"));
+
+  box.select(0, 2);
+  common.fontAnswer = QFont(QStringLiteral("Noto Serif CJK SC"), 20);
+  cmds.pbws_Click(ports);
+  EXPECT_TRUE(cmds.changed());
 }
 
 }  // namespace

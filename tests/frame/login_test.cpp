@@ -110,11 +110,45 @@ TEST_F(LoginTest, PrintedLinesStandOneUnderTheOtherUntilTheDialogOpensAgain) {
   EXPECT_TRUE(pw.showLoginAfter);  // the first start's order stays
 }
 
+// A refused click (two different texts, or none at all) stores nothing, says why on the surface
+// and sends the cursor back to the first box; at the first start as from 密码设置.
+TEST_F(LoginTest, AnEmptyOrMismatchedPasswordIsRefused) {
+  struct Case {
+    QString text1, text2, line;
+  };
+  const Case cases[] = {{QString(), QString(), kEmptyPassword},
+                        {QString(), QStringLiteral("x"), kPasswordMismatch},
+                        {QStringLiteral("x"), QString(), kPasswordMismatch}};
+  for (bool firstStart : {true, false}) {
+    for (const Case& c : cases) {
+      Form11 pw;
+      pw.showLoginAfter = firstStart;
+      pw.Text1 = c.text1;
+      pw.Text2 = c.text2;
+      pw.Command1_Click(ports);
+      EXPECT_EQ(pw.printed, QStringList{c.line}) << c.line.toStdString();
+      EXPECT_TRUE(pw.backToText1);
+      EXPECT_TRUE(pw.Text1.isEmpty() && pw.Text2.isEmpty());
+      EXPECT_TRUE(windows.log.isEmpty());
+      EXPECT_TRUE(dlg.messages.isEmpty());
+      EXPECT_EQ(store.check(QString()).value(), PasswordStore::Check::NoPassword);
+    }
+  }
+}
+
+TEST_F(LoginTest, TheFirstStartSaysWhatTheDialogIsFor) {
+  Form11 pw;
+  EXPECT_EQ(pw.purpose(), QString());
+  pw.showLoginAfter = true;
+  EXPECT_EQ(pw.purpose(), QStringLiteral("首次使用，请设置登录密码"));
+}
+
 TEST_F(LoginTest, MatchingTextsReplaceThePasswordAndCloseTheDialog) {
   stored(QStringLiteral("old"));
   Form11 pw;
   pw.Text1 = pw.Text2 = QStringLiteral("新密码");
   pw.Command1_Click(ports);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("密码已修改")});
   EXPECT_EQ(windows.log, QStringList{QStringLiteral("unload Form11")});
   EXPECT_EQ(store.check(QStringLiteral("old")).value(), PasswordStore::Check::Mismatch);
   EXPECT_EQ(store.check(QStringLiteral("新密码")).value(), PasswordStore::Check::Match);
@@ -126,6 +160,7 @@ TEST_F(LoginTest, FirstStartGoesOnToTheLogin) {
   pw.Text1 = pw.Text2 = QStringLiteral("abc");
   pw.Command1_Click(ports);
   EXPECT_EQ(windows.log, (QStringList{QStringLiteral("unload Form11"), QStringLiteral("show Form10")}));
+  EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_FALSE(pw.showLoginAfter);
 }
 

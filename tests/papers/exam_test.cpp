@@ -423,6 +423,55 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   EXPECT_EQ(r.results.stores.back(), (Store{43, 1, 1, 1}));
 }
 
+// Closing the window asks only while a pupil's exam is under way; 取消 keeps it running.
+TEST(ExamClosing, AsksMidExamOnlyAndCancelKeepsTheExam) {
+  ExamRig r;
+  EXPECT_TRUE(r.w.mayClose(r.dlg));  // name entry
+  r.registerAs(QStringLiteral("辛"));
+  EXPECT_TRUE(r.w.mayClose(r.dlg));  // registered, nothing begun
+  EXPECT_TRUE(r.dlg.prompts.isEmpty());
+
+  r.press(1);
+  r.dlg.okAnswers = {false};
+  EXPECT_FALSE(r.w.mayClose(r.dlg));
+  EXPECT_EQ(r.dlg.prompts, QStringList{kExamCloseQuestion});
+  EXPECT_TRUE(r.w.countdownRunning());
+  EXPECT_EQ(r.w.section(), 1);
+  r.dlg.okAnswers = {true};
+  EXPECT_TRUE(r.w.mayClose(r.dlg));
+
+  for (int k = 2; k <= 7; ++k) r.press(k);
+  ASSERT_EQ(r.w.session(), ExamSession::HandedIn);
+  r.dlg.prompts.clear();
+  EXPECT_TRUE(r.w.mayClose(r.dlg));
+  EXPECT_TRUE(r.dlg.prompts.isEmpty());
+}
+
+// Opened again after an exam was left mid-way, the window is as for a new exam: no countdown of
+// the old one stands on it, no step button but the registration is usable, every box is empty.
+TEST(ExamAbandoned, TheResetShowsNothingOfTheLeftExam) {
+  ExamRig r;
+  r.registerAs(QStringLiteral("壬"));
+  r.press(1);
+  r.press(2);
+  r.at(5'000);
+  ASSERT_TRUE(r.w.screen.countdownVisible);
+  ASSERT_FALSE(r.w.screen.countdown.isEmpty());
+  r.w.close();
+  r.w.reset();
+
+  六年级数学分数试卷 fresh;
+  EXPECT_EQ(r.w.screen.countdown, fresh.screen.countdown);
+  EXPECT_EQ(r.w.screen.countdownVisible, fresh.screen.countdownVisible);
+  EXPECT_FALSE(r.w.screen.countdownVisible);
+  EXPECT_EQ(r.w.screen.enabled, fresh.screen.enabled);
+  EXPECT_EQ(r.w.screen.question, fresh.screen.question);
+  EXPECT_EQ(r.w.screen.heading, fresh.screen.heading);
+  EXPECT_TRUE(r.w.screen.registerVisible);
+  EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
+  EXPECT_EQ(r.w.screen.name, QStringLiteral("壬"));  // the name stays for the next pupil to change
+}
+
 TEST(ExamStoreFailure, IsShownOnceDuringTheExamAndOnceMoreAtTheHandIn) {
   ExamRig r;
   r.results.failAppend = true;

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -206,6 +208,88 @@ TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStores
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ((*stored)[0].total, QVariant(1));
+}
+
+// No step button covers another, nor the registration button beside them.
+TEST(ExamViewLayout, StepButtonsStandApart) {
+  test::FakeWindows windows;
+  六年级数学分数试卷 state;
+  ExamView view(state, windows);
+  view.show();
+  QApplication::processEvents();
+  std::vector<QPushButton*> buttons{view.findChild<QPushButton*>(QStringLiteral("Command1"))};
+  for (int k = 1; k <= 7; ++k) buttons.push_back(view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k)));
+  for (std::size_t a = 0; a < buttons.size(); ++a) {
+    ASSERT_NE(buttons[a], nullptr);
+    EXPECT_LE(buttons[a]->geometry().right(), view.centralWidget()->width());
+    for (std::size_t b = a + 1; b < buttons.size(); ++b)
+      EXPECT_FALSE(buttons[a]->geometry().intersects(buttons[b]->geometry()))
+          << buttons[a]->text().toStdString() << " / " << buttons[b]->text().toStdString();
+  }
+}
+
+// Closing mid-exam asks first; 取消 keeps the exam running.  Confirmed, the window goes, and when
+// it is opened again nothing of the left exam stands on it, its countdown included.
+// A results file of its own, scripted dialogs and a hand-moved clock for the exam views of a test.
+struct ExamViewEnv {
+  ExamViewEnv() {
+    EXPECT_TRUE(ensureDatabase(dir.filePath(QStringLiteral("ex06.db"))));
+    setDatabasePathOverride(dir.filePath(QStringLiteral("ex06.db")));
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    ExamView::setClock(&clock);
+  }
+  ~ExamViewEnv() {
+    ExamView::setClock(nullptr);
+    setDialogPortFactory({});
+    setDatabasePathOverride(QString());
+  }
+  QTemporaryDir dir;
+  test::FakeClock clock;
+  test::ScriptedDialogs dlg;
+  test::FakeWindows windows;
+};
+
+TEST(ExamViewClosing, MidExamAsksAndTheReopenedWindowStartsAfresh) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  六年级数学分数试卷 state;
+  {
+    auto view = std::make_unique<ExamView>(state, windows);
+    view->show();
+    view->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("吴十"));
+    view->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    view->findChild<QPushButton*>(QStringLiteral("Com1"))->click();
+    clock.now += 3000;
+    spin(1200);
+    auto* countdown = view->findChild<QLabel*>(QStringLiteral("Label1_4"));
+    ASSERT_TRUE(countdown->isVisible());
+    ASSERT_TRUE(countdown->text().startsWith(QStringLiteral("剩余时间：")));
+
+    dlg.okAnswers = {false};
+    EXPECT_FALSE(view->close());
+    EXPECT_EQ(dlg.prompts, QStringList{kExamCloseQuestion});
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(state.countdownRunning());
+    EXPECT_TRUE(windows.log.isEmpty());
+
+    dlg.okAnswers = {true};
+    EXPECT_TRUE(view->close());
+    EXPECT_FALSE(state.countdownRunning());
+    EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
+  }
+  {
+    ExamView again(state, windows);
+    again.show();
+    spin(1200);
+    EXPECT_FALSE(again.findChild<QLabel*>(QStringLiteral("Label1_4"))->isVisible());
+    EXPECT_TRUE(again.findChild<QPushButton*>(QStringLiteral("Command1"))->isVisible());
+    for (int k = 1; k <= 7; ++k) EXPECT_FALSE(again.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->isEnabled());
+    EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+    // Nothing of the left exam is asked about when this window, with no exam under way, closes.
+    dlg.prompts.clear();
+    EXPECT_TRUE(again.close());
+    EXPECT_TRUE(dlg.prompts.isEmpty());
+  }
 }
 
 }  // namespace

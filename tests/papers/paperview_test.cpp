@@ -96,7 +96,12 @@ TEST(PaperWindows, OpenFromTheMainMenuWithTheirMenusAndDrawInTheModeOfTheMenu) {
       trigger(w, QStringLiteral("yfth"));
     }
     EXPECT_TRUE(box->toPlainText().startsWith("                编号:\n参考答案：\n一、口算下面各题：\n"));
+    // The key was never saved: closing asks about it (不保存).
+    test::ScriptedDialogs closing;
+    test::ViewDialogs asked(closing);
+    closing.saveAnswers = {SaveAnswer::Discard};
     w->close();
+    EXPECT_EQ(closing.prompts, QStringList{QString("是否保存对%1的修改？").arg(QString::fromUtf8(c.caption))});
     QApplication::processEvents();
     EXPECT_FALSE(reg.isLoaded(c.cls));
     EXPECT_TRUE(reg.isLoaded(cls::MainWindow));

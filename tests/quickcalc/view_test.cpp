@@ -71,8 +71,11 @@ TEST(TallyvoWindow, OpensFromTheMainMenuDrawsAndKeysAndClosesBackToTheMainWindow
   EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
   EXPECT_TRUE(reg.isLoaded(cls::QuickCalc));
 
-  // Closing shows the main window; reopened in the other mode, the window keeps its document and
-  // its key still follows the sheet's mode.
+  // Closing (the key not saved: 不保存) shows the main window; reopened in the other mode, the
+  // window keeps its document and its key still follows the sheet's mode.
+  ScriptedDialogs closing;
+  ViewDialogs asked(closing);
+  closing.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
   reg.unload(cls::MainWindow);
   view->close();
   QApplication::processEvents();
@@ -109,8 +112,12 @@ TEST(TallyvoWindow, ANewWindowHasItsOwnSheet) {
   EXPECT_NE(&other->state(), &Tallyvo::defaultWindow());
   EXPECT_EQ(Tallyvo::defaultWindow().items.order, before.order);
   EXPECT_EQ(Tallyvo::defaultWindow().items.shown, before.shown);
+  ScriptedDialogs closing;
+  ViewDialogs asked(closing);
+  closing.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
   other->close();
   view->close();
+  EXPECT_EQ(closing.prompts.size(), 2);
   QApplication::processEvents();
 }
 

@@ -18,6 +18,14 @@ QString ScriptedDialogs::inputText(const QString& prompt, const QString&, const 
   return a;
 }
 
+SaveAnswer ScriptedDialogs::askSaveChanges(const QString& prompt) {
+  prompts << prompt;
+  if (saveAnswers.empty()) return SaveAnswer::Cancel;
+  const SaveAnswer a = saveAnswers.front();
+  saveAnswers.pop_front();
+  return a;
+}
+
 void ScriptedDialogs::message(const QString& text, const QString& title) {
   messages << text;
   messageTitles << title;

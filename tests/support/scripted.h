@@ -2,6 +2,7 @@
 // Test doubles for the ports: scripted random values (scriptedrandom.h), scripted dialog answers,
 // and a window port that records what was asked of it.
 #include "core/numbermode.h"
+#include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "support/scriptedrandom.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace kv::test {
@@ -19,12 +21,26 @@ public:
   bool askOkCancel(const QString& prompt) override;
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
+  SaveAnswer askSaveChanges(const QString& prompt) override;
 
   std::deque<bool> okAnswers;        // answers to askOkCancel; Cancel when none is left
   std::deque<QString> inputAnswers;  // answers to inputText; "" (Cancel) when none is left
+  std::deque<SaveAnswer> saveAnswers;  // answers to askSaveChanges; 取消 when none is left
   QStringList prompts;               // every prompt and input prompt, in order
   QStringList messages;              // every message text, in order
   QStringList messageTitles;
+};
+
+// While it lives, the views ask their questions (through the program's dialog factory) of `dlg`;
+// afterwards the Qt dialogs again.
+class ViewDialogs {
+public:
+  explicit ViewDialogs(ScriptedDialogs& dlg) {
+    setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  }
+  ~ViewDialogs() { setDialogPortFactory({}); }
+  ViewDialogs(const ViewDialogs&) = delete;
+  ViewDialogs& operator=(const ViewDialogs&) = delete;
 };
 
 // The two mode texts the main menu sets.
