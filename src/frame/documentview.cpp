@@ -105,7 +105,12 @@ bool DocumentView::mayClose() {
   if (!commands_.changed()) return true;
   // The question is about the window in front of the user.
   showWindow();
-  return withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.mayClose(p); });
+  // A fault while asking or saving keeps the window and its document: nothing is lost on a fault.
+  bool may = false;
+  runViewCommand(this, [&] {
+    may = withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.mayClose(p); });
+  });
+  return may;
 }
 
 bool DocumentView::mayEndProgram() {

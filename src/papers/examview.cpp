@@ -153,8 +153,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   command2_->setFont(yahei);
   place(command2_, 12000, 4080, 1815, 855);
   connect(command2_, &QPushButton::clicked, this, [this] {
-    dropResults();
-    run([this](ExamPorts&) { state_.reset(); });
+    run([this](ExamPorts&) {
+      dropResults();
+      state_.reset();
+    });
   });
 
   grid_ = new QTableView(face);
@@ -347,7 +349,9 @@ void ExamView::closeEvent(QCloseEvent* e) {
     return;
   }
   busy_ = true;
-  const bool mayClose = state_.mayClose(*makeDialogPort(this));
+  // A fault in the question keeps the window open: the pupil's exam is not ended on a fault.
+  bool mayClose = false;
+  runViewCommand(this, [&] { mayClose = state_.mayClose(*makeDialogPort(this)); }, kExamCaption);
   busy_ = false;
   if (!mayClose) {
     e->ignore();
@@ -355,8 +359,13 @@ void ExamView::closeEvent(QCloseEvent* e) {
   }
   // An exam left by closing the window stops counting down and writes nothing more.
   timer_->stop();
-  state_.close();
-  dropResults();
+  runViewCommand(
+      this,
+      [&] {
+        state_.close();
+        dropResults();
+      },
+      kExamCaption);
   e->accept();
   windows_.show(cls::MainWindow);
 }
