@@ -59,7 +59,8 @@ QString WindowRegistry::caption(const QString& cls) const {
 }
 
 void WindowRegistry::quit() {
-  if (endGuard_ && !endGuard_()) return;
+  for (const auto& mayEnd : endGuards_)
+    if (!mayEnd()) return;
   // exit() leaves the event loop without sending close events, so no closing handler runs.
   QCoreApplication::exit(0);
 }

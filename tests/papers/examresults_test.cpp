@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <deque>
+
 namespace kv {
 namespace {
 
@@ -209,7 +211,7 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
   EXPECT_EQ(r.results.stores.size(), 2u);
 
   r.w.reset();
-  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedGivenUp + QStringLiteral("\n") + QStringLiteral("甲：一题 20，二题 0，三题 0，四题 0，五题 0，六题 0，合计 20"));
   r.results.failStores = false;
   r.registerAs(QStringLiteral("乙"));
   EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
@@ -220,6 +222,88 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
                                                   {42, 5, 0, std::nullopt},
                                                   {42, 6, 0, 20}}));
   EXPECT_TRUE(r.w.unsaved().empty());
+}
+
+// 下一个, the next pupil's exam and a window closed mid-exam: whatever the table refused stays in
+// sight, the section the closed exam had marked included, until one try stores all of it, once.
+TEST(ExamHandInRefused, TheNextPupilsExamAndAClosedExamKeepTheUnsavedInSightUntilStored) {
+  test::ExamRig r;
+  sitExamUpToHandIn(r, r.ports, QStringLiteral("甲"));
+  r.results.failStores = true;
+  r.press(7);
+  const QString first = kExamUnsavedRetrying + QStringLiteral("\n") + countsLine(QStringLiteral("甲"));
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.unsaved, first);
+
+  r.results.failAppend = true;
+  r.registerAs(QStringLiteral("乙"));
+  r.press(1);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  r.press(2);
+  r.w.retryUnsaved(r.ports);  // the window's timer, during 乙's exam
+  EXPECT_EQ(r.w.screen.unsaved, first);
+  r.dlg.okAnswers = {true};
+  ASSERT_TRUE(r.w.mayClose(r.dlg));
+  r.w.close();
+  ASSERT_EQ(r.w.unsaved().size(), 2u);
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.unsaved, first + QStringLiteral("\n乙：一题 20"));
+
+  r.results.failAppend = false;
+  r.results.failStores = false;
+  r.w.retryUnsaved(r.ports);
+  EXPECT_TRUE(r.w.unsaved().empty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater);
+  EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+  ASSERT_EQ(r.results.stores.size(), 7u);
+  EXPECT_EQ(r.results.stores[5], (Store{42, 6, 1, 21}));
+  EXPECT_EQ(r.results.stores[6], (Store{43, 1, 20, std::nullopt}));
+  r.w.reset();
+  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
+}
+
+// 退出系统: mid-exam it asks as the window's closing does; results still refused after one more try
+// are named in a question, and nothing is asked when nothing would be lost.
+TEST(ExamHandInRefused, TheProgramsEndAsksBeforeUnsavedResultsAreLost) {
+  struct Case {
+    const char* what;
+    bool midExam;
+    bool refusedAtHandIn;
+    bool stillRefused;
+    std::deque<bool> answers;
+    QStringList prompts;
+    bool ends;
+  };
+  const QString lost = kExamQuitUnsaved + QStringLiteral("\n") + countsLine(QStringLiteral("丙"));
+  const QString partLost = kExamQuitUnsaved + QStringLiteral("\n丙：一题 20，二题 0，三题 0，四题 0，五题 0");
+  const Case cases[] = {
+      {"nothing unsaved", false, false, false, {}, {}, true},
+      {"stored by the last try", false, true, false, {}, {}, true},
+      {"still refused, kept", false, true, true, {false}, {lost}, false},
+      {"still refused, given up", false, true, true, {true}, {lost}, true},
+      {"mid-exam, kept on", true, false, false, {false}, {kExamCloseQuestion}, false},
+      {"mid-exam, nothing refused", true, false, false, {true}, {kExamCloseQuestion}, true},
+      {"mid-exam, a section refused", true, false, true, {true, false}, {kExamCloseQuestion, partLost}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ExamRig r;
+    // Mid-exam with a section refused: sections 一 .. 五 were marked and refused while 六 is shown.
+    r.results.failStores = c.midExam && c.stillRefused;
+    sitExamUpToHandIn(r, r.ports, QStringLiteral("丙"));
+    if (c.refusedAtHandIn) {
+      r.results.failStores = true;
+      r.press(7);
+      r.results.failStores = c.stillRefused;
+    } else if (!c.midExam) {
+      r.press(7);
+    }
+    r.dlg.messages.clear();
+    r.dlg.okAnswers = c.answers;
+    EXPECT_EQ(r.w.mayEndProgram(r.ports), c.ends);
+    EXPECT_EQ(r.dlg.prompts, c.prompts);
+    EXPECT_TRUE(r.dlg.messages.isEmpty());
+  }
 }
 
 // A second connection, as another program, holding the write lock until released.
