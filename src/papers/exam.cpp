@@ -360,7 +360,7 @@ DbResult<void> storeRecord(ExamRecord& r, ExamResultsPort& table) {
     const int section = r.waiting.front();
     const std::optional<int> total = r.waiting.size() == 1 ? r.total : std::nullopt;
     const auto count = r.counts[static_cast<std::size_t>(section)];
-    if (DbResult<void> done = table.storeCount(*r.row, section, count.value_or(0), total); !done) return done;
+    if (DbResult<void> done = table.storeCount(*r.row, r.name, section, count.value_or(0), total); !done) return done;
     r.waiting.erase(r.waiting.begin());
   }
   return {};

@@ -56,8 +56,11 @@ public:
   virtual ~ExamResultsPort() = default;
   // Adds the pupil's row (name only) and gives its id.
   virtual DbResult<qint64> appendRow(const QString& name) = 0;
-  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.
-  virtual DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) = 0;
+  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.  Only
+  // a row that still holds the pupil's name is written: a file put in place of the one the row
+  // was added to may hold another pupil under the same id.
+  virtual DbResult<void> storeCount(qint64 row, const QString& name, int section, int count,
+                                    std::optional<int> total) = 0;
 };
 
 // One pupil's result as the exam holds it in memory until the results table has taken all of it.

@@ -52,9 +52,9 @@ TEST_F(ResultsFile, EachStoreReachesItsOwnRowAndSameNamesStayApart) {
   auto b = t.appendRow(QStringLiteral("张三"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);
-  ASSERT_TRUE(t.storeCount(*a, 1, 0, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*b, 1, 17, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*a, 6, 3, 45));
+  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 1, 0, std::nullopt));
+  ASSERT_TRUE(t.storeCount(*b, QStringLiteral("张三"), 1, 17, std::nullopt));
+  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 6, 3, 45));
   const auto r = rows();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].name, QStringLiteral("张三"));
@@ -80,7 +80,7 @@ TEST_F(ResultsFile, AMissingRowOrFileIsAnErrorNotAStoreElsewhere) {
   SqlExamResults t(path);
   auto a = t.appendRow(QStringLiteral("甲"));
   ASSERT_TRUE(a);
-  const auto gone = t.storeCount(*a + 5, 1, 3, std::nullopt);
+  const auto gone = t.storeCount(*a + 5, QStringLiteral("甲"), 1, 3, std::nullopt);
   ASSERT_FALSE(gone);
   EXPECT_FALSE(gone.error().message.isEmpty());
   EXPECT_TRUE(rows()[0].counts[1].isNull());
@@ -367,6 +367,37 @@ TEST_F(ResultsFile, AHandInUnderAHeldWriteLockEndsWithTheRowComplete) {
   EXPECT_EQ(all[0].total, QVariant(sum));
 }
 
+// The file replaced while a result waits, by one whose first row is another pupil's: the retry
+// never writes into that row, and the counts stay on screen.
+TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow) {
+  test::ExamRig r;
+  SqlExamResults table(path);
+  ExamPorts ports{r.rnd, r.dlg, r.clock, table};
+  sitExamUpToHandIn(r, ports, QStringLiteral("李四"));
+  {
+    Locker lock(path);
+    ASSERT_TRUE(lock.ok());
+    r.w.press(7, ports);
+  }
+  ASSERT_EQ(r.w.unsaved().size(), 1u);
+  const QString other = dir.filePath(QStringLiteral("other.db"));
+  ASSERT_TRUE(ensureDatabase(other));
+  const auto stranger = SqlExamResults(other).appendRow(QStringLiteral("赵六"));
+  ASSERT_TRUE(stranger);
+  ASSERT_EQ(*stranger, rows()[0].id);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(other, path));
+
+  r.w.retryUnsaved(ports);
+  const auto all = rows();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, QStringLiteral("赵六"));
+  for (int s = 1; s <= 6; ++s) EXPECT_TRUE(all[0].counts[static_cast<std::size_t>(s)].isNull()) << s;
+  EXPECT_TRUE(all[0].total.isNull());
+  EXPECT_EQ(r.w.unsaved().size(), 1u);
+  EXPECT_TRUE(r.w.screen.unsaved.endsWith(countsLine(QStringLiteral("李四")))) << r.w.screen.unsaved.toStdString();
+}
+
 // The file's header marks it as written by a later SQLite: every program then opens it read-only,
 // root included.
 void markReadOnly(const QString& path, bool readOnly) {
@@ -431,7 +462,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   ASSERT_TRUE(row);
 
   markReadOnly(path, true);
-  const auto readOnly = t.storeCount(*row, 1, 5, std::nullopt);
+  const auto readOnly = t.storeCount(*row, QStringLiteral("丁"), 1, 5, std::nullopt);
   ASSERT_FALSE(readOnly);
   expectChinese(readOnly.error().message, path);
   EXPECT_TRUE(readOnly.error().message.contains(QStringLiteral("没有读写"))) << readOnly.error().message.toStdString();
@@ -448,7 +479,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   // A results table without its count columns, and a file that is no database at all.
   outside(QStringLiteral("DROP TABLE 学生考试表"));
   outside(QStringLiteral("CREATE TABLE 学生考试表 (编号 INTEGER PRIMARY KEY, 姓名 TEXT)"));
-  const auto torn = t.storeCount(*row, 6, 3, 40);
+  const auto torn = t.storeCount(*row, QStringLiteral("丁"), 6, 3, 40);
   ASSERT_FALSE(torn);
   expectChinese(torn.error().message, path);
   EXPECT_TRUE(torn.error().message.startsWith(QStringLiteral("数据库文件已损坏")));
