@@ -367,6 +367,22 @@ TEST_F(ResultsFile, AHandInUnderAHeldWriteLockEndsWithTheRowComplete) {
   EXPECT_EQ(all[0].total, QVariant(sum));
 }
 
+// The file's header marks it as written by a later SQLite: every program then opens it read-only,
+// root included.
+void markReadOnly(const QString& path, bool readOnly) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(18));
+  ASSERT_EQ(f.write(QByteArray(1, readOnly ? '\x03' : '\x01')), 1);
+}
+
+// A message with the file's name taken out holds no Latin letter: no SQLite text reached it.
+void expectChinese(const QString& message, const QString& path) {
+  EXPECT_FALSE(message.isEmpty());
+  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  EXPECT_FALSE(QString(message).remove(path).contains(latin)) << message.toStdString();
+}
+
 // The file replaced while a result waits, by one whose first row is another pupil's: the retry
 // never writes into that row, and the counts stay on screen.
 TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow) {
@@ -374,11 +390,8 @@ TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow
   SqlExamResults table(path);
   ExamPorts ports{r.rnd, r.dlg, r.clock, table};
   sitExamUpToHandIn(r, ports, QStringLiteral("李四"));
-  {
-    Locker lock(path);
-    ASSERT_TRUE(lock.ok());
-    r.w.press(7, ports);
-  }
+  markReadOnly(path, true);
+  r.w.press(7, ports);
   ASSERT_EQ(r.w.unsaved().size(), 1u);
   const QString other = dir.filePath(QStringLiteral("other.db"));
   ASSERT_TRUE(ensureDatabase(other));
@@ -396,22 +409,6 @@ TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow
   EXPECT_TRUE(all[0].total.isNull());
   EXPECT_EQ(r.w.unsaved().size(), 1u);
   EXPECT_TRUE(r.w.screen.unsaved.endsWith(countsLine(QStringLiteral("李四")))) << r.w.screen.unsaved.toStdString();
-}
-
-// The file's header marks it as written by a later SQLite: every program then opens it read-only,
-// root included.
-void markReadOnly(const QString& path, bool readOnly) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(f.seek(18));
-  ASSERT_EQ(f.write(QByteArray(1, readOnly ? '\x03' : '\x01')), 1);
-}
-
-// A message with the file's name taken out holds no Latin letter: no SQLite text reached it.
-void expectChinese(const QString& message, const QString& path) {
-  EXPECT_FALSE(message.isEmpty());
-  static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
-  EXPECT_FALSE(QString(message).remove(path).contains(latin)) << message.toStdString();
 }
 
 TEST_F(ResultsFile, AHandInAgainstAReadOnlyOrRemovedFileKeepsTheCountsOnScreen) {
