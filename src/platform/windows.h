@@ -49,8 +49,11 @@ public:
   QString caption(const QString& cls) const override;
   void quit() override;
   // What must agree before the program ends (the document windows' unsaved changes, the exam's
-  // unsaved results); quit() asks each in the order added and does nothing once one answers false.
-  void addEndGuard(std::function<bool()> guard) { endGuards_.push_back(std::move(guard)); }
+  // unsaved results), one guard per owner: setting an owner's guard again replaces it, an empty
+  // one removes it.  quit() does nothing when mayEnd() answers false.
+  void setEndGuard(const QString& owner, std::function<bool()> guard);
+  // Asks every guard in the order their owners were first set; false once one answers false.
+  bool mayEnd() const;
 
   // The view of a class's default window while it is loaded, else null (a document window of
   // 新建文件 is not a default window and is never found here).
@@ -64,7 +67,7 @@ private:
     QPointer<QWidget> view;
   };
   std::map<QString, Entry> entries_;
-  std::vector<std::function<bool()>> endGuards_;
+  std::vector<std::pair<QString, std::function<bool()>>> endGuards_;
 };
 
 // Shorthand for the registry.
