@@ -4,6 +4,7 @@
 #include "exam_support.h"
 #include "papers/examview.h"
 #include "papers/examresults.h"
+#include "papers/register.h"
 #include "platform/commondialog.h"
 
 #include <QApplication>
@@ -349,6 +350,37 @@ TEST(ExamViewHandIn, UnsavedCountsOutliveNextAndReopeningAndAreAskedAboutAtTheEn
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ((*stored)[0].total, QVariant(0));
+}
+
+// The program's end with the exam window open mid-exam asks through that window as its closing
+// does; 取消 keeps the exam running, and nothing more is asked when nothing would be lost.
+TEST(ExamViewClosing, TheProgramsEndMidExamAsksThroughTheOpenWindow) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  registerPaperWindows();
+  WindowRegistry& reg = WindowRegistry::instance();
+  reg.show(cls::Exam);
+  QWidget* view = reg.view(cls::Exam);
+  ASSERT_NE(view, nullptr);
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+  view->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("钱七"));
+  view->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  view->findChild<QPushButton*>(QStringLiteral("Com1"))->click();
+  ASSERT_EQ(state.session(), ExamSession::SectionShown);
+
+  dlg.okAnswers = {false};
+  EXPECT_FALSE(reg.mayEnd());
+  EXPECT_EQ(dlg.prompts, QStringList{kExamCloseQuestion});
+  EXPECT_EQ(state.session(), ExamSession::SectionShown);
+  EXPECT_TRUE(state.countdownRunning());
+  dlg.okAnswers = {true};
+  EXPECT_TRUE(reg.mayEnd());
+  EXPECT_EQ(dlg.prompts, (QStringList{kExamCloseQuestion, kExamCloseQuestion}));
+
+  dlg.okAnswers = {true};
+  EXPECT_TRUE(view->close());
+  QApplication::processEvents();
+  state.reset();
 }
 
 }  // namespace
