@@ -3,6 +3,8 @@
 #include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -28,6 +30,19 @@ MainWindowView::MainWindowView(WindowPort& windows) : form_(windows) {
   // Without a window manager "maximized" means nothing: cover the screen ourselves as well.
   if (QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
   setWindowState(Qt::WindowMaximized);
+}
+
+void MainWindowView::closeEvent(QCloseEvent* e) {
+  // Closed as the last window, the frame ends the program: what the end must agree to (unsaved
+  // exam results) is asked first, as at 退出系统.
+  bool last = true;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)) last = false;
+  if (last && QApplication::quitOnLastWindowClosed() && !WindowRegistry::instance().mayEnd()) {
+    e->ignore();
+    return;
+  }
+  e->accept();
 }
 
 void registerMainWindow() {

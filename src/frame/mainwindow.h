@@ -11,6 +11,9 @@ class MainWindowView : public QMainWindow {
 public:
   explicit MainWindowView(WindowPort& windows);
 
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
 private:
   MDIForm1 form_;
 };

@@ -14,7 +14,7 @@ void registerFrameWindows() {
   r.add(cls::Welcome, [] { return new WelcomeView(welcomeForm()); });
   r.add(cls::Help, [] { return new HelpView; });
   // 退出, 退出系统 and every other end of the program first ask about unsaved documents.
-  r.setEndGuard(&DocumentView::mayEndProgram);
+  r.setEndGuard(QStringLiteral("documents"), &DocumentView::mayEndProgram);
 }
 
 }  // namespace kv

@@ -143,7 +143,9 @@ void 六年级数学分数试卷::reset() {
   // mid-exam) must not stand frozen over the new one: it is gone until the next exam's first tick.
   screen.countdown.clear();
   screen.countdownVisible = false;
-  screen.unsaved.clear();
+  // Results the table has not taken yet stay in sight for the next pupil's whole exam, so that the
+  // teacher always sees that they are waiting and what they are.
+  showUnsaved();
   session_ = ExamSession::NameEntry;
   section_ = 0;
   current_ = {};
@@ -330,6 +332,11 @@ bool 六年级数学分数试卷::mayClose(DialogPort& dlg) const {
 
 void 六年级数学分数试卷::close() {
   running_ = false;
+  if (!current_.waiting.empty()) {
+    unsaved_.push_back(current_);
+    autoRetriesLeft_ = kExamAutoRetries;
+    showUnsaved();
+  }
   current_ = {};
   session_ = ExamSession::NameEntry;
   section_ = 0;
@@ -353,7 +360,7 @@ DbResult<void> storeRecord(ExamRecord& r, ExamResultsPort& table) {
     const int section = r.waiting.front();
     const std::optional<int> total = r.waiting.size() == 1 ? r.total : std::nullopt;
     const auto count = r.counts[static_cast<std::size_t>(section)];
-    if (DbResult<void> done = table.storeCount(*r.row, section, count.value_or(0), total); !done) return done;
+    if (DbResult<void> done = table.storeCount(*r.row, r.name, section, count.value_or(0), total); !done) return done;
     r.waiting.erase(r.waiting.begin());
   }
   return {};
@@ -392,11 +399,24 @@ void 六年级数学分数试卷::retryUnsaved(ExamPorts& p) {
   if (unsaved_.empty()) return;
   if (autoRetriesLeft_ > 0) --autoRetriesLeft_;
   const bool stored = storeUnsaved(p);
-  if (session_ != ExamSession::HandedIn) return;
   if (stored && unsaved_.empty())
     screen.unsaved = kExamSavedLater;
   else
     showUnsaved();
+}
+
+bool 六年级数学分数试卷::mayEndProgram(ExamPorts& p) {
+  if (session_ == ExamSession::SectionShown && !p.dlg.askOkCancel(kExamCloseQuestion)) return false;
+  // One more try before anything is given up: the file may take writes again by now.
+  storeUnsaved(p);
+  std::vector<ExamRecord> left = unsaved_;
+  if (!current_.waiting.empty() && !storeRecord(current_, p.results)) left.push_back(current_);
+  if (left.empty()) return true;
+  QStringList lines{kExamQuitUnsaved};
+  for (const ExamRecord& r : left) lines << recordText(r);
+  if (p.dlg.askOkCancel(lines.join(QStringLiteral("\n")))) return true;
+  showUnsaved();
+  return false;
 }
 
 void 六年级数学分数试卷::showUnsaved() {

@@ -32,6 +32,8 @@ inline const QString kExamUnsavedRetrying = QStringLiteral("下面的成绩还�
 inline const QString kExamUnsavedGivenUp =
     QStringLiteral("下面的成绩没能保存到数据库，请记下；下一位考生登记时程序会再试：");
 inline const QString kExamSavedLater = QStringLiteral("成绩已经保存到数据库。");
+inline const QString kExamQuitUnsaved =
+    QStringLiteral("下面的成绩还没有保存到数据库，退出后就会丢失，请先记下。确定退出吗？");
 // How often the window tries again on its own to store a handed-in result, one try every
 // kExamRetryIntervalMs, each waiting at most kExamRetryWaitMs for a lock so the window stays live.
 inline constexpr int kExamAutoRetries = 30;
@@ -54,8 +56,11 @@ public:
   virtual ~ExamResultsPort() = default;
   // Adds the pupil's row (name only) and gives its id.
   virtual DbResult<qint64> appendRow(const QString& name) = 0;
-  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.
-  virtual DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) = 0;
+  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.  Only
+  // a row that still holds the pupil's name is written: a file put in place of the one the row
+  // was added to may hold another pupil under the same id.
+  virtual DbResult<void> storeCount(qint64 row, const QString& name, int section, int count,
+                                    std::optional<int> total) = 0;
 };
 
 // One pupil's result as the exam holds it in memory until the results table has taken all of it.
@@ -168,8 +173,13 @@ public:
   // Whether the window may close: mid-exam (a section shown, not yet handed in) only when the
   // user confirms that the pupil's exam ends here.
   bool mayClose(DialogPort& dlg) const;
-  // The window is closed: the countdown stops and the exam writes nothing more.
+  // The window is closed: the countdown stops and the exam writes nothing more of its own.  What
+  // it had marked but the results table refused joins the unsaved results, as it would have been
+  // stored had the table taken it at once.
   void close();
+  // Before the program ends: mid-exam the same question as at closing; then, when handed-in
+  // results are still unsaved after one more try, whether they may be lost.
+  bool mayEndProgram(ExamPorts& p);
   // Tries again to store the handed-in results still held in memory.
   void retryUnsaved(ExamPorts& p);
 

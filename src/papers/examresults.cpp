@@ -50,7 +50,8 @@ DbResult<qint64> SqlExamResults::appendRow(const QString& name) {
   return id;
 }
 
-DbResult<void> SqlExamResults::storeCount(qint64 row, int section, int count, std::optional<int> total) {
+DbResult<void> SqlExamResults::storeCount(qint64 row, const QString& name, int section, int count,
+                                          std::optional<int> total) {
   const QString column = examSectionColumn(section);
   if (column.isEmpty()) return std::unexpected(DbError{QStringLiteral("无法保存考试成绩：没有这一题。")});
   DbConnection c(path_, busyWaitMs_);
@@ -59,9 +60,9 @@ DbResult<void> SqlExamResults::storeCount(qint64 row, int section, int count, st
     // The column name comes from the fixed list of section columns, never from input.  Setting a
     // value is the same whether or not an earlier try already set it, so a store can be tried
     // again without writing anything twice.
-    const QString sql = total ? QStringLiteral("UPDATE 学生考试表 SET %1 = ?, 合计 = ? WHERE 编号 = ?").arg(column)
-                              : QStringLiteral("UPDATE 学生考试表 SET %1 = ? WHERE 编号 = ?").arg(column);
-    const QVariantList values = total ? QVariantList{count, *total, row} : QVariantList{count, row};
+    const QString sql = total ? QStringLiteral("UPDATE 学生考试表 SET %1 = ?, 合计 = ? WHERE 编号 = ? AND 姓名 = ?").arg(column)
+                              : QStringLiteral("UPDATE 学生考试表 SET %1 = ? WHERE 编号 = ? AND 姓名 = ?").arg(column);
+    const QVariantList values = total ? QVariantList{count, *total, row, name} : QVariantList{count, row, name};
     if (DbResult<void> r = runStatement(q, sql, values, path_); !r) {
       failure = r.error().message;
       return false;

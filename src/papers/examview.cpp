@@ -175,9 +175,7 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   unsaved_->setObjectName(QStringLiteral("Unsaved"));
   unsaved_->setWordWrap(true);
   unsaved_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  unsaved_->setFont(songFont(12));
   setRed(unsaved_);
-  place(unsaved_, 11400, 5160, 7400, 4200);
   unsaved_->hide();
   // The retry waits only briefly for a lock, so the window stays live while another program
   // holds the file.
@@ -281,8 +279,17 @@ void ExamView::push() {
     showResults();
   }
   grid_->setVisible(s.resultsVisible);
+  // Unsaved results stand beside the grid after a hand-in, and below the item boxes while the next
+  // pupils register and sit, until the table has taken them.
   unsaved_->setText(s.unsaved);
-  unsaved_->setVisible(s.resultsVisible && !s.unsaved.isEmpty());
+  if (s.resultsVisible) {
+    unsaved_->setFont(songFont(12));
+    place(unsaved_, 11400, 5160, 7400, 4200);
+  } else {
+    unsaved_->setFont(songFont(9));
+    place(unsaved_, 120, 9660, 18700, 1060);
+  }
+  unsaved_->setVisible(!s.unsaved.isEmpty());
 }
 
 void ExamView::showResults() {
@@ -339,6 +346,24 @@ void ExamView::run(const std::function<void(ExamPorts&)>& command) {
         push();
       },
       kExamCaption);
+}
+
+bool ExamView::mayEndProgram() {
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+  bool mayEnd = false;
+  const auto ask = [&](ExamPorts& p) { mayEnd = state.mayEndProgram(p); };
+  // Through the open window, so that a question waits for a message box it has open and the
+  // window shows what the answer left; a window busy with a command keeps the program running.
+  if (auto* view = qobject_cast<ExamView*>(WindowRegistry::instance().view(cls::Exam))) {
+    view->run(ask);
+    return mayEnd;
+  }
+  std::unique_ptr<DialogPort> dlg = makeDialogPort(nullptr);
+  SqlExamResults results(databasePath());
+  ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
+  ExamPorts ports{programRandom(), *dlg, clock, results};
+  ask(ports);
+  return mayEnd;
 }
 
 void ExamView::closeEvent(QCloseEvent* e) {

@@ -34,6 +34,10 @@ public:
 
   六年级数学分数试卷& state() { return state_; }
 
+  // Before the program ends: asks about the exam of the default window (see
+  // 六年级数学分数试卷::mayEndProgram), through its view when it is open.
+  static bool mayEndProgram();
+
 protected:
   void closeEvent(QCloseEvent* e) override;
 

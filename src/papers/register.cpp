@@ -14,6 +14,8 @@ void registerPaperWindows() {
   registerDocumentWindowMaker(cls::FractionPaper, [] { return new FractionPaperView(std::make_unique<分数试卷>()); });
   WindowRegistry::instance().add(cls::Exam,
                                  [] { return new ExamView(六年级数学分数试卷::defaultWindow(), WindowRegistry::instance()); });
+  // 退出系统 and every other end of the program first ask about an exam under way and unsaved results.
+  WindowRegistry::instance().setEndGuard(cls::Exam, &ExamView::mayEndProgram);
 }
 
 }  // namespace kv

@@ -88,6 +88,10 @@ void speakChineseInColumns(QFileDialog& dialog) {
   // Qt's own dialog, on every desktop: its columns are the ones rewritten here.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setProxyModel(new ChineseFileColumns(&dialog));
+  // The dialog names its columns in the header's menu ("显示 …") once, from the file model it
+  // had before the columns above; a language change makes it name them again from these.
+  QEvent retranslate(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&dialog, &retranslate);
 }
 
 QString QtCommonDialog::openFileName(const QString& filter) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kv {
 
 WindowRegistry& WindowRegistry::instance() {
@@ -59,9 +61,26 @@ QString WindowRegistry::caption(const QString& cls) const {
 }
 
 void WindowRegistry::quit() {
-  if (endGuard_ && !endGuard_()) return;
+  if (!mayEnd()) return;
   // exit() leaves the event loop without sending close events, so no closing handler runs.
   QCoreApplication::exit(0);
+}
+
+void WindowRegistry::setEndGuard(const QString& owner, std::function<bool()> guard) {
+  auto it = std::find_if(endGuards_.begin(), endGuards_.end(), [&](const auto& g) { return g.first == owner; });
+  if (!guard) {
+    if (it != endGuards_.end()) endGuards_.erase(it);
+  } else if (it != endGuards_.end()) {
+    it->second = std::move(guard);
+  } else {
+    endGuards_.emplace_back(owner, std::move(guard));
+  }
+}
+
+bool WindowRegistry::mayEnd() const {
+  for (const auto& [owner, guard] : endGuards_)
+    if (!guard()) return false;
+  return true;
 }
 
 QWidget* WindowRegistry::view(const QString& cls) const {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QWidget;
 
@@ -47,9 +48,12 @@ public:
   void setCaption(const QString& cls, const QString& caption) override;
   QString caption(const QString& cls) const override;
   void quit() override;
-  // What must agree before the program ends (the document windows' unsaved changes); quit() does
-  // nothing when it answers false.
-  void setEndGuard(std::function<bool()> guard) { endGuard_ = std::move(guard); }
+  // What must agree before the program ends (the document windows' unsaved changes, the exam's
+  // unsaved results), one guard per owner: setting an owner's guard again replaces it, an empty
+  // one removes it.  quit() does nothing when mayEnd() answers false.
+  void setEndGuard(const QString& owner, std::function<bool()> guard);
+  // Asks every guard in the order their owners were first set; false once one answers false.
+  bool mayEnd() const;
 
   // The view of a class's default window while it is loaded, else null (a document window of
   // 新建文件 is not a default window and is never found here).
@@ -63,7 +67,7 @@ private:
     QPointer<QWidget> view;
   };
   std::map<QString, Entry> entries_;
-  std::function<bool()> endGuard_;
+  std::vector<std::pair<QString, std::function<bool()>>> endGuards_;
 };
 
 // Shorthand for the registry.

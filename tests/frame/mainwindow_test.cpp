@@ -5,6 +5,7 @@
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -70,4 +71,34 @@ TEST(MainWindowView, ItemsOfWindowsNotInTheProgramStandDisabled) {
   EXPECT_FALSE(view.findChild<QAction*>("分数出题自动化")->isEnabled());
   EXPECT_FALSE(view.findChild<QMenu*>("速算出题自动化")->menuAction()->isEnabled());
   EXPECT_TRUE(view.findChild<QAction*>("退出系统")->isEnabled());
+}
+
+// Closed as the last window, the frame ends the program: what the end must agree to is asked
+// first, and a refusal keeps the frame open.  With another window still open nothing is asked.
+TEST(MainWindowView, ClosingItAsTheLastWindowAsksWhatTheEndMustAgreeTo) {
+  test::FakeWindows windows = everyWindow();
+  int asked = 0;
+  bool answer = false;
+  WindowRegistry::instance().setEndGuard(QStringLiteral("test"), [&] {
+    ++asked;
+    return answer;
+  });
+  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  {
+    MainWindowView view(windows);
+    view.show();
+    QWidget other;
+    other.show();
+    EXPECT_TRUE(view.close());
+    EXPECT_EQ(asked, 0);
+    view.show();
+    other.hide();
+    EXPECT_FALSE(view.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(view.isVisible());
+    answer = true;
+    EXPECT_TRUE(view.close());
+    EXPECT_EQ(asked, 2);
+  }
+  WindowRegistry::instance().setEndGuard(QStringLiteral("test"), {});
 }

@@ -36,7 +36,7 @@ public:
     appended << name;
     return ++nextId;
   }
-  DbResult<void> storeCount(qint64 row, int section, int count, std::optional<int> total) override {
+  DbResult<void> storeCount(qint64 row, const QString&, int section, int count, std::optional<int> total) override {
     if (failStores) return std::unexpected(DbError{QStringLiteral("数据库文件正被其他程序使用，请稍后再试：x")});
     stores.push_back({row, section, count, total});
     return {};

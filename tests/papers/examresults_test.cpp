@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <deque>
+
 namespace kv {
 namespace {
 
@@ -50,9 +52,9 @@ TEST_F(ResultsFile, EachStoreReachesItsOwnRowAndSameNamesStayApart) {
   auto b = t.appendRow(QStringLiteral("张三"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);
-  ASSERT_TRUE(t.storeCount(*a, 1, 0, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*b, 1, 17, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*a, 6, 3, 45));
+  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 1, 0, std::nullopt));
+  ASSERT_TRUE(t.storeCount(*b, QStringLiteral("张三"), 1, 17, std::nullopt));
+  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 6, 3, 45));
   const auto r = rows();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].name, QStringLiteral("张三"));
@@ -78,7 +80,7 @@ TEST_F(ResultsFile, AMissingRowOrFileIsAnErrorNotAStoreElsewhere) {
   SqlExamResults t(path);
   auto a = t.appendRow(QStringLiteral("甲"));
   ASSERT_TRUE(a);
-  const auto gone = t.storeCount(*a + 5, 1, 3, std::nullopt);
+  const auto gone = t.storeCount(*a + 5, QStringLiteral("甲"), 1, 3, std::nullopt);
   ASSERT_FALSE(gone);
   EXPECT_FALSE(gone.error().message.isEmpty());
   EXPECT_TRUE(rows()[0].counts[1].isNull());
@@ -209,7 +211,7 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
   EXPECT_EQ(r.results.stores.size(), 2u);
 
   r.w.reset();
-  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedGivenUp + QStringLiteral("\n") + QStringLiteral("甲：一题 20，二题 0，三题 0，四题 0，五题 0，六题 0，合计 20"));
   r.results.failStores = false;
   r.registerAs(QStringLiteral("乙"));
   EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
@@ -220,6 +222,88 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
                                                   {42, 5, 0, std::nullopt},
                                                   {42, 6, 0, 20}}));
   EXPECT_TRUE(r.w.unsaved().empty());
+}
+
+// 下一个, the next pupil's exam and a window closed mid-exam: whatever the table refused stays in
+// sight, the section the closed exam had marked included, until one try stores all of it, once.
+TEST(ExamHandInRefused, TheNextPupilsExamAndAClosedExamKeepTheUnsavedInSightUntilStored) {
+  test::ExamRig r;
+  sitExamUpToHandIn(r, r.ports, QStringLiteral("甲"));
+  r.results.failStores = true;
+  r.press(7);
+  const QString first = kExamUnsavedRetrying + QStringLiteral("\n") + countsLine(QStringLiteral("甲"));
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.unsaved, first);
+
+  r.results.failAppend = true;
+  r.registerAs(QStringLiteral("乙"));
+  r.press(1);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  r.press(2);
+  r.w.retryUnsaved(r.ports);  // the window's timer, during 乙's exam
+  EXPECT_EQ(r.w.screen.unsaved, first);
+  r.dlg.okAnswers = {true};
+  ASSERT_TRUE(r.w.mayClose(r.dlg));
+  r.w.close();
+  ASSERT_EQ(r.w.unsaved().size(), 2u);
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.unsaved, first + QStringLiteral("\n乙：一题 20"));
+
+  r.results.failAppend = false;
+  r.results.failStores = false;
+  r.w.retryUnsaved(r.ports);
+  EXPECT_TRUE(r.w.unsaved().empty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater);
+  EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+  ASSERT_EQ(r.results.stores.size(), 7u);
+  EXPECT_EQ(r.results.stores[5], (Store{42, 6, 1, 21}));
+  EXPECT_EQ(r.results.stores[6], (Store{43, 1, 20, std::nullopt}));
+  r.w.reset();
+  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
+}
+
+// 退出系统: mid-exam it asks as the window's closing does; results still refused after one more try
+// are named in a question, and nothing is asked when nothing would be lost.
+TEST(ExamHandInRefused, TheProgramsEndAsksBeforeUnsavedResultsAreLost) {
+  struct Case {
+    const char* what;
+    bool midExam;
+    bool refusedAtHandIn;
+    bool stillRefused;
+    std::deque<bool> answers;
+    QStringList prompts;
+    bool ends;
+  };
+  const QString lost = kExamQuitUnsaved + QStringLiteral("\n") + countsLine(QStringLiteral("丙"));
+  const QString partLost = kExamQuitUnsaved + QStringLiteral("\n丙：一题 20，二题 0，三题 0，四题 0，五题 0");
+  const Case cases[] = {
+      {"nothing unsaved", false, false, false, {}, {}, true},
+      {"stored by the last try", false, true, false, {}, {}, true},
+      {"still refused, kept", false, true, true, {false}, {lost}, false},
+      {"still refused, given up", false, true, true, {true}, {lost}, true},
+      {"mid-exam, kept on", true, false, false, {false}, {kExamCloseQuestion}, false},
+      {"mid-exam, nothing refused", true, false, false, {true}, {kExamCloseQuestion}, true},
+      {"mid-exam, a section refused", true, false, true, {true, false}, {kExamCloseQuestion, partLost}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ExamRig r;
+    // Mid-exam with a section refused: sections 一 .. 五 were marked and refused while 六 is shown.
+    r.results.failStores = c.midExam && c.stillRefused;
+    sitExamUpToHandIn(r, r.ports, QStringLiteral("丙"));
+    if (c.refusedAtHandIn) {
+      r.results.failStores = true;
+      r.press(7);
+      r.results.failStores = c.stillRefused;
+    } else if (!c.midExam) {
+      r.press(7);
+    }
+    r.dlg.messages.clear();
+    r.dlg.okAnswers = c.answers;
+    EXPECT_EQ(r.w.mayEndProgram(r.ports), c.ends);
+    EXPECT_EQ(r.dlg.prompts, c.prompts);
+    EXPECT_TRUE(r.dlg.messages.isEmpty());
+  }
 }
 
 // A second connection, as another program, holding the write lock until released.
@@ -299,6 +383,34 @@ void expectChinese(const QString& message, const QString& path) {
   EXPECT_FALSE(QString(message).remove(path).contains(latin)) << message.toStdString();
 }
 
+// The file replaced while a result waits, by one whose first row is another pupil's: the retry
+// never writes into that row, and the counts stay on screen.
+TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow) {
+  test::ExamRig r;
+  SqlExamResults table(path);
+  ExamPorts ports{r.rnd, r.dlg, r.clock, table};
+  sitExamUpToHandIn(r, ports, QStringLiteral("李四"));
+  markReadOnly(path, true);
+  r.w.press(7, ports);
+  ASSERT_EQ(r.w.unsaved().size(), 1u);
+  const QString other = dir.filePath(QStringLiteral("other.db"));
+  ASSERT_TRUE(ensureDatabase(other));
+  const auto stranger = SqlExamResults(other).appendRow(QStringLiteral("赵六"));
+  ASSERT_TRUE(stranger);
+  ASSERT_EQ(*stranger, rows()[0].id);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(other, path));
+
+  r.w.retryUnsaved(ports);
+  const auto all = rows();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, QStringLiteral("赵六"));
+  for (int s = 1; s <= 6; ++s) EXPECT_TRUE(all[0].counts[static_cast<std::size_t>(s)].isNull()) << s;
+  EXPECT_TRUE(all[0].total.isNull());
+  EXPECT_EQ(r.w.unsaved().size(), 1u);
+  EXPECT_TRUE(r.w.screen.unsaved.endsWith(countsLine(QStringLiteral("李四")))) << r.w.screen.unsaved.toStdString();
+}
+
 TEST_F(ResultsFile, AHandInAgainstAReadOnlyOrRemovedFileKeepsTheCountsOnScreen) {
   for (const bool removed : {false, true}) {
     SCOPED_TRACE(removed ? "removed" : "read-only");
@@ -347,7 +459,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   ASSERT_TRUE(row);
 
   markReadOnly(path, true);
-  const auto readOnly = t.storeCount(*row, 1, 5, std::nullopt);
+  const auto readOnly = t.storeCount(*row, QStringLiteral("丁"), 1, 5, std::nullopt);
   ASSERT_FALSE(readOnly);
   expectChinese(readOnly.error().message, path);
   EXPECT_TRUE(readOnly.error().message.contains(QStringLiteral("没有读写"))) << readOnly.error().message.toStdString();
@@ -364,7 +476,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   // A results table without its count columns, and a file that is no database at all.
   outside(QStringLiteral("DROP TABLE 学生考试表"));
   outside(QStringLiteral("CREATE TABLE 学生考试表 (编号 INTEGER PRIMARY KEY, 姓名 TEXT)"));
-  const auto torn = t.storeCount(*row, 6, 3, 40);
+  const auto torn = t.storeCount(*row, QStringLiteral("丁"), 6, 3, 40);
   ASSERT_FALSE(torn);
   expectChinese(torn.error().message, path);
   EXPECT_TRUE(torn.error().message.startsWith(QStringLiteral("数据库文件已损坏")));

@@ -4,6 +4,7 @@
 #include "exam_support.h"
 #include "papers/examview.h"
 #include "papers/examresults.h"
+#include "papers/register.h"
 #include "platform/commondialog.h"
 
 #include <QApplication>
@@ -290,6 +291,96 @@ TEST(ExamViewClosing, MidExamAsksAndTheReopenedWindowStartsAfresh) {
     EXPECT_TRUE(again.close());
     EXPECT_TRUE(dlg.prompts.isEmpty());
   }
+}
+
+// 下一个 with a result the table refused: its counts stay in sight below the item boxes, covering
+// none; the window closed and opened again keeps them and goes on trying; the program's end asks
+// before they are lost and ends without a word once one more try stored them.
+TEST(ExamViewHandIn, UnsavedCountsOutliveNextAndReopeningAndAreAskedAboutAtTheEnd) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+  QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+  holder.setDatabaseName(dir.filePath(QStringLiteral("ex06.db")));
+  ASSERT_TRUE(holder.open());
+  {
+    auto view = std::make_unique<ExamView>(state, windows);
+    view->show();
+    view->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("郑九"));
+    view->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    for (int k = 1; k <= 6; ++k) view->findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+    ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    view->findChild<QPushButton*>(QStringLiteral("Com7"))->click();
+    ASSERT_EQ(state.unsaved().size(), 1u);
+    view->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    ASSERT_EQ(state.session(), ExamSession::NameEntry);
+    auto* note = view->findChild<QLabel*>(QStringLiteral("Unsaved"));
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().endsWith(QStringLiteral("郑九：一题 0，二题 0，三题 0，四题 0，五题 0，六题 0，合计 0")))
+        << note->text().toStdString();
+    EXPECT_LE(note->geometry().bottom(), view->centralWidget()->height());
+    for (QWidget* w : view->centralWidget()->findChildren<QWidget*>()) {
+      if (w != note && w->isVisible() && w->parentWidget() == view->centralWidget()) {
+        EXPECT_FALSE(w->geometry().intersects(note->geometry())) << w->objectName().toStdString();
+      }
+    }
+    EXPECT_TRUE(view->close());
+  }
+  {
+    ExamView again(state, windows);
+    again.show();
+    EXPECT_TRUE(again.findChild<QLabel*>(QStringLiteral("Unsaved"))->isVisible());
+    EXPECT_TRUE(again.findChild<QTimer*>(QStringLiteral("RetryTimer"))->isActive());
+    again.close();
+  }
+  const QStringList before = dlg.prompts;
+  dlg.okAnswers = {false};
+  EXPECT_FALSE(ExamView::mayEndProgram());
+  ASSERT_EQ(dlg.prompts.size(), before.size() + 1);
+  EXPECT_TRUE(dlg.prompts.back().startsWith(kExamQuitUnsaved + QStringLiteral("\n郑九："))) << dlg.prompts.back().toStdString();
+  QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+  EXPECT_TRUE(ExamView::mayEndProgram());
+  EXPECT_EQ(dlg.prompts.size(), before.size() + 1);
+  EXPECT_TRUE(state.unsaved().empty());
+  state.reset();
+  holder.close();
+  holder = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+  const auto stored = SqlExamResults(dir.filePath(QStringLiteral("ex06.db"))).rows();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ((*stored)[0].total, QVariant(0));
+}
+
+// The program's end with the exam window open mid-exam asks through that window as its closing
+// does; 取消 keeps the exam running, and nothing more is asked when nothing would be lost.
+TEST(ExamViewClosing, TheProgramsEndMidExamAsksThroughTheOpenWindow) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  registerPaperWindows();
+  WindowRegistry& reg = WindowRegistry::instance();
+  reg.show(cls::Exam);
+  QWidget* view = reg.view(cls::Exam);
+  ASSERT_NE(view, nullptr);
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+  view->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("钱七"));
+  view->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  view->findChild<QPushButton*>(QStringLiteral("Com1"))->click();
+  ASSERT_EQ(state.session(), ExamSession::SectionShown);
+
+  dlg.okAnswers = {false};
+  EXPECT_FALSE(reg.mayEnd());
+  EXPECT_EQ(dlg.prompts, QStringList{kExamCloseQuestion});
+  EXPECT_EQ(state.session(), ExamSession::SectionShown);
+  EXPECT_TRUE(state.countdownRunning());
+  dlg.okAnswers = {true};
+  EXPECT_TRUE(reg.mayEnd());
+  EXPECT_EQ(dlg.prompts, (QStringList{kExamCloseQuestion, kExamCloseQuestion}));
+
+  dlg.okAnswers = {true};
+  EXPECT_TRUE(view->close());
+  QApplication::processEvents();
+  state.reset();
 }
 
 }  // namespace

@@ -105,12 +105,27 @@ TEST(CommonDialog, SaveDialogAddsSuffixAndAsksBeforeReplacing) {
   EXPECT_TRUE(asked);
 }
 
+// The entries of the context menu that `view` opens over its first row, read as it stands open.
+QStringList contextMenuTexts(QAbstractItemView* view) {
+  QStringList out;
+  QTimer::singleShot(50, [&out] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      for (const QAction* a : menu->actions()) out << a->text();
+      menu->close();
+    }
+  });
+  const QPoint at = view->visualRect(view->model()->index(0, 0, view->rootIndex())).center();
+  QMetaObject::invokeMethod(view, "customContextMenuRequested", Q_ARG(QPoint, at));
+  return out;
+}
+
 // Every text a person reads on `dialog` besides the names of files and faces: labels, buttons,
-// group titles, tool tips, menu entries, combo entries and the headings and cells of its views
-// (a view of several columns without its first, the names; `skipView` and the sidebar of
-// places not at all).
+// group titles, tool tips, menu entries (the context menus included), combo entries and the
+// headings and cells of its views (a view of several columns without its first, the names; the
+// sidebar of places without the entries that are a folder's own name; `skipView` not at all).
 QStringList readableTexts(QWidget& dialog, const QString& skipView = {}) {
   QStringList out{dialog.windowTitle()};
+  for (const QWidget* w : dialog.findChildren<QWidget*>()) out << w->toolTip();
   for (const QLabel* w : dialog.findChildren<QLabel*>()) out << w->text();
   for (const QAbstractButton* w : dialog.findChildren<QAbstractButton*>()) out << w->text() << w->toolTip();
   for (const QGroupBox* w : dialog.findChildren<QGroupBox*>()) out << w->title();
@@ -119,10 +134,20 @@ QStringList readableTexts(QWidget& dialog, const QString& skipView = {}) {
     if (c->objectName() != QStringLiteral("lookInCombo"))  // the folder's path
       for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
   for (const QAbstractItemView* v : dialog.findChildren<QAbstractItemView*>()) {
-    if (v->objectName() == skipView || v->objectName() == QStringLiteral("sidebar")) continue;
+    if (v->objectName() == skipView) continue;
     if (qobject_cast<const QHeaderView*>(v)) continue;  // read through its view's model
     const QAbstractItemModel* m = v->model();
     if (!m) continue;
+    if (v->objectName() == QStringLiteral("sidebar")) {
+      for (int r = 0; r < m->rowCount(); ++r) {
+        const QString place = m->index(r, 0).data().toString();
+        if (!m->index(r, 0).data(Qt::ToolTipRole).toString().endsWith(u'/' + place)) out << place;
+      }
+      out << contextMenuTexts(const_cast<QAbstractItemView*>(v));
+      continue;
+    }
+    if (v->contextMenuPolicy() == Qt::CustomContextMenu && m->rowCount(v->rootIndex()) > 0)
+      out << contextMenuTexts(const_cast<QAbstractItemView*>(v));
     const QModelIndex root = v->rootIndex();
     const int columns = m->columnCount(root);
     for (int c = 0; c < columns; ++c) {
@@ -216,7 +241,7 @@ TEST(FileDialog, ColumnsAndTextsAreChinese) {
   f.close();
   QtCommonDialog common;
   for (const bool save : {false, true}) {
-    QStringList headings, folderRow, fileRow, english;
+    QStringList headings, folderRow, fileRow, english, texts;
     onNextModal<QFileDialog>([&](QFileDialog* fd) {
       fd->setDirectory(dir.path());
       auto* tree = fd->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -233,7 +258,8 @@ TEST(FileDialog, ColumnsAndTextsAreChinese) {
         for (int c = 0; c < m->columnCount(tree->rootIndex()); ++c) row << m->index(r, c, tree->rootIndex()).data().toString();
         (row[0] == QStringLiteral("练习") ? folderRow : fileRow) = row;
       }
-      english = englishIn(readableTexts(*fd, QStringLiteral("listView")) + folderRow.mid(1) + fileRow.mid(1));
+      texts = readableTexts(*fd, QStringLiteral("listView"));
+      english = englishIn(texts + folderRow.mid(1) + fileRow.mid(1));
       fd->reject();
     });
     if (save)
@@ -248,6 +274,10 @@ TEST(FileDialog, ColumnsAndTextsAreChinese) {
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
     EXPECT_TRUE(fileRow[3].startsWith(today)) << fileRow[3].toStdString();
     EXPECT_TRUE(english.isEmpty()) << english.join(u'|').toStdString();
+    // The size column is 大小 wherever it is named, the header's menu of columns included.
+    EXPECT_TRUE(texts.filter(QStringLiteral("体积")).isEmpty()) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("计算机"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.value(0), save ? QStringLiteral("另存为") : QStringLiteral("打开"));
   }
 }
 
