@@ -200,6 +200,12 @@ int openRegularFile(QFile& f, const QString& path) {
   return 0;
 }
 
+// What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
+QString unopenedFileMessage(const QString& headline, const QString& path, int err) {
+  return err < 0 ? headline + path + QStringLiteral("\n") + kNotARegularFile
+                 : storageMessage(headline, path, fileFault(path, err, false));
+}
+
 }  // namespace
 
 void DocumentCommands::rgyw_Click(DocumentPorts& p) {
@@ -207,8 +213,7 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   if (file.isEmpty()) return;
   QFile f;
   if (const int err = openRegularFile(f, file); err != 0) {
-    p.dlg.message(err < 0 ? QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kNotARegularFile
-                          : storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, err, false)));
+    p.dlg.message(unopenedFileMessage(QStringLiteral("无法打开文件："), file, err));
     return;
   }
   // A file too large to show in reasonable time is not read into memory at all.
@@ -363,9 +368,9 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(pictureFilter());
   if (file.isEmpty()) return;
   QFile picture;
-  const int err = openRegularFile(picture, file);
-  if (err < 0) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + kNotARegularFile);
+  // A file that cannot be opened says why, as 打开文件 does, not that it holds no picture.
+  if (const int err = openRegularFile(picture, file); err != 0) {
+    p.dlg.message(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
     return;
   }
   // The name's suffix is the first guess at the format, as when the reader opens the file by name.
@@ -381,16 +386,14 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   }
   // What decoding costs is known from the file's headers: a picture past what a school PC can spare
   // (a progressive JPEG's decoder holds the whole picture however small it is shown) is refused.
-  if (err == 0) {
-    const qint64 length = picture.size();
-    uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
-    const QByteArray bytes =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length)) : QByteArray();
-    PictureTotals totals;
-    if (!chargePicture(bytes, natural, size, totals)) {
-      p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n图片太大，这台电脑无法显示。"));
-      return;
-    }
+  const qint64 length = picture.size();
+  uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
+  const QByteArray bytes =
+      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length)) : QByteArray();
+  PictureTotals totals;
+  if (!chargePicture(bytes, natural, size, totals)) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n图片太大，这台电脑无法显示。"));
+    return;
   }
   const QImage img = reader.read();
   if (img.isNull()) {

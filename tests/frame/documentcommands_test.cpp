@@ -310,10 +310,17 @@ TEST_F(DocumentCommandsTest, InsertPictureOrSayWhyNot) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   box.setText(QStringLiteral("图"));
   box.select(1, 1);
-  common.openAnswers = {file(QStringLiteral("bad.bmp")), file(QStringLiteral("p.bmp"))};
+  common.openAnswers = {file(QStringLiteral("gone.bmp")), file(QStringLiteral("bad.bmp")), file(QStringLiteral("p.bmp"))};
+  // A file that is not there is said to be missing, not to hold no picture.
   run(box, QStringLiteral("rtcq"));
   ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("无法插入图片")));
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法插入图片：") + file(QStringLiteral("gone.bmp")) +
+                                 QStringLiteral("\n文件或它所在的文件夹不存在。"));
+  dlg.messages.clear();
+  run(box, QStringLiteral("rtcq"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法插入图片：") + file(QStringLiteral("bad.bmp")) +
+                                 QStringLiteral("\n这个文件不是可以读取的图片。"));
   EXPECT_EQ(box.text(), QStringLiteral("图"));
   EXPECT_TRUE(common.filters[0].startsWith(QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf|")));
 
