@@ -83,4 +83,29 @@ QChar namedCharacter(const QByteArray& word);
 // lives on in its result unless that showed nothing.
 bool fieldIsLost(const QString& instruction, bool shown);
 
+// FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
+// shape's properties, of which only a text box's text is read.
+enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
+
+struct GroupState {
+  Dest dest = Dest::Text;
+  int font = -1;
+  int halfPoints = -1;
+  bool bold = false, italic = false, underline = false, strike = false;
+  int colour = 0, background = 0;
+  int uc = 1;
+  bool inObject = false;     // inside an embedded object: its picture stands for it
+  bool opensObject = false;  // this group is the object's own
+  bool inShape = false;      // inside a drawn shape or text box
+  bool opensShape = false;   // this group is the shape's own
+  bool opensField = false;   // this group is a field's own
+  bool hidden = false;       // hidden text (\v)
+};
+
+// Character properties: \plain \f \fs \cf \cb \chcbpat \highlight \b \i \ul \ulnone \strike \v.
+bool isCharacterWord(const QByteArray& w);
+// Applies the character property `w` (with its parameter `p`) to `g`.  Type sizes are held to what a
+// page can show.
+void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p);
+
 }  // namespace kv::rtfdetail

@@ -29,25 +29,9 @@ using rtfdetail::isLostText;
 using rtfdetail::isSkippedDestination;
 using rtfdetail::namedCharacter;
 using rtfdetail::shownPictureSize;
-
-// FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
-// shape's properties, of which only a text box's text is read.
-enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
-
-struct GroupState {
-  Dest dest = Dest::Text;
-  int font = -1;
-  int halfPoints = -1;
-  bool bold = false, italic = false, underline = false, strike = false;
-  int colour = 0, background = 0;
-  int uc = 1;
-  bool inObject = false;     // inside an embedded object: its picture stands for it
-  bool opensObject = false;  // this group is the object's own
-  bool inShape = false;      // inside a drawn shape or text box
-  bool opensShape = false;   // this group is the shape's own
-  bool opensField = false;   // this group is a field's own
-  bool hidden = false;       // hidden text (\v)
-};
+using rtfdetail::applyCharacterWord;
+using rtfdetail::Dest;
+using rtfdetail::GroupState;
 
 // A field being read: its code, and whether its result showed anything.
 struct FieldRead {
@@ -432,44 +416,12 @@ private:
       codePage_ = p.value_or(1252);
     } else if (w == "deff") {
       defaultFont_ = p.value_or(0);
-    } else if (w == "plain") {
+    } else if (rtfdetail::isCharacterWord(w)) {
       flushBytes();
-      state_.font = -1;
-      state_.halfPoints = -1;
-      state_.bold = state_.italic = state_.underline = state_.strike = state_.hidden = false;
-      state_.colour = state_.background = 0;
-    } else if (w == "cf") {
-      flushBytes();
-      state_.colour = std::max(0, p.value_or(0));
-    } else if (w == "highlight" || w == "cb" || w == "chcbpat") {
-      flushBytes();
-      state_.background = std::max(0, p.value_or(0));
-    } else if (w == "f") {
-      flushBytes();
-      state_.font = p.value_or(0);
-    } else if (w == "fs") {
-      flushBytes();
-      state_.halfPoints = std::min(p.value_or(24), 2 * kMaxTypePoints);
-    } else if (w == "v") {
-      flushBytes();
-      const bool hidden = p.value_or(1) != 0;
-      if (hidden && !state_.hidden) hiddenCounted_ = false;
-      state_.hidden = hidden;
-    } else if (w == "b") {
-      flushBytes();
-      state_.bold = p.value_or(1) != 0;
-    } else if (w == "i") {
-      flushBytes();
-      state_.italic = p.value_or(1) != 0;
-    } else if (w == "ul") {
-      flushBytes();
-      state_.underline = p.value_or(1) != 0;
-    } else if (w == "ulnone") {
-      flushBytes();
-      state_.underline = false;
-    } else if (w == "strike") {
-      flushBytes();
-      state_.strike = p.value_or(1) != 0;
+      const bool wasHidden = state_.hidden;
+      applyCharacterWord(state_, w, p);
+      // Hidden text that starts again is counted again, once for its run.
+      if (state_.hidden && !wasHidden) hiddenCounted_ = false;
     } else if (const QChar c = namedCharacter(w); !c.isNull()) {
       literal(QString(c));
     }
