@@ -325,6 +325,17 @@ void ExamView::dropResults() {
   gridConnection_.reset();
 }
 
+namespace {
+// The exam's ports for one command: dialogs over `owner`, the program's database file, the clock.
+void withExamPorts(QWidget* owner, const std::function<void(ExamPorts&)>& command) {
+  std::unique_ptr<DialogPort> dlg = makeDialogPort(owner);
+  SqlExamResults results(databasePath());
+  ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
+  ExamPorts ports{programRandom(), *dlg, clock, results};
+  command(ports);
+}
+}  // namespace
+
 void ExamView::run(const std::function<void(ExamPorts&)>& command) {
   // A tick that falls due while a command waits on a message box is skipped, never run inside
   // that command; the next tick after it finds the time left (or hands in).
@@ -338,11 +349,7 @@ void ExamView::run(const std::function<void(ExamPorts&)>& command) {
       this,
       [&] {
         pull();
-        std::unique_ptr<DialogPort> dlg = makeDialogPort(this);
-        SqlExamResults results(databasePath());
-        ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
-        ExamPorts ports{programRandom(), *dlg, clock, results};
-        command(ports);
+        withExamPorts(this, command);
         push();
       },
       kExamCaption);
@@ -358,11 +365,7 @@ bool ExamView::mayEndProgram() {
     view->run(ask);
     return mayEnd;
   }
-  std::unique_ptr<DialogPort> dlg = makeDialogPort(nullptr);
-  SqlExamResults results(databasePath());
-  ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
-  ExamPorts ports{programRandom(), *dlg, clock, results};
-  ask(ports);
+  runViewCommand(nullptr, [&] { withExamPorts(nullptr, ask); }, kExamCaption);
   return mayEnd;
 }
 
