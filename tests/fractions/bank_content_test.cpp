@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -248,6 +249,26 @@ TEST(BankFormat, EveryEntryKeepsTheBankForm) {
     }
   }
   EXPECT_EQ(withoutStop, 9);
+}
+
+// A problem that repeats another with other numbers, or with the parties swapped, gives a pupil the
+// same exercise twice: with every number and every party name (甲乙丙, A, B) masked, no two texts agree.
+TEST(BankFormat, NoEntryRepeatsAnotherWithOtherNumbersOrPartiesSwapped) {
+  static const QRegularExpression number(QStringLiteral("\\d+(?:\\.\\d+)?"));
+  static const QRegularExpression party(QStringLiteral("[甲乙丙A-Z]"));
+  std::map<QString, int> seen;
+  for (const BankProblem& e : fractionProblemBank()) {
+    QString skeleton = e.text;
+    skeleton.replace(number, QStringLiteral("N")).replace(party, QStringLiteral("X"));
+    const auto [it, fresh] = seen.emplace(skeleton, e.number);
+    EXPECT_TRUE(fresh) << "entry " << e.number << " repeats entry " << it->second << ": " << e.text.toStdString();
+  }
+  // The mask itself: a copy with other numbers and the teams swapped is caught.
+  QString a = QStringLiteral("、修一条公路，甲队单独修要15天，乙队单独修要10天。");
+  QString b = QStringLiteral("、修一条公路，乙队单独修要20天，甲队单独修要60天。");
+  a.replace(number, QStringLiteral("N")).replace(party, QStringLiteral("X"));
+  b.replace(number, QStringLiteral("N")).replace(party, QStringLiteral("X"));
+  EXPECT_EQ(a, b);
 }
 
 // Every entry text and answer that the other windows and their keys quote, to the character.
