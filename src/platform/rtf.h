@@ -1,15 +1,28 @@
 #pragma once
-// Our own Rich Text Format codec for the document windows (rtfwriter.cpp, rtfreader.cpp with its
-// code-page and picture parts).  The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
-// pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
-// \ansicpg936 or a font of charset 134) that older files hold.
+// Our own Rich Text Format codec for the document windows.  Its files:
+//   rtf.h            this interface: write, read, the faults and losses and their texts
+//   rtflimits.h      every bound of the codec, each with its reason
+//   rtfwriter.cpp    the writer
+//   rtfreader.h/.cpp the reader's state, its reading loop, groups and text (readRtf)
+//   rtfcontrolwords.cpp  the control words, by the destination they stand in
+//   rtfcharwords.cpp the character properties (\b \fs \cf ...)
+//   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
+//   rtfcodepage.cpp  text bytes of a code page (GBK under \ansicpg936)
+//   rtfpicture.cpp   pictures decoded within the file's totals
+//   rtflayout.cpp    the height the document will take once laid out
+//   rtfinternal.h    what those parts share
+// The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
+// bold/italic/underline/strikethrough and embeds pictures as PNG; the reader takes what the writer
+// writes and the GBK text (\'hh under \ansicpg936 or a font of charset 134) that older files hold.
 //
-// Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is
-// refused, nesting and the font and colour tables are capped, pictures are decoded no larger than
-// they are shown (a page at most), and a file whose pictures would need more memory or
-// decoding than a school PC can spare is refused.  What the document cannot keep (pictures in
-// formats it cannot show, embedded objects, table layout, headers and footnotes) is counted so the
-// window can say so before anything is saved over the original.
+// Hostile files are bounded (rtflimits.h): a file above kMaxRtfBytes or with more than kMaxRtfPieces
+// is refused, nesting and the font and colour tables are capped, pictures are decoded no larger than
+// they are shown (a page at most), and a file whose pictures would need more memory or decoding than
+// a school PC can spare is refused.  What the document cannot keep (pictures in formats it cannot
+// show, embedded objects, table layout, headers and footnotes) is counted so the window can say so
+// before anything is saved over the original.
+#include "platform/rtflimits.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -18,40 +31,6 @@
 class QTextDocument;
 
 namespace kv {
-
-// Files above this size are not read at all.
-inline constexpr qsizetype kMaxRtfBytes = 32LL * 1024 * 1024;
-// A picture is never shown larger than this, in pixels, either way: what a page can hold.
-inline constexpr double kMaxPictureShown = 1600.0;
-// Totals over all pictures of one file: pixels decoded from the file and memory of the pictures
-// as kept.  Past either the file is refused.
-inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
-inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
-// Scans of one JPEG picture.  The decoder goes over the whole picture once per scan; encoders write
-// about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
-// window for half a minute.
-inline constexpr int kMaxJpegScans = 100;
-// Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
-// costs the text document a few microseconds, so this keeps the reading of a file within seconds.
-inline constexpr long long kMaxRtfPieces = 1000000;
-// Type sizes above this, in points, are shown at it: a character larger cannot stand on a page.
-inline constexpr int kMaxTypePoints = 400;
-// A document whose estimated height once laid out, in pixels at kLayoutWidth, passes this is
-// refused.  The text box stops answering for good once a document is laid out past about 8.4
-// million pixels (the limit of its layout's fixed-point numbers); the estimate errs on the tall
-// side and the margin leaves room for a box narrower than the estimate's width.
-inline constexpr double kMaxLaidOutHeight = 6.0e6;
-inline constexpr double kLayoutWidth = 600;
-// Characters in one paragraph: past this the file is refused.  One paragraph is laid out at once,
-// so its length is what the window stalls for (a few seconds and 150 MB at this length).
-inline constexpr long long kMaxParagraphChars = 2000000;
-// Characters in the whole document: past this the file is refused.  The text box lays out every
-// character, however small its type: 19 million of them in small type held the window nine seconds
-// and took 230 MB.
-inline constexpr long long kMaxDocumentChars = 2000000;
-// A paragraph holding a run this long without a place to break a line is laid out breaking
-// anywhere: breaking at word boundaries costs time quadratic in the run's length.
-inline constexpr int kLongUnbrokenRun = 2000;
 
 // What the pictures of one document have cost so far: pixels decoded from the files and memory of
 // the pictures as kept.  `over` once past a total or a bound of kMaxJpegScans.

@@ -1,0 +1,263 @@
+// The RTF reader's control symbols and words, each destination's in a function of its own: what a
+// word does depends first on the destination it stands in (document text, font table, colour
+// table, picture, field code, shape).
+#include "platform/rtfreader.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kv::rtfdetail {
+
+void RtfReader::controlSymbol(bool groupStart) {
+  ++pos_;  // the backslash
+  if (pos_ >= data_.size()) return;
+  const char c = data_[pos_];
+  if (!std::isalpha(static_cast<unsigned char>(c))) {
+    ++pos_;
+    switch (c) {
+      case '\'': {
+        if (pos_ + 2 <= data_.size()) {
+          bool ok = false;
+          const int b = data_.mid(pos_, 2).toInt(&ok, 16);
+          pos_ += 2;
+          if (!ok) return;
+          if (state_.dest == Dest::Picture) return;
+          if (skip_ > 0) {
+            --skip_;
+            return;
+          }
+          bytes_ += static_cast<char>(b);
+        }
+        return;
+      }
+      case '*':
+        // The destination word that follows still opens its group.
+        starred_ = true;
+        afterGroupOpen_ = groupStart;
+        return;
+      case '\\':
+      case '{':
+      case '}':
+        literal(QString(QChar::fromLatin1(c)));
+        return;
+      case '~':
+        literal(QString(QChar(0x00A0)));
+        return;
+      case '_':
+        literal(QStringLiteral("-"));
+        return;
+      case '\r':
+      case '\n':
+        flushBytes();
+        if (state_.dest == Dest::Text) paragraph();
+        return;
+      default:
+        return;
+    }
+  }
+  qsizetype start = pos_;
+  while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  const QByteArray word = data_.mid(start, pos_ - start);
+  std::optional<int> param;
+  start = pos_;
+  if (pos_ < data_.size() && (data_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(data_[pos_])))) {
+    ++pos_;
+    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    bool ok = false;
+    const long long v = data_.mid(start, pos_ - start).toLongLong(&ok);
+    if (ok) param = static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  }
+  if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+  const bool starred = starred_;
+  starred_ = false;
+  controlWord(word, param, groupStart, starred);
+}
+
+void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred) {
+  if (w == "bin") return binaryData(p);
+  switch (state_.dest) {
+    case Dest::Skip: return;
+    case Dest::ShapeInst: return shapeWord(w, groupStart);
+    case Dest::FieldInstruction: return fieldInstructionWord(w, p, groupStart);
+    default: break;
+  }
+  if (groupStart && state_.dest == Dest::Text && textDestinationWord(w)) return;
+  if (groupStart && destinationWord(w, starred)) return;
+  switch (state_.dest) {
+    case Dest::ColourTable: return colourWord(w, p);
+    case Dest::Picture: return pictureWord(w, p);
+    case Dest::FontEntry:
+    case Dest::FontTable: return fontWord(w, p);
+    default: return textWord(w, p);
+  }
+}
+
+void RtfReader::binaryData(std::optional<int> p) {
+  // Binary data of the given length follows; only a picture keeps it.
+  const int n = std::max(0, p.value_or(0));
+  if (state_.dest == Dest::Picture) pictBinary_ += data_.mid(pos_, n);
+  pos_ += n;
+}
+
+void RtfReader::shapeWord(const QByteArray& w, bool groupStart) {
+  // Of a shape's properties only a text box's text is read.
+  if (groupStart && (w == "shptxt" || w == "dptxbxtext")) {
+    flushBytes();
+    state_.dest = Dest::Text;
+    shapeTextBox_ = true;
+  }
+}
+
+void RtfReader::fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  // A field inside a field's code is part of that code.
+  if (groupStart && w == "field") state_.dest = Dest::Skip;
+  else if (w == "u" && p) unicodeChar(*p);
+}
+
+bool RtfReader::textDestinationWord(const QByteArray& w) {
+  if (w == "shp" || w == "shpgrp" || w == "do") {
+    // A drawn shape (\do is the older form); what it shows is known when its group closes.
+    flushBytes();
+    if (!state_.inShape) {
+      state_.inShape = state_.opensShape = true;
+      shapeTextBox_ = shapeShown_ = false;
+    }
+    if (w == "do") state_.dest = Dest::ShapeInst;
+    return true;
+  }
+  if (state_.inShape && w == "shpinst") {
+    state_.dest = Dest::ShapeInst;
+    return true;
+  }
+  if (state_.inShape && w == "shprslt") {
+    // What a reader without shapes shows in the shape's place: not read twice for a text box.
+    if (shapeTextBox_) state_.dest = Dest::Skip;
+    return true;
+  }
+  if (w == "field" && fields_.size() < kMaxRtfDepth) {
+    flushBytes();
+    fields_.push_back({});
+    state_.opensField = true;
+    return true;
+  }
+  if (w == "fldinst" && !fields_.empty()) {
+    flushBytes();
+    state_.dest = Dest::FieldInstruction;
+    return true;
+  }
+  return false;
+}
+
+bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
+  if (w == "fonttbl") {
+    state_.dest = Dest::FontTable;
+    return true;
+  }
+  if (w == "colortbl") {
+    flushBytes();
+    state_.dest = Dest::ColourTable;
+    colours_.clear();
+    colourEntry_.reset();
+    return true;
+  }
+  if (w == "object" && state_.dest == Dest::Text) {
+    flushBytes();
+    if (!state_.inObject) {
+      state_.inObject = true;
+      state_.opensObject = true;
+      objectShown_ = false;
+    }
+    return true;
+  }
+  if (w == "pict") {
+    flushBytes();
+    state_.dest = Dest::Picture;
+    pictHex_.clear();
+    pictBinary_.clear();
+    pictKind_.clear();
+    pictGoal_ = {};
+    return true;
+  }
+  if (isSkippedDestination(w) || (starred && w != "shppict")) {
+    flushBytes();
+    if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
+    state_.dest = Dest::Skip;
+    return true;
+  }
+  return false;
+}
+
+void RtfReader::colourWord(const QByteArray& w, std::optional<int> p) {
+  auto part = [&](int shift) {
+    const int v = std::clamp(p.value_or(0), 0, 255);
+    colourEntry_ = (colourEntry_.value_or(qRgb(0, 0, 0)) & ~(0xFFu << shift)) | (static_cast<QRgb>(v) << shift);
+  };
+  if (w == "red") part(16);
+  else if (w == "green") part(8);
+  else if (w == "blue") part(0);
+}
+
+void RtfReader::pictureWord(const QByteArray& w, std::optional<int> p) {
+  if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" || w == "wmetafile" ||
+      w == "macpict")
+    pictKind_ = w;
+  else if (w == "picwgoal") pictGoal_.width = p.value_or(0);
+  else if (w == "pichgoal") pictGoal_.height = p.value_or(0);
+  else if (w == "picscalex") pictGoal_.scaleX = p.value_or(100);
+  else if (w == "picscaley") pictGoal_.scaleY = p.value_or(100);
+}
+
+void RtfReader::fontWord(const QByteArray& w, std::optional<int> p) {
+  if (w == "f") {
+    if (state_.dest == Dest::FontTable) {
+      // A font entry written without its own group.
+      state_.dest = Dest::FontEntry;
+      fontName_.clear();
+      fontCharset_ = kNoCharset;
+    }
+    fontIndex_ = p.value_or(0);
+  } else if (w == "fcharset") {
+    fontCharset_ = p.value_or(0);
+  } else if (w == "u" && p) {
+    unicodeChar(*p);
+  }
+}
+
+// Document text and character properties.
+void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
+  if (w == "par" || w == "sect" || w == "row" || w == "page") {
+    flushBytes();
+    paragraph();
+    if (w == "row") {
+      inRow_ = false;
+      afterRow_ = true;
+    }
+  } else if (w == "trowd") {
+    // Rows of one table follow each other (some writers repeat the row's definition before its
+    // \row); a row definition after other text starts a table.
+    if (!inRow_ && !afterRow_) ++losses_.tables;
+    inRow_ = true;
+  } else if (w == "line") {
+    literal(QString(QChar(QChar::LineSeparator)));
+  } else if (w == "tab" || w == "cell") {
+    literal(QStringLiteral("\t"));
+  } else if (w == "u" && p) {
+    unicodeChar(*p);
+  } else if (w == "uc") {
+    state_.uc = std::max(0, p.value_or(1));
+  } else if (w == "ansicpg") {
+    codePage_ = p.value_or(1252);
+  } else if (w == "deff") {
+    defaultFont_ = p.value_or(0);
+  } else if (isCharacterWord(w)) {
+    flushBytes();
+    const bool wasHidden = state_.hidden;
+    applyCharacterWord(state_, w, p);
+    // Hidden text that starts again is counted again, once for its run.
+    if (state_.hidden && !wasHidden) hiddenCounted_ = false;
+  } else if (const QChar c = namedCharacter(w); !c.isNull()) {
+    literal(QString(c));
+  }
+}
+
+}  // namespace kv::rtfdetail

@@ -1,0 +1,58 @@
+#pragma once
+// Every bound of the RTF codec, each named once with its reason.  A hostile or damaged file cannot
+// make the reader hold more than these, nor the window that shows what it read.  The reader checks
+// them all in one place (RtfReader::fault), both while reading and when it is done.
+#include <QtGlobal>
+
+#include <cstddef>
+
+namespace kv {
+
+// Files above this size are not read at all.
+inline constexpr qsizetype kMaxRtfBytes = 32LL * 1024 * 1024;
+
+// A picture is never shown larger than this, in pixels, either way: what a page can hold.
+inline constexpr double kMaxPictureShown = 1600.0;
+// Totals over all pictures of one file: pixels decoded from the file and memory of the pictures
+// as kept.  Past either the file is refused.
+inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
+inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
+// Scans of one JPEG picture.  The decoder goes over the whole picture once per scan; encoders write
+// about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
+// window for half a minute.
+inline constexpr int kMaxJpegScans = 100;
+
+// Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
+// costs the text document a few microseconds, so this keeps the reading of a file within seconds.
+inline constexpr long long kMaxRtfPieces = 1000000;
+
+// Type sizes above this, in points, are shown at it: a character larger cannot stand on a page.
+inline constexpr int kMaxTypePoints = 400;
+
+// A document whose estimated height once laid out, in pixels at kLayoutWidth, passes this is
+// refused.  The text box stops answering for good once a document is laid out past about 8.4
+// million pixels (the limit of its layout's fixed-point numbers); the estimate errs on the tall
+// side and the margin leaves room for a box narrower than the estimate's width.
+inline constexpr double kMaxLaidOutHeight = 6.0e6;
+inline constexpr double kLayoutWidth = 600;
+
+// Characters in one paragraph: past this the file is refused.  One paragraph is laid out at once,
+// so its length is what the window stalls for (a few seconds and 150 MB at this length).
+inline constexpr long long kMaxParagraphChars = 2000000;
+// Characters in the whole document: past this the file is refused.  The text box lays out every
+// character, however small its type: 19 million of them in small type held the window nine seconds
+// and took 230 MB.
+inline constexpr long long kMaxDocumentChars = 2000000;
+// A paragraph holding a run this long without a place to break a line is laid out breaking
+// anywhere: breaking at word boundaries costs time quadratic in the run's length.
+inline constexpr int kLongUnbrokenRun = 2000;
+
+// Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
+// document needs more.
+inline constexpr std::size_t kMaxRtfDepth = 1000;
+// Entries of the font and of the colour table: more are read past, not kept.
+inline constexpr std::size_t kMaxRtfTableEntries = 4096;
+// Characters of a field's code kept to tell what the field was: its first word is all that counts.
+inline constexpr qsizetype kMaxFieldCode = 64;
+
+}  // namespace kv

@@ -1,0 +1,129 @@
+#pragma once
+// The RTF reader's state: one pass over the file's bytes into a QTextDocument.  The reading loop and
+// the groups live in rtfreader.cpp, the control words by destination in rtfcontrolwords.cpp.  Not
+// for use outside the codec: readRtf is the entry.
+#include "platform/rtf.h"
+#include "platform/rtfinternal.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class QTextDocument;
+
+namespace kv::rtfdetail {
+
+// A field being read: its code, and whether its result showed anything.
+struct FieldRead {
+  QString instruction;
+  bool shown = false;
+};
+
+// A font entry without \fcharset takes the document's code page.
+inline constexpr int kNoCharset = -1;
+
+struct FontEntry {
+  QString name;
+  int charset = kNoCharset;
+};
+
+class RtfReader {
+public:
+  RtfReader(const QByteArray& data, QTextDocument& doc);
+
+  // Reads the whole file, stopping at the first fault.
+  void run();
+  // The first bound the file passed, in the order the window names them; none while within all.
+  std::optional<RtfFault> fault() const;
+  const RtfLosses& losses() const { return losses_; }
+
+private:
+  // The reading loop's steps (rtfreader.cpp).
+  void openGroup();
+  void closeGroup();
+  void closeField();
+  void plainCharacter(char c);
+  qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const;
+  void literal(const QString& s);
+  void unicodeChar(int n);
+  int codePageFor(int font) const;
+  void flushBytes();
+  void paragraph();
+  void startPendingBlock();
+  void emitText(const QString& s);
+  double typePixels() const;
+  const QTextCharFormat& currentFormat();
+  QTextCharFormat charFormat() const;
+  std::optional<QRgb> colour(int n) const;
+  void storeFont();
+  void insertPicture();
+
+  // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
+  void controlSymbol(bool groupStart);
+  void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred);
+  void binaryData(std::optional<int> p);
+  void shapeWord(const QByteArray& w, bool groupStart);
+  void fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart);
+  // Words that open a destination at a group's start: true when `w` was one.
+  bool textDestinationWord(const QByteArray& w);
+  bool destinationWord(const QByteArray& w, bool starred);
+  void colourWord(const QByteArray& w, std::optional<int> p);
+  void pictureWord(const QByteArray& w, std::optional<int> p);
+  void fontWord(const QByteArray& w, std::optional<int> p);
+  void textWord(const QByteArray& w, std::optional<int> p);
+
+  struct FormatKey {
+    int font, halfPoints;
+    bool bold, italic, underline, strike;
+    int colour, background, tables;
+    bool operator==(const FormatKey&) const = default;
+  };
+
+  const QByteArray& data_;
+  QTextDocument& doc_;
+  QTextCursor cursor_;
+  qsizetype pos_ = 0;
+  GroupState state_;
+  std::vector<GroupState> stack_;
+  long long overflowDepth_ = 0;  // groups opened past kMaxRtfDepth, not kept
+  bool afterGroupOpen_ = false;
+  bool starred_ = false;
+  bool pendingBlock_ = false;
+  int skip_ = 0;
+  QByteArray bytes_;
+  int codePage_ = 1252;
+  int defaultFont_ = 0;
+  std::map<int, FontEntry> fonts_;
+  QString fontName_;
+  int fontCharset_ = kNoCharset;
+  int fontIndex_ = -1;
+  QByteArray pictHex_, pictBinary_, pictKind_;
+  PictureGoal pictGoal_;
+  int pictures_ = 0;
+  PictureTotals pictureTotals_;
+  std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
+  std::optional<QRgb> colourEntry_;
+  bool objectShown_ = false;
+  bool shapeTextBox_ = false, shapeShown_ = false;
+  std::vector<FieldRead> fields_;
+  bool hiddenCounted_ = false;
+  const double defaultTypePixels_;
+  HeightEstimate height_;
+  long long paragraphChars_ = 0;
+  bool paragraphTooLong_ = false;
+  long long documentChars_ = 0;
+  long long pieces_ = 0;
+  bool inRow_ = false, afterRow_ = false;
+  int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache
+  std::optional<FormatKey> cachedKey_;
+  QTextCharFormat cachedFormat_;
+  RtfLosses losses_;
+};
+
+}  // namespace kv::rtfdetail
