@@ -86,26 +86,35 @@ TEST(StrikeFreeProblems, EveryWordProblemCommandInBothModes) {
 // what it runs in the minutes given (b·d = a, so c·(b·d) = a·c).  The sum of the singles of such
 // a draw lies a trace above 0, which must not pass for a bridge.
 TEST(StrikeFreeProblems, NoBridgeOfLengthZero) {
-  int draws = 0, sections = 0;
+  int draws = 0, traceAbove = 0, sections = 0;
   for (int a = 11; a <= 99; ++a)
     for (int b = 11; b <= 99; ++b)
       for (int d = 2; d <= 30; ++d) {
         if (b * d != a) continue;  // (b/10)·d = a/10
         for (int c = 2; c <= 30; ++c) {
+          // The draw of 疑难杂题 and the standard draw of 综合问题 (and of the paper's section 六).
           ScriptedRandom rnd({});
-          rnd.pushDraw(a, 89, 11);
-          rnd.pushDraw(b, 89, 11);
-          rnd.pushDraw(d, 29, 2);
-          rnd.pushDraw(c, 29, 2);
-          rnd.pushDraw(500, 999, 111);
+          for (int set = 0; set < 2; ++set) {
+            rnd.pushDraw(a, 89, 11);
+            rnd.pushDraw(b, 89, 11);
+            rnd.pushDraw(d, 29, 2);
+            rnd.pushDraw(c, 29, 2);
+            if (set == 0) rnd.pushDraw(500, 999, 111);  // the takings of the hard draw
+          }
           自动出题 w;
           hardDraw(w, rnd, 1, false);
-          const WordArgs args = problemArgs(w, 1, 87);
-          ++draws;
-          EXPECT_EQ(fiqe(w, args, NumberMode::Decimal), QString()) << wordSentence(args).toStdString();
+          standardDraw(w, rnd, 2, false);
+          for (int i = 1; i <= 2; ++i) {
+            const WordArgs args = problemArgs(w, i, 87);
+            ++draws;
+            traceAbove += slotExpression(QStringLiteral("w3*w6-w5"), args) > 0 ? 1 : 0;
+            EXPECT_EQ(fiqe(w, args, NumberMode::Decimal), QString()) << wordSentence(args).toStdString();
+          }
         }
       }
-  EXPECT_GT(draws, 100);
+  EXPECT_GT(draws, 1000);
+  // Among them are draws whose singles leave a trace above 0, which a test on the single passed.
+  EXPECT_GT(traceAbove, 0);
   // In a section: the scripted draw above with kind 87 drawn first gets another kind.
   for (const auto& [a, b, d] : {std::tuple{22, 11, 2}, std::tuple{88, 22, 4}}) {
     ScriptedRandom rnd({});
