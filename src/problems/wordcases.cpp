@@ -164,7 +164,8 @@ CaseOutcome fewestSpectators(const WordArgs& a) {
   if (x > sa) x = sa;
   if (t % pa == 0 && t / pa <= sa)
     return plain(expandTemplate(QStringLiteral("{w15}÷{w3}"), a), x);
-  // A count of 0 would show "0×" in the formula: the sale then needs no puzzle.
+  // Counts down to 1: a count of 0 would print "0×" in the formula, and takings that only 乙
+  // tickets make are no puzzle; the section then draws another kind.
   for (long long n = x; n >= 1; --n) {
     if ((t - n * pa) % pb != 0) continue;
     // The first fitting count has the fewest 乙 tickets of any mix: when even they need more
