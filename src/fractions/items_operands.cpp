@@ -16,6 +16,7 @@ enum class Reject {
   None,
   Negative,  // the value of the test text contains "-"
   Zero,      // the value of the test text is exactly "0"
+  NotAbove0, // the value of the test text is "0" or contains "-"
   Whole,     // the value of the test text has no "/"
   NoSlash,   // the operand text has no "/"
 };
@@ -30,10 +31,6 @@ struct Kind {
   const char16_t* shown;  // nullptr: the expression is also the shown text
   const char16_t* expr;
   std::array<Test, 3> tests{};
-  // Where a sentence names a difference, the larger operand comes first: `swapped` replaces
-  // `expr` when the difference `swapWhen` is negative.
-  const char16_t* swapWhen = nullptr;
-  const char16_t* swapped = nullptr;
   bool storeValue = false;  // itemValue(k) gets the evaluator's text of the item
   bool reseedFirst = false;
   bool testsInExamOnly = false;
@@ -41,6 +38,7 @@ struct Kind {
 
 constexpr Test negative(const char16_t* t) { return {Reject::Negative, t}; }
 constexpr Test zero(const char16_t* t) { return {Reject::Zero, t}; }
+constexpr Test notAbove0(const char16_t* t) { return {Reject::NotAbove0, t}; }
 constexpr Test whole(const char16_t* t) { return {Reject::Whole, t}; }
 constexpr Test noSlash(const char16_t* t) { return {Reject::NoSlash, t}; }
 constexpr Test kNoTest{};
@@ -48,61 +46,62 @@ constexpr Test kNoTest{};
 // clang-format off
 const Kind kKinds[] = {
   // 脱式计算: one blank after the first operand in 41–54.
-  {41, nullptr, u"A －B÷C×D", {negative(u"@")}, nullptr, nullptr, true},
-  {42, nullptr, u"(A －B)÷C×D", {negative(u"@")}, nullptr, nullptr, true},
-  {43, nullptr, u"(A －B)÷(C×D)", {negative(u"@")}, nullptr, nullptr, true},
-  {44, nullptr, u"(A －B÷C)×D", {negative(u"@")}, nullptr, nullptr, true},
-  {45, nullptr, u"(A ＋B)×(C－D)", {negative(u"@")}, nullptr, nullptr, true},
-  {46, nullptr, u"[A －(B＋C)]÷D", {negative(u"@")}, nullptr, nullptr, true},
+  {41, nullptr, u"A －B÷C×D", {negative(u"@")}, true},
+  {42, nullptr, u"(A －B)÷C×D", {negative(u"@")}, true},
+  {43, nullptr, u"(A －B)÷(C×D)", {negative(u"@")}, true},
+  {44, nullptr, u"(A －B÷C)×D", {negative(u"@")}, true},
+  {45, nullptr, u"(A ＋B)×(C－D)", {negative(u"@")}, true},
+  {46, nullptr, u"[A －(B＋C)]÷D", {negative(u"@")}, true},
   {47, nullptr, u"A ÷(B－C－D)", {negative(u"B－C－D"), zero(u"B－C－D")}},
   {48, nullptr, u"A ÷[B－(C－D)]", {negative(u"B－(C－D)"), zero(u"B－(C－D)")}},
-  {49, nullptr, u"A ＋(B－C)×D", {negative(u"@")}, nullptr, nullptr, true},
-  {50, nullptr, u"A ×B＋C×D", {}, nullptr, nullptr, true},
+  {49, nullptr, u"A ＋(B－C)×D", {negative(u"@")}, true},
+  {50, nullptr, u"A ×B＋C×D", {}, true},
   {51, nullptr, u"A ÷B＋(C＋D)", {}},
-  {52, nullptr, u"A －B÷C－D", {negative(u"@")}, nullptr, nullptr, true},
-  {53, nullptr, u"(A ＋B－C)÷D", {negative(u"@")}, nullptr, nullptr, true},
-  {54, nullptr, u"(A －B)÷C＋D", {negative(u"@")}, nullptr, nullptr, true},
+  {52, nullptr, u"A －B÷C－D", {negative(u"@")}, true},
+  {53, nullptr, u"(A ＋B－C)÷D", {negative(u"@")}, true},
+  {54, nullptr, u"(A －B)÷C＋D", {negative(u"@")}, true},
   {55, nullptr, u"A÷[(B－C)×D]", {negative(u"(B－C)×D"), zero(u"(B－C)×D")}},
   {56, nullptr, u"A÷[(B＋C)×D]", {}},
   {57, nullptr, u"A＋B÷C＋D", {}},
-  {58, nullptr, u"A×[(B＋C)×D]", {}, nullptr, nullptr, true},
-  {59, nullptr, u"(A－B－C)÷D", {negative(u"@")}, nullptr, nullptr, true},
-  {60, nullptr, u"A－B－C÷D", {negative(u"@")}, nullptr, nullptr, true},
+  {58, nullptr, u"A×[(B＋C)×D]", {}, true},
+  {59, nullptr, u"(A－B－C)÷D", {negative(u"@")}, true},
+  {60, nullptr, u"A－B－C÷D", {negative(u"@")}, true},
 
   // 解方程: the expression's value is X.
-  {61, u"A＋X=B", u"B－A", {negative(u"@")}, nullptr, nullptr, true, true},
-  {62, u"A－X=B", u"A－B", {negative(u"@")}, nullptr, nullptr, true, true},
-  {63, u"X－A=B", u"A＋B", {}, nullptr, nullptr, false, true},
-  {64, u"A×X=B", u"B÷A", {}, nullptr, nullptr, false, true},
-  {65, u"A÷X=B", u"A÷B", {}, nullptr, nullptr, false, true},
-  {66, u"X÷A=B", u"A×B", {}, nullptr, nullptr, false, true},
-  {67, u"A×X＋B=C", u"(C－B)÷A", {negative(u"C－B"), zero(u"C－B")}, nullptr, nullptr, false, true},
-  {68, u"A－C×X=B", u"(A－B)÷C", {negative(u"A－B"), zero(u"A－B")}, nullptr, nullptr, false, true},
-  {69, u"A＋C×X=B", u"(B－A)÷C", {negative(u"B－A")}, nullptr, nullptr, false, true},
-  {70, u"C×X－A=B", u"(B＋A)÷C", {}, nullptr, nullptr, false, true},
-  {71, u"X×B＋X×A=C", u"C÷(A＋B)", {}, nullptr, nullptr, false, true},
-  {72, u"X×B－X×A=C", u"C÷(B－A)", {negative(u"B－A"), zero(u"B－A")}, nullptr, nullptr, false, true},
-  {73, u"A×X－C=B×X", u"C÷(A－B)", {negative(u"A－B"), zero(u"A－B")}, nullptr, nullptr, false, true},
-  {74, u"A×X=C＋B×X", u"C÷(A－B)", {negative(u"A－B"), zero(u"A－B")}, nullptr, nullptr, false, true},
-  {75, u"C－A×X=B×X", u"C÷(A＋B)", {}, nullptr, nullptr, false, true},
-  {76, u"B×X=C－A×X", u"C÷(A＋B)", {}, nullptr, nullptr, false, true},
+  {61, u"A＋X=B", u"B－A", {negative(u"@")}, true, true},
+  {62, u"A－X=B", u"A－B", {negative(u"@")}, true, true},
+  {63, u"X－A=B", u"A＋B", {}, false, true},
+  {64, u"A×X=B", u"B÷A", {}, false, true},
+  {65, u"A÷X=B", u"A÷B", {}, false, true},
+  {66, u"X÷A=B", u"A×B", {}, false, true},
+  {67, u"A×X＋B=C", u"(C－B)÷A", {negative(u"C－B"), zero(u"C－B")}, false, true},
+  {68, u"A－C×X=B", u"(A－B)÷C", {negative(u"A－B"), zero(u"A－B")}, false, true},
+  {69, u"A＋C×X=B", u"(B－A)÷C", {negative(u"B－A")}, false, true},
+  {70, u"C×X－A=B", u"(B＋A)÷C", {}, false, true},
+  {71, u"X×B＋X×A=C", u"C÷(A＋B)", {}, false, true},
+  {72, u"X×B－X×A=C", u"C÷(B－A)", {negative(u"B－A"), zero(u"B－A")}, false, true},
+  {73, u"A×X－C=B×X", u"C÷(A－B)", {negative(u"A－B"), zero(u"A－B")}, false, true},
+  {74, u"A×X=C＋B×X", u"C÷(A－B)", {negative(u"A－B"), zero(u"A－B")}, false, true},
+  {75, u"C－A×X=B×X", u"C÷(A＋B)", {}, false, true},
+  {76, u"B×X=C－A×X", u"C÷(A＋B)", {}, false, true},
   {78, u"B：X=C：A", u"B×A÷C", {}},
   {79, u"B：D=(C＋A)：X", u"D×(A＋C)÷B", {}},
   // With C = A the right-hand ratio would be 0：X, which no X makes equal to B：D: drawn again.
   {80, u"B：D=(C－A)：X", u"D×(C－A)÷B", {negative(u"C－A"), zero(u"C－A")}},
 
-  // 列式计算.
-  {81, u"A与B的和，乘 C与D的差，积是多少？", u"(A＋B)×(C－D)", {negative(u"C－D")}},
+  // 列式计算.  A difference "X与Y的差" is drawn with X above Y, so that the expression is X－Y as
+  // the sentence reads; no answer is 0 or below.
+  {81, u"A与B的和，乘 C与D的差，积是多少？", u"(A＋B)×(C－D)", {notAbove0(u"C－D")}},
   {82, u"A与B的和，除以 C与D的差，商是多少？", u"(A＋B)÷(C－D)", {negative(u"C－D"), zero(u"C－D")}},
-  {83, u"C与D的差，除以A与B的和，商是多少？", u"(C－D)÷(A＋B)", {negative(u"C－D")}},
-  {84, u"A与B的和，除以它们的差，商是多少？", u"(A＋B)÷(A－B)", {zero(u"A－B")}, u"A－B", u"(A＋B)÷(B－A)"},
-  {85, u"A与B的差，除它们的和，商是多少？", u"(A＋B)÷(A－B)", {zero(u"A－B")}, u"A－B", u"(A＋B)÷(B－A)"},
-  {86, u"A与B的积，减去 C与D的差，结果是多少？", u"A×B－(C－D)", {negative(u"@")}, u"C－D", u"A×B－(D－C)"},
-  {87, u"C除以A与B的和，再与D的差，结果是多少？", u"C÷(A＋B)－D", {negative(u"@")}},
-  {88, u"D加上A与B的差乘C的积，和是多少？", u"D＋[(A－B)×C]", {}, u"A－B", u"D＋[(B－A)×C]"},
+  {83, u"C与D的差，除以A与B的和，商是多少？", u"(C－D)÷(A＋B)", {notAbove0(u"C－D")}},
+  {84, u"A与B的和，除以它们的差，商是多少？", u"(A＋B)÷(A－B)", {notAbove0(u"A－B")}},
+  {85, u"A与B的差，除它们的和，商是多少？", u"(A＋B)÷(A－B)", {notAbove0(u"A－B")}},
+  {86, u"A与B的积，减去 C与D的差，结果是多少？", u"A×B－(C－D)", {notAbove0(u"C－D"), notAbove0(u"@")}},
+  {87, u"C除以A与B的和，再与D的差，结果是多少？", u"C÷(A＋B)－D", {notAbove0(u"@")}},
+  {88, u"D加上A与B的差乘C的积，和是多少？", u"D＋[(A－B)×C]", {notAbove0(u"A－B")}},
   {89, u"一个数的A是B，这个数的C是多少？", u"B÷A×C", {noSlash(u"C"), noSlash(u"A")}},
   {90, u"C与D的积，除以A与B的和，商是多少？", u"C×D÷(A＋B)", {noSlash(u"A"), noSlash(u"C")},
-   nullptr, nullptr, false, false, true},
+   false, false, true},
   {91, u"C的D是多少？", u"C×D", {noSlash(u"D")}},
   {92, u"一数的C是D，这个数是多少？", u"D÷C", {noSlash(u"C")}},
   {93, u"C是D的几分之几？", u"C÷D", {whole(u"@")}},
@@ -110,8 +109,8 @@ const Kind kKinds[] = {
   {95, u"比C少D的数是多少？", u"C×(1－D)", {noSlash(u"D"), negative(u"1－D")}},
   {96, u"比一个数少D的数是C，这个数多少？", u"C÷(1－D)", {noSlash(u"D"), negative(u"1－D"), zero(u"1－D")}},
   {97, u"比一个数多D的数是C，这个数多少？", u"C÷(1＋D)", {noSlash(u"D")}},
-  {98, u"D比C多几分之几？", u"(D－C)÷C", {negative(u"D－C")}},
-  {99, u"D比C少几分之几？", u"(C－D)÷C", {negative(u"C－D")}},
+  {98, u"D比C多几分之几？", u"(D－C)÷C", {notAbove0(u"D－C")}},
+  {99, u"D比C少几分之几？", u"(C－D)÷C", {notAbove0(u"C－D")}},
   {100, u"比一个数多D的数是A与B的和，这个数多少？", u"(A＋B)÷(1＋D)", {noSlash(u"D")}},
 };
 // clang-format on
@@ -134,12 +133,7 @@ bool operandDrivenItem(int k, FractionItemState& st, RandomSource& rnd, Fraction
   const bool testsApply = !kind->testsInExamOnly || window == FractionItemWindow::Exam;
 
   return operandItem(st, rnd, [&] {
-    QString expr = fill(kind->expr, st);
-    if (kind->swapWhen) {
-      const auto diff = valueOf(fill(kind->swapWhen, st));
-      if (!diff) return false;
-      if (isNegative(*diff)) expr = fill(kind->swapped, st);
-    }
+    const QString expr = fill(kind->expr, st);
     if (kind->shown) st.items.shown[slot] = fill(kind->shown, st);
     st.items.expr[slot] = expr;
 
@@ -156,6 +150,7 @@ bool operandDrivenItem(int k, FractionItemState& st, RandomSource& rnd, Fraction
         if (!v) return false;
         if (t.when == Reject::Negative && isNegative(*v)) return false;
         if (t.when == Reject::Zero && *v == u"0") return false;
+        if (t.when == Reject::NotAbove0 && (isNegative(*v) || *v == u"0")) return false;
         if (t.when == Reject::Whole && !v->contains(u'/')) return false;
       }
     }

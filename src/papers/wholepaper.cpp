@@ -145,9 +145,10 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
   for (int i = five.firstItem; i <= five.lastItem(); ++i) {
     const bool drawn = redrawUntil([&] {
       if (whole) {
-        const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
+        float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
         const float sum = a + b, diff = std::fabs(a - b), cdSum = c + d, cdDiff = std::fabs(c - d);
         if (cdDiff == 0 || std::fmod(sum, cdDiff) != 0 || diff == 0 || std::fmod(sum, diff) != 0) return false;
+        largerFirst(a, b, c, d);
         arg(w, 1, i) = a;
         arg(w, 2, i) = b;
         arg(w, 3, i) = c;
@@ -160,8 +161,9 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
         w.diffTextCD[static_cast<std::size_t>(i)] = differenceText(c, d);
         return true;
       }
-      const double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
+      double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
       if (a == b || c == d) return false;
+      largerFirst(a, b, c, d);
       const double cdSum = r2(c + d);
       arg(w, 1, i) = a;
       arg(w, 2, i) = b;

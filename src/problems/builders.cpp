@@ -1,6 +1,19 @@
 #include "problems/builders.h"
 
+#include <algorithm>
+
 namespace kv {
+
+namespace {
+// Whether the number after the last "=" or "≈" of a solution line is 0.
+bool answerReadsZero(const QString& line) {
+  const qsizetype at = std::max(line.lastIndexOf(u'='), line.lastIndexOf(u'≈'));
+  if (at < 0) return false;
+  bool ok = false;
+  const double v = line.mid(at + 1).toDouble(&ok);
+  return ok && v == 0;
+}
+}  // namespace
 
 void appendSentence(BuilderFields& f, const QString& sentence) {
   f.sentence = sentence;
@@ -17,6 +30,9 @@ QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& mod
     formula = f.formulaScratch.text();
   }
   const TailResult t = solutionTail(formula, c.value, true, mode, c.exactValue, c.wholeEstimate);
+  // An answer that reads 0 (two cars at one speed are 0 km apart; a tiny rest rounds to 0.00) is
+  // no problem to set: the kind has no solution for these numbers, and the section draws again.
+  if (answerReadsZero(t.line)) return {};
   f.evaluated = t.evaluated ? ItemValue(*t.evaluated) : ItemValue();
   f.evaluatedText = t.evaluatedText;
   return t.line;

@@ -79,9 +79,11 @@ struct ProblemKind {
   void (*write)(自动出题& w, int i, int kind, NumberMode mode);
 };
 
-// Word problems whose sentence is written first; every kind fits.
+// Word problems whose sentence is written first.  A kind without a solution for these numbers
+// (an answer of 0: two cars at one speed are 0 km apart) is drawn again; the check writes only
+// the builders' scratch element, which the solution written after the sentence writes anew.
 const ProblemKind kWordProblem = {
-    [](自动出题&, int, int, NumberMode) { return true; },
+    [](自动出题& w, int i, int kind, NumberMode mode) { return !fiqe(w, problemArgs(w, i, kind), mode).isEmpty(); },
     [](自动出题& w, int i, int kind, NumberMode mode) {
       bmjg1(w, problemArgs(w, i, kind));
       w.itemText[2][i] = fiqe(w, problemArgs(w, i, kind), mode);
@@ -231,17 +233,19 @@ void hardDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
 void verbalDraw(自动出题& w, RandomSource& rnd, int i, bool whole) {
   untilAccepted([&] {
     if (whole) {
-      const float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
+      float a = draw(rnd, 89, 11), b = draw(rnd, 89, 11), d = draw(rnd, 89, 11), c = draw(rnd, 89, 11);
       const float sum = a + b, diff = a < b ? b - a : a - b, cdSum = c + d, cdDiff = c < d ? d - c : c - d;
       if (cdDiff == 0 || std::fmod(sum, cdDiff) != 0 || diff == 0 || std::fmod(sum, diff) != 0) return false;
+      largerFirst(a, b, c, d);
       putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, sum * cdSum}, {6, sum * cdDiff}, {7, sum}, {8, diff},
                     {9, c * sum}, {10, c * diff}, {13, cdSum}, {14, cdDiff}, {15, sum / diff}, {16, sum / cdDiff}});
       w.itemText[3][i] = differenceText(a, b);
       w.itemText[4][i] = differenceText(c, d);
       return true;
     }
-    const double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
+    double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
     if (a == b || c == d) return false;
+    largerFirst(a, b, c, d);
     const double sum = a + b, diff = a < b ? b - a : a - b, cdSum = c + d, cdDiff = c < d ? d - c : c - d;
     putAll(w, i, {{1, a}, {2, b}, {3, c}, {4, d}, {5, r2(a * cdSum)}, {6, r2(b * cdDiff)}, {7, sum}, {8, diff},
                   {9, r2(sum * c)}, {10, r2(diff * c)}, {13, r2(cdSum)}, {14, r2(cdDiff)}, {15, r2(sum / diff)},

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/resulttext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,16 +80,33 @@ CaseOutcome plainSlots(QString f, const char* value, const WordArgs& a) {
   return plain(std::move(f), slotExpression(e, a), writtenArithmetic(e, a));
 }
 CaseOutcome emptyCase() { return CaseOutcome{true, {}, std::nullopt, false, {}}; }
-// A "大约" question in whole-number mode: the quotient of whole operands rounded to the nearest
-// whole number, a half up, as pupils round (四舍五入): 3.5 days are about 4, 7.78 about 8, where a
-// cut quotient would print "≈7" for 7.78.  `exact` is the formula's own value, which decides "="
-// or "≈".
-CaseOutcome estimate(QString f, long long dividend, long long divisor, QString exact) {
-  if (divisor <= 0) return emptyCase();
-  const long long v = (2 * dividend + divisor) / (2 * divisor);
-  CaseOutcome c = plain(std::move(f), v, std::move(exact));
+// A "大约" question about days: the formula's exact value rounded to the whole number, a half
+// up, as pupils round (四舍五入): 3.5 days are about 4, 7.78 about 8, in either number mode.
+// `exact` also decides "=" or "≈".  About no day at all is no answer.
+CaseOutcome estimate(QString f, const QString& exact) {
+  const auto r = exactRounding(exact, 0);
+  const long long v = r ? r->plain.toLongLong() : 0;
+  if (v <= 0) return emptyCase();
+  CaseOutcome c = plain(std::move(f), v, exact);
   c.wholeEstimate = true;
   return c;
+}
+
+bool isPositive(const QString& exact) {
+  const auto sign = exactSign(exact);
+  return sign && *sign > 0;
+}
+
+// Above 0, and still so when written with two decimals (0.004 would read 0.00).
+bool readsAboveZero(const QString& exact) {
+  const auto r = exactRounding(exact, 2);
+  return isPositive(exact) && r && r->fixed != QStringLiteral("0.00");
+}
+
+// Verbal kind 6, w1·w2 less the size of w3−w4, on the written numbers.
+QString productLessDifference(const WordArgs& a) {
+  return writtenArithmetic(QStringLiteral("w1*w2"), a) + QStringLiteral("-(") +
+         sizeOf(writtenArithmetic(QStringLiteral("w3-w4"), a)) + QStringLiteral(")");
 }
 
 // Kinds 75..80: the stock of 乙店, then that of 甲店.
@@ -146,7 +164,9 @@ CaseOutcome fewestSpectators(const WordArgs& a) {
   if (x > sa) x = sa;
   if (t % pa == 0 && t / pa <= sa)
     return plain(expandTemplate(QStringLiteral("{w15}÷{w3}"), a), x);
-  for (long long n = x; n >= 0; --n) {
+  // Counts down to 1: a count of 0 would print "0×" in the formula, and takings that only 乙
+  // tickets make are no puzzle; the section then draws another kind.
+  for (long long n = x; n >= 1; --n) {
     if ((t - n * pa) % pb != 0) continue;
     // The first fitting count has the fewest 乙 tickets of any mix: when even they need more
     // seats than 乙 has, no sale of these tickets takes this sum.
@@ -169,7 +189,7 @@ CaseOutcome mostPackages(const WordArgs& a) {
   const long long x = t / pb;
   if (t % pb == 0) return plain(expandTemplate(QStringLiteral("{w15}÷{w2}"), a), x);
   const long long m = t % pb;
-  for (long long n = x; n >= 0; --n) {
+  for (long long n = x; n >= 1; --n) {  // no "0×" in the formula, as in kind 82
     if ((m + (x - n) * pb) % pa != 0) continue;
     const QString f = QStringLiteral("[") + st(takings) + QStringLiteral("-") + st(static_cast<float>(n)) +
                       QStringLiteral("×") + st(priceB) + QStringLiteral("]÷") + st(priceA) + QStringLiteral("+") +
@@ -197,6 +217,9 @@ QString wordSentence(const WordArgs& a, bool paperCopy) {
 
 CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
   const int kind = a.kind();
+  // The rest w3-2 of the rice kinds: "多0千克" and "+0" are no problem a pupil is given.
+  const bool restKind = (kind >= 71 && kind <= 74) || (kind >= 77 && kind <= 80);
+  if (restKind && !(slotExpression(QStringLiteral("w3-2"), a) > 0)) return emptyCase();
   switch (kind) {
     case 11: case 25: case 39: {  // who is ahead, and by how much
       const QString f = a[1] > a[2] ? expandTemplate(QStringLiteral("({w1}-{w2})×{w3}"), a)
@@ -220,6 +243,8 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
     }
     case 62: {
       const HourlyDistances h = hourlyDistances(a);
+      // An hour of 0 千米 (two equal speeds make the fourth distance 0) is no hour of a journey.
+      if (std::any_of(h.d.begin(), h.d.end(), [](float d) { return !(d > 0); })) return emptyCase();
       QString f = QStringLiteral("(");
       double sum = 0;
       for (std::size_t i = 0; i < h.d.size(); ++i) {
@@ -256,27 +281,20 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
       return plain(f, v, writtenArithmetic(QStringLiteral("w3*w5-(2*w4-9)*(48-w3)*w3"), a));
     }
     case 85: {
-      const QString f = expandTemplate(QStringLiteral("[{w9}-({w1}+{w2})×{w4}]÷{w2}"), a);
       const QString exact = writtenArithmetic(QStringLiteral("(w9-(w1+w2)*w4)/w2"), a);
       // Nothing left for the apprentice: the question of the days left has no answer.
-      const auto sign = exactSign(exact);
-      if (!sign || *sign <= 0) return emptyCase();
-      if (!mode.whole) return plain(f, slotValue(QStringLiteral("(w9-(w1+w2)*w4)/w2"), a).value_or(0), exact);
-      const long long left = whole(double(a[9]) - (double(a[1]) + a[2]) * a[4]);
-      if (left <= 0) return emptyCase();
-      return estimate(f, left, whole(a[2]), exact);
+      if (!isPositive(exact)) return emptyCase();
+      return estimate(expandTemplate(QStringLiteral("[{w9}-({w1}+{w2})×{w4}]÷{w2}"), a), exact);
     }
-    case 86: {
-      const QString f = expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a);
-      const QString exact = writtenArithmetic(QStringLiteral("w9/(w9/w3+w2)"), a);
-      if (!mode.whole) return plain(f, slotValue(QStringLiteral("w9/(w9/w3+w2)"), a).value_or(0), exact);
-      return estimate(f, whole(a[9]), whole(double(a[9]) / a[3] + a[2]), exact);
-    }
+    case 86:
+      return estimate(expandTemplate(QStringLiteral("{w9}÷({w9}÷{w3}+{w2})"), a),
+                      writtenArithmetic(QStringLiteral("w9/(w9/w3+w2)"), a));
     case 87: {
       // The clock times "{w4}时" and "{w4}时{w3}分" must be times of one day.
       if (!(a[4] >= 0 && a[4] <= 23 && isWhole(a[4]) && a[3] >= 0 && a[3] < 60 && isWhole(a[3]))) return emptyCase();
-      const float v = slotExpression(QStringLiteral("w3*w6-w5"), a);
-      if (!(v > 0)) return emptyCase();  // a train longer than its whole run leaves no bridge
+      // A train no shorter than its whole run leaves no bridge; decided on the numbers as written,
+      // since the singles of 10×2.2-22 leave a trace above 0.
+      if (!isPositive(writtenArithmetic(QStringLiteral("w3*w6-w5"), a))) return emptyCase();
       return plainSlots(expandTemplate(QStringLiteral("{w3}×{w6}-{w5}"), a), "w3*w6-w5", a);
     }
     default:
@@ -301,9 +319,13 @@ QString differenceText(float x, float y) {
 
 namespace {
 
-// The angle kinds that speak of a triangle have no such triangle when these hold.
-bool verbalHasNoTriangle(const WordArgs& a, int kind) {
+// The kinds whose numbers make no problem a pupil is given: an angle kind whose triangle cannot
+// exist, and a result of 0 or below (a pupil cannot reach it, and "与…的差" then names the
+// smaller number first).  Such a kind has no sentence and no solution.
+bool verbalHasNoProblem(const WordArgs& a, int kind) {
   switch (kind) {
+    case 6: return !readsAboveZero(productLessDifference(a));
+    case 7: return !readsAboveZero(writtenArithmetic(QStringLiteral("w5/(w1+w2)-w4"), a));
     case 11: return static_cast<float>(double(a[1]) + a[2]) >= 180.0f;
     case 12: return a[2] >= 90.0f;
     case 14: return static_cast<float>(2.0 * a[1]) >= 180.0f;
@@ -315,13 +337,13 @@ bool verbalHasNoTriangle(const WordArgs& a, int kind) {
 }  // namespace
 
 QString verbalSentence(const WordArgs& a, int kind) {
-  if (kind < 1 || kind > 16 || verbalHasNoTriangle(a, kind)) return {};
+  if (kind < 1 || kind > 16 || verbalHasNoProblem(a, kind)) return {};
   return expand(kVerbalSentences[static_cast<std::size_t>(kind)], a);
 }
 
 CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, const QString& diffText12,
                        const BuilderMode&) {
-  if (kind < 1 || kind > 16 || verbalHasNoTriangle(a, kind)) return emptyCase();
+  if (kind < 1 || kind > 16 || verbalHasNoProblem(a, kind)) return emptyCase();
   const std::map<QString, QString> names = {{QStringLiteral("diffText34"), diffText34},
                                             {QStringLiteral("diffText12"), diffText12}};
   auto f = [&](const char16_t* t) { return expandTemplate(QString::fromUtf16(t), a, &names); };
@@ -338,12 +360,8 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
       return plain(f(u"({w1}+{w2})÷ ({diffText12})"), std::fabs(v("(w1+w2)/(w1-w2)")), sizeOf(x("(w1+w2)/(w1-w2)")));
     case 6: return plain(f(u"({w1}×{w2}) -({diffText34})"),
                          static_cast<float>(double(a[1]) * a[2] - std::fabs(double(a[3]) - a[4])),
-                         x("w1*w2") + QStringLiteral("-(") + sizeOf(x("w3-w4")) + QStringLiteral(")"));
-    case 7: {
-      const float t = v("w5/w7-w4");
-      if (t > 0) return plain(f(u"{w5} ÷({w1}+{w2})-{w4}"), t, x("w5/w7-w4"));
-      return as(f(u"{w4}-{w5} ÷({w1}+{w2})"), "w4-w5/w7");
-    }
+                         productLessDifference(a));
+    case 7: return as(f(u"{w5} ÷({w1}+{w2})-{w4}"), "w5/w7-w4");
     case 8: return as(f(u"{w4}+{w3}×({diffText12}) "), "w3*w8+w4");
     case 9: return as(f(u"{w5} ÷{w7}×{w4}"), "w5/w7*w4");
     case 10: return as(f(u"{w7}×{w13}÷({w1}+{w2}) "), "w7*w13/(w1+w2)");
@@ -393,7 +411,8 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
   const double r = evaluate(text).value;
   t.evaluated = r;
   t.evaluatedText = fixedText(r, 2);
-  if (mode.whole) {
+  // A "大约" answer is a whole number in either mode.
+  if (mode.whole || wholeEstimate) {
     const double asDouble = std::visit([](auto x) { return static_cast<double>(x); }, value);
     QString written = asDouble < 1 ? std::visit(Fixed2{}, value) : text;
     bool exact = true;

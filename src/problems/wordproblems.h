@@ -10,6 +10,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace kv {
@@ -44,8 +45,8 @@ struct CaseOutcome {
   // The value as arithmetic on the numbers the problem writes (writtenArithmetic): "=" or "≈" and
   // the rounding are decided on its exact value.  Empty: on the value's text.
   QString exactValue;
-  // The value is the whole number a "大约" question answers in whole-number mode: it is written as
-  // it is, and the exact value only decides between "=" and "≈".
+  // The value is the whole number a "大约" question answers, in either number mode: it is written
+  // as it is, and the exact value only decides between "=" and "≈".
   bool wholeEstimate = false;
 };
 
@@ -85,6 +86,13 @@ CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, c
                        const BuilderMode& mode);
 // The two difference texts: the larger number, " -", the smaller.
 QString differenceText(float x, float y);
+// The verbal draws put the larger number of each pair first: the sentences say "a与b的差" and
+// "c与d的差", which a pupil works as a − b and c − d.
+template <class T>
+void largerFirst(T& a, T& b, T& c, T& d) {
+  if (a < b) std::swap(a, b);
+  if (c < d) std::swap(c, d);
+}
 
 // What the tail produces: the solution line, the evaluated number and its "0.00" text.
 struct TailResult {
@@ -96,7 +104,7 @@ struct TailResult {
 // `exactValue`, when given, is the value as an arithmetic text of decimals (CaseOutcome::exactValue
 // with its slots written out): the result is then written from it, "=" only where the written
 // number is that value.  Decimal mode rounds to two decimals; whole-number mode keeps seven
-// significant digits (two decimals below 1), or, for a `wholeEstimate`, the case's whole number.
+// significant digits (two decimals below 1); a `wholeEstimate` is the case's whole number in both.
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
                         const BuilderMode& mode, const QString& exactValue = {}, bool wholeEstimate = false);
 

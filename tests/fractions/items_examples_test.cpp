@@ -214,19 +214,20 @@ INSTANTIATE_TEST_SUITE_P(Equations, OperandExamples, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Verbal, OperandExamples, ::testing::Values(
-    OperandCase{"k86", 86, {{u"2/3", u"3", u"3", u"0.5"}, {u"2/3", u"3", u"0.5", u"5/6"}},
-                u"2/3与3的积，减去 0.5与5/6的差，结果是多少？", u"2/3×3－(5/6－0.5)"},
-    OperandCase{"k81", 81, {{u"2", u"3", u"0.5", u"2"}, {u"2", u"3", u"2", u"2"}},
-                u"2与3的和，乘 2与2的差，积是多少？", u"(2＋3)×(2－2)"},
+    // A difference a sentence names is drawn larger first; an answer below 0, or of 0, is drawn again.
+    OperandCase{"k86", 86, {{u"2/3", u"3", u"3", u"0.5"}, {u"2/3", u"3", u"0.5", u"5/6"}, {u"2/3", u"3", u"5/6", u"0.5"}},
+                u"2/3与3的积，减去 5/6与0.5的差，结果是多少？", u"2/3×3－(5/6－0.5)"},
+    OperandCase{"k81_zero_difference_redrawn", 81, {{u"2", u"3", u"0.5", u"2"}, {u"2", u"3", u"2", u"2"}, {u"2", u"3", u"4", u"2"}},
+                u"2与3的和，乘 4与2的差，积是多少？", u"(2＋3)×(4－2)"},
     OperandCase{"k82_zero_divisor", 82, {{u"2", u"3", u"2", u"2"}, {u"2", u"3", u"4", u"2"}},
                 u"2与3的和，除以 4与2的差，商是多少？", u"(2＋3)÷(4－2)"},
     OperandCase{"k83", 83, {{u"2", u"3", u"4", u"2"}}, u"4与2的差，除以2与3的和，商是多少？", u"(4－2)÷(2＋3)"},
-    OperandCase{"k84_smaller_first", 84, {{u"2", u"2", u"4", u"2"}, {u"0.5", u"2", u"4", u"2"}},
-                u"0.5与2的和，除以它们的差，商是多少？", u"(0.5＋2)÷(2－0.5)"},
+    OperandCase{"k84_smaller_first_redrawn", 84, {{u"2", u"2", u"4", u"2"}, {u"0.5", u"2", u"4", u"2"}, {u"2", u"0.5", u"4", u"2"}},
+                u"2与0.5的和，除以它们的差，商是多少？", u"(2＋0.5)÷(2－0.5)"},
     OperandCase{"k85_larger_first", 85, {{u"2", u"0.5", u"4", u"2"}}, u"2与0.5的差，除它们的和，商是多少？",
                 u"(2＋0.5)÷(2－0.5)"},
-    OperandCase{"k88_swapped_never_redrawn", 88, {{u"0.5", u"2", u"3", u"4"}}, u"4加上0.5与2的差乘3的积，和是多少？",
-                u"4＋[(2－0.5)×3]"},
+    OperandCase{"k88_smaller_first_redrawn", 88, {{u"0.5", u"2", u"3", u"4"}, {u"2", u"0.5", u"3", u"4"}},
+                u"4加上2与0.5的差乘3的积，和是多少？", u"4＋[(2－0.5)×3]"},
     OperandCase{"k89", 89, {{u"2", u"3", u"2/3", u"3"}, {u"4/3", u"3", u"2", u"3"}, {u"4/3", u"3", u"2/3", u"3"}},
                 u"一个数的4/3是3，这个数的2/3是多少？", u"3÷4/3×2/3"},
     OperandCase{"k90_paper_any_form", 90, {{u"2", u"3", u"4", u"5"}}, u"4与5的积，除以2与3的和，商是多少？",
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Verbal, OperandExamples, ::testing::Values(
                 u"比4少2/3的数是多少？", u"4×(1－2/3)"},
     OperandCase{"k96", 96, {{u"2", u"3", u"4", u"7/3"}, {u"2", u"3", u"4", u"2/9"}}, u"比一个数少2/9的数是4，这个数多少？",
                 u"4÷(1－2/9)"},
-    OperandCase{"k98_equal_kept", 98, {{u"2", u"3", u"4", u"4"}}, u"4比4多几分之几？", u"(4－4)÷4"},
+    OperandCase{"k98_equal_redrawn", 98, {{u"2", u"3", u"4", u"4"}, {u"2", u"3", u"4", u"5"}}, u"5比4多几分之几？", u"(5－4)÷4"},
     OperandCase{"k100", 100, {{u"2", u"3", u"4", u"5"}, {u"2", u"3", u"4", u"5/6"}},
                 u"比一个数多5/6的数是2与3的和，这个数多少？", u"(2＋3)÷(1＋5/6)"}),
     [](const auto& info) { return std::string(info.param.name); });

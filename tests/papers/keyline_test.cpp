@@ -4,6 +4,7 @@
 #include "exact_oracle.h"
 #include "papers/papercommands.h"
 #include "support/scripted.h"
+#include "support/teachercheck.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -222,6 +223,7 @@ std::map<int, QString> numberedLines(const QString& text, const QString& gap) {
 
 struct SolutionCounts {
   int lines = 0, inexact = 0, estimates = 0, inWords = 0;
+  test::StrikeTally strikes;  // problems a teacher would strike
 };
 
 // The solution lines of sections 五 and 六 of one key, each against its printed formula's exact
@@ -252,12 +254,15 @@ void checkSolutionLines(const QString& paper, const QString& key, NumberMode mod
       ASSERT_TRUE(sentences.count(n)) << "(" << n << ") has no problem on the paper";
       const QString& sentence = sentences.at(n);
       ++counts.lines;
+      counts.strikes.check(QStringLiteral("%1 %2").arg(&s == sections ? "五" : "六", decimalMode ? "小数" : "整数"), sentence,
+                           line, [](const QString& f) { return exactValue(f); });
       if (line.contains(QStringLiteral("三角形"))) {
         ++counts.inWords;
         EXPECT_EQ(wordAnswerFault(line.trimmed(), sentence), "") << sentence.toStdString() << " | " << line.toStdString();
         continue;
       }
-      const bool estimate = !decimalMode && sentence.contains(QStringLiteral("大约"));
+      // "大约" questions about days are answered in whole days in both modes.
+      const bool estimate = sentence.contains(QStringLiteral("大约"));
       counts.estimates += estimate;
       const QStringList parts = line.split(QStringLiteral("    "));
       for (qsizetype k = 0; k < parts.size(); ++k) {
@@ -296,6 +301,7 @@ TEST(WholePaperKeyLines, EveryPrintedLineIsItsFormulasExactValueWithItsSign) {
   EXPECT_GT(solutions.inexact, 0);
   EXPECT_GT(solutions.estimates, 0);
   EXPECT_GT(solutions.inWords, 0);
+  EXPECT_EQ(solutions.strikes.faults(), 0) << solutions.strikes.report();
 }
 
 // The solution-line judge itself, on lines whose right form is known.
@@ -355,6 +361,7 @@ bool lowestTerms(const QString& value) {
 
 TEST(FractionPaperKeyLines, EveryPrintedLineIsItsFormulasExactValue) {
   int papers = 0, lines = 0;
+  test::StrikeTally strikes;
   for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
     分数试卷 w;
     test::ScriptedRandom rnd(seed * 104729);
@@ -390,9 +397,17 @@ TEST(FractionPaperKeyLines, EveryPrintedLineIsItsFormulasExactValue) {
         ++lines;
       }
     }
+    // Section 五 as a teacher reads it: the sentence and its expression with the key's value.
+    for (int p = 81; p <= 90; ++p) {
+      const int k = w.itemState.items.order[p];
+      strikes.check(QStringLiteral("分数试卷 五"), w.itemState.items.shown[k],
+                    w.itemState.items.expr[k] + "=" + w.itemState.items.value[k].text(),
+                    [](const QString& f) { return exactValue(f); });
+    }
     ++papers;
   }
   EXPECT_EQ(lines, papers * 90);
+  EXPECT_EQ(strikes.faults(), 0) << strikes.report();
 }
 
 }  // namespace

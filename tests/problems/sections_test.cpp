@@ -40,7 +40,9 @@ TEST(WordSections, TravelSectionWithSolutions) {
   pushStandard(rnd, 40, 20, 5, 3, 2, 2);
   pushStandard(rnd, 25, 30, 4, 4, 3, 3);
   pushStandard(rnd, 50, 50, 2, 2, 2, 2);
-  for (long long k : {1, 1, 4, 11}) rnd.pushDraw(k, 14, 1);  // the second 1 is drawn again
+  // The second 1 is drawn again, and so is 11: two cars at one speed are never apart (an answer
+  // of 0 is no problem to set).
+  for (long long k : {1, 1, 4, 11, 6}) rnd.pushDraw(k, 14, 1);
   ScriptedDialogs dlg;
   dlg.okAnswers = {true};
   Ports p{rnd, dlg, nm};
@@ -49,9 +51,9 @@ TEST(WordSections, TravelSectionWithSolutions) {
       QStringLiteral("earlier解下列问题：") + CR +
       QStringLiteral("(1)  A、B两地相距120千米， 一辆车从A地开往B地，每小时行40千米，几小时到达B地？ ") + CR +
       QStringLiteral("(2)   一辆车从A地开往B地，每小时行25千米，4小时到达B地，A、B两地相距 多少千米？ ") + CR +
-      QStringLiteral("(3)   甲、乙两车同时从A地向B地开出，乙车每小时行50千米， 甲车每小时行50千米，经过2小时，两车相距多少千米 ？") + CR;
+      QStringLiteral("(3)   甲、乙两车同时分别从A、B两地相对开出，甲车每小时行50千米，乙车每小时行50千米，2小时两车相遇，A、B两地相距多少千米？ ") + CR;
   EXPECT_EQ(w.docText, problems + QStringLiteral("解：") + CR + QStringLiteral("(1)   120 ÷40=3") + CR +
-                           QStringLiteral("(2)   25×4=100") + CR + QStringLiteral("(3)   (50-50)×2=0.00") + CR);
+                           QStringLiteral("(2)   25×4=100") + CR + QStringLiteral("(3)   (50+50)×2=200") + CR);
   EXPECT_EQ(w.boxText(), w.docText);
   EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("求解吗？")});
   EXPECT_EQ(rnd.reseeds, 1);
@@ -103,14 +105,14 @@ TEST(WordSections, VerbalSectionDrawsAnotherKindForAMissingTriangle) {
   Ports p{rnd, dlg, nm};
   ypjg_Click(w, p);
   EXPECT_EQ(w.docText,
-            QStringLiteral("列式计算：") + CR + QStringLiteral("(1)  95与85的和，乘 20与29的差，积是多少？") + CR +
-                QStringLiteral("(2)  30与15的和，除以 20与29的差，商是多少？") + CR +
+            QStringLiteral("列式计算：") + CR + QStringLiteral("(1)  95与85的和，乘 29与20的差，积是多少？") + CR +
+                QStringLiteral("(2)  30与15的和，除以 29与20的差，商是多少？") + CR +
                 QStringLiteral("(3)  一个等腰三角形的顶角是30度，它的一个底角是多少度？ ") + CR +
-                QStringLiteral("(4)  下面4个数：30、15、20、135。哪3个数可以组成三角形的三个内角？ ") + CR +
-                QStringLiteral("(5)  一个数的45倍是2205，这个数乘29，结果是多少？") + CR + QStringLiteral("解：") + CR +
+                QStringLiteral("(4)  下面4个数：30、15、29、135。哪3个数可以组成三角形的三个内角？ ") + CR +
+                QStringLiteral("(5)  一个数的45倍是2205，这个数乘20，结果是多少？") + CR + QStringLiteral("解：") + CR +
                 QStringLiteral("(1)   (95+85)× (29 -20)=1620") + CR + QStringLiteral("(2)   (30+15)÷ (29 -20)=5") + CR +
                 QStringLiteral("(3)   （180-30） ÷2  =75") + CR + QStringLiteral("(4)   30、15、135可以组成三角形的内角 ") + CR +
-                QStringLiteral("(5)   2205 ÷45×29=1421") + CR);
+                QStringLiteral("(5)   2205 ÷45×20=980") + CR);
   EXPECT_EQ(w.itemText[3][1].text(), QStringLiteral("95 -85"));
   EXPECT_EQ(w.itemText[4][1].text(), QStringLiteral("29 -20"));
 }

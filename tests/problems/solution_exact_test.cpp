@@ -26,8 +26,8 @@ int decimalsOf(const QString& number) {
 }
 
 // The fault of one printed part "formula", sign, number, or "" when it is right.  `last`: the
-// part that ends the line, whose form the mode fixes; `estimate`: a whole-number "大约" answer,
-// the nearest whole number.
+// part that ends the line, whose form the mode fixes; `estimate`: a "大约" answer, in either
+// mode the nearest whole number.
 QString faultOf(const QString& part, bool decimalMode, bool last, bool estimate) {
   const qsizetype at = std::max(part.lastIndexOf(u'='), part.lastIndexOf(u'≈'));
   if (at < 0) return QStringLiteral("no result sign");
@@ -132,8 +132,7 @@ TEST(SolutionLinesExact, ExerciseWindowCommands) {
           QString sentence;
           for (qsizetype s = 0; s < solved; ++s)
             if (lines[s].startsWith(number + QStringLiteral("  "))) sentence = lines[s];
-          tally.check(solution, mode == NumberMode::Decimal,
-                      mode == NumberMode::Whole && sentence.contains(QStringLiteral("大约")));
+          tally.check(solution, mode == NumberMode::Decimal, sentence.contains(QStringLiteral("大约")));
         }
       }
     }
@@ -161,7 +160,7 @@ TEST(SolutionLinesExact, PaperBuildersEveryKind) {
           const WordArgs a = problemArgs(w, i, kind);
           const QString line = paper::fiqe(s, a, mode);
           if (!line.isEmpty())
-            tally.check(line, !whole, whole && wordSentence(a, true).contains(QStringLiteral("大约")));
+            tally.check(line, !whole, wordSentence(a, true).contains(QStringLiteral("大约")));
         }
       for (int kind = 81; kind <= 96; ++kind) {
         const WordArgs a = problemArgs(w, 3, kind);
@@ -232,6 +231,9 @@ TEST(SolutionLinesExact, OracleJudgesKnownLines) {
       {u"[700-(50+20)×9]÷20≈3", false, true, false},
       {u"[700-(50+20)×9]÷20=3", false, true, false},
       {u"243÷(243÷3+46)≈2", false, true, true},
+      {u"[148.4-(3.8+1.5)×2]÷1.5≈92", true, true, true},
+      {u"[148.4-(3.8+1.5)×2]÷1.5≈91.87", true, true, false},
+      {u"[148.4-(3.8+1.5)×2]÷1.5=92", true, true, false},
       {u"243÷(243÷3+46)≈1", false, true, false},
       {u"[695-(50+20)×9]÷20≈3", false, true, true},
       {u"[65.2×(7+4)-493.5]÷4≈55.93", true, false, true},

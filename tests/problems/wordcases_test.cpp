@@ -99,7 +99,9 @@ TEST(WordCases, LargerFirstForms) {
   struct Row { WordArgs a; const char16_t* line; };
   const Row rows[] = {
       {withSlots({{11, 11}, {1, 30}, {2, 50}, {3, 4}, {8, 20}}), u"(50-30)×4=80"},
-      {withSlots({{11, 25}, {1, 30}, {2, 30}, {3, 4}, {8, 0}}), u"(30-30)×4=0.00"},
+      // Equal speeds leave no one ahead: an answer of 0 is no problem to set.
+      {withSlots({{11, 25}, {1, 30}, {2, 30}, {3, 4}, {8, 0}}), u""},
+      {withSlots({{11, 14}, {1, 30}, {2, 30}, {7, 60}, {9, 240}}), u""},
       {withSlots({{11, 14}, {1, 30}, {2, 50}, {7, 80}, {9, 320}}), u"320 ÷(30+50)×50-[320 ÷(30+50)×30]=80"},
       {withSlots({{11, 42}, {1, 40}, {2, 20}, {7, 60}, {9, 180}}), u"180 ÷(40+20)×40-[180 ÷(40+20)×20]=60"},
   };
@@ -115,8 +117,13 @@ TEST(WordCases, MeetingSharesFirstAnswerByMode) {
 TEST(WordCases, AverageEmptyWhenTheAverageCannotBeReached) {
   EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 55}, {1, 11}, {2, 99}, {3, 2}, {4, 7}})), QString());
   EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 57}, {1, 12}, {2, 30}, {3, 13}})), QString());
-  // A value of exactly 0 is not empty.
-  EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 57}, {1, 12}, {2, 30}, {3, 12}})), QStringLiteral("(360-360)÷12=0.00"));
+  // Nothing left to drive, or a required speed of 0: no problem to set either.
+  EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 57}, {1, 12}, {2, 30}, {3, 12}})), QString());
+  EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 55}, {1, 30}, {2, 50}, {3, 2}, {4, 3}})), QString());
+  // A rest that reads 0.00 with two decimals is an answer of 0 as well; 0.01 is an answer.
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 55}, {1, 1.1f}, {2, 5.8f}, {3, 30}, {4, 7}})), QString());
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 55}, {1, 1.1f}, {2, 12}, {3, 10}, {4, 1}})),
+            QStringLiteral("[1.1×(10+1)-12×1]÷10=0.01"));
 }
 
 struct HardRow {
@@ -174,15 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
         HardRow{"k88", withSlots({{11, 88}, {1, 12}, {3, 20}}), u"12×（19+1）=240"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The "大约" kinds in decimal mode give their formula's value, rounded as every decimal answer.
-TEST(WordCases, EstimatesInDecimalModeAreTheFormulasValue) {
+// The "大约" kinds answer in whole days in decimal mode too: the formula's exact value rounded to
+// the whole number, a half up, "=" only when the formula comes out whole.
+TEST(WordCases, EstimatesInDecimalModeAreWholeDays) {
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 9}, {2, 1.5f}, {4, 8}, {9, 210}})),
             QStringLiteral("[210-(9+1.5)×8]÷1.5=84"));
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 3.8f}, {2, 1.5f}, {4, 2}, {9, 148.4f}})),
-            QStringLiteral("[148.4-(3.8+1.5)×2]÷1.5≈91.87"));
+            QStringLiteral("[148.4-(3.8+1.5)×2]÷1.5≈92"));
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 86}, {2, 3.2f}, {3, 17}, {9, 130.9f}})),
-            QStringLiteral("130.9÷(130.9÷17+3.2)≈12.01"));
+            QStringLiteral("130.9÷(130.9÷17+3.2)≈12"));
+  // 2.5 days: a half up.
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 2}, {2, 2}, {4, 1}, {9, 9}})), QStringLiteral("[9-(2+2)×1]÷2≈3"));
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 9}, {2, 1.5f}, {4, 20}, {9, 210}})), QString());
+  // Less than half a day left is about no day: no problem to set.
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 85}, {1, 2}, {2, 2}, {4, 2}, {9, 8.5f}})), QString());
+  EXPECT_EQ(solutionIn(kWhole, withSlots({{11, 85}, {1, 50}, {2, 20}, {4, 9}, {9, 635}})), QString());
 }
 
 TEST(WordCases, HardKindsInDecimalMode) {
@@ -335,14 +348,22 @@ TEST(VerbalCases, EdgeRows) {
   EXPECT_EQ(verbalLine(kWhole, withSlots({{1, 20}, {2, 30}, {3, 50}}), 15, {}, {}), QStringLiteral("不可以围成一个三角形"));
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 5.7f}, {2, 4.6f}, {3, 3.1f}, {4, 5.3f}}), 2, QStringLiteral("5.3 -3.1"), {}),
             QStringLiteral("(5.7+4.6)÷ (5.3 -3.1)≈4.68"));
+  // A result below 0, or of 0, is no problem to set: no sentence and no solution.
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 1.1f}, {2, 1.2f}, {3, 9.9f}, {4, 1.1f}}), 6, QStringLiteral("9.9 -1.1"), {}),
-            QStringLiteral("(1.1×1.2) -(9.9 -1.1)=-7.48"));
+            QString());
+  EXPECT_EQ(verbalSentence(withSlots({{1, 1.1f}, {2, 1.2f}, {3, 9.9f}, {4, 1.1f}}), 6), QString());
+  EXPECT_EQ(verbalSentence(withSlots({{1, 2}, {2, 1.5f}, {3, 4}, {4, 1}}), 6), QString());
+  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 3.1f}, {2, 1.2f}, {3, 4}, {4, 1}}), 6, QStringLiteral("4 -1"), {}),
+            QStringLiteral("(3.1×1.2) -(4 -1)=0.72"));
   // 4.5÷0.1 is 45 exactly, though its single is 44.99998: "=" on the exact value.
   EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2.2f}, {2, 2.3f}}), 5, {}, QStringLiteral("2.3 -2.2")),
             QStringLiteral("(2.2+2.3)÷ (2.3 -2.2)=45"));
-  // Kind 7 turns round when the quotient is not above the subtrahend.
-  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2}, {2, 3}, {4, 6}, {5, 20}, {7, 5}}), 7, {}, {}),
-            QStringLiteral("6-20 ÷(2+3)=2"));
+  // Kind 7 says "与{w4}的差": a quotient not above w4 (or reading 0.00 above it) has no problem.
+  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2}, {2, 3}, {4, 6}, {5, 20}, {7, 5}}), 7, {}, {}), QString());
+  EXPECT_EQ(verbalSentence(withSlots({{1, 2}, {2, 3}, {4, 4}, {5, 20}, {7, 5}}), 7), QString());
+  EXPECT_EQ(verbalSentence(withSlots({{1, 2}, {2, 3}, {4, 3.996f}, {5, 20}, {7, 5}}), 7), QString());
+  EXPECT_EQ(verbalLine(kDecimal, withSlots({{1, 2}, {2, 3}, {4, 3.9f}, {5, 20}, {7, 5}}), 7, {}, {}),
+            QStringLiteral("20 ÷(2+3)-3.9=0.10"));
   EXPECT_EQ(verbalLine(kDecimal, kExample, 16, kDiff34, kDiff12), QStringLiteral("30、15、135可以组成三角形的内角 "));
 }
 
