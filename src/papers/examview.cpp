@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace kv {
@@ -48,6 +49,51 @@ void setFaceColour(QLineEdit* e) {
   e->setPalette(p);
 }
 
+// The type of the boxes and captions, 宋体 15.75 points.
+constexpr double kExamPoints = 15.75;
+// The type of the item boxes may shrink down to this size so that a long problem shows whole.
+constexpr double kSmallestQuestionPoints = 8;
+// The blank around the text inside an item box, in pixels (the text box's own is 4).
+constexpr int kQuestionMargin = 2;
+
+// The height `text` takes when laid out as an item box lays it out, `width` pixels wide.
+qreal laidOutHeight(const QString& text, const QFont& font, qreal width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(width);
+    height += line.height();
+  }
+  layout.endLayout();
+  return height;
+}
+
+// Sets the largest type, no larger than `base`, at which the box shows its whole text without
+// scrolling.  A text too long even at the smallest type keeps its scroll bar, so that none of it
+// is out of reach.
+void fitQuestion(QPlainTextEdit* box, const QFont& base) {
+  const QString text = box->toPlainText();
+  const QRect inside = box->contentsRect();
+  const qreal width = inside.width() - 2 * kQuestionMargin - box->cursorWidth();
+  const qreal height = inside.height() - 2 * kQuestionMargin - 1;
+  QFont font = base;
+  bool fits = false;
+  for (double points = base.pointSizeF(); points >= kSmallestQuestionPoints; points -= 0.25) {
+    font.setPointSizeF(points);
+    if (laidOutHeight(text, font, width) <= height) {
+      fits = true;
+      break;
+    }
+  }
+  box->setFont(font);
+  box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
 void setRed(QWidget* w) {
   QPalette p = w->palette();
   p.setColor(QPalette::Text, Qt::red);
@@ -64,7 +110,7 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   setWindowTitle(kExamCaption);
   auto* face = new QWidget(this);
   setCentralWidget(face);
-  const QFont song = songFont(15.75);
+  const QFont song = songFont(kExamPoints);
 
   text1_ = new QLineEdit(face);
   text1_->setObjectName(QStringLiteral("Text1"));
@@ -112,6 +158,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   command1_->setFont(song);
   place(command1_, 11160, 120, 855, 615);
   connect(command1_, &QPushButton::clicked, this, [this] { run([this](ExamPorts& p) { state_.register_(p); }); });
+  // Enter in the name box is 确定.
+  connect(text2_, &QLineEdit::returnPressed, command1_, [this] {
+    if (command1_->isVisible()) command1_->click();
+  });
 
   static const char16_t* comCaption[] = {u"", u"一题", u"二题", u"三题", u"四题", u"五题", u"六题", u"交卷"};
   for (int i = 1; i <= 7; ++i) {
@@ -136,6 +186,8 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     q->setObjectName(QStringLiteral("q%1").arg(i));
     q->setReadOnly(true);
     q->setFont(song);
+    q->document()->setDocumentMargin(kQuestionMargin);
+    q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     q_[static_cast<std::size_t>(i)] = q;
     auto* l = new QLineEdit(face);
     l->setObjectName(QStringLiteral("l%1").arg(i));
@@ -155,8 +207,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   connect(command2_, &QPushButton::clicked, this, [this] {
     run([this](ExamPorts&) {
       dropResults();
-      state_.reset();
+      state_.next();
     });
+    // The next pupil types the name at once.
+    text2_->setFocus();
   });
 
   grid_ = new QTableView(face);
@@ -200,6 +254,7 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   state_.reset();
   tableShown_ = state_.tableChanges();
   push();
+  text2_->setFocus();
 }
 
 ExamView::~ExamView() {
@@ -230,7 +285,8 @@ void ExamView::layoutBoxes() {
 
 void ExamView::pull() {
   ExamScreen& s = state_.screen;
-  s.name = text2_->text();
+  // A name locked by 确定 is the registered one, whatever the box holds.
+  if (s.nameEditable) s.name = text2_->text();
   s.duration = text4_->text();
   for (int i = 0; i < kExamBoxes; ++i) s.answer[static_cast<std::size_t>(i)] = l_[static_cast<std::size_t>(i)]->text();
 }
@@ -240,7 +296,8 @@ void ExamView::push() {
   text1_->setText(s.heading);
   if (text4_->text() != s.duration) text4_->setText(s.duration);
   if (!text4_->hasFocus()) text4_->setCursorPosition(0);
-  text2_->setText(s.name);
+  if (text2_->text() != s.name) text2_->setText(s.name);
+  text2_->setReadOnly(!s.nameEditable);
   countdown_->setText(s.countdown);
   countdown_->setVisible(s.countdownVisible);
   for (QWidget* w : {static_cast<QWidget*>(text4_), static_cast<QWidget*>(text5_), static_cast<QWidget*>(text2_),
@@ -255,7 +312,11 @@ void ExamView::push() {
   layoutBoxes();
   for (int i = 0; i < kExamBoxes; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (q_[k]->toPlainText() != s.question[k]) q_[k]->setPlainText(s.question[k]);
+    if (q_[k]->toPlainText() != s.question[k] || q_[k]->width() != fittedWidth_[k]) {
+      q_[k]->setPlainText(s.question[k]);
+      fitQuestion(q_[k], songFont(kExamPoints));
+      fittedWidth_[k] = q_[k]->width();
+    }
     if (l_[k]->text() != s.answer[k]) l_[k]->setText(s.answer[k]);
     q_[k]->setVisible(s.boxVisible[k]);
     l_[k]->setVisible(s.boxVisible[k]);

@@ -62,6 +62,7 @@ private:
   std::array<QPushButton*, 8> com_{};
   std::array<QLabel*, 4> captions_{};
   std::array<QPlainTextEdit*, kExamBoxes> q_{};
+  std::array<int, kExamBoxes> fittedWidth_{};  // the width each item box's type was fitted to
   std::array<QLineEdit*, kExamBoxes> l_{};
   QPushButton* command2_ = nullptr;
   QTableView* grid_ = nullptr;

@@ -184,16 +184,16 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.results.stores.size(), 6u);
   EXPECT_TRUE(r.dlg.messages.isEmpty());
 
-  // 下一个: the next pupil; the name stays in the box, all boxes back in their places.
-  r.w.reset();
+  // 下一个: the next pupil; an empty name box, all boxes back in their places.
+  r.w.next();
   EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
-  EXPECT_EQ(r.w.screen.name, QStringLiteral("张三"));
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
   EXPECT_EQ(r.w.screen.duration, kExamDefaultDuration);
   for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
   for (const QString& q : r.w.screen.question) EXPECT_TRUE(q.isEmpty());
   EXPECT_TRUE(r.w.screen.leftCaptionsVisible && r.w.screen.rightCaptionsVisible);
   EXPECT_FALSE(r.w.screen.resultsVisible);
-  r.w.register_(r.ports);
+  r.registerAs(QStringLiteral("张三"));
   EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("张三"), QStringLiteral("张三")}));
   EXPECT_EQ(r.w.row(), std::optional<qint64>(43));
 }
@@ -391,7 +391,7 @@ TEST(ExamCountdown, AHandInBeforeSectionSixMarksTheShownSectionByItsOwnRule) {
     EXPECT_EQ(r.results.stores.back(), (Store{42, shown, 2, 2})) << shown;
     EXPECT_EQ(static_cast<int>(r.results.stores.size()), shown);
     EXPECT_FALSE(r.w.screen.wide);
-    r.w.reset();
+    r.w.next();
     EXPECT_FALSE(r.w.screen.wide);
     for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
     EXPECT_TRUE(r.w.screen.rightCaptionsVisible);
@@ -469,7 +469,50 @@ TEST(ExamAbandoned, TheResetShowsNothingOfTheLeftExam) {
   EXPECT_EQ(r.w.screen.heading, fresh.screen.heading);
   EXPECT_TRUE(r.w.screen.registerVisible);
   EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
-  EXPECT_EQ(r.w.screen.name, QStringLiteral("壬"));  // the name stays for the next pupil to change
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+}
+
+// The name box after 下一个 and in a window opened anew is empty, so a name is never registered
+// again by mistake; from 确定 to 下一个 it is locked and the marks go under the registered name,
+// whatever the box is made to hold.  The exam length the teacher set stays for the next pupils and
+// only a window opened anew starts from the default.
+TEST(ExamNextPupil, AnEmptyNameBoxLockedFromRegistrationAndTheLengthKept) {
+  ExamRig r;
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+  r.w.screen.duration = QStringLiteral("00:30:00");
+  r.registerAs(QStringLiteral("甲"));
+  EXPECT_FALSE(r.w.screen.nameEditable);
+  r.w.screen.name = QStringLiteral("乙");
+  r.press(1);
+  r.w.screen.answer[0] = r.expected(1).text();
+  r.press(2);
+  for (int k = 3; k <= 7; ++k) r.press(k);
+  ASSERT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_EQ(r.results.appended, QStringList{QStringLiteral("甲")});
+  ASSERT_EQ(r.results.rows.size(), 1u);
+  EXPECT_EQ(r.results.rows[42].name, QStringLiteral("甲"));
+  EXPECT_EQ(r.results.rows[42].total, std::optional<int>(1));
+
+  r.w.next();
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+  EXPECT_EQ(r.w.screen.duration, QStringLiteral("00:30:00"));
+  r.w.register_(r.ports);  // 确定 at once: refused, not the last pupil again
+  EXPECT_EQ(r.dlg.messages, QStringList{kExamNameMissing});
+  EXPECT_EQ(r.results.appended.size(), 1);
+  r.registerAs(QStringLiteral("丙"));
+  r.clock.now = 1'000'000;
+  r.press(1);
+  r.at(1'000'000 + 30 * 60 * 1000 - 1000);
+  EXPECT_EQ(r.w.session(), ExamSession::SectionShown);
+  r.at(1'000'000 + 30 * 60 * 1000);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.duration, kExamDefaultDuration);
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
 }
 
 TEST(ExamStoreFailure, IsShownOnceDuringTheExamAndOnceMoreAtTheHandIn) {
