@@ -118,8 +118,8 @@ QString wordAnswerSigns(const QString& text) {
   return t;
 }
 
-// A stored answer as a pupil writes it: without the blank that some answers have between a number
-// and its unit ("368 米").
+// A stored answer as a pupil writes it, its signs as wordAnswerSigns leaves them: without the blank
+// that some answers have between a number and its unit ("368 米").
 QString storedWordAnswer(const QString& expected) {
   const QString t = wordAnswerSigns(expected);
   QString out;
@@ -148,9 +148,9 @@ bool WordAnswerMatch(const QString& typed, const QString& expected) {
   if (containsWholeNumbers(expected, core)) return true;
   // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"), or
   // without the blank of the stored answer ("368米" for "368 米").
-  const QString stored = storedWordAnswer(expected);
   const QString written = wordAnswerSigns(core);
-  if (written == stored || containsWholeNumbers(stored, written)) return true;
+  for (const QString& stored : {wordAnswerSigns(expected), storedWordAnswer(expected)})
+    if (containsWholeNumbers(stored, written)) return true;
   // Worked out as arithmetic, never run as a script: the value is a number, and a number never
   // equals an answer text ("30+10" against "40米。").
   const EvalResult r = evaluate(answer);

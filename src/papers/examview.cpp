@@ -21,6 +21,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -28,6 +30,11 @@ namespace {
 ExamClock*& clockOverride() {
   static ExamClock* c = nullptr;
   return c;
+}
+
+RandomSource*& randomOverride() {
+  static RandomSource* r = nullptr;
+  return r;
 }
 
 // Design-time places of the boxes, in twips.
@@ -67,16 +74,16 @@ qreal laidOutHeight(const QString& text, const QFont& font, qreal width) {
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLeadingIncluded(true);
     line.setLineWidth(width);
-    height += line.height();
+    // The text box sets its lines on whole pixels.
+    height += std::ceil(line.height());
   }
   layout.endLayout();
   return height;
 }
 
-// Sets the largest type, no larger than `base`, at which the box shows its whole text without
-// scrolling.  A text too long even at the smallest type keeps its scroll bar, so that none of it
-// is out of reach.
-void fitQuestion(QPlainTextEdit* box, const QFont& base) {
+}  // namespace
+
+void fitQuestionBox(QPlainTextEdit* box, const QFont& base) {
   const QString text = box->toPlainText();
   const QRect inside = box->contentsRect();
   const qreal width = inside.width() - 2 * kQuestionMargin - box->cursorWidth();
@@ -92,7 +99,12 @@ void fitQuestion(QPlainTextEdit* box, const QFont& base) {
   }
   box->setFont(font);
   box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  // Laid out anew in the type it keeps: a change of type alone that leaves the count of lines as
+  // it was would leave the scroll range of the old type.
+  box->setPlainText(text);
 }
+
+namespace {
 
 void setRed(QWidget* w) {
   QPalette p = w->palette();
@@ -104,6 +116,7 @@ void setRed(QWidget* w) {
 }  // namespace
 
 void ExamView::setClock(ExamClock* clock) { clockOverride() = clock; }
+void ExamView::setRandom(RandomSource* rnd) { randomOverride() = rnd; }
 
 ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     : QMainWindow(nullptr), state_(state), windows_(windows) {
@@ -314,7 +327,7 @@ void ExamView::push() {
     const auto k = static_cast<std::size_t>(i);
     if (q_[k]->toPlainText() != s.question[k] || q_[k]->width() != fittedWidth_[k]) {
       q_[k]->setPlainText(s.question[k]);
-      fitQuestion(q_[k], songFont(kExamPoints));
+      fitQuestionBox(q_[k], songFont(kExamPoints));
       fittedWidth_[k] = q_[k]->width();
     }
     if (l_[k]->text() != s.answer[k]) l_[k]->setText(s.answer[k]);
@@ -392,7 +405,7 @@ void withExamPorts(QWidget* owner, const std::function<void(ExamPorts&)>& comman
   std::unique_ptr<DialogPort> dlg = makeDialogPort(owner);
   SqlExamResults results(databasePath());
   ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
-  ExamPorts ports{programRandom(), *dlg, clock, results};
+  ExamPorts ports{randomOverride() ? *randomOverride() : programRandom(), *dlg, clock, results};
   command(ports);
 }
 }  // namespace

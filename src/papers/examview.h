@@ -23,6 +23,11 @@ namespace kv {
 
 class DbConnection;
 
+// Sets the largest type, no larger than `base`, at which an item box shows its whole text at its
+// size without scrolling.  A text too long even at the smallest type keeps its scroll bar, so that
+// none of it is out of reach.
+void fitQuestionBox(QPlainTextEdit* box, const QFont& base);
+
 class ExamView : public QMainWindow {
   Q_OBJECT
 public:
@@ -31,6 +36,8 @@ public:
 
   // The clock the exam windows count down on; nullptr restores the program's monotonic clock.
   static void setClock(ExamClock* clock);
+  // The random source the exam windows draw from; nullptr restores the program's own.
+  static void setRandom(RandomSource* rnd);
 
   六年级数学分数试卷& state() { return state_; }
 
