@@ -96,15 +96,17 @@ QString examClockText(qint64 seconds);
 
 // The rule of one section-六 answer: the typed text, read as `markedAnswer` reads it and with
 // one final "。" removed, earns the mark when it holds a digit and either equals the expected
-// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  An arithmetic
+// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  The signs count
+// in either form ("6:5" or "6∶5" for "6：5", "20％" for "20%", "," for "，"), and a blank that the
+// expected answer has between a number and its unit ("368 米") may be left out.  An arithmetic
 // value never equals an answer text.  An empty expected answer matches nothing.
 bool WordAnswerMatch(const QString& typed, const QString& expected);
 
 // A typed answer as it is compared with the expected answer, in every section: blanks before and
-// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 an
-// "X=" or "x=" before the value dropped.  Nothing else changes, so an unreduced fraction (14/24),
-// a whole number with "/1", a decimal for a fraction and a blank inside ("40 米") still do not
-// count.
+// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 the
+// unknown and "=" before the value dropped ("X=", "x = ", "Ｘ＝").  Nothing else changes, so an
+// unreduced fraction (14/24), a whole number with "/1", a decimal for a fraction and a blank inside
+// ("7 /12") still do not count.
 QString markedAnswer(const QString& typed, int section);
 
 // What the window shows.  The view copies it to its widgets after every command and copies the

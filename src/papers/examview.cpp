@@ -170,7 +170,11 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   command1_->setObjectName(QStringLiteral("Command1"));
   command1_->setFont(song);
   place(command1_, 11160, 120, 855, 615);
-  connect(command1_, &QPushButton::clicked, this, [this] { run([this](ExamPorts& p) { state_.register_(p); }); });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    run([this](ExamPorts& p) { state_.register_(p); });
+    // A name refused (none typed) is typed again at once.
+    if (state_.session() == ExamSession::NameEntry) text2_->setFocus();
+  });
   // Enter in the name box is 确定.
   connect(text2_, &QLineEdit::returnPressed, command1_, [this] {
     if (command1_->isVisible()) command1_->click();
