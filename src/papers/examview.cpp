@@ -124,7 +124,20 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   auto* face = new QWidget(this);
   setCentralWidget(face);
   const QFont song = songFont(kExamPoints);
+  buildHeader(face, song);
+  buildSections(face, song);
+  buildResults(face, song);
 
+  resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
+  // Loading the window is the reset for a new pupil.
+  state_.reset();
+  tableShown_ = state_.tableChanges();
+  push();
+  text2_->setFocus();
+}
+
+// The heading, the exam length, the countdown, the name box and 确定.
+void ExamView::buildHeader(QWidget* face, const QFont& song) {
   text1_ = new QLineEdit(face);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
@@ -179,7 +192,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   connect(text2_, &QLineEdit::returnPressed, command1_, [this] {
     if (command1_->isVisible()) command1_->click();
   });
+}
 
+// The step buttons 一题 .. 交卷, the column captions, and the item boxes with their answer boxes.
+void ExamView::buildSections(QWidget* face, const QFont& song) {
   static const char16_t* comCaption[] = {u"", u"一题", u"二题", u"三题", u"四题", u"五题", u"六题", u"交卷"};
   for (int i = 1; i <= 7; ++i) {
     auto* b = new QPushButton(QString::fromUtf16(comCaption[i]), face);
@@ -212,7 +228,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     setRed(l);
     l_[static_cast<std::size_t>(i)] = l;
   }
+}
 
+// 下一个, the results grid, the unsaved results and the two timers.
+void ExamView::buildResults(QWidget* face, const QFont& song) {
   command2_ = new QPushButton(QStringLiteral("下一个"), face);
   command2_->setObjectName(QStringLiteral("Command2"));
   QFont yahei(QStringLiteral("微软雅黑"), 22);
@@ -265,13 +284,6 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, [this] { run([this](ExamPorts& p) { state_.tick(p); }); });
-
-  resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
-  // Loading the window is the reset for a new pupil.
-  state_.reset();
-  tableShown_ = state_.tableChanges();
-  push();
-  text2_->setFocus();
 }
 
 ExamView::~ExamView() {

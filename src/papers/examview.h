@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -49,6 +50,9 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  void buildHeader(QWidget* face, const QFont& song);
+  void buildSections(QWidget* face, const QFont& song);
+  void buildResults(QWidget* face, const QFont& song);
   void run(const std::function<void(ExamPorts&)>& command);
   void pull();
   void push();
