@@ -195,8 +195,9 @@ void 六年级数学分数试卷::clearForNextPupil() {
   // one: it is gone until the next exam's first tick.
   screen.countdown.clear();
   screen.countdownVisible = false;
-  // Results the table has not taken yet stay in sight for the next pupil's whole exam, so that the
-  // teacher always sees that they are waiting and what they are.
+  // What was said of results stored meanwhile has been read by now; results the table has not
+  // taken yet stay in sight for the next pupil's whole exam, so that the teacher always sees that
+  // they are waiting and what they are.
   notes_.clear();
   showUnsaved();
   session_ = ExamSession::NameEntry;
