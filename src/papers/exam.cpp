@@ -95,10 +95,45 @@ QString markedAnswer(const QString& typed, int section) {
     t += c;
   }
   t = t.trimmed();
-  // Section 四 asks for X: "X=7/12" answers it as well as "7/12".
-  if (section == 4 && (t.startsWith(QStringLiteral("X=")) || t.startsWith(QStringLiteral("x=")))) t = t.mid(2).trimmed();
+  if (section == 4) {
+    // Section 四 asks for X: "X=7/12", "x = 7/12" and "Ｘ＝7/12" answer it as well as "7/12".
+    static const QRegularExpression unknown(QStringLiteral("^[XxＸｘ][\\s\\x{3000}]*[=＝][\\s\\x{3000}]*"));
+    const QRegularExpressionMatch m = unknown.match(t);
+    if (m.hasMatch()) t = t.mid(m.capturedLength());
+  }
   return t;
 }
+
+namespace {
+
+// The signs a pupil may type in either width or form: the colon of a ratio ("：", ":" or "∶"),
+// the per cent sign ("%" or "％") and the comma between numbers ("，" or ",").
+QString wordAnswerSigns(const QString& text) {
+  QString t = text;
+  for (QChar& c : t) {
+    if (c == u':' || c == u'∶') c = u'：';
+    else if (c == u'％') c = u'%';
+    else if (c == u',') c = u'，';
+  }
+  return t;
+}
+
+// A stored answer as a pupil writes it, its signs as wordAnswerSigns leaves them: without the blank
+// that some answers have between a number and its unit ("368 米").
+QString storedWordAnswer(const QString& expected) {
+  const QString t = wordAnswerSigns(expected);
+  QString out;
+  out.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const bool blank = t[i] == u' ' || t[i] == u'\u3000';
+    if (blank && i > 0 && t[i - 1].isDigit() && i + 1 < t.size() && !t[i + 1].isDigit() && !t[i + 1].isSpace())
+      continue;
+    out += t[i];
+  }
+  return out;
+}
+
+}  // namespace
 
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
@@ -111,6 +146,11 @@ bool WordAnswerMatch(const QString& typed, const QString& expected) {
   if (!holdsDigit(core)) return false;
   if (typed == expected || answer == expected || core == expected) return true;
   if (containsWholeNumbers(expected, core)) return true;
+  // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"), or
+  // without the blank of the stored answer ("368米" for "368 米").
+  const QString written = wordAnswerSigns(core);
+  for (const QString& stored : {wordAnswerSigns(expected), storedWordAnswer(expected)})
+    if (containsWholeNumbers(stored, written)) return true;
   // Worked out as arithmetic, never run as a script: the value is a number, and a number never
   // equals an answer text ("30+10" against "40米。").
   const EvalResult r = evaluate(answer);
@@ -126,7 +166,19 @@ bool WordAnswerMatch(const QString& typed, const QString& expected) {
 
 void 六年级数学分数试卷::reset() {
   screen.duration = kExamDefaultDuration;
+  clearForNextPupil();
+}
+
+void 六年级数学分数试卷::next() {
+  // The exam length stays as the teacher set it for the pupils still to come.
+  clearForNextPupil();
+}
+
+void 六年级数学分数试卷::clearForNextPupil() {
   screen.heading.clear();
+  // An empty name box: a name left standing would be registered again for the next pupil.
+  screen.name.clear();
+  screen.nameEditable = true;
   screen.entryVisible = true;
   screen.buttonsVisible = true;
   screen.enabled.fill(false);
@@ -139,12 +191,14 @@ void 六年级数学分数试卷::reset() {
   screen.resultsVisible = false;
   screen.nextVisible = false;
   screen.registerVisible = true;
-  // The name stays for the next pupil to change.  The countdown of an exam that was left (closed
-  // mid-exam) must not stand frozen over the new one: it is gone until the next exam's first tick.
+  // The countdown of an exam that was left (closed mid-exam) must not stand frozen over the new
+  // one: it is gone until the next exam's first tick.
   screen.countdown.clear();
   screen.countdownVisible = false;
-  // Results the table has not taken yet stay in sight for the next pupil's whole exam, so that the
-  // teacher always sees that they are waiting and what they are.
+  // What was said of results stored meanwhile has been read by now; results the table has not
+  // taken yet stay in sight for the next pupil's whole exam, so that the teacher always sees that
+  // they are waiting and what they are.
+  notes_.clear();
   showUnsaved();
   session_ = ExamSession::NameEntry;
   section_ = 0;
@@ -164,6 +218,8 @@ void 六年级数学分数试卷::register_(ExamPorts& p) {
   storeFaultShown_ = false;
   current_ = {};
   current_.name = screen.name;
+  // From here on the marks belong to this name: the box cannot be changed until 下一个.
+  screen.nameEditable = false;
   if (DbResult<qint64> r = p.results.appendRow(screen.name)) {
     current_.row = *r;
     // The file takes writes again: the results of earlier pupils that it refused go in now.
@@ -171,6 +227,7 @@ void 六年级数学分数试卷::register_(ExamPorts& p) {
   } else {
     storeFailed(p, r.error());
   }
+  showUnsaved();
   screen.enabled[1] = true;
   screen.registerVisible = false;
   session_ = ExamSession::Registered;
@@ -332,11 +389,11 @@ bool 六年级数学分数试卷::mayClose(DialogPort& dlg) const {
 
 void 六年级数学分数试卷::close() {
   running_ = false;
-  if (!current_.waiting.empty()) {
+  if (current_.pending) {
     unsaved_.push_back(current_);
     autoRetriesLeft_ = kExamAutoRetries;
-    showUnsaved();
   }
+  showUnsaved();
   current_ = {};
   session_ = ExamSession::NameEntry;
   section_ = 0;
@@ -344,27 +401,11 @@ void 六年级数学分数试卷::close() {
   sectionCount = 0;
 }
 
-namespace {
-
-// Stores what `r` holds in memory only, oldest first.  It stops at the first failure, so 合计 is
-// never written before the sections it sums; each store sets values, so trying one again after it
-// did reach the file writes nothing twice.  The row is added only after its adding was refused,
-// which leaves nothing in the file.
-DbResult<void> storeRecord(ExamRecord& r, ExamResultsPort& table) {
-  if (!r.row) {
-    DbResult<qint64> id = table.appendRow(r.name);
-    if (!id) return std::unexpected(id.error());
-    r.row = *id;
-  }
-  while (!r.waiting.empty()) {
-    const int section = r.waiting.front();
-    const std::optional<int> total = r.waiting.size() == 1 ? r.total : std::nullopt;
-    const auto count = r.counts[static_cast<std::size_t>(section)];
-    if (DbResult<void> done = table.storeCount(*r.row, r.name, section, count.value_or(0), total); !done) return done;
-    r.waiting.erase(r.waiting.begin());
-  }
-  return {};
+QString examStoredInNewRow(const QString& name) {
+  return name + QStringLiteral("：原来的成绩记录已不在数据库中，成绩已经保存为新的一行。");
 }
+
+namespace {
 
 // "一题 18，二题 20，合计 38": the sections that were marked, and the total once handed in.
 QString recordText(const ExamRecord& r) {
@@ -377,32 +418,52 @@ QString recordText(const ExamRecord& r) {
 
 }  // namespace
 
+// Stores what `r` holds in memory only.  Every count marked so far goes with the total in one
+// write, so the file never holds a part of what was stored at once (a 合计 without the sections it
+// sums, or sections without their row); each store sets values, so trying one again after it did
+// reach the file writes nothing twice.  A result whose row has gone from the file goes into a new
+// one, and the teacher is told.
+DbResult<void> 六年级数学分数试卷::storeKept(ExamRecord& r, ExamResultsPort& table) {
+  if (!r.pending) return {};
+  DbResult<qint64> id = table.storeResult(r.row, r.name, r.counts, r.total);
+  if (!id) return std::unexpected(id.error());
+  if (r.row && *r.row != *id) {
+    notes_.removeAll(examStoredInNewRow(r.name));
+    notes_ << examStoredInNewRow(r.name);
+  }
+  r.row = *id;
+  r.pending = false;
+  return {};
+}
+
 DbResult<void> 六年级数学分数试卷::store(ExamPorts& p, int section, int count) {
   current_.counts[static_cast<std::size_t>(section)] = count;
-  current_.waiting.push_back(section);
+  current_.pending = true;
   // Without a row of its own the exam never stores into another row: it adds its own first.
-  return storeRecord(current_, p.results);
+  DbResult<void> done = storeKept(current_, p.results);
+  showUnsaved();
+  return done;
 }
 
 bool 六年级数学分数试卷::storeUnsaved(ExamPorts& p) {
   bool stored = false;
   while (!unsaved_.empty()) {
-    if (!storeRecord(unsaved_.front(), p.results)) break;
+    if (!storeKept(unsaved_.front(), p.results)) break;
     unsaved_.erase(unsaved_.begin());
     stored = true;
   }
-  if (stored) ++tableChanges_;
+  if (stored) {
+    ++tableChanges_;
+    if (unsaved_.empty() && !notes_.contains(kExamSavedLater)) notes_.prepend(kExamSavedLater);
+  }
   return stored;
 }
 
 void 六年级数学分数试卷::retryUnsaved(ExamPorts& p) {
   if (unsaved_.empty()) return;
   if (autoRetriesLeft_ > 0) --autoRetriesLeft_;
-  const bool stored = storeUnsaved(p);
-  if (stored && unsaved_.empty())
-    screen.unsaved = kExamSavedLater;
-  else
-    showUnsaved();
+  storeUnsaved(p);
+  showUnsaved();
 }
 
 bool 六年级数学分数试卷::mayEndProgram(ExamPorts& p) {
@@ -410,7 +471,7 @@ bool 六年级数学分数试卷::mayEndProgram(ExamPorts& p) {
   // One more try before anything is given up: the file may take writes again by now.
   storeUnsaved(p);
   std::vector<ExamRecord> left = unsaved_;
-  if (!current_.waiting.empty() && !storeRecord(current_, p.results)) left.push_back(current_);
+  if (current_.pending && !storeKept(current_, p.results)) left.push_back(current_);
   if (left.empty()) return true;
   QStringList lines{kExamQuitUnsaved};
   for (const ExamRecord& r : left) lines << recordText(r);
@@ -420,12 +481,13 @@ bool 六年级数学分数试卷::mayEndProgram(ExamPorts& p) {
 }
 
 void 六年级数学分数试卷::showUnsaved() {
-  if (unsaved_.empty()) {
-    screen.unsaved.clear();
-    return;
+  // Rebuilt after every store, so that a result stored meanwhile never stands as unsaved.
+  QStringList lines;
+  if (!unsaved_.empty()) {
+    lines << (autoRetriesLeft_ > 0 ? kExamUnsavedRetrying : kExamUnsavedGivenUp);
+    for (const ExamRecord& r : unsaved_) lines << recordText(r);
   }
-  QStringList lines{autoRetriesLeft_ > 0 ? kExamUnsavedRetrying : kExamUnsavedGivenUp};
-  for (const ExamRecord& r : unsaved_) lines << recordText(r);
+  lines << notes_;
   screen.unsaved = lines.join(QStringLiteral("\n"));
 }
 

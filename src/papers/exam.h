@@ -12,6 +12,7 @@
 #include "core/random.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ inline const QString kExamUnsavedRetrying = QStringLiteral("下面的成绩还�
 inline const QString kExamUnsavedGivenUp =
     QStringLiteral("下面的成绩没能保存到数据库，请记下；下一位考生登记时程序会再试：");
 inline const QString kExamSavedLater = QStringLiteral("成绩已经保存到数据库。");
+// Said when a result went into a new row because its own row is no longer in the file.
+QString examStoredInNewRow(const QString& name);
 inline const QString kExamQuitUnsaved =
     QStringLiteral("下面的成绩还没有保存到数据库，退出后就会丢失，请先记下。确定退出吗？");
 // How often the window tries again on its own to store a handed-in result, one try every
@@ -49,6 +52,10 @@ public:
   virtual qint64 nowMs() = 0;
 };
 
+// The counts of one pupil's exam as far as it went: element s (1 .. 6) for section s, nothing for
+// a section not marked.
+using ExamCounts = std::array<std::optional<int>, 7>;
+
 // The results table 学生考试表 as the exam uses it: one row per registered pupil, reached by the
 // row id that adding it gave.
 class ExamResultsPort {
@@ -56,20 +63,22 @@ public:
   virtual ~ExamResultsPort() = default;
   // Adds the pupil's row (name only) and gives its id.
   virtual DbResult<qint64> appendRow(const QString& name) = 0;
-  // Writes the count of section `section` (1 .. 6) into the row, and the total when given.  Only
-  // a row that still holds the pupil's name is written: a file put in place of the one the row
-  // was added to may hold another pupil under the same id.
-  virtual DbResult<void> storeCount(qint64 row, const QString& name, int section, int count,
-                                    std::optional<int> total) = 0;
+  // Writes the pupil's result as far as it went, all of it or nothing (one transaction): every
+  // count given and the total when given.  They go into `row` while it still holds the pupil's
+  // name; a file put in place of the one the row was added to may hold another pupil under the
+  // same id, so a row that is gone or holds another name is left alone and the result goes into a
+  // new row, as it does without a row.  Gives the id of the row written.
+  virtual DbResult<qint64> storeResult(std::optional<qint64> row, const QString& name, const ExamCounts& counts,
+                                       std::optional<int> total) = 0;
 };
 
 // One pupil's result as the exam holds it in memory until the results table has taken all of it.
 struct ExamRecord {
   QString name;
-  std::optional<qint64> row;                   // nothing while adding the row has not succeeded
-  std::array<std::optional<int>, 7> counts{};  // counts[1..6]: the marked sections 一 .. 六
-  std::optional<int> total;                    // 合计, from the hand-in on
-  std::vector<int> waiting;                    // sections marked but not stored yet, oldest first
+  std::optional<qint64> row;  // nothing while adding the row has not succeeded
+  ExamCounts counts{};        // counts[1..6]: the marked sections 一 .. 六
+  std::optional<int> total;   // 合计, from the hand-in on
+  bool pending = false;       // something marked that the table has not taken yet
 };
 
 // The course of one pupil's exam.
@@ -87,15 +96,17 @@ QString examClockText(qint64 seconds);
 
 // The rule of one section-六 answer: the typed text, read as `markedAnswer` reads it and with
 // one final "。" removed, earns the mark when it holds a digit and either equals the expected
-// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  An arithmetic
+// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  The signs count
+// in either form ("6:5" or "6∶5" for "6：5", "20％" for "20%", "," for "，"), and a blank that the
+// expected answer has between a number and its unit ("368 米") may be left out.  An arithmetic
 // value never equals an answer text.  An empty expected answer matches nothing.
 bool WordAnswerMatch(const QString& typed, const QString& expected);
 
 // A typed answer as it is compared with the expected answer, in every section: blanks before and
-// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 an
-// "X=" or "x=" before the value dropped.  Nothing else changes, so an unreduced fraction (14/24),
-// a whole number with "/1", a decimal for a fraction and a blank inside ("40 米") still do not
-// count.
+// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 the
+// unknown and "=" before the value dropped ("X=", "x = ", "Ｘ＝").  Nothing else changes, so an
+// unreduced fraction (14/24), a whole number with "/1", a decimal for a fraction and a blank inside
+// ("7 /12") still do not count.
 QString markedAnswer(const QString& typed, int section);
 
 // What the window shows.  The view copies it to its widgets after every command and copies the
@@ -104,6 +115,7 @@ struct ExamScreen {
   QString heading;                        // Text1
   QString duration = kExamDefaultDuration;  // Text4
   QString name;                           // Text2
+  bool nameEditable = true;               // until "确定 " registers the name, then locked until 下一个
   QString countdown;                      // Label1(4)
   bool countdownVisible = false;
   bool entryVisible = true;               // Text4, Text5, L1, Text2
@@ -161,8 +173,10 @@ public:
   // Whether the window should try again on its own (retryUnsaved) after a while.
   bool retryDue() const { return !unsaved_.empty() && autoRetriesLeft_ > 0; }
 
-  // The reset: the window's loading and "下一个".
+  // The reset as the window loads: a new window starts with the default exam length.
   void reset();
+  // "下一个": the reset for the next pupil, who sits the exam for as long as the teacher set.
+  void next();
   // "确定 ": registers the pupil; an empty name is refused with a message.
   void register_(ExamPorts& p);
   // Com(1) .. Com(7): "一题" opens the exam, "二题" .. "六题" mark the shown section and open the
@@ -192,6 +206,8 @@ private:
   int markSection(int section);
   DbResult<void> store(ExamPorts& p, int section, int count);
   void storeFailed(ExamPorts& p, const DbError& e);
+  void clearForNextPupil();
+  DbResult<void> storeKept(ExamRecord& r, ExamResultsPort& table);
   bool storeUnsaved(ExamPorts& p);
   void showUnsaved();
   void showSection(int section);
@@ -200,6 +216,8 @@ private:
   int section_ = 0;
   ExamRecord current_;
   std::vector<ExamRecord> unsaved_;
+  // What the teacher is told beside the unsaved results: results stored later, or into a new row.
+  QStringList notes_;
   int autoRetriesLeft_ = 0;
   bool running_ = false;
   qint64 deadlineMs_ = 0;

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace kv {
 
@@ -50,29 +51,59 @@ DbResult<qint64> SqlExamResults::appendRow(const QString& name) {
   return id;
 }
 
-DbResult<void> SqlExamResults::storeCount(qint64 row, const QString& name, int section, int count,
-                                          std::optional<int> total) {
-  const QString column = examSectionColumn(section);
-  if (column.isEmpty()) return std::unexpected(DbError{QStringLiteral("无法保存考试成绩：没有这一题。")});
+DbResult<qint64> SqlExamResults::storeResult(std::optional<qint64> row, const QString& name,
+                                             const ExamCounts& counts, std::optional<int> total) {
+  // The column names come from the fixed list of section columns, never from input.  Setting a
+  // value is the same whether or not an earlier try already set it, so a store can be tried again
+  // without writing anything twice.
+  QStringList columns;
+  QVariantList values;
+  for (int s = 1; s <= 6; ++s) {
+    if (const auto c = counts[static_cast<std::size_t>(s)]) {
+      columns << examSectionColumn(s);
+      values << *c;
+    }
+  }
+  if (total) {
+    columns << QStringLiteral("合计");
+    values << *total;
+  }
   DbConnection c(path_, busyWaitMs_);
-  return c.transaction([&](QString& failure) {
+  qint64 id = 0;
+  DbResult<void> done = c.transaction([&](QString& failure) {
     QSqlQuery q(c.database());
-    // The column name comes from the fixed list of section columns, never from input.  Setting a
-    // value is the same whether or not an earlier try already set it, so a store can be tried
-    // again without writing anything twice.
-    const QString sql = total ? QStringLiteral("UPDATE 学生考试表 SET %1 = ?, 合计 = ? WHERE 编号 = ? AND 姓名 = ?").arg(column)
-                              : QStringLiteral("UPDATE 学生考试表 SET %1 = ? WHERE 编号 = ? AND 姓名 = ?").arg(column);
-    const QVariantList values = total ? QVariantList{count, *total, row, name} : QVariantList{count, row, name};
-    if (DbResult<void> r = runStatement(q, sql, values, path_); !r) {
-      failure = r.error().message;
-      return false;
+    const auto run = [&](const QString& sql, const QVariantList& bound) {
+      DbResult<void> r = runStatement(q, sql, bound, path_);
+      if (!r) failure = r.error().message;
+      return r.has_value();
+    };
+    if (row) {
+      // The pupil's own row, while it is there and holds the pupil's name.
+      if (!run(QStringLiteral("SELECT 1 FROM 学生考试表 WHERE 编号 = ? AND 姓名 = ?"), {*row, name})) return false;
+      if (q.next()) {
+        id = *row;
+        q.finish();
+        if (columns.isEmpty()) return true;
+        QStringList sets;
+        for (const QString& column : columns) sets << column + QStringLiteral(" = ?");
+        return run(QStringLiteral("UPDATE 学生考试表 SET %1 WHERE 编号 = ? AND 姓名 = ?").arg(sets.join(QStringLiteral(", "))),
+                   values + QVariantList{*row, name});
+      }
+      q.finish();
     }
-    if (q.numRowsAffected() != 1) {
-      failure = QStringLiteral("无法保存考试成绩：考生的成绩记录已不在数据库中。");
+    // No row yet, or it has gone from the file: a new one with the name and everything marked.
+    const QString marks = QStringLiteral(", ?").repeated(columns.size());
+    if (!run(QStringLiteral("INSERT INTO 学生考试表 (姓名%1) VALUES (?%2)")
+                 .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")), marks),
+             QVariantList{name} + values))
       return false;
-    }
-    return true;
+    bool ok = false;
+    id = q.lastInsertId().toLongLong(&ok);
+    if (!ok) failure = QStringLiteral("无法保存考试成绩：") + path_;
+    return ok;
   });
+  if (!done) return std::unexpected(done.error());
+  return id;
 }
 
 DbResult<std::vector<ExamResultRow>> SqlExamResults::rows() const {

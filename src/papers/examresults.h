@@ -27,8 +27,8 @@ public:
   explicit SqlExamResults(QString path, int busyWaitMs = kDbBusyWaitMs)
       : path_(std::move(path)), busyWaitMs_(busyWaitMs) {}
   DbResult<qint64> appendRow(const QString& name) override;
-  DbResult<void> storeCount(qint64 row, const QString& name, int section, int count,
-                            std::optional<int> total) override;
+  DbResult<qint64> storeResult(std::optional<qint64> row, const QString& name, const ExamCounts& counts,
+                               std::optional<int> total) override;
   // Every row, oldest first.
   DbResult<std::vector<ExamResultRow>> rows() const;
 

@@ -18,7 +18,10 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <cmath>
 
 namespace kv {
 
@@ -27,6 +30,11 @@ namespace {
 ExamClock*& clockOverride() {
   static ExamClock* c = nullptr;
   return c;
+}
+
+RandomSource*& randomOverride() {
+  static RandomSource* r = nullptr;
+  return r;
 }
 
 // Design-time places of the boxes, in twips.
@@ -48,6 +56,56 @@ void setFaceColour(QLineEdit* e) {
   e->setPalette(p);
 }
 
+// The type of the boxes and captions, 宋体 15.75 points.
+constexpr double kExamPoints = 15.75;
+// The type of the item boxes may shrink down to this size so that a long problem shows whole.
+constexpr double kSmallestQuestionPoints = 8;
+// The blank around the text inside an item box, in pixels (the text box's own is 4).
+constexpr int kQuestionMargin = 2;
+
+// The height `text` takes when laid out as an item box lays it out, `width` pixels wide.
+qreal laidOutHeight(const QString& text, const QFont& font, qreal width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(width);
+    // The text box sets its lines on whole pixels.
+    height += std::ceil(line.height());
+  }
+  layout.endLayout();
+  return height;
+}
+
+}  // namespace
+
+void fitQuestionBox(QPlainTextEdit* box, const QFont& base) {
+  const QString text = box->toPlainText();
+  const QRect inside = box->contentsRect();
+  const qreal width = inside.width() - 2 * kQuestionMargin - box->cursorWidth();
+  const qreal height = inside.height() - 2 * kQuestionMargin - 1;
+  QFont font = base;
+  bool fits = false;
+  for (double points = base.pointSizeF(); points >= kSmallestQuestionPoints; points -= 0.25) {
+    font.setPointSizeF(points);
+    if (laidOutHeight(text, font, width) <= height) {
+      fits = true;
+      break;
+    }
+  }
+  box->setFont(font);
+  box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  // Laid out anew in the type it keeps: a change of type alone that leaves the count of lines as
+  // it was would leave the scroll range of the old type.
+  box->setPlainText(text);
+}
+
+namespace {
+
 void setRed(QWidget* w) {
   QPalette p = w->palette();
   p.setColor(QPalette::Text, Qt::red);
@@ -58,14 +116,28 @@ void setRed(QWidget* w) {
 }  // namespace
 
 void ExamView::setClock(ExamClock* clock) { clockOverride() = clock; }
+void ExamView::setRandom(RandomSource* rnd) { randomOverride() = rnd; }
 
 ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     : QMainWindow(nullptr), state_(state), windows_(windows) {
   setWindowTitle(kExamCaption);
   auto* face = new QWidget(this);
   setCentralWidget(face);
-  const QFont song = songFont(15.75);
+  const QFont song = songFont(kExamPoints);
+  buildHeader(face, song);
+  buildSections(face, song);
+  buildResults(face, song);
 
+  resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
+  // Loading the window is the reset for a new pupil.
+  state_.reset();
+  tableShown_ = state_.tableChanges();
+  push();
+  text2_->setFocus();
+}
+
+// The heading, the exam length, the countdown, the name box and 确定.
+void ExamView::buildHeader(QWidget* face, const QFont& song) {
   text1_ = new QLineEdit(face);
   text1_->setObjectName(QStringLiteral("Text1"));
   text1_->setReadOnly(true);
@@ -111,8 +183,19 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   command1_->setObjectName(QStringLiteral("Command1"));
   command1_->setFont(song);
   place(command1_, 11160, 120, 855, 615);
-  connect(command1_, &QPushButton::clicked, this, [this] { run([this](ExamPorts& p) { state_.register_(p); }); });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    run([this](ExamPorts& p) { state_.register_(p); });
+    // A name refused (none typed) is typed again at once.
+    if (state_.session() == ExamSession::NameEntry) text2_->setFocus();
+  });
+  // Enter in the name box is 确定.
+  connect(text2_, &QLineEdit::returnPressed, command1_, [this] {
+    if (command1_->isVisible()) command1_->click();
+  });
+}
 
+// The step buttons 一题 .. 交卷, the column captions, and the item boxes with their answer boxes.
+void ExamView::buildSections(QWidget* face, const QFont& song) {
   static const char16_t* comCaption[] = {u"", u"一题", u"二题", u"三题", u"四题", u"五题", u"六题", u"交卷"};
   for (int i = 1; i <= 7; ++i) {
     auto* b = new QPushButton(QString::fromUtf16(comCaption[i]), face);
@@ -136,6 +219,8 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     q->setObjectName(QStringLiteral("q%1").arg(i));
     q->setReadOnly(true);
     q->setFont(song);
+    q->document()->setDocumentMargin(kQuestionMargin);
+    q->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     q_[static_cast<std::size_t>(i)] = q;
     auto* l = new QLineEdit(face);
     l->setObjectName(QStringLiteral("l%1").arg(i));
@@ -143,7 +228,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
     setRed(l);
     l_[static_cast<std::size_t>(i)] = l;
   }
+}
 
+// 下一个, the results grid, the unsaved results and the two timers.
+void ExamView::buildResults(QWidget* face, const QFont& song) {
   command2_ = new QPushButton(QStringLiteral("下一个"), face);
   command2_->setObjectName(QStringLiteral("Command2"));
   QFont yahei(QStringLiteral("微软雅黑"), 22);
@@ -155,8 +243,10 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   connect(command2_, &QPushButton::clicked, this, [this] {
     run([this](ExamPorts&) {
       dropResults();
-      state_.reset();
+      state_.next();
     });
+    // The next pupil types the name at once.
+    text2_->setFocus();
   });
 
   grid_ = new QTableView(face);
@@ -194,12 +284,6 @@ ExamView::ExamView(六年级数学分数试卷& state, WindowPort& windows)
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, [this] { run([this](ExamPorts& p) { state_.tick(p); }); });
-
-  resize(static_cast<int>(twipsToPixels(19050, logicalDpiX())), static_cast<int>(twipsToPixels(10740, logicalDpiY())));
-  // Loading the window is the reset for a new pupil.
-  state_.reset();
-  tableShown_ = state_.tableChanges();
-  push();
 }
 
 ExamView::~ExamView() {
@@ -230,7 +314,8 @@ void ExamView::layoutBoxes() {
 
 void ExamView::pull() {
   ExamScreen& s = state_.screen;
-  s.name = text2_->text();
+  // A name locked by 确定 is the registered one, whatever the box holds.
+  if (s.nameEditable) s.name = text2_->text();
   s.duration = text4_->text();
   for (int i = 0; i < kExamBoxes; ++i) s.answer[static_cast<std::size_t>(i)] = l_[static_cast<std::size_t>(i)]->text();
 }
@@ -240,7 +325,8 @@ void ExamView::push() {
   text1_->setText(s.heading);
   if (text4_->text() != s.duration) text4_->setText(s.duration);
   if (!text4_->hasFocus()) text4_->setCursorPosition(0);
-  text2_->setText(s.name);
+  if (text2_->text() != s.name) text2_->setText(s.name);
+  text2_->setReadOnly(!s.nameEditable);
   countdown_->setText(s.countdown);
   countdown_->setVisible(s.countdownVisible);
   for (QWidget* w : {static_cast<QWidget*>(text4_), static_cast<QWidget*>(text5_), static_cast<QWidget*>(text2_),
@@ -255,7 +341,11 @@ void ExamView::push() {
   layoutBoxes();
   for (int i = 0; i < kExamBoxes; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (q_[k]->toPlainText() != s.question[k]) q_[k]->setPlainText(s.question[k]);
+    if (q_[k]->toPlainText() != s.question[k] || q_[k]->width() != fittedWidth_[k]) {
+      q_[k]->setPlainText(s.question[k]);
+      fitQuestionBox(q_[k], songFont(kExamPoints));
+      fittedWidth_[k] = q_[k]->width();
+    }
     if (l_[k]->text() != s.answer[k]) l_[k]->setText(s.answer[k]);
     q_[k]->setVisible(s.boxVisible[k]);
     l_[k]->setVisible(s.boxVisible[k]);
@@ -331,7 +421,7 @@ void withExamPorts(QWidget* owner, const std::function<void(ExamPorts&)>& comman
   std::unique_ptr<DialogPort> dlg = makeDialogPort(owner);
   SqlExamResults results(databasePath());
   ExamClock& clock = clockOverride() ? *clockOverride() : steadyExamClock();
-  ExamPorts ports{programRandom(), *dlg, clock, results};
+  ExamPorts ports{randomOverride() ? *randomOverride() : programRandom(), *dlg, clock, results};
   command(ports);
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +24,11 @@ namespace kv {
 
 class DbConnection;
 
+// Sets the largest type, no larger than `base`, at which an item box shows its whole text at its
+// size without scrolling.  A text too long even at the smallest type keeps its scroll bar, so that
+// none of it is out of reach.
+void fitQuestionBox(QPlainTextEdit* box, const QFont& base);
+
 class ExamView : public QMainWindow {
   Q_OBJECT
 public:
@@ -31,6 +37,8 @@ public:
 
   // The clock the exam windows count down on; nullptr restores the program's monotonic clock.
   static void setClock(ExamClock* clock);
+  // The random source the exam windows draw from; nullptr restores the program's own.
+  static void setRandom(RandomSource* rnd);
 
   六年级数学分数试卷& state() { return state_; }
 
@@ -42,6 +50,9 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  void buildHeader(QWidget* face, const QFont& song);
+  void buildSections(QWidget* face, const QFont& song);
+  void buildResults(QWidget* face, const QFont& song);
   void run(const std::function<void(ExamPorts&)>& command);
   void pull();
   void push();
@@ -62,6 +73,7 @@ private:
   std::array<QPushButton*, 8> com_{};
   std::array<QLabel*, 4> captions_{};
   std::array<QPlainTextEdit*, kExamBoxes> q_{};
+  std::array<int, kExamBoxes> fittedWidth_{};  // the width each item box's type was fitted to
   std::array<QLineEdit*, kExamBoxes> l_{};
   QPushButton* command2_ = nullptr;
   QTableView* grid_ = nullptr;

@@ -129,10 +129,10 @@ TEST(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ((*stored)[0].total, QVariant(3));
 
-  // The next pupil keeps the name in the box; the time runs out in section 二.
+  // The next pupil starts with an empty name box; the time runs out in section 二.
   press(exam, QStringLiteral("Command2"));
   EXPECT_FALSE(grid->isVisible());
-  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text2"))->text(), QStringLiteral("赵六"));
+  EXPECT_TRUE(child<QLineEdit>(exam, QStringLiteral("Text2"))->text().isEmpty());
   child<QLineEdit>(exam, QStringLiteral("Text2"))->setText(QStringLiteral("钱七"));
   press(exam, QStringLiteral("Command1"));
   press(exam, QStringLiteral("Com1"));

@@ -5,6 +5,7 @@
 #include "support/scripted.h"
 
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
   qint64 nowMs() override { return now; }
 };
 
+// A results table in memory.  `stores` lists what each write changed, one entry per count that
+// was new or different (the total with the last of them), as a file would have it set.
 class RecordingResults final : public ExamResultsPort {
 public:
   struct Store {
@@ -25,22 +28,51 @@ public:
     std::optional<int> total;
     bool operator==(const Store&) const = default;
   };
+  struct Row {
+    QString name;
+    ExamCounts counts{};
+    std::optional<int> total;
+  };
   QStringList appended;
   std::vector<Store> stores;
+  std::map<qint64, Row> rows;
   qint64 nextId = 41;
   bool failAppend = false;
   bool failStores = false;
 
   DbResult<qint64> appendRow(const QString& name) override {
-    if (failAppend) return std::unexpected(DbError{QStringLiteral("数据库文件正被其他程序使用，请稍后再试：x")});
+    if (failAppend) return std::unexpected(refused());
     appended << name;
-    return ++nextId;
+    rows[++nextId].name = name;
+    return nextId;
   }
-  DbResult<void> storeCount(qint64 row, const QString&, int section, int count, std::optional<int> total) override {
-    if (failStores) return std::unexpected(DbError{QStringLiteral("数据库文件正被其他程序使用，请稍后再试：x")});
-    stores.push_back({row, section, count, total});
-    return {};
+  DbResult<qint64> storeResult(std::optional<qint64> row, const QString& name, const ExamCounts& counts,
+                               std::optional<int> total) override {
+    const bool own = row && rows.contains(*row) && rows[*row].name == name;
+    if (failStores || (!own && failAppend)) return std::unexpected(refused());
+    qint64 id = own ? *row : 0;
+    if (!own) {
+      appended << name;
+      id = ++nextId;
+      rows[id].name = name;
+    }
+    Row& r = rows[id];
+    const std::size_t before = stores.size();
+    for (int s = 1; s <= 6; ++s) {
+      const auto c = counts[static_cast<std::size_t>(s)];
+      if (c && r.counts[static_cast<std::size_t>(s)] != c) stores.push_back({id, s, *c, std::nullopt});
+      if (c) r.counts[static_cast<std::size_t>(s)] = c;
+    }
+    if (total && r.total != total) {
+      if (stores.size() == before) stores.push_back({id, 0, 0, std::nullopt});
+      stores.back().total = total;
+      r.total = total;
+    }
+    return id;
   }
+
+private:
+  static DbError refused() { return DbError{QStringLiteral("数据库文件正被其他程序使用，请稍后再试：x")}; }
 };
 
 // One exam window with its ports.

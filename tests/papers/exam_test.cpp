@@ -184,16 +184,16 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.results.stores.size(), 6u);
   EXPECT_TRUE(r.dlg.messages.isEmpty());
 
-  // 下一个: the next pupil; the name stays in the box, all boxes back in their places.
-  r.w.reset();
+  // 下一个: the next pupil; an empty name box, all boxes back in their places.
+  r.w.next();
   EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
-  EXPECT_EQ(r.w.screen.name, QStringLiteral("张三"));
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
   EXPECT_EQ(r.w.screen.duration, kExamDefaultDuration);
   for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
   for (const QString& q : r.w.screen.question) EXPECT_TRUE(q.isEmpty());
   EXPECT_TRUE(r.w.screen.leftCaptionsVisible && r.w.screen.rightCaptionsVisible);
   EXPECT_FALSE(r.w.screen.resultsVisible);
-  r.w.register_(r.ports);
+  r.registerAs(QStringLiteral("张三"));
   EXPECT_EQ(r.results.appended, (QStringList{QStringLiteral("张三"), QStringLiteral("张三")}));
   EXPECT_EQ(r.w.row(), std::optional<qint64>(43));
 }
@@ -238,9 +238,25 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"7/12", u"x=7/12", true},
       {4, u"7/12", u" X= ７／１２", true},
       {4, u"3", u"X=3", true},
+      // Blanks around "=", a full-width "=" or X: the same equation answer.
+      {4, u"7/12", u"X = 7/12", true},
+      {4, u"7/12", u"x = 7/12", true},
+      {4, u"7/12", u"X＝7/12", true},
+      {4, u"7/12", u"Ｘ＝７／１２", true},
+      {4, u"7/12", u"ｘ ＝ 7/12", true},
+      {4, u"7/12", u"X　=　7/12", true},
       // Still not the answer: another form of the value, or a blank inside it.
       {1, u"7/12", u"14/24", false},
       {4, u"7/12", u"X=14/24", false},
+      {4, u"7/12", u"X = 14/24", false},
+      {4, u"7", u"Ｘ＝７/1", false},
+      {4, u"7", u"X = 7/1", false},
+      {4, u"1/2", u"X＝0.5", false},
+      {4, u"7/12", u"X = 5/12", false},
+      {4, u"7/12", u"X = 7 /12", false},
+      {4, u"7/12", u"X==7/12", false},
+      {4, u"7/12", u"Y = 7/12", false},
+      {4, u"7/12", u"X 7/12", false},
       {1, u"2", u"2/1", false},
       {3, u"7", u"７/1", false},
       {1, u"1/2", u"0.5", false},
@@ -301,6 +317,30 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"４０ 米", "40米。", false},           {" 。 ", "40米。", false},
       {"  ", "40米。", false},                {"X=40米", "40米。", false},
       {"３０+１０", "40米。", false},
+      // the signs in either width or form: per cent, the colon of a ratio, the comma
+      {"20％", "20%。", true},                {"20%", "20%。", true},
+      {"20％。", "20%。", true},              {"２０％", "20%。", true},
+      {"6:5", "6：5。", true},                {"6∶5", "6：5。", true},
+      {"6：5", "6：5。", true},               {"６:５。", "6：5。", true},
+      {"1:1", "1：1。", true},                {"1∶1", "1：1。", true},
+      {"8,12,20吨", "8，12，20吨。", true},   {"8，12，20吨", "8，12，20吨。", true},
+      {"8,12，20吨。", "8，12，20吨。", true}, {"42，63人", "42,63人。", true},
+      {"12,20吨", "8，12，20吨。", true},
+      // a blank between number and unit in the stored answer
+      {"368米", "460，532，368 米。", true},  {"368 米", "460，532，368 米。", true},
+      {"460,532,368米。", "460，532，368 米。", true},
+      {"460，532，368米", "460，532，368 米。", true},
+      // still not the answer: another value, a reversed ratio, a cut number
+      {"5:6", "6：5。", false},               {"5∶6", "6：5。", false},
+      {"6:5", "1：1。", false},               {"2:2", "1：1。", false},
+      {"0％", "20%。", false},                {"21％", "20%。", false},
+      {"0.2", "20%。", false},                {"1/5", "20%。", false},
+      {"8,12,21吨", "8，12，20吨。", false},  {"2,20吨", "8，12，20吨。", false},
+      {"68米", "460，532，368 米。", false},  {"369米", "460，532，368 米。", false},
+      {"40 米", "40米。", false},             {"6:5", "6/5。", false},
+      {"6/16", "3/8。", false},              {"0.375", "3/8。", false},
+      {"7/1", "7米。", false},                {"7/1米", "7米。", false},
+      {"18/8", "9/8，15/8吨。", false},        {"9/8,15/8吨", "9/8，15/8吨。", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
@@ -391,7 +431,7 @@ TEST(ExamCountdown, AHandInBeforeSectionSixMarksTheShownSectionByItsOwnRule) {
     EXPECT_EQ(r.results.stores.back(), (Store{42, shown, 2, 2})) << shown;
     EXPECT_EQ(static_cast<int>(r.results.stores.size()), shown);
     EXPECT_FALSE(r.w.screen.wide);
-    r.w.reset();
+    r.w.next();
     EXPECT_FALSE(r.w.screen.wide);
     for (bool v : r.w.screen.boxVisible) EXPECT_TRUE(v);
     EXPECT_TRUE(r.w.screen.rightCaptionsVisible);
@@ -469,7 +509,50 @@ TEST(ExamAbandoned, TheResetShowsNothingOfTheLeftExam) {
   EXPECT_EQ(r.w.screen.heading, fresh.screen.heading);
   EXPECT_TRUE(r.w.screen.registerVisible);
   EXPECT_EQ(r.w.session(), ExamSession::NameEntry);
-  EXPECT_EQ(r.w.screen.name, QStringLiteral("壬"));  // the name stays for the next pupil to change
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+}
+
+// The name box after 下一个 and in a window opened anew is empty, so a name is never registered
+// again by mistake; from 确定 to 下一个 it is locked and the marks go under the registered name,
+// whatever the box is made to hold.  The exam length the teacher set stays for the next pupils and
+// only a window opened anew starts from the default.
+TEST(ExamNextPupil, AnEmptyNameBoxLockedFromRegistrationAndTheLengthKept) {
+  ExamRig r;
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+  r.w.screen.duration = QStringLiteral("00:30:00");
+  r.registerAs(QStringLiteral("甲"));
+  EXPECT_FALSE(r.w.screen.nameEditable);
+  r.w.screen.name = QStringLiteral("乙");
+  r.press(1);
+  r.w.screen.answer[0] = r.expected(1).text();
+  r.press(2);
+  for (int k = 3; k <= 7; ++k) r.press(k);
+  ASSERT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_EQ(r.results.appended, QStringList{QStringLiteral("甲")});
+  ASSERT_EQ(r.results.rows.size(), 1u);
+  EXPECT_EQ(r.results.rows[42].name, QStringLiteral("甲"));
+  EXPECT_EQ(r.results.rows[42].total, std::optional<int>(1));
+
+  r.w.next();
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
+  EXPECT_TRUE(r.w.screen.nameEditable);
+  EXPECT_EQ(r.w.screen.duration, QStringLiteral("00:30:00"));
+  r.w.register_(r.ports);  // 确定 at once: refused, not the last pupil again
+  EXPECT_EQ(r.dlg.messages, QStringList{kExamNameMissing});
+  EXPECT_EQ(r.results.appended.size(), 1);
+  r.registerAs(QStringLiteral("丙"));
+  r.clock.now = 1'000'000;
+  r.press(1);
+  r.at(1'000'000 + 30 * 60 * 1000 - 1000);
+  EXPECT_EQ(r.w.session(), ExamSession::SectionShown);
+  r.at(1'000'000 + 30 * 60 * 1000);
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+
+  r.w.reset();
+  EXPECT_EQ(r.w.screen.duration, kExamDefaultDuration);
+  EXPECT_TRUE(r.w.screen.name.isEmpty());
 }
 
 TEST(ExamStoreFailure, IsShownOnceDuringTheExamAndOnceMoreAtTheHandIn) {

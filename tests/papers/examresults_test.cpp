@@ -46,15 +46,22 @@ protected:
   QString path;
 };
 
+// The counts of the sections given, the others not marked.
+ExamCounts marked(std::initializer_list<std::pair<int, int>> sectionCounts) {
+  ExamCounts c{};
+  for (const auto& [section, count] : sectionCounts) c[static_cast<std::size_t>(section)] = count;
+  return c;
+}
+
 TEST_F(ResultsFile, EachStoreReachesItsOwnRowAndSameNamesStayApart) {
   SqlExamResults t(path);
   auto a = t.appendRow(QStringLiteral("张三"));
   auto b = t.appendRow(QStringLiteral("张三"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);
-  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 1, 0, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*b, QStringLiteral("张三"), 1, 17, std::nullopt));
-  ASSERT_TRUE(t.storeCount(*a, QStringLiteral("张三"), 6, 3, 45));
+  EXPECT_EQ(t.storeResult(*a, QStringLiteral("张三"), marked({{1, 0}}), std::nullopt).value_or(0), *a);
+  EXPECT_EQ(t.storeResult(*b, QStringLiteral("张三"), marked({{1, 17}}), std::nullopt).value_or(0), *b);
+  EXPECT_EQ(t.storeResult(*a, QStringLiteral("张三"), marked({{1, 0}, {6, 3}}), 45).value_or(0), *a);
   const auto r = rows();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].name, QStringLiteral("张三"));
@@ -76,14 +83,32 @@ TEST_F(ResultsFile, ANameIsStoredAsTypedEvenWithQuotesAndSql) {
   EXPECT_EQ(r[0].name, name);
 }
 
-TEST_F(ResultsFile, AMissingRowOrFileIsAnErrorNotAStoreElsewhere) {
+// A row that is gone, or that holds another pupil under the same id, is never written: the result
+// goes whole into a new row.  A missing file is an error, never made anew.
+TEST_F(ResultsFile, AGoneRowGetsANewOneAndAMissingFileIsAnError) {
   SqlExamResults t(path);
   auto a = t.appendRow(QStringLiteral("甲"));
   ASSERT_TRUE(a);
-  const auto gone = t.storeCount(*a + 5, QStringLiteral("甲"), 1, 3, std::nullopt);
-  ASSERT_FALSE(gone);
-  EXPECT_FALSE(gone.error().message.isEmpty());
-  EXPECT_TRUE(rows()[0].counts[1].isNull());
+  const auto gone = t.storeResult(*a + 5, QStringLiteral("甲"), marked({{1, 3}, {2, 4}}), std::nullopt);
+  ASSERT_TRUE(gone);
+  const auto other = t.storeResult(*a, QStringLiteral("乙"), marked({{1, 9}}), 9);
+  ASSERT_TRUE(other);
+  const auto fresh = t.storeResult(std::nullopt, QStringLiteral("丙"), ExamCounts{}, std::nullopt);
+  ASSERT_TRUE(fresh);
+  const auto r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].id, *a);
+  EXPECT_EQ(r[0].name, QStringLiteral("甲"));
+  for (int s = 1; s <= 6; ++s) EXPECT_TRUE(r[0].counts[static_cast<std::size_t>(s)].isNull());
+  EXPECT_EQ(r[1].id, *gone);
+  EXPECT_EQ(r[1].name, QStringLiteral("甲"));
+  EXPECT_EQ(r[1].counts[1], QVariant(3));
+  EXPECT_EQ(r[1].counts[2], QVariant(4));
+  EXPECT_TRUE(r[1].total.isNull());
+  EXPECT_EQ(r[2].id, *other);
+  EXPECT_EQ(r[2].name, QStringLiteral("乙"));
+  EXPECT_EQ(r[2].total, QVariant(9));
+  EXPECT_EQ(r[3].name, QStringLiteral("丙"));
   const auto missing = SqlExamResults(dir.filePath(QStringLiteral("none.db"))).appendRow(QStringLiteral("乙"));
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().message.startsWith(QStringLiteral("找不到数据库文件")));
@@ -210,7 +235,7 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
   for (int i = 0; i < kExamAutoRetries; ++i) r.w.retryUnsaved(r.ports);
   EXPECT_EQ(r.results.stores.size(), 2u);
 
-  r.w.reset();
+  r.w.next();
   EXPECT_EQ(r.w.screen.unsaved, kExamUnsavedGivenUp + QStringLiteral("\n") + QStringLiteral("甲：一题 20，二题 0，三题 0，四题 0，五题 0，六题 0，合计 20"));
   r.results.failStores = false;
   r.registerAs(QStringLiteral("乙"));
@@ -222,6 +247,8 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
                                                   {42, 5, 0, std::nullopt},
                                                   {42, 6, 0, 20}}));
   EXPECT_TRUE(r.w.unsaved().empty());
+  // What the label said is unsaved is replaced at once by what became of it.
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater);
 }
 
 // 下一个, the next pupil's exam and a window closed mid-exam: whatever the table refused stays in
@@ -232,7 +259,7 @@ TEST(ExamHandInRefused, TheNextPupilsExamAndAClosedExamKeepTheUnsavedInSightUnti
   r.results.failStores = true;
   r.press(7);
   const QString first = kExamUnsavedRetrying + QStringLiteral("\n") + countsLine(QStringLiteral("甲"));
-  r.w.reset();
+  r.w.next();
   EXPECT_EQ(r.w.screen.unsaved, first);
 
   r.results.failAppend = true;
@@ -258,7 +285,7 @@ TEST(ExamHandInRefused, TheNextPupilsExamAndAClosedExamKeepTheUnsavedInSightUnti
   ASSERT_EQ(r.results.stores.size(), 7u);
   EXPECT_EQ(r.results.stores[5], (Store{42, 6, 1, 21}));
   EXPECT_EQ(r.results.stores[6], (Store{43, 1, 20, std::nullopt}));
-  r.w.reset();
+  r.w.next();
   EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
 }
 
@@ -383,8 +410,9 @@ void expectChinese(const QString& message, const QString& path) {
   EXPECT_FALSE(QString(message).remove(path).contains(latin)) << message.toStdString();
 }
 
-// The file replaced while a result waits, by one whose first row is another pupil's: the retry
-// never writes into that row, and the counts stay on screen.
+// The file replaced while a result waits, by one whose first row is another pupil's under the same
+// id: the retry never writes into that row; the result goes whole into a new row, and the teacher
+// is told so.
 TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow) {
   test::ExamRig r;
   SqlExamResults table(path);
@@ -403,12 +431,42 @@ TEST_F(ResultsFile, ARetryAfterTheFileWasReplacedNeverWritesIntoAnotherPupilsRow
 
   r.w.retryUnsaved(ports);
   const auto all = rows();
-  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].name, QStringLiteral("赵六"));
   for (int s = 1; s <= 6; ++s) EXPECT_TRUE(all[0].counts[static_cast<std::size_t>(s)].isNull()) << s;
   EXPECT_TRUE(all[0].total.isNull());
-  EXPECT_EQ(r.w.unsaved().size(), 1u);
-  EXPECT_TRUE(r.w.screen.unsaved.endsWith(countsLine(QStringLiteral("李四")))) << r.w.screen.unsaved.toStdString();
+  EXPECT_EQ(all[1].name, QStringLiteral("李四"));
+  const int expected[] = {0, 20, 0, 0, 0, 0, 1};
+  for (int s = 1; s <= 6; ++s) EXPECT_EQ(all[1].counts[static_cast<std::size_t>(s)], QVariant(expected[s])) << s;
+  EXPECT_EQ(all[1].total, QVariant(21));
+  EXPECT_TRUE(r.w.unsaved().empty());
+  EXPECT_EQ(r.w.screen.unsaved, kExamSavedLater + QStringLiteral("\n") + examStoredInNewRow(QStringLiteral("李四")));
+}
+
+// The pupil's row deleted from the file during the exam: the next store puts every section marked
+// so far into a new row, and the hand-in completes that row.
+TEST_F(ResultsFile, ARowDeletedDuringTheExamIsWrittenAgainWholeInANewRow) {
+  test::ExamRig r;
+  SqlExamResults table(path);
+  ExamPorts ports{r.rnd, r.dlg, r.clock, table};
+  r.w.screen.name = QStringLiteral("周九");
+  r.w.register_(ports);
+  r.w.press(1, ports);
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  r.w.press(2, ports);
+  outside(QStringLiteral("DELETE FROM 学生考试表"));
+  r.w.press(3, ports);
+  EXPECT_EQ(r.w.screen.unsaved, examStoredInNewRow(QStringLiteral("周九")));
+  for (int k = 4; k <= 7; ++k) r.w.press(k, ports);
+  EXPECT_TRUE(r.dlg.messages.isEmpty()) << r.dlg.messages.join(' ').toStdString();
+  const auto all = rows();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].name, QStringLiteral("周九"));
+  const int expected[] = {0, 20, 0, 0, 0, 0, 0};
+  for (int s = 1; s <= 6; ++s) EXPECT_EQ(all[0].counts[static_cast<std::size_t>(s)], QVariant(expected[s])) << s;
+  EXPECT_EQ(all[0].total, QVariant(20));
+  r.w.next();
+  EXPECT_TRUE(r.w.screen.unsaved.isEmpty());
 }
 
 TEST_F(ResultsFile, AHandInAgainstAReadOnlyOrRemovedFileKeepsTheCountsOnScreen) {
@@ -459,7 +517,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   ASSERT_TRUE(row);
 
   markReadOnly(path, true);
-  const auto readOnly = t.storeCount(*row, QStringLiteral("丁"), 1, 5, std::nullopt);
+  const auto readOnly = t.storeResult(*row, QStringLiteral("丁"), marked({{1, 5}}), std::nullopt);
   ASSERT_FALSE(readOnly);
   expectChinese(readOnly.error().message, path);
   EXPECT_TRUE(readOnly.error().message.contains(QStringLiteral("没有读写"))) << readOnly.error().message.toStdString();
@@ -476,7 +534,7 @@ TEST_F(ResultsFile, TheStoresMessagesForAReadOnlyFullOrDamagedFileHoldNoEnglish)
   // A results table without its count columns, and a file that is no database at all.
   outside(QStringLiteral("DROP TABLE 学生考试表"));
   outside(QStringLiteral("CREATE TABLE 学生考试表 (编号 INTEGER PRIMARY KEY, 姓名 TEXT)"));
-  const auto torn = t.storeCount(*row, QStringLiteral("丁"), 6, 3, 40);
+  const auto torn = t.storeResult(*row, QStringLiteral("丁"), marked({{6, 3}}), 40);
   ASSERT_FALSE(torn);
   expectChinese(torn.error().message, path);
   EXPECT_TRUE(torn.error().message.startsWith(QStringLiteral("数据库文件已损坏")));

@@ -5,11 +5,16 @@
 #include "papers/examview.h"
 #include "papers/examresults.h"
 #include "papers/register.h"
+#include "fractions/bank.h"
 #include "platform/commondialog.h"
+#include "platform/fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -350,6 +355,128 @@ TEST(ExamViewHandIn, UnsavedCountsOutliveNextAndReopeningAndAreAskedAboutAtTheEn
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 1u);
   EXPECT_EQ((*stored)[0].total, QVariant(0));
+}
+
+// A key pressed in a widget, as the keyboard gives it.
+void typeKey(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+// The name box: empty and with the focus when the window opens and after 下一个, Enter in it is
+// 确定, and from 确定 to 下一个 nothing typed changes it, so the marks go under the registered name.
+// The exam length typed in 考试时间 stays for the next pupil; a window opened anew starts from the
+// default again.
+TEST(ExamViewNames, TheNameBoxIsEmptyAtEachNewPupilAndLockedFromRegistration) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  六年级数学分数试卷 state;
+  {
+    ExamView view(state, windows);
+    view.show();
+    QApplication::processEvents();
+    auto* name = view.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    auto* length = view.findChild<QLineEdit*>(QStringLiteral("Text4"));
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(view.focusWidget(), name);
+    length->setText(QStringLiteral("00:20:00"));
+    name->setText(QStringLiteral("冯一"));
+    typeKey(name, Qt::Key_Return);
+    ASSERT_EQ(state.session(), ExamSession::Registered);
+    EXPECT_TRUE(name->isReadOnly());
+    typeKey(name, Qt::Key_End);
+    typeKey(name, Qt::Key_A, QStringLiteral("二"));
+    typeKey(name, Qt::Key_Backspace);
+    EXPECT_EQ(name->text(), QStringLiteral("冯一"));
+    typeKey(name, Qt::Key_Return);  // a second Enter registers nothing more
+    for (int k = 1; k <= 7; ++k) view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+    ASSERT_EQ(state.session(), ExamSession::HandedIn);
+
+    view.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_FALSE(name->isReadOnly());
+    EXPECT_EQ(view.focusWidget(), name);
+    EXPECT_EQ(length->text(), QStringLiteral("00:20:00"));
+    typeKey(name, Qt::Key_Return);  // nobody's name: refused
+    EXPECT_EQ(dlg.messages, QStringList{kExamNameMissing});
+    EXPECT_EQ(state.session(), ExamSession::NameEntry);
+    view.close();
+  }
+  {
+    ExamView again(state, windows);
+    again.show();
+    QApplication::processEvents();
+    auto* name = again.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(again.focusWidget(), name);
+    EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("Text4"))->text(), kExamDefaultDuration);
+    again.close();
+  }
+  const auto rows = SqlExamResults(dir.filePath(QStringLiteral("ex06.db"))).rows();
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].name, QStringLiteral("冯一"));
+  EXPECT_EQ((*rows)[0].total, QVariant(0));
+}
+
+// Whether box `q` shows its whole text: no line is out of sight behind a scroll bar.
+bool showsWholeText(QPlainTextEdit* q) { return q->verticalScrollBar()->maximum() == 0; }
+
+// Over seeded exams, every item box of every section shows its whole text at the window's size;
+// the short items of section 一 keep the full type.
+TEST(ExamViewLayout, EveryQuestionShowsWholeWithoutScrolling) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    test::ScriptedRandom rnd(seed);
+    ExamView::setRandom(&rnd);
+    六年级数学分数试卷 state;
+    ExamView view(state, windows);
+    view.show();
+    view.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("卫%1").arg(seed));
+    view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    for (int k = 1; k <= 6; ++k) {
+      view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+      QApplication::processEvents();
+      ASSERT_EQ(state.section(), k);
+      for (int i = 0; i < kExamBoxes; ++i) {
+        auto* q = view.findChild<QPlainTextEdit*>(QStringLiteral("q%1").arg(i));
+        if (!q->isVisible()) continue;
+        EXPECT_TRUE(showsWholeText(q)) << "section " << k << " box " << i << ": " << q->toPlainText().toStdString();
+        if (k == 1) {
+          EXPECT_EQ(q->font().pointSizeF(), 15.75) << q->toPlainText().toStdString();
+        }
+      }
+    }
+    view.findChild<QPushButton*>(QStringLiteral("Com7"))->click();
+    view.close();
+  }
+  ExamView::setRandom(nullptr);
+}
+
+// Every problem of the bank shows whole in a box of section 六.
+TEST(ExamViewLayout, EveryBankProblemShowsWholeInTheWideBox) {
+  ExamViewEnv env;
+  auto& [dir, clock, dlg, windows] = env;
+  六年级数学分数试卷 state;
+  ExamView view(state, windows);
+  view.show();
+  view.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("褚二"));
+  view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  for (int k = 1; k <= 6; ++k) view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
+  ASSERT_TRUE(state.screen.wide);
+  auto* q = view.findChild<QPlainTextEdit*>(QStringLiteral("q9"));
+  for (int n = 1; n <= kBankSize; ++n) {
+    q->setPlainText(QStringLiteral("10") + bankProblemText(n));
+    fitQuestionBox(q, songFont(15.75));
+    QApplication::processEvents();
+    EXPECT_TRUE(showsWholeText(q)) << n << " at " << q->font().pointSizeF() << " pt";
+  }
+  view.close();
 }
 
 // The program's end with the exam window open mid-exam asks through that window as its closing
