@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kv::eq::ls {
 
@@ -35,6 +36,27 @@ inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一
 inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
 // The platform's own words for a division by zero, shown in a message box titled "错误".
 inline const QString kDivisionByZeroBox = QStringLiteral("除数为零");
+inline const QString kNoOperator = QStringLiteral("请输入正确的算式！");
+
+// Why a run stopped, recorded where it is found; refusalText gives the words the transcript
+// shows.  Callers test the recorded value, never the text.
+enum class Refusal {
+  BracketsIncomplete,
+  BadDecimal,
+  BadFraction,
+  CheckLine,
+  NoOperator,
+  NotLinear,
+  DivisorZero,
+  CheckEquation,
+  NoSolution,
+  EverySolution,
+  SystemNoSolution,
+  SystemEverySolution,
+  TooLarge,
+  NoSystem,
+};
+QString refusalText(Refusal r);
 
 // Why a computation stopped; never leaves the engine.
 struct Fault {
@@ -65,6 +87,13 @@ class Engine {
 public:
   explicit Engine(QString& screen) : screen_(screen) {}
 
+  // The refusal of the last run, if it ended in one; its words stand in the transcript.
+  std::optional<Refusal> refusal() const { return refusal_; }
+  // The words of a refusal appended to the transcript, and the refusal recorded.
+  void refuse(Refusal r);
+  // The transcript replaced by a text and the words of the refusal.
+  void refuseWith(const QString& text, Refusal r);
+
   // The evaluators: `steps` gives "\r\n=" and the expression after every operation, `value` the
   // expression after the last operation (the value), `quietValue` the same but a failure ends it
   // with what it has instead of raising.  Check messages go into the transcript.
@@ -93,6 +122,12 @@ public:
   // the equation is refused, the transcript then holding the equation and the message.  The
   // multiplied-out forms go to `expanded`.
   QString yInTermsOfX(const QString& equation, QStringList& expanded);
+  // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
+  // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
+  std::optional<Refusal> degreeRefusal(const QString& equation);
+  // A first equation in which y cancels and x stays of first degree (x＋0y=3, 3x＋y=y＋4.7): it
+  // gives x, and y comes from the other equation.
+  bool withoutY(const QString& equation);
 
   // Pieces, public for the tests.
   void printStep(const QString& line, int column);
@@ -122,6 +157,7 @@ private:
   Rational answerLine(const QString& valueText);
 
   QString& screen_;
+  std::optional<Refusal> refusal_;
 };
 
 }  // namespace kv::eq::ls

@@ -29,7 +29,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
       if (line.startsWith(kMinus)) line[0] = u'-';
       if (line.contains(u'(') || line.contains(u'[')) {
         if ((line.contains(u'(') && !line.contains(u')')) || (line.contains(u'[') && !line.contains(u']'))) {
-          screen_ += kBracketsIncomplete;
+          refuse(Refusal::BracketsIncomplete);
           return LineOutcome::Failed;
         }
         for (const QChar open : {QChar(u'('), QChar(u'[')}) {
@@ -38,7 +38,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
             const qsizetype p = line.indexOf(open), q = line.indexOf(close);
             // A closing bracket before the opening one can never be paired.
             if (q < p) {
-              screen_ += kBracketsIncomplete;
+              refuse(Refusal::BracketsIncomplete);
               return LineOutcome::Failed;
             }
             QString content = line.mid(p + 1, q - p - 1);
@@ -55,11 +55,11 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
     }
   } catch (const Fault& f) {
     if (f.kind == Fault::DivideByZero) return LineOutcome::DivideByZero;
-    screen_ += kCheckLine;
+    refuse(Refusal::CheckLine);
     return LineOutcome::Failed;
   }
   screen_ += stepText;
-  if (screen_.endsWith(u'！')) return LineOutcome::Failed;
+  if (refusal_) return LineOutcome::Failed;
   // The decimal form of a fraction whose denominator has no prime factor but 2 and 5.
   const qsizetype eq = screen_.lastIndexOf(u'=');
   if (eq >= start) {

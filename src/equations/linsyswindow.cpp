@@ -14,7 +14,6 @@ namespace {
 const QString kNarrowMargin = QStringLiteral("     ∣");
 const QString kWideMargin = QStringLiteral("            ∣");
 const QString kErrorTitle = QStringLiteral("错误");
-const QString kNoOperator = QStringLiteral("请输入正确的算式！");
 const QString kSolved = QStringLiteral("是方程组的解！");
 constexpr QChar kBrace = QChar(0x2223);
 
@@ -133,6 +132,7 @@ void 二元一次方程器::clear() {
   solvedText.clear();
   solvedTextWide.clear();
   yExpression.clear();
+  firstWithoutY = false;
   eqPos = 0;
 }
 
@@ -154,7 +154,7 @@ void 二元一次方程器::process(bool working) {
 void 二元一次方程器::numericLine(bool working) {
   if (working) screenText = firstEquation;
   if (!hasOperator(workEquation)) {
-    screenText += kNoOperator;
+    screenText += refusalText(Refusal::NoOperator);
     return;
   }
   workEquation = explicitLineProducts(workEquation);
@@ -167,8 +167,8 @@ void 二元一次方程器::numericLine(bool working) {
     return;
   }
   if (working) return;
-  const QString tail = screenText.endsWith(u'！') ? screenText.mid(screenText.lastIndexOf(u' '))
-                                                   : screenText.mid(screenText.lastIndexOf(u'='));
+  const QString tail = outcome == Engine::LineOutcome::Failed ? screenText.mid(screenText.lastIndexOf(u' '))
+                                                              : screenText.mid(screenText.lastIndexOf(u'='));
   screenText = firstEquation + kCrLf + tail.trimmed();
 }
 
@@ -192,10 +192,16 @@ void 二元一次方程器::system(bool working) {
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
   const QString continuation = margin + u' ';
-  if (yExpression.isEmpty()) {
+  if (yExpression.isEmpty() && !firstWithoutY) {
     // The first equation: y in terms of x, the brace opened for the second equation.
     screenText = margin + u' ' + screenText;
     Engine engine(screenText);
+    // y cancels in it: it gives x, and y is written in terms of x from the second equation.
+    if (engine.withoutY(workEquation)) {
+      firstWithoutY = true;
+      screenText += kCrLf + continuation;
+      return;
+    }
     QStringList expanded;
     yExpression = engine.yInTermsOfX(workEquation, expanded);
     if (yExpression.isEmpty()) return;
@@ -205,12 +211,31 @@ void 二元一次方程器::system(bool working) {
     screenText += kCrLf + continuation;
     return;
   }
-  const QString yText = yExpression;
+  QString yText = yExpression;
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
-  workEquation = typedSecond;
   // Nothing typed after the brace yet: the key waits for the second equation.
-  if (workEquation.isEmpty()) return;
+  if (typedSecond.isEmpty()) return;
+  // A system that is not of first degree in x and y is refused before any working.
+  auto refuseSecond = [&](const QString& message) {
+    firstEquation = screenText;
+    screenText = firstEquation + kCrLf + message;
+    yExpression.clear();
+    firstWithoutY = false;
+    solvedText = solvedTextWide = screenText;
+  };
+  if (firstWithoutY) {
+    QString scratch;
+    QStringList expanded;
+    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded);
+    if (yText.isEmpty()) return refuseSecond(scratch);
+  } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
+    Engine refusing(scratch);
+    refusing.refuseWith(typedSecond, *refusing.degreeRefusal(typedSecond));
+    return refuseSecond(scratch);
+  }
+  // The equation y's expression goes into: the second, or the first when y cancels in it.
+  workEquation = firstWithoutY ? typedFirst.trimmed() : typedSecond;
   // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
   // A bar before y divides by y as well.
   workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
@@ -234,6 +259,7 @@ void 二元一次方程器::system(bool working) {
   workEquation = yReplaced(workEquation, yText);
   firstEquation = screenText;
   yExpression.clear();
+  firstWithoutY = false;
   // The solver writes into a transcript of its own: its working, or only a message when a check
   // fails before the working starts.  Either follows the two equation lines once.
   QString solverText;
@@ -269,14 +295,14 @@ void 二元一次方程器::system(bool working) {
   workEquation = yExpr;
   screenText += kCrLf + QStringLiteral("y=") + yExpr;
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);
-  if (outcome == Engine::LineOutcome::DivideByZero) screenText += kDivisorZero;
+  if (outcome == Engine::LineOutcome::DivideByZero) screenText += refusalText(Refusal::DivisorZero);
   if (outcome != Engine::LineOutcome::Done) return fail();
   const QString yValue = afterLast(screenText, u'=');
   // The answer is shown only when it makes both equations, as typed, hold.
   for (const QString& typed : {typedFirst, typedSecond}) {
     const Check check = checkSolution(typed, xValue, yValue);
     if (check == Check::Holds) continue;
-    screenText += check == Check::DividesByZero ? kSystemNoSolution : kCheckEquation;
+    screenText += refusalText(check == Check::DividesByZero ? Refusal::SystemNoSolution : Refusal::CheckEquation);
     return fail();
   }
   screenText += kCrLf;
