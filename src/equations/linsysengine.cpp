@@ -195,10 +195,15 @@ QString explicitEquationProducts(const QString& s) {
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
     else if ((prev == u')' || prev == u']') && (isDigit(c) || c == u'.' || c == u'x' || c == u'y')) out += kTimes;
     else if ((c == u'x' || c == u'y') && isDigit(prev)) {
-      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x.
+      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x, and after "÷" the
+      // two divide together: 4÷2/3x is 4÷2/3÷x.
       qsizetype j = out.size() - 1;
       while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
-      if (j >= 0 && out[j] == u'/') out += kTimes;
+      if (j >= 0 && out[j] == u'/') {
+        qsizetype k = j - 1;
+        while (k >= 0 && (isDigit(out[k]) || out[k] == u'.')) --k;
+        out += k >= 0 && out[k] == kDivide ? kDivide : kTimes;
+      }
     }
     // A bar next to a letter or a bracket cannot be the bar of a written fraction: it divides.
     const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
@@ -260,6 +265,26 @@ bool nestedTooDeep(const QString& s) {
     }
   }
   return open.isEmpty() && !bracketsWellFormed(outerParenthesesSquare(s));
+}
+
+QString joinedSigns(QString s) {
+  s.replace(kMinusS + u'-', kPlusS);
+  s.replace(kPlusS + u'-', kMinusS);
+  return s;
+}
+
+QString divisorLetters(const QString& s) {
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] != kDivide) continue;
+    qsizetype j = i + 1;
+    while (j < s.size() && (isDigit(s[j]) || s[j] == u'.' || s[j] == u'/')) ++j;
+    if (j == i + 1 || j >= s.size() || (s[j] != u'x' && s[j] != u'y')) continue;
+    out += s.mid(i + 1, j - i - 1) + kDivide;
+    i = j - 1;
+  }
+  return out;
 }
 
 bool bracketsWellFormed(const QString& s) {

@@ -75,6 +75,9 @@ QString explicitEquationProducts(const QString& s);
 // The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
 // after every ")" or "]" that a number or bracket follows.
 QString explicitLineProducts(const QString& s);
+// A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
+// a÷b÷x, which every step reads the same way.
+QString divisorLetters(const QString& s);
 // Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
 // another square bracket.
 bool bracketsWellFormed(const QString& s);

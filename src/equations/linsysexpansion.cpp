@@ -115,7 +115,7 @@ QString Engine::expand(QString s) {
   }
   for (const QString& piece : cutAt(s, u"\uFF0B\uFF0D="))
     if (piece.count(u'x') > 1) return {};
-  return s;
+  return joinedSigns(s);
 }
 
 // --- clearing a divisor that holds x ---------------------------------------------------------------

@@ -6,8 +6,10 @@ namespace kv::eq::ls {
 // --- numeric line --------------------------------------------------------------------------------
 
 Engine::LineOutcome Engine::numericLine(const QString& input) {
+  refusal_.reset();
   const qsizetype start = screen_.size();
-  QString line = trimmedLeft(input);
+  // A parenthesis around parentheses is the square bracket a pupil means: ((1＋2)×3) is [(1＋2)×3].
+  QString line = outerParenthesesSquare(trimmedLeft(input));
   QStringList seen{line};
   QString stepText;
   try {

@@ -145,9 +145,7 @@ Rational Engine::solveSteps(QString e) {
   // Every parenthesis without x is worked out first, inside a square bracket as well as before
   // it, so that the bracket that holds x meets only numbers: (8＋2)－[3＋x]=5 is 10－[3＋x]=5.  A
   // negative value after a sign joins it: 5－(1－3)×(x＋1) is 5＋2×(x＋1).
-  e = numericGroupsWorkedOut(signedSides(xToTheLeft(e)), u"x");
-  e.replace(kMinusS + u'-', kPlusS);
-  e.replace(kPlusS + u'-', kMinusS);
+  e = joinedSigns(numericGroupsWorkedOut(signedSides(xToTheLeft(divisorLetters(e))), u"x"));
   squareBrackets(e);
   parentheses(e);
   return answerLine(collectAndDivide(e));
@@ -191,14 +189,15 @@ void Engine::squareBrackets(QString& e) {
         continue;
       }
     }
+    // A bracket that cannot be multiplied out ends the run before an empty line is shown.
     if (e.contains(u'(')) {
       e = expand(e);
-      printStep(e, eqPos);
       if (e.isEmpty()) throw Fault{Fault::Invalid};
+      printStep(e, eqPos);
     }
     e = expand(toParentheses(e));
-    printStep(e, eqPos);
     if (e.isEmpty()) throw Fault{Fault::Invalid};
+    printStep(e, eqPos);
   }
 }
 

@@ -57,9 +57,9 @@ QString Engine::isolate(QString eq, const QString& t) {
   // One step of the isolation: "lhs = expr" printed, then expr worked out (group by group when
   // it holds a bracket) in the line that stays.
   auto transpose = [&](const QString& lhs, const QString& expr, bool grouped) {
-    eq = lhs + u'=' + expr;
+    eq = lhs + u'=' + joinedSigns(expr);
     print();
-    eq = lhs + u'=' + (grouped ? groupsValue(expr) : value(expr));
+    eq = lhs + u'=' + (grouped ? groupsValue(joinedSigns(expr)) : value(joinedSigns(expr)));
   };
   take();
   qsizetype p = eq.indexOf(t);

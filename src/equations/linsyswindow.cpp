@@ -240,6 +240,7 @@ void 二元一次方程器::system(bool working) {
   // A bar before y divides by y as well.
   workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
   workEquation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
+  workEquation = divisorLetters(workEquation);
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;
