@@ -59,6 +59,49 @@ QString yReplaced(const QString& equation, const QString& yText) {
   }
   return out;
 }
+// The equation with y's expression "(R)" or "(R)÷c" in place of every y.
+QString withYExpression(QString equation, const QString& yText) {
+  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
+  // A bar before y divides by y as well.
+  equation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
+  equation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
+  equation = divisorLetters(equation);
+  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
+  // parentheses cannot nest.
+  bool yInParenthesis = false;
+  for (qsizetype i = 0, open = -1; i < equation.size(); ++i) {
+    if (equation[i] == u'(') open = i;
+    else if (equation[i] == u')') open = -1;
+    else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
+  }
+  if (yInParenthesis) {
+    QString scratch;
+    const QString expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
+    // y's expression inside a square bracket instead, where the solver works it out itself.
+    if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
+    else if (!equation.contains(u'[')) equation = squareGroupsAroundY(equation);
+  }
+  return yReplaced(equation, yText);
+}
+// y's expression with x's value text in place of x.
+QString yAtX(const QString& yText, const QString& xValue) {
+  QString yExpr;
+  for (qsizetype i = 0; i < yText.size(); ++i) {
+    if (yText[i] != u'x') {
+      yExpr += yText[i];
+      continue;
+    }
+    if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
+    yExpr += xValue;
+    // x/2: x's value ends with its blank, so the bar after it divides.
+    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
+      yExpr += kDivide;
+      ++i;
+    }
+  }
+  return yExpr;
+}
 }  // namespace
 
 二元一次方程器& 二元一次方程器::defaultWindow() {
@@ -184,6 +227,26 @@ void 二元一次方程器::oneEquation(bool working) {
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }
 
+// The first equation: y in terms of x, the brace opened for the second equation.
+void 二元一次方程器::firstOfSystem(const QString& margin) {
+  const QString continuation = margin + u' ';
+  screenText = margin + u' ' + screenText;
+  Engine engine(screenText);
+  // y cancels in it: it gives x, and y is written in terms of x from the second equation.
+  if (engine.withoutY(workEquation)) {
+    firstWithoutY = true;
+    screenText += kCrLf + continuation;
+    return;
+  }
+  QStringList expanded;
+  yExpression = engine.yInTermsOfX(workEquation, expanded);
+  if (yExpression.isEmpty()) return;
+  // Multiplied-out forms stand under the first equation, so that the text after the last blank
+  // is still the second equation alone.
+  for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+  screenText += kCrLf + continuation;
+}
+
 void 二元一次方程器::system(bool working) {
   const QString& view = working ? solvedTextWide : solvedText;
   if (!view.isEmpty()) {
@@ -191,26 +254,7 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
-  const QString continuation = margin + u' ';
-  if (yExpression.isEmpty() && !firstWithoutY) {
-    // The first equation: y in terms of x, the brace opened for the second equation.
-    screenText = margin + u' ' + screenText;
-    Engine engine(screenText);
-    // y cancels in it: it gives x, and y is written in terms of x from the second equation.
-    if (engine.withoutY(workEquation)) {
-      firstWithoutY = true;
-      screenText += kCrLf + continuation;
-      return;
-    }
-    QStringList expanded;
-    yExpression = engine.yInTermsOfX(workEquation, expanded);
-    if (yExpression.isEmpty()) return;
-    // Multiplied-out forms stand under the first equation, so that the text after the last blank
-    // is still the second equation alone.
-    for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
-    screenText += kCrLf + continuation;
-    return;
-  }
+  if (yExpression.isEmpty() && !firstWithoutY) return firstOfSystem(margin);
   QString yText = yExpression;
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
@@ -236,28 +280,7 @@ void 二元一次方程器::system(bool working) {
   }
   // The equation y's expression goes into: the second, or the first when y cancels in it.
   workEquation = firstWithoutY ? typedFirst.trimmed() : typedSecond;
-  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
-  // A bar before y divides by y as well.
-  workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
-  workEquation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
-  workEquation = divisorLetters(workEquation);
-  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
-  // parentheses cannot nest.
-  bool yInParenthesis = false;
-  for (qsizetype i = 0, open = -1; i < workEquation.size(); ++i) {
-    if (workEquation[i] == u'(') open = i;
-    else if (workEquation[i] == u')') open = -1;
-    else if (workEquation[i] == u'y' && open >= 0) yInParenthesis = true;
-  }
-  if (yInParenthesis) {
-    QString scratch;
-    const QString expanded = Engine(scratch).expand(explicitEquationProducts(workEquation));
-    // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
-    // y's expression inside a square bracket instead, where the solver works it out itself.
-    if (!expanded.isEmpty() && bracketsWellFormed(expanded)) workEquation = expanded;
-    else if (!workEquation.contains(u'[')) workEquation = squareGroupsAroundY(workEquation);
-  }
-  workEquation = yReplaced(workEquation, yText);
+  workEquation = withYExpression(workEquation, yText);
   firstEquation = screenText;
   yExpression.clear();
   firstWithoutY = false;
@@ -279,20 +302,7 @@ void 二元一次方程器::system(bool working) {
   screenText += u' ';
   Engine engine(screenText);
   const QString xValue = afterLast(screenText, u'=');
-  QString yExpr;
-  for (qsizetype i = 0; i < yText.size(); ++i) {
-    if (yText[i] != u'x') {
-      yExpr += yText[i];
-      continue;
-    }
-    if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
-    yExpr += xValue;
-    // x/2: x's value ends with its blank, so the bar after it divides.
-    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
-      yExpr += kDivide;
-      ++i;
-    }
-  }
+  const QString yExpr = yAtX(yText, xValue);
   workEquation = yExpr;
   screenText += kCrLf + QStringLiteral("y=") + yExpr;
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);

@@ -48,6 +48,7 @@ private:
   void numericLine(bool working);
   void oneEquation(bool working);
   void system(bool working);
+  void firstOfSystem(const QString& margin);
   void clear();
 };
 
