@@ -251,13 +251,18 @@ SysEquation plainEquation(std::mt19937& rng, bool large) {
   return {a, b, c, term(a, "x", true) + term(b, "y", false) + "=" + QString::fromStdString(c.get_str())};
 }
 
-// A first equation in which y cancels: A x + 0y = C, A x + y = y + C, A x + B y − B y = C.
+// A first equation in which y cancels: A x + 0y = C, A x + y = y + C, A x + B y − B y = C,
+// A x + B(y + D) − B y = C.
 SysEquation withoutY(std::mt19937& rng) {
   const Num a = randomNumber(rng, true), c = randomNumber(rng, false), b = wholeNumber(rng);
-  switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+  const Num d = wholeNumber(rng);
+  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
     case 0: return {a.value, 0, c.value, a.text + "x+0y=" + c.text};
     case 1: return {a.value, 0, c.value, a.text + "x+y=y+" + c.text};
-    default: return {a.value, 0, c.value, a.text + "x+" + b.text + "y-" + b.text + "y=" + c.text};
+    case 2: return {a.value, 0, c.value, a.text + "x+" + b.text + "y-" + b.text + "y=" + c.text};
+    default:  // A x + B(y + D) − B y = C: y cancels once the bracket is multiplied out
+      return {a.value, 0, c.value - b.value * d.value,
+              a.text + "x+" + b.text + "(y+" + d.text + ")-" + b.text + "y=" + c.text};
   }
 }
 
