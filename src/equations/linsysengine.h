@@ -86,6 +86,8 @@ bool bracketsWellFormed(const QString& s);
 enum class Check { Holds, Fails, DividesByZero };
 Check checkSolution(const QString& equation, const QString& x, const QString& y);
 
+struct Isolation;
+
 class Engine {
 public:
   explicit Engine(QString& screen) : screen_(screen) {}
@@ -140,6 +142,7 @@ public:
   QString clearDivisors(QString s);
 
 private:
+  friend struct Isolation;
   enum class Mode { Steps, Value, Quiet };
   QString evaluate(QString e, Mode mode);
   QString rewriteSearch(const QString& line);
