@@ -139,7 +139,9 @@ public:
   QString moveTerms(const QString& equation, const QString& t);
   QString isolate(QString equation, const QString& t);
   QString expand(QString s);
-  QString clearDivisors(QString s);
+  // The equation with a divisor that holds x multiplied across ("…=0"), or as it was when there
+  // is none; nothing when the divisor is in a shape the working cannot clear.
+  std::optional<QString> clearDivisors(QString s);
 
 private:
   friend struct Isolation;

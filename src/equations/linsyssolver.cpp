@@ -216,11 +216,13 @@ void Engine::parentheses(QString& e) {
     if (bd >= 0)
       for (qsizetype i = bd + 2; i < e.size() && !isOperator(e[i]); ++i) t += e[i];
     if (t.contains(u'x') || e.contains(divBracket)) {
-      e = clearDivisors(e);
-      if (e == kSimpleEquation) {
-        printStep(e, eqPos);
+      const std::optional<QString> cleared = clearDivisors(e);
+      // A shape the working cannot clear: the pupil is asked for a simpler equation.
+      if (!cleared) {
+        printStep(kSimpleEquation, eqPos);
         throw Fault{Fault::Invalid};
       }
+      e = *cleared;
     }
     e = expand(e);
     if (e.isEmpty()) throw Fault{Fault::Invalid};
