@@ -4,6 +4,7 @@
 #include "equations/linsysinternal.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace kv::eq::ls {
@@ -73,14 +74,18 @@ Fn normalised(Fn f) {
   return f;
 }
 
-// The arithmetic that the reader works in: polynomial fractions in x (y cannot be read), or
-// exact values at given x and y.
+// The arithmetic that the reader works in: polynomial fractions in one unknown t, each letter
+// standing for a polynomial in t (x alone: x is t and y cannot be read), or exact values at given
+// x and y.
 struct FnArithmetic {
   using Value = Fn;
+  Poly xAs{Rational(0), Rational(1)};
+  std::optional<Poly> yAs;
   static Fn constant(const Rational& c) { return {c.isZero() ? Poly{} : Poly{c}}; }
-  static Fn letter(QChar c) {
-    if (c != u'x') throw Fault{Fault::Invalid};
-    return {Poly{Rational(0), Rational(1)}};
+  Fn letter(QChar c) const {
+    if (c == u'x') return {xAs};
+    if (!yAs) throw Fault{Fault::Invalid};
+    return {*yAs};
   }
   static Fn add(const Fn& a, const Fn& b) {
     if (a.den == b.den) return {a.num + b.num, a.den};
@@ -150,7 +155,10 @@ private:
       const QChar c = peek();
       if (c == kTimes || c == kDivide) {
         ++pos_;
-        const Value w = factor();
+        Value w = factor();
+        // a÷bx: a number written before a letter makes one term with it, the whole divisor.
+        if (c == kDivide)
+          while (peek() == u'x' || peek() == u'y') w = a_.multiply(w, factor());
         v = c == kTimes ? a_.multiply(v, w) : a_.divide(v, w);
       } else if (startsFactor(c) && c != u'-') {
         v = a_.multiply(v, factor());
@@ -213,6 +221,35 @@ bool xTwiceInATerm(const QString& equation) {
   return false;
 }
 
+
+// The degree of L − R in t once both sides are brought to one fraction, every divisor that holds
+// the unknown cleared and a factor that divides out of the fraction (x－1 from (2x－2)÷(x－1))
+// taken away.
+int reducedDegree(const QString& equation, const FnArithmetic& a) {
+  const auto [left, right] = bothSides(equation, a);
+  const Fn f = FnArithmetic::add(left, FnArithmetic::negate(right));
+  Poly num = f.num;
+  if (degree(num) >= 1 && degree(f.den) >= 1) {
+    Poly reduced;
+    remainder(num, gcd(num, f.den), &reduced);
+    num = reduced;
+  }
+  return degree(num);
+}
+
+template <class Run>
+Degree judged(Run run) {
+  try {
+    return run();
+  } catch (const EngineError& e) {
+    if (faultOf(e).kind == Fault::Overflow) throw Fault{Fault::Overflow};
+    return faultOf(e).kind == Fault::DivideByZero ? Degree::ZeroDivisor : Degree::Unreadable;
+  } catch (const Fault& f) {
+    if (f.kind == Fault::Overflow) throw;
+    return f.kind == Fault::DivideByZero ? Degree::ZeroDivisor : Degree::Unreadable;
+  }
+}
+
 }  // namespace
 
 // The rule: an equation is of first degree in x unless
@@ -220,29 +257,45 @@ bool xTwiceInATerm(const QString& equation) {
 //    where such terms cancel, or
 //  - once both sides are brought to one fraction and every divisor that holds x is cleared, the
 //    two sides differ by a polynomial of degree 2 or more in x (6÷x＋x=5 is x²－5x＋6=0, and
-//    6÷x=x÷2 is 12=x²); a factor that divides out of the fraction, as x－1 does from
-//    (2x－2)÷(x－1), is no degree of the equation.
-// An equation whose text the rule cannot read, or that divides by a number 0, is left to the
-// working, which reports it.  A coefficient beyond the exact range raises Overflow.
+//    6÷x=x÷2 is 12=x²); a factor that divides out of the fraction is no degree of the equation.
+// A divisor that is 0 whatever x is (x÷0, x÷(2－2)) gives ZeroDivisor, a text the rule cannot
+// read Unreadable; a coefficient beyond the exact range raises Overflow.
 Degree degreeInX(const QString& equation) {
   if (xTwiceInATerm(equation)) return Degree::Higher;
-  try {
-    const auto [left, right] = bothSides(equation, FnArithmetic{});
-    const Fn f = FnArithmetic::add(left, FnArithmetic::negate(right));
-    Poly num = f.num;
-    if (degree(num) >= 2 && degree(f.den) >= 1) {
-      Poly reduced;
-      remainder(num, gcd(num, f.den), &reduced);
-      num = reduced;
+  return judged([&] { return reducedDegree(equation, FnArithmetic{}) >= 2 ? Degree::Higher : Degree::First; });
+}
+
+// The degree in one unknown of an equation in x and y, the other unknown held at values no typed
+// equation singles out; several such values, so that none can hide a degree by chance.  A value
+// that runs out of the exact range gives no judgement; a number typed beyond it is found by
+// numberFault before.
+int degreeIn(const QString& equation, QChar unknown, Degree& judgement) {
+  const Poly t{Rational(0), Rational(1)};
+  int most = -1, zeroDivisors = 0, runs = 0;
+  judgement = Degree::First;
+  for (const Rational& other : {Rational(1009, 2027), Rational(-3001, 4093), Rational(3)}) {
+    const FnArithmetic a = unknown == u'y' ? FnArithmetic{Poly{other}, t} : FnArithmetic{t, Poly{other}};
+    int d = -1;
+    Degree j = Degree::First;
+    try {
+      j = judged([&] {
+        d = reducedDegree(equation, a);
+        return Degree::First;
+      });
+    } catch (const Fault&) {
+      continue;  // the value chosen for the other unknown ran out of range: no judgement
     }
-    return degree(num) >= 2 ? Degree::Higher : Degree::First;
-  } catch (const EngineError& e) {
-    if (faultOf(e).kind == Fault::Overflow) throw Fault{Fault::Overflow};
-    return Degree::Unreadable;
-  } catch (const Fault& f) {
-    if (f.kind == Fault::Overflow) throw;
-    return Degree::Unreadable;
+    if (j == Degree::Unreadable) {
+      judgement = j;
+      return -1;
+    }
+    ++runs;
+    if (j == Degree::ZeroDivisor) ++zeroDivisors;
+    else most = std::max(most, d);
   }
+  if (runs > 0 && zeroDivisors == runs) judgement = Degree::ZeroDivisor;
+  else if (most >= 2) judgement = Degree::Higher;
+  return most;
 }
 
 bool sidesAgree(const QString& equation, const Rational& x, const Rational& y) {

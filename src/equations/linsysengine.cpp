@@ -6,6 +6,63 @@
 
 namespace kv::eq::ls {
 
+QString refusalText(Refusal r) {
+  switch (r) {
+    case Refusal::BracketsIncomplete: return kBracketsIncomplete;
+    case Refusal::BadDecimal: return kBadDecimal;
+    case Refusal::BadFraction: return kBadFraction;
+    case Refusal::CheckLine: return kCheckLine;
+    case Refusal::NoOperator: return kNoOperator;
+    case Refusal::NotLinear: return kNotLinear;
+    case Refusal::DivisorZero: return kDivisorZero;
+    case Refusal::CheckEquation: return kCheckEquation;
+    case Refusal::NoSolution: return kNoSolution;
+    case Refusal::EverySolution: return kEverySolution;
+    case Refusal::SystemNoSolution: return kSystemNoSolution;
+    case Refusal::SystemEverySolution: return kSystemEverySolution;
+    case Refusal::TooLarge: return kTooLarge;
+    case Refusal::NoSystem: return kNoSystem;
+  }
+  return kCheckEquation;
+}
+
+void Engine::refuse(Refusal r) {
+  screen_ += refusalText(r);
+  refusal_ = r;
+}
+void Engine::refuseWith(const QString& text, Refusal r) {
+  screen_ = text;
+  refuse(r);
+}
+
+std::optional<Refusal> numberFault(const QString& text) {
+  bool fraction = false, tooLarge = false;
+  for (qsizetype i = 0; i < text.size();) {
+    if (!isDigit(text[i]) && text[i] != u'.') {
+      ++i;
+      continue;
+    }
+    const qsizetype from = i;
+    qsizetype bars = 0, points = 0;
+    for (; i < text.size() && (isDigit(text[i]) || text[i] == u'.' || text[i] == u'/'); ++i) {
+      if (text[i] == u'/') bars += 1, points = 0;
+      if (text[i] == u'.' && ++points > 1) return Refusal::BadDecimal;
+    }
+    fraction = fraction || bars > 1;
+    if (bars <= 1) {
+      Rational r;
+      try {
+        Rational::tryParse(text.mid(from, i - from), r);
+      } catch (const EngineError& e) {
+        tooLarge = tooLarge || e.message == kOutOfRange;
+      }
+    }
+  }
+  if (fraction) return Refusal::BadFraction;
+  if (tooLarge) return Refusal::TooLarge;
+  return std::nullopt;
+}
+
 bool isOperator(QChar c) { return c == kPlus || c == kMinus || c == kTimes || c == kDivide; }
 bool isSign(QChar c) { return c == kPlus || c == kMinus; }
 bool hasOperator(const QString& s) { return std::any_of(s.begin(), s.end(), isOperator); }
@@ -138,10 +195,15 @@ QString explicitEquationProducts(const QString& s) {
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
     else if ((prev == u')' || prev == u']') && (isDigit(c) || c == u'.' || c == u'x' || c == u'y')) out += kTimes;
     else if ((c == u'x' || c == u'y') && isDigit(prev)) {
-      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x.
+      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x, and after "÷" the
+      // two divide together: 4÷2/3x is 4÷2/3÷x.
       qsizetype j = out.size() - 1;
       while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
-      if (j >= 0 && out[j] == u'/') out += kTimes;
+      if (j >= 0 && out[j] == u'/') {
+        qsizetype k = j - 1;
+        while (k >= 0 && (isDigit(out[k]) || out[k] == u'.')) --k;
+        out += k >= 0 && out[k] == kDivide ? kDivide : kTimes;
+      }
     }
     // A bar next to a letter or a bracket cannot be the bar of a written fraction: it divides.
     const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
@@ -167,6 +229,60 @@ QString explicitLineProducts(const QString& s) {
     else if ((prev == u')' || prev == u']') && !isOperator(c) && c != u')' && c != u']')
       out += kTimes;
     out += c;
+  }
+  return out;
+}
+
+QString outerParenthesesSquare(const QString& s) {
+  QString out = s;
+  for (qsizetype i = 0, square = 0; i < out.size(); ++i) {
+    if (out[i] == u'[') ++square;
+    if (out[i] == u']') --square;
+    if (out[i] != u'(' || square != 0) continue;
+    qsizetype depth = 0, j = i, deepest = 0;
+    for (; j < out.size(); ++j) {
+      if (out[j] == u'(') deepest = std::max(deepest, ++depth);
+      if (out[j] == u')' && --depth == 0) break;
+      if (out[j] == u'[' || out[j] == u']') break;
+    }
+    if (j >= out.size() || out[j] != u')') return out;
+    if (deepest == 2) {
+      out[i] = u'[';
+      out[j] = u']';
+    }
+    i = j;
+  }
+  return out;
+}
+
+bool nestedTooDeep(const QString& s) {
+  QString open;
+  for (const QChar c : s) {
+    if (c == u'(' || c == u'[') open += c;
+    if (c == u')' || c == u']') {
+      if (open.isEmpty() || open.back() != (c == u')' ? u'(' : u'[')) return false;
+      open.chop(1);
+    }
+  }
+  return open.isEmpty() && !bracketsWellFormed(outerParenthesesSquare(s));
+}
+
+QString joinedSigns(QString s) {
+  s.replace(kMinusS + u'-', kPlusS);
+  s.replace(kPlusS + u'-', kMinusS);
+  return s;
+}
+
+QString divisorLetters(const QString& s) {
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] != kDivide) continue;
+    qsizetype j = i + 1;
+    while (j < s.size() && (isDigit(s[j]) || s[j] == u'.' || s[j] == u'/')) ++j;
+    if (j == i + 1 || j >= s.size() || (s[j] != u'x' && s[j] != u'y')) continue;
+    out += s.mid(i + 1, j - i - 1) + kDivide;
+    i = j - 1;
   }
   return out;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kv::eq::ls {
 
@@ -35,6 +36,27 @@ inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一
 inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
 // The platform's own words for a division by zero, shown in a message box titled "错误".
 inline const QString kDivisionByZeroBox = QStringLiteral("除数为零");
+inline const QString kNoOperator = QStringLiteral("请输入正确的算式！");
+
+// Why a run stopped, recorded where it is found; refusalText gives the words the transcript
+// shows.  Callers test the recorded value, never the text.
+enum class Refusal {
+  BracketsIncomplete,
+  BadDecimal,
+  BadFraction,
+  CheckLine,
+  NoOperator,
+  NotLinear,
+  DivisorZero,
+  CheckEquation,
+  NoSolution,
+  EverySolution,
+  SystemNoSolution,
+  SystemEverySolution,
+  TooLarge,
+  NoSystem,
+};
+QString refusalText(Refusal r);
 
 // Why a computation stopped; never leaves the engine.
 struct Fault {
@@ -53,6 +75,9 @@ QString explicitEquationProducts(const QString& s);
 // The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
 // after every ")" or "]" that a number or bracket follows.
 QString explicitLineProducts(const QString& s);
+// A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
+// a÷b÷x, which every step reads the same way.
+QString divisorLetters(const QString& s);
 // Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
 // another square bracket.
 bool bracketsWellFormed(const QString& s);
@@ -61,9 +86,18 @@ bool bracketsWellFormed(const QString& s);
 enum class Check { Holds, Fails, DividesByZero };
 Check checkSolution(const QString& equation, const QString& x, const QString& y);
 
+struct Isolation;
+
 class Engine {
 public:
   explicit Engine(QString& screen) : screen_(screen) {}
+
+  // The refusal of the last run, if it ended in one; its words stand in the transcript.
+  std::optional<Refusal> refusal() const { return refusal_; }
+  // The words of a refusal appended to the transcript, and the refusal recorded.
+  void refuse(Refusal r);
+  // The transcript replaced by a text and the words of the refusal.
+  void refuseWith(const QString& text, Refusal r);
 
   // The evaluators: `steps` gives "\r\n=" and the expression after every operation, `value` the
   // expression after the last operation (the value), `quietValue` the same but a failure ends it
@@ -93,15 +127,24 @@ public:
   // the equation is refused, the transcript then holding the equation and the message.  The
   // multiplied-out forms go to `expanded`.
   QString yInTermsOfX(const QString& equation, QStringList& expanded);
+  // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
+  // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
+  std::optional<Refusal> degreeRefusal(const QString& equation);
+  // A first equation in which y cancels and x stays of first degree (x＋0y=3, 3x＋y=y＋4.7): it
+  // gives x, and y comes from the other equation.
+  bool withoutY(const QString& equation);
 
   // Pieces, public for the tests.
   void printStep(const QString& line, int column);
   QString moveTerms(const QString& equation, const QString& t);
   QString isolate(QString equation, const QString& t);
   QString expand(QString s);
-  QString clearDivisors(QString s);
+  // The equation with a divisor that holds x multiplied across ("…=0"), or as it was when there
+  // is none; nothing when the divisor is in a shape the working cannot clear.
+  std::optional<QString> clearDivisors(QString s);
 
 private:
+  friend struct Isolation;
   enum class Mode { Steps, Value, Quiet };
   QString evaluate(QString e, Mode mode);
   QString rewriteSearch(const QString& line);
@@ -122,6 +165,7 @@ private:
   Rational answerLine(const QString& valueText);
 
   QString& screen_;
+  std::optional<Refusal> refusal_;
 };
 
 }  // namespace kv::eq::ls

@@ -33,7 +33,7 @@ QString Engine::evaluate(QString e, Mode mode) {
                           ? (e.contains(u'(') != e.contains(u')')) || (e.contains(u'[') != e.contains(u']'))
                           : (e.contains(u')') && !e.contains(u'(')) || (e.contains(u']') && !e.contains(u'['));
   if (broken) {
-    screen_ += kBracketsIncomplete;
+    refuse(Refusal::BracketsIncomplete);
     return {};
   }
   QString result;
@@ -66,18 +66,9 @@ QString Engine::evaluate(QString e, Mode mode) {
       }
       const qsizetype at = pos[k] - head.size();
       const QString x = text.left(at), y = text.mid(at + 1);
-      // An operand that runs over "=" (x/2=x/3 in an equation) holds one number on each side.
-      auto twice = [](const QString& operand, QChar c) {
-        for (const QString& side : operand.split(u'='))
-          if (side.count(c) > 1) return true;
-        return false;
-      };
-      if (twice(x, u'.') || twice(y, u'.')) {
-        screen_ += kBadDecimal;
-        return result;
-      }
-      if (twice(x, u'/') || twice(y, u'/')) {
-        screen_ += kBadFraction;
+      // A number too large fails where it is read, as every value beyond the range does.
+      if (const auto bad = numberFault(x + kPlus + y); bad && *bad != Refusal::TooLarge) {
+        refuse(*bad);
         return result;
       }
       e = head + operate(e[pos[k]], x, y, text.contains(u'/')) + tail;

@@ -115,12 +115,12 @@ QString Engine::expand(QString s) {
   }
   for (const QString& piece : cutAt(s, u"\uFF0B\uFF0D="))
     if (piece.count(u'x') > 1) return {};
-  return s;
+  return joinedSigns(s);
 }
 
 // --- clearing a divisor that holds x ---------------------------------------------------------------
 
-QString Engine::clearDivisors(QString s) {
+std::optional<QString> Engine::clearDivisors(QString s) {
   // Numeric groups become their values; groups with x stay.
   s = numericGroupsWorkedOut(s, u"()x");
   const QString divBracket = kDivideS + u'(', bracketDiv = QStringLiteral(")") + kDivide;
@@ -151,11 +151,11 @@ QString Engine::clearDivisors(QString s) {
     qsizetype found = -1;
     for (qsizetype k = 0; k < f.size(); ++k) {
       if (f[k].op != kDivide || !f[k].text.contains(u'x')) continue;
-      if (found >= 0) return kSimpleEquation;  // x in two divisors of one term
+      if (found >= 0) return std::nullopt;  // x in two divisors of one term
       found = k;
     }
     if (found >= 0) {
-      if (quotient >= 0) return kSimpleEquation;
+      if (quotient >= 0) return std::nullopt;
       quotient = i;
       divisorAt = found;
       factors = f;
@@ -166,7 +166,7 @@ QString Engine::clearDivisors(QString s) {
   QString moved = r;
   for (qsizetype i = 0; i < terms.size(); ++i) {
     if (i == quotient) continue;
-    if (terms[i].text.contains(u'x')) return kSimpleEquation;
+    if (terms[i].text.contains(u'x')) return std::nullopt;
     moved += (terms[i].op == kMinus ? kMinusS : kPlusS);
     moved += terms[i].text;
     moved.replace(moved.size() - terms[i].text.size() - 1, 1, terms[i].op == kMinus ? kPlusS : kMinusS);
@@ -179,7 +179,7 @@ QString Engine::clearDivisors(QString s) {
     if (!numerator.isEmpty()) numerator += factors[k].op;
     numerator += factors[k].text;
   }
-  if (numerator.isEmpty() || factors[0].op == kDivide) return kSimpleEquation;
+  if (numerator.isEmpty() || factors[0].op == kDivide) return std::nullopt;
   return factors[divisorAt].text + kTimes + v + kMinus + numerator + QStringLiteral("=0");
 }
 

@@ -28,6 +28,11 @@ QString trimmedLeft(QString s);
 QString toParentheses(QString s);
 Fault faultOf(const EngineError& e);
 
+// A number written with two points or two bars (1.2.3, 1/2/3) in a text, or beyond the exact range;
+// a bar after a letter or a bracket divides, so x/1/2 holds no such number.  Two points come before
+// two bars, two bars before a number too large.
+std::optional<Refusal> numberFault(const QString& text);
+
 // One operand: a number with an optional ASCII sign, or a fraction of two such numbers.
 Rational operand(const QString& text);
 std::optional<Rational> numberOf(const QString& text);
@@ -36,6 +41,9 @@ QString numberText(const Rational& r);
 QString fractionText(const Rational& r);
 
 QString exchangeSigns(QString s);
+// A negative number after a sign joins it: 5－-2×x is 5＋2×x, 3＋-0.5 is 3－0.5 (the number is the
+// first factor of its term, so the value stays).
+QString joinedSigns(QString s);
 QList<qsizetype> signPositions(const QString& s);
 // Pieces cut at the given characters (the characters dropped).
 QStringList cutAt(const QString& s, const char16_t* at);
@@ -50,8 +58,16 @@ struct Sides {
 Sides splitSides(const QString& equation);
 
 // The degree rule of the one-variable solver (see linsysdegree.cpp).
-enum class Degree { First, Higher, Unreadable };
+enum class Degree { First, Higher, Unreadable, ZeroDivisor };
 Degree degreeInX(const QString& equation);
+// The degree of an equation in x and y in one of them (-1 when it holds neither); `judgement`
+// says Higher from degree 2, or why the equation cannot be read.  Overflow is raised.
+int degreeIn(const QString& equation, QChar unknown, Degree& judgement);
+// Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
+// bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
+QString outerParenthesesSquare(const QString& s);
+// Brackets that pair up but nest deeper than a square bracket around parentheses.
+bool nestedTooDeep(const QString& s);
 // Both sides of an equation worked out exactly at the given x and y: true when they agree.  A
 // divisor that becomes 0 raises DivideByZero, a text the rule cannot read Invalid.
 bool sidesAgree(const QString& equation, const Rational& x, const Rational& y = Rational(0));

@@ -6,8 +6,10 @@ namespace kv::eq::ls {
 // --- numeric line --------------------------------------------------------------------------------
 
 Engine::LineOutcome Engine::numericLine(const QString& input) {
+  refusal_.reset();
   const qsizetype start = screen_.size();
-  QString line = trimmedLeft(input);
+  // A parenthesis around parentheses is the square bracket a pupil means: ((1＋2)×3) is [(1＋2)×3].
+  QString line = outerParenthesesSquare(trimmedLeft(input));
   QStringList seen{line};
   QString stepText;
   try {
@@ -29,7 +31,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
       if (line.startsWith(kMinus)) line[0] = u'-';
       if (line.contains(u'(') || line.contains(u'[')) {
         if ((line.contains(u'(') && !line.contains(u')')) || (line.contains(u'[') && !line.contains(u']'))) {
-          screen_ += kBracketsIncomplete;
+          refuse(Refusal::BracketsIncomplete);
           return LineOutcome::Failed;
         }
         for (const QChar open : {QChar(u'('), QChar(u'[')}) {
@@ -38,7 +40,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
             const qsizetype p = line.indexOf(open), q = line.indexOf(close);
             // A closing bracket before the opening one can never be paired.
             if (q < p) {
-              screen_ += kBracketsIncomplete;
+              refuse(Refusal::BracketsIncomplete);
               return LineOutcome::Failed;
             }
             QString content = line.mid(p + 1, q - p - 1);
@@ -55,11 +57,11 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
     }
   } catch (const Fault& f) {
     if (f.kind == Fault::DivideByZero) return LineOutcome::DivideByZero;
-    screen_ += kCheckLine;
+    refuse(Refusal::CheckLine);
     return LineOutcome::Failed;
   }
   screen_ += stepText;
-  if (screen_.endsWith(u'！')) return LineOutcome::Failed;
+  if (refusal_) return LineOutcome::Failed;
   // The decimal form of a fraction whose denominator has no prime factor but 2 and 5.
   const qsizetype eq = screen_.lastIndexOf(u'=');
   if (eq >= start) {

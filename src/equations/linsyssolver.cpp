@@ -7,42 +7,25 @@ namespace kv::eq::ls {
 
 namespace {
 
-// A number written with two bars or two points (1/2/3, 1.2.3) is refused as the evaluators refuse
-// it; a bar after x or a bracket divides, so x/1/2 is no such number.
-QString badNumber(const QString& e) {
-  for (qsizetype i = 0; i < e.size();) {
-    if (!isDigit(e[i]) && e[i] != u'.') {
-      ++i;
-      continue;
-    }
-    qsizetype bars = 0, points = 0;
-    for (; i < e.size() && (isDigit(e[i]) || e[i] == u'.' || e[i] == u'/'); ++i) {
-      if (e[i] == u'/') bars += 1, points = 0;
-      if (e[i] == u'.' && ++points > 1) return kBadDecimal;
-    }
-    if (bars > 1) return kBadFraction;
-  }
-  return {};
-}
-
 // Forms whose reading is unclear, which a pupil is asked to write plainly: a number after x (x3)
-// and a sign straight after "×" or "÷" (x×－2, where the sign belongs in a bracket).
+// and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
+// bracket.
 bool unclearForm(const QString& e) {
   for (qsizetype i = 1; i < e.size(); ++i) {
     if (e[i - 1] == u'x' && (isDigit(e[i]) || e[i] == u'.')) return true;
-    if ((e[i - 1] == kTimes || e[i - 1] == kDivide) && isSign(e[i])) return true;
+    if (isOperator(e[i - 1]) && isSign(e[i])) return true;
   }
   return false;
 }
 
-QString messageFor(const Fault& f, bool ofSystem) {
+Refusal refusalOf(const Fault& f, bool ofSystem) {
   switch (f.kind) {
     case Fault::Cancelled:
-      if (ofSystem) return f.everyX ? kSystemEverySolution : kSystemNoSolution;
-      return f.everyX ? kEverySolution : kNoSolution;
-    case Fault::DivideByZero: return kDivisorZero;
-    case Fault::Overflow: return kTooLarge;
-    default: return kCheckEquation;
+      if (ofSystem) return f.everyX ? Refusal::SystemEverySolution : Refusal::SystemNoSolution;
+      return f.everyX ? Refusal::EverySolution : Refusal::NoSolution;
+    case Fault::DivideByZero: return Refusal::DivisorZero;
+    case Fault::Overflow: return Refusal::TooLarge;
+    default: return Refusal::CheckEquation;
   }
 }
 
@@ -92,27 +75,28 @@ QString signedSides(const QString& e) {
 // --- one linear equation ---------------------------------------------------------------------------
 
 bool Engine::solve(const QString& equation, bool ofSystem) {
-  const qsizetype before = screen_.size();
-  const QString e = explicitEquationProducts(trimmedLeft(equation));
+  refusal_.reset();
+  const QString e = explicitEquationProducts(outerParenthesesSquare(trimmedLeft(equation)));
+  // Every check comes before the working: a refused equation shows no step line.
   if (!bracketsWellFormed(e)) {
-    screen_ += kBracketsIncomplete;
+    refuse(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);
     return false;
   }
-  quietValue(e);
-  if (screen_.size() > before && screen_.endsWith(u'！')) return false;
-  if (const QString bad = badNumber(e); !bad.isEmpty()) {
-    screen_ += bad;
+  if (const auto bad = numberFault(e)) {
+    refuse(*bad);
     return false;
   }
   // One "=" and an x: anything else is no equation in x (x=3=4 is two).
   if (e.count(u'=') != 1 || !e.contains(u'x') || unclearForm(e)) {
-    screen_ += kCheckEquation;
+    refuse(Refusal::CheckEquation);
     return false;
   }
   try {
-    if (degreeInX(e) == Degree::Higher) {
-      screen_ = e + kNotLinear;
-      return false;
+    switch (degreeInX(e)) {
+      case Degree::Higher: refuseWith(e, Refusal::NotLinear); return false;
+      case Degree::Unreadable: refuse(Refusal::CheckEquation); return false;
+      case Degree::ZeroDivisor: refuse(Refusal::DivisorZero); return false;
+      case Degree::First: break;
     }
     const Rational x = solveSteps(e);
     // The answer must make both sides of the equation as typed agree; multiplying by a divisor
@@ -126,7 +110,7 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
     }
     if (!agree) throw Fault{Fault::Invalid};
   } catch (const Fault& f) {
-    screen_ += messageFor(f, ofSystem);
+    refuse(refusalOf(f, ofSystem));
     return false;
   }
   return true;
@@ -158,7 +142,10 @@ void Engine::workOutGroup(QString& e, QChar open, QChar close) {
 
 Rational Engine::solveSteps(QString e) {
   startWorking(e);
-  e = signedSides(xToTheLeft(e));
+  // Every parenthesis without x is worked out first, inside a square bracket as well as before
+  // it, so that the bracket that holds x meets only numbers: (8＋2)－[3＋x]=5 is 10－[3＋x]=5.  A
+  // negative value after a sign joins it: 5－(1－3)×(x＋1) is 5＋2×(x＋1).
+  e = joinedSigns(numericGroupsWorkedOut(signedSides(xToTheLeft(divisorLetters(e))), u"x"));
   squareBrackets(e);
   parentheses(e);
   return answerLine(collectAndDivide(e));
@@ -202,14 +189,15 @@ void Engine::squareBrackets(QString& e) {
         continue;
       }
     }
+    // A bracket that cannot be multiplied out ends the run before an empty line is shown.
     if (e.contains(u'(')) {
       e = expand(e);
-      printStep(e, eqPos);
       if (e.isEmpty()) throw Fault{Fault::Invalid};
+      printStep(e, eqPos);
     }
     e = expand(toParentheses(e));
-    printStep(e, eqPos);
     if (e.isEmpty()) throw Fault{Fault::Invalid};
+    printStep(e, eqPos);
   }
 }
 
@@ -228,11 +216,13 @@ void Engine::parentheses(QString& e) {
     if (bd >= 0)
       for (qsizetype i = bd + 2; i < e.size() && !isOperator(e[i]); ++i) t += e[i];
     if (t.contains(u'x') || e.contains(divBracket)) {
-      e = clearDivisors(e);
-      if (e == kSimpleEquation) {
-        printStep(e, eqPos);
+      const std::optional<QString> cleared = clearDivisors(e);
+      // A shape the working cannot clear: the pupil is asked for a simpler equation.
+      if (!cleared) {
+        printStep(kSimpleEquation, eqPos);
         throw Fault{Fault::Invalid};
       }
+      e = *cleared;
     }
     e = expand(e);
     if (e.isEmpty()) throw Fault{Fault::Invalid};

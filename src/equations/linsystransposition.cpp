@@ -46,32 +46,37 @@ QString Engine::moveTerms(const QString& equation, const QString& t) {
   return tidy(nl) + u'=' + tidy(nr2);
 }
 
-QString Engine::isolate(QString eq, const QString& t) {
+// One isolation of t on the left: the equation as it stands, its two sides and where t is.
+struct Isolation {
+  Isolation(Engine& e, QString equation, const QString& text) : engine(e), eq(std::move(equation)), t(text) {}
+  Engine& engine;
+  QString eq;
+  const QString t;
   QString l, r;
-  auto take = [&] {
+  qsizetype p = 0;
+
+  void take() {
     Sides sides = splitSides(eq);
     l = std::move(sides.left);
     r = std::move(sides.right);
-  };
-  auto print = [&] { printStep(eq, eqPos); };
+  }
+  void print() { engine.printStep(eq, engine.eqPos); }
   // One step of the isolation: "lhs = expr" printed, then expr worked out (group by group when
   // it holds a bracket) in the line that stays.
-  auto transpose = [&](const QString& lhs, const QString& expr, bool grouped) {
-    eq = lhs + u'=' + expr;
+  void transpose(const QString& lhs, const QString& expr, bool grouped) {
+    eq = lhs + u'=' + joinedSigns(expr);
     print();
-    eq = lhs + u'=' + (grouped ? groupsValue(expr) : value(expr));
-  };
-  take();
-  qsizetype p = eq.indexOf(t);
+    eq = lhs + u'=' + (grouped ? engine.groupsValue(joinedSigns(expr)) : engine.value(joinedSigns(expr)));
+  }
   // After a move the scan starts again at the end of the new left side, with t found afresh.
-  auto restart = [&](qsizetype& i) {
+  void restart(qsizetype& i) {
     print();
     take();
     p = eq.indexOf(t);
     i = l.size();
-  };
+  }
   // Skips a bracket group when the scan reaches its closing bracket.
-  auto skipGroup = [&](qsizetype& i) {
+  void skipGroup(qsizetype& i) const {
     const qsizetype rb = l.indexOf(u']');
     if (rb >= 0 && rb == i && l.indexOf(u'[') >= 0 && l.indexOf(u'[') < i) {
       i = l.indexOf(u'[');
@@ -79,104 +84,108 @@ QString Engine::isolate(QString eq, const QString& t) {
     }
     const qsizetype rp = l.indexOf(u')');
     if (rp >= 0 && rp == i && l.indexOf(u'(') >= 0 && l.indexOf(u'(') < i) i = l.indexOf(u'(');
-  };
-  for (int round = 0;; ++round) {
-    if (round > kMostRounds) throw Fault{Fault::Invalid};
-    if (!hasOperator(l) && l.contains(u'/')) {
-      if (hasOperator(r)) {
-        eq = l + u'=' + groupsValue(r);
-        print();
-        take();
-      }
-      if (!r.contains(u'/')) r += QStringLiteral("/1");
-      const QStringList lp = l.split(u'/'), rp = r.split(u'/');
-      // x/1/2 is no fraction: crossing over its first bar alone would drop the second.
-      if (lp.size() > 2 || rp.size() > 2) throw Fault{Fault::Invalid};
-      const QString &a = lp[0], &b = lp[1], &c = rp[0], &d = rp[1];
-      // Crossing over a fraction bar multiplies by its denominator: a denominator of 0 (x/0=2) is
-      // a division by zero, not the equation x×1=0×2.
-      for (const QString* den : {&b, &d})
-        if (const std::optional<Rational> v = numberOf(*den); v && v->isZero()) throw Fault{Fault::DivideByZero};
-      eq = (c.contains(t) || b.contains(t)) ? b + kTimes + c + u'=' + a + kTimes + d
-                                            : a + kTimes + d + u'=' + b + kTimes + c;
-      print();
-      take();
-      p = eq.indexOf(t);
-    }
+  }
+  bool zero(const QString& text) { return engine.zeroValue(text); }
+
+  // A left side that is a fraction a/b: crossing over the bars multiplies by the denominators.
+  void crossBars() {
     if (hasOperator(r)) {
-      eq = l + u'=' + groupsValue(r);
+      eq = l + u'=' + engine.groupsValue(r);
       print();
       take();
-      p = eq.indexOf(t);
     }
-    // Additions and subtractions, from the outside in.
+    if (!r.contains(u'/')) r += QStringLiteral("/1");
+    const QStringList lp = l.split(u'/'), rp = r.split(u'/');
+    // x/1/2 is no fraction: crossing over its first bar alone would drop the second.
+    if (lp.size() > 2 || rp.size() > 2) throw Fault{Fault::Invalid};
+    const QString &a = lp[0], &b = lp[1], &c = rp[0], &d = rp[1];
+    // Crossing over a fraction bar multiplies by its denominator: a denominator of 0 (x/0=2) is
+    // a division by zero, not the equation x×1=0×2.
+    for (const QString* den : {&b, &d})
+      if (const std::optional<Rational> v = numberOf(*den); v && v->isZero()) throw Fault{Fault::DivideByZero};
+    eq = (c.contains(t) || b.contains(t)) ? b + kTimes + c + u'=' + a + kTimes + d
+                                          : a + kTimes + d + u'=' + b + kTimes + c;
+    print();
+    take();
+    p = eq.indexOf(t);
+  }
+
+  // Additions and subtractions, from the outside in.
+  void sums() {
     for (qsizetype i = l.size() - 1; i >= 0; --i) {
       if (i < l.size() && isSign(l[i])) {
         const QString a = l.left(i), b = l.mid(i + 1);
         if (l[i] == kPlus) {
-          if (i > p) {
-            transpose(a, r + kMinus + b, false);
-          } else if (hasSign(a)) {
-            transpose(b, r + kMinus + u'(' + a + u')', true);
-          } else {
-            transpose(b, r + kMinus + a, false);
-          }
+          if (i > p) transpose(a, r + kMinus + b, false);
+          else if (hasSign(a)) transpose(b, r + kMinus + u'(' + a + u')', true);
+          else transpose(b, r + kMinus + a, false);
         } else {
-          if (i > p) {
-            transpose(a, r + kPlus + b, false);
-          } else if (!hasSign(r)) {
-            transpose(b, a + kMinus + r, false);
-          } else {
-            transpose(b, a + kMinus + u'(' + r + u')', true);
-          }
+          if (i > p) transpose(a, r + kPlus + b, false);
+          else if (!hasSign(r)) transpose(b, a + kMinus + r, false);
+          else transpose(b, a + kMinus + u'(' + r + u')', true);
         }
         restart(i);
         continue;
       }
       skipGroup(i);
     }
-    // Multiplications and divisions.
+  }
+
+  // Multiplications and divisions; a factor 0 before t means t cancels.
+  void products() {
     for (qsizetype i = l.size() - 1; i >= 0; --i) {
       p = l.indexOf(t);
       if (i < l.size() && (l[i] == kTimes || l[i] == kDivide)) {
         const QString a = l.left(i), b = l.mid(i + 1);
         if (l[i] == kTimes) {
           if (i > p) {
-            if (zeroValue(b)) throw Fault{Fault::Cancelled, zeroValue(r)};
+            if (zero(b)) throw Fault{Fault::Cancelled, zero(r)};
             transpose(a, r + kDivide + b, false);
-          } else if (!hasProduct(a)) {
-            if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-            transpose(b, r + kDivide + a, false);
           } else {
-            if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-            transpose(b, r + kDivide + u'(' + a + u')', true);
+            if (zero(a)) throw Fault{Fault::Cancelled, zero(r)};
+            if (!hasProduct(a)) transpose(b, r + kDivide + a, false);
+            else transpose(b, r + kDivide + u'(' + a + u')', true);
           }
+        } else if (i > p) {
+          transpose(a, r + kTimes + b, false);
         } else {
-          if (i > p) {
-            transpose(a, r + kTimes + b, false);
-          } else {
-            if (zeroValue(r)) throw Fault{Fault::Cancelled, zeroValue(a)};
-            if (!hasProduct(r)) {
-              transpose(b, a + kDivide + r, false);
-            } else {
-              transpose(b, a + kDivide + u'(' + r + u')', true);
-            }
-          }
+          if (zero(r)) throw Fault{Fault::Cancelled, zero(a)};
+          if (!hasProduct(r)) transpose(b, a + kDivide + r, false);
+          else transpose(b, a + kDivide + u'(' + r + u')', true);
         }
         restart(i);
         continue;
       }
       skipGroup(i);
     }
-    if (hasOperator(l)) return r;
-    if (l.contains(u'/')) continue;
-    const QString a = l.left(l.size() - 1);
-    if (a.isEmpty()) return r;
-    if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(r)};
-    transpose(t, r + kDivide + a, false);
-    print();
-    take();
-    return r;
+  }
+};
+
+QString Engine::isolate(QString eq, const QString& t) {
+  Isolation s(*this, std::move(eq), t);
+  s.take();
+  s.p = s.eq.indexOf(t);
+  for (int round = 0;; ++round) {
+    if (round > kMostRounds) throw Fault{Fault::Invalid};
+    if (!hasOperator(s.l) && s.l.contains(u'/')) s.crossBars();
+    if (hasOperator(s.r)) {
+      s.eq = s.l + u'=' + groupsValue(s.r);
+      s.print();
+      s.take();
+      s.p = s.eq.indexOf(t);
+    }
+    s.sums();
+    s.products();
+    if (hasOperator(s.l)) return s.r;
+    if (s.l.contains(u'/')) continue;
+    // The coefficient written before t.
+    const QString a = s.l.left(s.l.size() - 1);
+    if (a.isEmpty()) return s.r;
+    if (zeroValue(a)) throw Fault{Fault::Cancelled, zeroValue(s.r)};
+    s.transpose(t, s.r + kDivide + a, false);
+    s.print();
+    s.take();
+    return s.r;
   }
 }
 

@@ -14,7 +14,6 @@ namespace {
 const QString kNarrowMargin = QStringLiteral("     ∣");
 const QString kWideMargin = QStringLiteral("            ∣");
 const QString kErrorTitle = QStringLiteral("错误");
-const QString kNoOperator = QStringLiteral("请输入正确的算式！");
 const QString kSolved = QStringLiteral("是方程组的解！");
 constexpr QChar kBrace = QChar(0x2223);
 
@@ -59,6 +58,49 @@ QString yReplaced(const QString& equation, const QString& yText) {
     }
   }
   return out;
+}
+// The equation with y's expression "(R)" or "(R)÷c" in place of every y.
+QString withYExpression(QString equation, const QString& yText) {
+  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
+  // A bar before y divides by y as well.
+  equation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
+  equation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
+  equation = divisorLetters(equation);
+  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
+  // parentheses cannot nest.
+  bool yInParenthesis = false;
+  for (qsizetype i = 0, open = -1; i < equation.size(); ++i) {
+    if (equation[i] == u'(') open = i;
+    else if (equation[i] == u')') open = -1;
+    else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
+  }
+  if (yInParenthesis) {
+    QString scratch;
+    const QString expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
+    // y's expression inside a square bracket instead, where the solver works it out itself.
+    if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
+    else if (!equation.contains(u'[')) equation = squareGroupsAroundY(equation);
+  }
+  return yReplaced(equation, yText);
+}
+// y's expression with x's value text in place of x.
+QString yAtX(const QString& yText, const QString& xValue) {
+  QString yExpr;
+  for (qsizetype i = 0; i < yText.size(); ++i) {
+    if (yText[i] != u'x') {
+      yExpr += yText[i];
+      continue;
+    }
+    if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
+    yExpr += xValue;
+    // x/2: x's value ends with its blank, so the bar after it divides.
+    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
+      yExpr += kDivide;
+      ++i;
+    }
+  }
+  return yExpr;
 }
 }  // namespace
 
@@ -133,6 +175,7 @@ void 二元一次方程器::clear() {
   solvedText.clear();
   solvedTextWide.clear();
   yExpression.clear();
+  firstWithoutY = false;
   eqPos = 0;
 }
 
@@ -154,7 +197,7 @@ void 二元一次方程器::process(bool working) {
 void 二元一次方程器::numericLine(bool working) {
   if (working) screenText = firstEquation;
   if (!hasOperator(workEquation)) {
-    screenText += kNoOperator;
+    screenText += refusalText(Refusal::NoOperator);
     return;
   }
   workEquation = explicitLineProducts(workEquation);
@@ -167,8 +210,8 @@ void 二元一次方程器::numericLine(bool working) {
     return;
   }
   if (working) return;
-  const QString tail = screenText.endsWith(u'！') ? screenText.mid(screenText.lastIndexOf(u' '))
-                                                   : screenText.mid(screenText.lastIndexOf(u'='));
+  const QString tail = outcome == Engine::LineOutcome::Failed ? screenText.mid(screenText.lastIndexOf(u' '))
+                                                              : screenText.mid(screenText.lastIndexOf(u'='));
   screenText = firstEquation + kCrLf + tail.trimmed();
 }
 
@@ -184,6 +227,26 @@ void 二元一次方程器::oneEquation(bool working) {
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }
 
+// The first equation: y in terms of x, the brace opened for the second equation.
+void 二元一次方程器::firstOfSystem(const QString& margin) {
+  const QString continuation = margin + u' ';
+  screenText = margin + u' ' + screenText;
+  Engine engine(screenText);
+  // y cancels in it: it gives x, and y is written in terms of x from the second equation.
+  if (engine.withoutY(workEquation)) {
+    firstWithoutY = true;
+    screenText += kCrLf + continuation;
+    return;
+  }
+  QStringList expanded;
+  yExpression = engine.yInTermsOfX(workEquation, expanded);
+  if (yExpression.isEmpty()) return;
+  // Multiplied-out forms stand under the first equation, so that the text after the last blank
+  // is still the second equation alone.
+  for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+  screenText += kCrLf + continuation;
+}
+
 void 二元一次方程器::system(bool working) {
   const QString& view = working ? solvedTextWide : solvedText;
   if (!view.isEmpty()) {
@@ -191,49 +254,36 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
-  const QString continuation = margin + u' ';
-  if (yExpression.isEmpty()) {
-    // The first equation: y in terms of x, the brace opened for the second equation.
-    screenText = margin + u' ' + screenText;
-    Engine engine(screenText);
-    QStringList expanded;
-    yExpression = engine.yInTermsOfX(workEquation, expanded);
-    if (yExpression.isEmpty()) return;
-    // Multiplied-out forms stand under the first equation, so that the text after the last blank
-    // is still the second equation alone.
-    for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
-    screenText += kCrLf + continuation;
-    return;
-  }
-  const QString yText = yExpression;
+  if (yExpression.isEmpty() && !firstWithoutY) return firstOfSystem(margin);
+  QString yText = yExpression;
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
-  workEquation = typedSecond;
   // Nothing typed after the brace yet: the key waits for the second equation.
-  if (workEquation.isEmpty()) return;
-  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
-  // A bar before y divides by y as well.
-  workEquation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
-  workEquation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
-  // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
-  // parentheses cannot nest.
-  bool yInParenthesis = false;
-  for (qsizetype i = 0, open = -1; i < workEquation.size(); ++i) {
-    if (workEquation[i] == u'(') open = i;
-    else if (workEquation[i] == u')') open = -1;
-    else if (workEquation[i] == u'y' && open >= 0) yInParenthesis = true;
-  }
-  if (yInParenthesis) {
+  if (typedSecond.isEmpty()) return;
+  // A system that is not of first degree in x and y is refused before any working.
+  auto refuseSecond = [&](const QString& message) {
+    firstEquation = screenText;
+    screenText = firstEquation + kCrLf + message;
+    yExpression.clear();
+    firstWithoutY = false;
+    solvedText = solvedTextWide = screenText;
+  };
+  if (firstWithoutY) {
     QString scratch;
-    const QString expanded = Engine(scratch).expand(explicitEquationProducts(workEquation));
-    // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
-    // y's expression inside a square bracket instead, where the solver works it out itself.
-    if (!expanded.isEmpty() && bracketsWellFormed(expanded)) workEquation = expanded;
-    else if (!workEquation.contains(u'[')) workEquation = squareGroupsAroundY(workEquation);
+    QStringList expanded;
+    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded);
+    if (yText.isEmpty()) return refuseSecond(scratch);
+  } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
+    Engine refusing(scratch);
+    refusing.refuseWith(typedSecond, *refusing.degreeRefusal(typedSecond));
+    return refuseSecond(scratch);
   }
-  workEquation = yReplaced(workEquation, yText);
+  // The equation y's expression goes into: the second, or the first when y cancels in it.
+  workEquation = firstWithoutY ? typedFirst.trimmed() : typedSecond;
+  workEquation = withYExpression(workEquation, yText);
   firstEquation = screenText;
   yExpression.clear();
+  firstWithoutY = false;
   // The solver writes into a transcript of its own: its working, or only a message when a check
   // fails before the working starts.  Either follows the two equation lines once.
   QString solverText;
@@ -252,31 +302,18 @@ void 二元一次方程器::system(bool working) {
   screenText += u' ';
   Engine engine(screenText);
   const QString xValue = afterLast(screenText, u'=');
-  QString yExpr;
-  for (qsizetype i = 0; i < yText.size(); ++i) {
-    if (yText[i] != u'x') {
-      yExpr += yText[i];
-      continue;
-    }
-    if (i > 0 && yText[i - 1].isDigit()) yExpr += kTimes;
-    yExpr += xValue;
-    // x/2: x's value ends with its blank, so the bar after it divides.
-    if (i + 1 < yText.size() && yText[i + 1] == u'/') {
-      yExpr += kDivide;
-      ++i;
-    }
-  }
+  const QString yExpr = yAtX(yText, xValue);
   workEquation = yExpr;
   screenText += kCrLf + QStringLiteral("y=") + yExpr;
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);
-  if (outcome == Engine::LineOutcome::DivideByZero) screenText += kDivisorZero;
+  if (outcome == Engine::LineOutcome::DivideByZero) screenText += refusalText(Refusal::DivisorZero);
   if (outcome != Engine::LineOutcome::Done) return fail();
   const QString yValue = afterLast(screenText, u'=');
   // The answer is shown only when it makes both equations, as typed, hold.
   for (const QString& typed : {typedFirst, typedSecond}) {
     const Check check = checkSolution(typed, xValue, yValue);
     if (check == Check::Holds) continue;
-    screenText += check == Check::DividesByZero ? kSystemNoSolution : kCheckEquation;
+    screenText += refusalText(check == Check::DividesByZero ? Refusal::SystemNoSolution : Refusal::CheckEquation);
     return fail();
   }
   screenText += kCrLf;

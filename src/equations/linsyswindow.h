@@ -34,6 +34,9 @@ public:
   QString solvedTextWide;
   QString yExpression;
   int eqPos = 0;
+  // The first equation of the system being typed has no y once it is simplified: x comes from it
+  // and y's expression from the second equation.
+  bool firstWithoutY = false;
 
   // Shows the main window (key m); set by the program, recorded by tests.
   std::function<void()> showMain;
@@ -45,6 +48,7 @@ private:
   void numericLine(bool working);
   void oneEquation(bool working);
   void system(bool working);
+  void firstOfSystem(const QString& margin);
   void clear();
 };
 

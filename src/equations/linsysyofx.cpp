@@ -5,49 +5,81 @@ namespace kv::eq::ls {
 
 // --- y in terms of x -------------------------------------------------------------------------------
 
+namespace {
+QString systemForm(const QString& equation) {
+  return explicitEquationProducts(outerParenthesesSquare(trimmedLeft(equation)));
+}
+}  // namespace
+
+std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
+  const QString e = systemForm(equation);
+  if (numberFault(e) == Refusal::TooLarge) return Refusal::TooLarge;
+  for (const QChar unknown : {QChar(u'x'), QChar(u'y')}) {
+    Degree judgement = Degree::First;
+    degreeIn(e, unknown, judgement);
+    if (judgement == Degree::Higher) return Refusal::NotLinear;
+    if (judgement == Degree::ZeroDivisor) return Refusal::DivisorZero;
+  }
+  return std::nullopt;
+}
+
+bool Engine::withoutY(const QString& equation) {
+  const QString e = systemForm(equation);
+  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e)) return false;
+  Degree jy = Degree::First, jx = Degree::First;
+  const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
+  return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
+}
+
 QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
-  QString e = explicitEquationProducts(trimmedLeft(equation));
-  auto reject = [&](const QString& message) {
-    screen_ = equation + message;
+  refusal_.reset();
+  QString e = systemForm(equation);
+  const QString typed = equation;
+  auto reject = [&](Refusal r) {
+    refuseWith(typed, r);
     expanded.clear();
     return QString();
   };
   // A line with two "=" is no equation to stand in a system.
-  if (e.count(u'=') != 1) return reject(kNoSystem);
+  if (e.count(u'=') != 1) return reject(Refusal::NoSystem);
+  // The degree in each unknown decides before anything is written: x＋y×y=2 is no linear system.
+  if (numberFault(e) == Refusal::TooLarge) return reject(Refusal::TooLarge);
+  if (bracketsWellFormed(e) && !numberFault(e))
+    if (const auto r = degreeRefusal(equation)) return reject(*r);
   const qsizetype fx = e.indexOf(u'x'), fy = e.indexOf(u'y');
-  if (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1))) return reject(kNoSystem);
+  if (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1))) return reject(Refusal::NoSystem);
   const QStringList terms = cutAt(e, u"\uFF0B\uFF0D=");
   int xs = 0, ds = 0;
   for (const QString& term : terms) {
-    if (term.count(u'x') > 1) return reject(kNotLinear);
+    if (term.count(u'x') > 1) return reject(Refusal::NotLinear);
     if (term.contains(u'x')) ++xs;
     if (term.lastIndexOf(u'x') > term.lastIndexOf(kDivide)) {
       if (term.contains(kDivide)) ++ds;
-      if (ds != 0 && ds != xs) return reject(kNotLinear);
+      if (ds != 0 && ds != xs) return reject(Refusal::NotLinear);
     }
   }
-  if (!bracketsWellFormed(e)) return reject(kBracketsIncomplete);
+  if (!bracketsWellFormed(e)) return reject(Refusal::BracketsIncomplete);
   // A bracket with a letter in it after "÷" cannot be multiplied out: no linear system.
   for (qsizetype i = e.indexOf(kDivide); i >= 0; i = e.indexOf(kDivide, i + 1)) {
     if (i + 1 < e.size() && (e[i + 1] == u'(' || e[i + 1] == u'[')) {
       const qsizetype q = e.indexOf(e[i + 1] == u'(' ? u')' : u']', i + 1);
-      if (q > 0 && hasAny(e.mid(i + 2, q - i - 2), u"xy")) return reject(kNoSystem);
+      if (q > 0 && hasAny(e.mid(i + 2, q - i - 2), u"xy")) return reject(Refusal::NoSystem);
     }
   }
   try {
     for (int round = 0; e.contains(u'(') || e.contains(u'['); ++round) {
-      if (round > kMostRounds) return reject(kNoSystem);
+      if (round > kMostRounds) return reject(Refusal::NoSystem);
       if (!e.contains(u'(')) {
         e.replace(u'[', u'(');
         e.replace(u']', u')');
       }
       e = expand(e);
-      if (e.isEmpty()) return reject(kNotLinear);
+      if (e.isEmpty()) return reject(Refusal::NotLinear);
       expanded << e;
     }
     if (e.startsWith(kMinus)) e.prepend(u'0');
     auto [l, r] = splitSides(moveTerms(e, QStringLiteral("y")));
-    if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(kNoSystem);
+    if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
     if (r.startsWith(u'-')) r = u'0' + kMinusS + r.mid(1);
     const QString body = u'(' + r + u')';
     QString coefficient;
@@ -71,11 +103,13 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
     }
     if (hasOperator(coefficient)) coefficient = value(coefficient);
     const auto n = numberOf(coefficient);
-    if (!n) return reject(kNotLinear);
-    if (n->isZero()) return reject(kNoSystem);
+    if (!n) return reject(Refusal::NotLinear);
+    if (n->isZero()) return reject(Refusal::NoSystem);
     return body + kDivide + coefficient;
   } catch (const Fault& f) {
-    return reject(f.kind == Fault::DivideByZero ? kDivisorZero : kNoSystem);
+    return reject(f.kind == Fault::DivideByZero ? Refusal::DivisorZero
+                  : f.kind == Fault::Overflow  ? Refusal::TooLarge
+                                               : Refusal::NoSystem);
   }
 }
 

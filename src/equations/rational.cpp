@@ -33,10 +33,32 @@ Rational::Rational(std::int64_t n, std::int64_t d) {
   d_ = d / g;
 }
 
+namespace {
+__int128 gcd128(__int128 a, __int128 b) {
+  if (a < 0) a = -a;
+  while (b != 0) {
+    const __int128 r = a % b;
+    a = b;
+    b = r < 0 ? -r : r;
+  }
+  return a;
+}
+// A result worked out in 128 bits, reduced, then required to fit: a sum whose terms need a wider
+// common denominator on the way (2^62 － 3/2) is still exact when the result fits.
+std::int64_t fitted(__int128 v) {
+  if (v > INT64_MAX || v <= INT64_MIN) throw EngineError{kOutOfRange};
+  return static_cast<std::int64_t>(v);
+}
+}  // namespace
+
 Rational Rational::operator+(const Rational& o) const {
   const std::int64_t g = std::gcd(d_, o.d_);
-  const std::int64_t l = checkedMul(d_ / g, o.d_);
-  return Rational(checkedAdd(checkedMul(n_, l / d_), checkedMul(o.n_, l / o.d_)), l);
+  const __int128 l = static_cast<__int128>(d_ / g) * o.d_;
+  __int128 n = static_cast<__int128>(n_) * (o.d_ / g) + static_cast<__int128>(o.n_) * (d_ / g);
+  __int128 d = l;
+  const __int128 k = gcd128(n, d);
+  if (k > 1) n /= k, d /= k;
+  return Rational(fitted(n), fitted(d));
 }
 
 Rational Rational::operator-(const Rational& o) const { return *this + (-o); }
@@ -44,7 +66,8 @@ Rational Rational::operator-(const Rational& o) const { return *this + (-o); }
 Rational Rational::operator*(const Rational& o) const {
   // Cross-reduce first so that representable results never overflow on the way.
   const std::int64_t g1 = std::gcd(n_, o.d_), g2 = std::gcd(o.n_, d_);
-  return Rational(checkedMul(n_ / g1, o.n_ / g2), checkedMul(d_ / g2, o.d_ / g1));
+  return Rational(fitted(static_cast<__int128>(n_ / g1) * (o.n_ / g2)),
+                  fitted(static_cast<__int128>(d_ / g2) * (o.d_ / g1)));
 }
 
 Rational Rational::operator/(const Rational& o) const {
@@ -99,12 +122,15 @@ QString Rational::signedText() const {
 }
 
 namespace {
-// One decimal part: optional sign, digits with at most one point, at least one digit.
+// One decimal part: optional sign, digits with at most one point, at least one digit.  The digits
+// are read in 128 bits and the value reduced before it must fit: a long decimal whose reduced
+// fraction is in range (0.0000019073486328125 is 1/524288) reads exactly.
 bool parseDecimal(const QString& t, Rational& out) {
   int i = 0;
   bool neg = false;
   if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) neg = t[i++] == u'-';
-  std::int64_t n = 0, d = 1;
+  constexpr __int128 kLimit = static_cast<__int128>(1) << 120;
+  __int128 n = 0, d = 1;
   bool point = false, digit = false;
   for (; i < t.size(); ++i) {
     const QChar c = t[i];
@@ -113,14 +139,23 @@ bool parseDecimal(const QString& t, Rational& out) {
       point = true;
     } else if (c >= u'0' && c <= u'9') {
       digit = true;
-      n = checkedAdd(checkedMul(n, 10), c.unicode() - u'0');
-      if (point) d = checkedMul(d, 10);
+      n = n * 10 + (c.unicode() - u'0');
+      if (point) d *= 10;
+      if (n >= kLimit || d >= kLimit) throw EngineError{kOutOfRange};
     } else {
       return false;
     }
   }
   if (!digit) return false;
-  out = Rational(neg ? -n : n, d);
+  __int128 a = n, b = d;
+  while (b != 0) {
+    const __int128 r = a % b;
+    a = b;
+    b = r;
+  }
+  if (a > 1) n /= a, d /= a;
+  if (n > INT64_MAX || d > INT64_MAX) throw EngineError{kOutOfRange};
+  out = Rational(static_cast<std::int64_t>(neg ? -n : n), static_cast<std::int64_t>(d));
   return true;
 }
 }  // namespace

@@ -32,7 +32,7 @@ const Case kCases[] = {
     {"closing bracket before the opening one", ")1+2(\r", "\r\n括号不完整！"},
     {"closing square bracket first", "]1+2[\r", "\r\n括号不完整！"},
     {"closing bracket first in an equation", ")x+2(=3\r", " 括号不完整！"},
-    {"nested parentheses", "((1+2)*3)\r", "\r\n括号不完整！"},
+    {"nested parentheses", "((1+2)*3)\r", "\r\n=9"},
     {"a number in brackets", "(5)*3\r", "\r\n=15"},
     {"a negative number in brackets", "(-3)*2\r", "\r\n=-6"},
     {"a leading minus inside a bracket", "3(-x+2)=3\r", "\r\nx=1"},

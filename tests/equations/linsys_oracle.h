@@ -25,7 +25,8 @@ inline mpq_class decimal(const std::string& t) {
 }
 
 // A side or a line in the window's notation, worked out at given x and y: × and ÷ before ＋ and
-// －, a number before a letter or bracket multiplies it, a bar after a letter or bracket divides,
+// －, a number before a letter or bracket multiplies it (after "÷" a number and its letter are
+// one divisor: a÷bx is a÷(bx)), a bar after a letter or bracket divides,
 // a side or bracket may open with a sign, the ASCII "-" is a number's sign.
 class Oracle {
 public:
@@ -63,6 +64,12 @@ private:
       if (at(u'×') || at(u'÷')) {
         const QChar op = s_[pos_++];
         auto w = atom();
+        // a÷bx: the number and the letter after it are one term, the whole divisor.
+        while (w && op == u'÷' && (at(u'x') || at(u'y'))) {
+          const auto letter = atom();
+          if (!letter) return std::nullopt;
+          *w *= *letter;
+        }
         if (!w || (op == u'÷' && *w == 0)) return std::nullopt;
         if (op == u'×') *v *= *w;
         else *v /= *w;

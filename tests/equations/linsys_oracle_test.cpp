@@ -4,7 +4,7 @@
 // working holds at them; an equation or system is refused only when it has no one linear answer.
 // The generators write every form a pupil may type: a leading "－" on either side, x alone or in
 // brackets, a bar before and after a bracket, x or y in a divisor, equations that are not linear.
-#include "linsys_oracle.h"
+#include "linsys_generator.h"
 #include "equations/linsyswindow.h"
 
 #include <QRegularExpression>
@@ -22,65 +22,6 @@ using namespace oracle;
 
 
 // --- random numbers as a pupil types them ---------------------------------------------------------
-
-struct Num {
-  QString text;  // typed with ASCII keys
-  mpq_class value;
-};
-
-Num randomNumber(std::mt19937& rng, bool nonZero) {
-  std::uniform_int_distribution<int> kind(0, 5), small(nonZero ? 1 : 0, 12), den(2, 9), big(100, 999);
-  for (;;) {
-    Num n;
-    switch (kind(rng)) {
-      case 0:
-      case 1: {
-        const int v = small(rng);
-        n = {QString::number(v), mpq_class(v)};
-        break;
-      }
-      case 2: {
-        const int p = small(rng), q = den(rng);
-        mpq_class v(p, q);
-        v.canonicalize();
-        n = {QString("%1/%2").arg(p).arg(q), v};
-        break;
-      }
-      case 3: {
-        const int t = small(rng) * 5 + 5;  // 0.5, 1, 1.5 ... as tenths
-        mpq_class v(t, 10);
-        v.canonicalize();
-        n = {QString("%1.%2").arg(t / 10).arg(t % 10), v};
-        break;
-      }
-      case 4: {
-        const int v = big(rng);
-        n = {QString::number(v), mpq_class(v)};
-        break;
-      }
-      default: {
-        const int q = std::uniform_int_distribution<int>(1, 99)(rng);
-        mpq_class v(q, 100);
-        v.canonicalize();
-        n = {QString("0.%1").arg(q, 2, 10, QChar('0')), v};
-        break;
-      }
-    }
-    if (!nonZero || n.value != 0) return n;
-  }
-}
-
-QString typed(const QString& ascii) {
-  QString out;
-  for (const QChar c : ascii) {
-    if (c == u'+') out += u'＋';
-    else if (c == u'-') out += u'－';
-    else if (c == u'*') out += u'×';
-    else if (c == u'\\') out += u'÷';
-    else out += c;
-  }
-  return out;
-}
 
 // A random line: terms joined by + and -, a term a product or quotient of numbers or groups.
 QString randomLine(std::mt19937& rng) {
@@ -148,32 +89,6 @@ TEST(LinsysOracle, NumericLinesKeepTheirValueStepByStep) {
 
 // --- one equation in x -----------------------------------------------------------------------------
 
-
-// A term or a side: the keys that type it and its exact function.
-struct Piece {
-  QString text;
-  Fn fn;
-};
-
-Num wholeNumber(std::mt19937& rng) {
-  const int v = std::uniform_int_distribution<int>(1, 12)(rng);
-  return {QString::number(v), mpq_class(v)};
-}
-// x ± B, as typed inside a bracket.
-Piece xPlus(std::mt19937& rng) {
-  const Num b = randomNumber(rng, true);
-  const bool minus = std::uniform_int_distribution<int>(0, 1)(rng);
-  return {"x" + QString(minus ? "-" : "+") + b.text, add(xFn(), constant(b.value), minus ? -1 : 1)};
-}
-// A numeric group P ± Q that is not 0.
-Piece numericGroup(std::mt19937& rng) {
-  for (;;) {
-    const Num p = wholeNumber(rng), q = wholeNumber(rng);
-    const bool minus = std::uniform_int_distribution<int>(0, 1)(rng);
-    const mpq_class v = minus ? mpq_class(p.value - q.value) : mpq_class(p.value + q.value);
-    if (v != 0) return {"(" + p.text + (minus ? "-" : "+") + q.text + ")", constant(v)};
-  }
-}
 
 // A first-degree term as a pupil types it.
 Piece linearTerm(std::mt19937& rng) {
@@ -286,48 +201,6 @@ Piece nonLinearLeft(std::mt19937& rng, Piece& right) {
     default: {  // (x ± B)(x ± D)
       const Piece g = xPlus(rng), h = xPlus(rng);
       return {"(" + g.text + ")*(" + h.text + ")", mul(g.fn, h.fn)};
-    }
-  }
-}
-
-// The one answer of L = R when it has one: the numerator of L − R in lowest terms is of first
-// degree and no divisor met is 0 at its root.  `degreeOut` is that numerator's degree.
-std::optional<mpq_class> oneAnswer(const Fn& l, const Fn& r, int& degreeOut) {
-  const Fn f = add(l, r, -1);
-  Poly num = f.num;
-  if (!num.empty()) {
-    Poly reduced;
-    remainder(num, gcd(num, f.den), &reduced);
-    num = reduced;
-  }
-  degreeOut = degree(num);
-  if (degreeOut != 1) return std::nullopt;
-  const mpq_class root = -num[0] / num[1];
-  for (const Poly& d : f.divisors)
-    if (valueAt(d, root) == 0) return std::nullopt;
-  return root;
-}
-
-// Every step line after the first holds at x (and y): each of its "=" parts has one value.
-void expectStepsHold(const QString& working, const mpq_class& x, const std::optional<mpq_class>& y,
-                     const QString& trace) {
-  const QStringList lines = working.split("\r\n");
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (!line.contains(u'=') || line.contains(u'∣') || line.contains("是方程组的解")) continue;
-    const QStringList parts = line.split(u'=');
-    // A line that opens with "=" goes on with the working of y's value.
-    std::optional<mpq_class> first = line.startsWith(u'=') ? y : std::nullopt;
-    for (qsizetype k = 0; k < parts.size(); ++k) {
-      const QString& part = parts[k];
-      if (k == 0 && part.isEmpty() && first) continue;
-      const auto v = Oracle(part, x, y).run();
-      if (!v) {
-        ADD_FAILURE() << trace.toStdString() << "\nunreadable step " << line.toStdString();
-        return;
-      }
-      if (!first) first = v;
-      EXPECT_EQ(*v, *first) << trace.toStdString() << "\nstep " << line.toStdString();
     }
   }
 }

@@ -1,0 +1,105 @@
+// The cases a teacher found in the linear-system window, each with the whole transcript that Enter
+// leaves after a cleared window, and the working that g shows read line by line: an answer or a
+// message for what the input is, never a working line that is no equation.
+#include "linsys_generator.h"
+#include "equations/linsyswindow.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::eq {
+namespace {
+
+struct Case {
+  const char* what;
+  const char* keys;  // '\r' between the two equations of a system
+  const char* shows;  // the transcript after Enter
+};
+
+#define SYSTEM(first, second, x, y) \
+  "     ∣ " first "\r\n     ∣ " second "\r\n     \r\n     ∣ x=" x " \r\n     ∣ y=" y "\r\n       是方程组的解！"
+
+const Case kCases[] = {
+    // A first equation not of first degree in y is refused before any working.
+    {"y times y", "x+y*y=2\rx-y=0", "x＋y×y=2   此方程不是一元一次方程！"},
+    {"y times y, two integer solutions", "x+y*y=19\rx+y=7", "x＋y×y=19   此方程不是一元一次方程！"},
+    {"y times y with y", "x+2y*y-y=6\rx+y=6", "x＋2y×y－y=6   此方程不是一元一次方程！"},
+    {"y times a bracket with y", "x+y(y+1)=7\rx=5", "x＋y(y＋1)=7   此方程不是一元一次方程！"},
+    {"a second equation with y times y", "x+y=3\rx*y-y*y+x=3",
+     "     ∣ x＋y=3\r\n     ∣ x×y－y×y＋x=3\r\nx×y－y×y＋x=3   此方程不是一元一次方程！"},
+    // y cancels in the first equation: x from it, y from the second.
+    {"0y", "x+0y=3\rx+y=5", SYSTEM("x＋0y=3", "x＋y=5", "3", "2")},
+    {"y on both sides", "3x+y=y+4.7\rx*6-y\\2=8", SYSTEM("3x＋y=y＋4.7", "x×6－y÷2=8", "47/30", "2.8")},
+    {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
+    // A number group before the square bracket that holds x.
+    {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
+    {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
+    {"group plus a square bracket", "(1+2)+[x+1]=6", "(1＋2)＋[x＋1]=6\r\nx=2"},
+    // Number groups inside it.
+    {"two groups in the square bracket", "[(x+1)+(1+1)+(1+1)]=14", "[(x＋1)＋(1＋1)＋(1＋1)]=14\r\nx=9"},
+    {"a factor and two groups in it", "6+[9(x-2)-(2+1)-(2+3)]=3", "6＋[9(x－2)－(2＋1)－(2＋3)]=3\r\nx=23/9"},
+    // A negative group after "－" as the factor of an x bracket.
+    {"minus a negative group times a bracket", "5-(1-3)(x+1)=x", "5－(1－3)(x＋1)=x\r\nx=-7"},
+    {"the same with 2×x", "2-(3-4)(2*x+3)=x+4", "2－(3－4)(2×x＋3)=x＋4\r\nx=-1"},
+    {"a leading minus before the group", "-(1-3)[x+1]=x+5", "－(1－3)[x＋1]=x＋5\r\nx=3"},
+    // a÷bx is a÷(bx).
+    {"8÷2x", "8\\2x=1", "8÷2x=1\r\nx=4"},
+    {"7÷7x", "7\\7x=6", "7÷7x=6\r\nx=1/6"},
+    {"a fraction before x after ÷", "4\\2/3x=3", "4÷2/3x=3\r\nx=2"},
+    // Roots whose decimal is long.
+    {"2^19 x = 1", "524288x=1", "524288x=1\r\nx=0.0000019073486328125"},
+    {"2^20 x = 3", "1048576x=3", "1048576x=3\r\nx=0.00000286102294921875"},
+    {"the largest whole number over x", "9223372036854775807/x=8", "9223372036854775807/x=8\r\nx=1152921504606846975.875"},
+    {"a system near the end of the range", "x+y=4611686018427387904\rx-y=3037000499",
+     SYSTEM("x＋y=4611686018427387904", "x－y=3037000499", "2305843010732194201.5", "2305843007695193702.5")},
+    // A divisor that is 0.
+    {"x÷0", "x\\0=3", "x÷0=3  除数为零！"},
+    {"x÷(2－2)", "x\\(2-2)=3", "x÷(2－2)=3  除数为零！"},
+    {"a square bracket ÷0", "[x+5]\\0=6", "[x＋5]÷0=6  除数为零！"},
+    // A number beyond the exact range in a first equation.
+    {"a coefficient of y beyond the range", "x+10000000000000000000y=1",
+     "x＋10000000000000000000y=1  数值太大，无法计算！"},
+    // Two signs in a row are refused before any working.
+    {"plus minus", "x+-6=10", "x＋－6=10  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"minus minus", "x--2=26", "x－－2=26  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // Nested parentheses.
+    {"a bracket in a bracket", "((x+1))=3", "((x＋1))=3\r\nx=2"},
+    {"a product in a bracket", "(2(x+1)+3)=9", "(2(x＋1)＋3)=9\r\nx=2"},
+    {"a bracket in a bracket in a line", "((1+2)*3)", "((1＋2)×3)\r\n=9"},
+    {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+};
+
+TEST(LinsysCases, EachCaseItsAnswerOrItsMessage) {
+  for (const Case& c : kCases) {
+    const QString keys = QString::fromUtf8(c.keys);
+    二元一次方程器 w;
+    w.key(u'c');
+    w.type(keys + "\r");
+    EXPECT_EQ(w.screenText, QString::fromUtf8(c.shows)) << c.what << "\n" << w.screenText.toStdString();
+    // The working: every line after the typed one is a whole equation, or a message.
+    二元一次方程器 g;
+    g.key(u'c');
+    g.type(keys + "g");
+    oracle::expectWholeLines(g.screenText, keys);
+    // A refusal of one equation stands right after it: no working line before the message.
+    if (!keys.contains(u'\r') && w.screenText.endsWith(u'！')) {
+      EXPECT_FALSE(g.screenText.contains("\r\n")) << c.what << "\n" << g.screenText.toStdString();
+    }
+  }
+}
+
+// The engine reports a refusal as a value; the words are only what the transcript shows.
+TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
+  QString screen = "x÷0=3";
+  ls::Engine engine(screen);
+  EXPECT_FALSE(engine.solve("x÷0=3"));
+  EXPECT_EQ(engine.refusal(), ls::Refusal::DivisorZero);
+  EXPECT_EQ(screen, "x÷0=3" + ls::refusalText(ls::Refusal::DivisorZero));
+  screen.clear();
+  EXPECT_TRUE(engine.solve("2x＋3=7"));
+  EXPECT_FALSE(engine.refusal().has_value());
+  EXPECT_EQ(ls::refusalText(ls::Refusal::SystemNoSolution), "  此方程组无解！");
+  EXPECT_EQ(ls::refusalText(ls::Refusal::NoSystem), " 此方程不能组成二元一次方程! ");
+}
+
+}  // namespace
+}  // namespace kv::eq
