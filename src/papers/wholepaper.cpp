@@ -268,8 +268,10 @@ PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, co
   return yejgbj(w, rnd, mode);
 }
 
+int paperKeyDecimals(NumberMode mode) { return isWhole(mode) ? 0 : 5; }
+
 std::optional<KeyAnswer> keyAnswer(const QString& expr, NumberMode mode) {
-  const auto r = exactRounding(expr.trimmed(), isWhole(mode) ? 0 : 5);
+  const auto r = exactRounding(expr.trimmed(), paperKeyDecimals(mode));
   if (!r) return std::nullopt;
   return KeyAnswer{r->plain, r->exact, readBack(r->plain)};
 }

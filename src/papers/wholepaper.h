@@ -89,10 +89,13 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode);
 // The whole paper into w (docText and w.paper); the window's box is not touched.
 PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, const PaperItemGenerator& items);
 
+// The paper key's rounding: to the unit in whole-number mode, to five decimals in every other.
+int paperKeyDecimals(NumberMode mode);
+
 // The answer of an item of sections 一 to 四 as the key writes it, decided on the exact value of
-// its evaluable text (a double would cut 0.565625 to 0.56562): whole-number mode to the unit,
-// other modes to five decimals, halves away from zero, trailing zeros dropped, "0" before the
-// point.  Nothing when the text cannot be evaluated.
+// its evaluable text (a double would cut 0.565625 to 0.56562): rounded to paperKeyDecimals,
+// halves away from zero, trailing zeros dropped, "0" before the point.  Nothing when the text
+// cannot be evaluated.
 struct KeyAnswer {
   QString text;         // "0.66667"
   bool exact = false;   // the text is the value itself: "=" before it, otherwise "≈"
