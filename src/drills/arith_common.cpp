@@ -67,7 +67,7 @@ void runTwoDrawDrill(const TwoDrawDrill& d, 自动出题& w, Ports& p) {
   w.closeProblems(ProblemClose::P1);
   if (!p.dlg.askOkCancel(d.prompt)) return;
   w.beginKey();
-  for (int i = 1; i <= d.items; ++i) w.append(d.keyCell(w, i, whole));
+  for (int i = 1; i <= d.items; ++i) w.append(d.keyCell(w, i, whole, d.keyWidth));
   w.closeKey(d.keyClose);
 }
 

@@ -46,18 +46,22 @@ inline const QString kSimplifyHeading = QStringLiteral("简便计算下面各题
 // ---- Shape 1: two drawing loops, one problem cell and one key cell per item -------------------
 // Heading, reseed, A for every item, line break, B for every item, the problem cells, P1, the
 // question, and on OK the key cells and the key's closing order.
+// Every drill writes its table with designated initializers (.problemWidth = 25, .keyWidth = 17),
+// so that no width is known by its place in the list.
 struct TwoDrawDrill {
   QString heading;
   QString prompt;
-  int items;
+  int items = 0;
   std::function<ItemValue(bool whole, RandomSource& rnd)> drawA;  // into itemNum1
   std::function<ItemValue(bool whole, RandomSource& rnd)> drawB;  // into itemNum2
   // Computes what the problem needs, stores the problem text in itemText1(i) and returns it.
   std::function<QString(自动出题& w, int i, bool whole)> problem;
-  int problemWidth;
-  // The whole key cell of item i, blanks included.
-  std::function<QString(自动出题& w, int i, bool whole)> keyCell;
-  KeyClose keyClose;
+  // The problem cell: the problem padded to this many characters.
+  int problemWidth = 0;
+  // The whole key cell of item i, blanks included, its blanks counted by keyWidth.
+  std::function<QString(自动出题& w, int i, bool whole, int keyWidth)> keyCell;
+  int keyWidth = 0;
+  KeyClose keyClose = KeyClose::K1;
 };
 void runTwoDrawDrill(const TwoDrawDrill& drill, 自动出题& w, Ports& p);
 // The problem "x sign y tail" of item i, x from itemNum[first] and y from itemNum1, stored in

@@ -52,12 +52,32 @@ ItemValue decimalFormatted(const ItemValue& x, bool whole, int decimals) {
 ItemValue distance(const ItemValue& x, const ItemValue& y) { return x.number() < y.number() ? sub(y, x) : sub(x, y); }
 
 using Text = std::function<QString(const 自动出题& w, int i, bool whole)>;
-EquationForm form(int k, int eqWidth, int keyWidth, int answerWidth, Text equation, Text solution) {
-  return EquationForm{k, k + 5, eqWidth, keyWidth, answerWidth, std::move(equation), std::move(solution)};
+// The three widths of a two-step form, each by its name at the drill.
+struct FormWidths {
+  int equation;  // the problem list
+  int key;       // the equation repeated in the key
+  int answer;    // the solution after it
+};
+// Two-step equations keep the equation of form k in itemText(k) and its solution in itemText(k+5).
+EquationForm form(int k, FormWidths widths, Text equation, Text solution) {
+  return EquationForm{.equationArray = k,
+                      .answerArray = k + 5,
+                      .equationWidth = widths.equation,
+                      .keyWidth = widths.key,
+                      .answerWidth = widths.answer,
+                      .equation = std::move(equation),
+                      .solution = std::move(solution)};
 }
-// One-step equations keep the equation of group g in itemText(2g-1) and its key in itemText(2g).
-EquationForm group(int g, int keyWidth, Text equation, Text solution) {
-  return EquationForm{2 * g - 1, 2 * g, 16, 16, keyWidth, std::move(equation), std::move(solution)};
+// One-step equations keep the equation of group g in itemText(2g-1) and its key in itemText(2g);
+// their equations take 16 characters in the problem list and in the key.
+EquationForm group(int g, int answerWidth, Text equation, Text solution) {
+  return EquationForm{.equationArray = 2 * g - 1,
+                      .answerArray = 2 * g,
+                      .equationWidth = 16,
+                      .keyWidth = 16,
+                      .answerWidth = answerWidth,
+                      .equation = std::move(equation),
+                      .solution = std::move(solution)};
 }
 Text number(int k) {
   return [k](const 自动出题& w, int i, bool) { return t(w, k, i); };
@@ -93,43 +113,49 @@ Text equals(std::vector<Piece> left, Op op, int a, int b) {
 
 void liqyt_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, drawSum,
-      {group(1, 15, says({2, kPlus, kX, kEquals, 3}), number(1))},
-      KeyClose::K2};
+      .items = 7,
+      .drawItem = drawSum,
+      .forms = {group(1, 15, says({2, kPlus, kX, kEquals, 3}), number(1))},
+      .keyClose = KeyClose::K2,
+  };
   runEquationDrill(drill, w, p);
 }
 
 void uiqet_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7, drawSum,
-      {group(1, 16, says({3, kMinus, kX, kEquals, 2}), number(1)),
-       group(2, 16, says({kX, kMinus, 2, kEquals, 1}), number(3))},
-      KeyClose::K1};
+      .items = 7,
+      .drawItem = drawSum,
+      .forms = {group(1, 16, says({3, kMinus, kX, kEquals, 2}), number(1)),
+                group(2, 16, says({kX, kMinus, 2, kEquals, 1}), number(3))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 
 void tiqyt_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        // c is kept as the product's text.
-        return drawOneStep(w, i, whole, rnd, factorOperand,
-                           [](const ItemValue& a, const ItemValue& b) { return ItemValue(mul(a, b).text()); });
-      },
-      {group(1, 16, says({2, kTimes, kX, kEquals, 3}), number(1))},
-      KeyClose::K2};
+      .items = 7,
+      .drawItem =
+          [](自动出题& w, int i, bool whole, RandomSource& rnd) {
+            // c is kept as the product's text.
+            return drawOneStep(w, i, whole, rnd, factorOperand,
+                               [](const ItemValue& a, const ItemValue& b) { return ItemValue(mul(a, b).text()); });
+          },
+      .forms = {group(1, 16, says({2, kTimes, kX, kEquals, 3}), number(1))},
+      .keyClose = KeyClose::K2,
+  };
   runEquationDrill(drill, w, p);
 }
 
 void biqyt_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      7,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        return drawOneStep(w, i, whole, rnd, divisionOperand, mul);
-      },
-      {group(1, 16, says({3, kDivide, kX, kEquals, 2}), number(1)),
-       group(2, 16, says({kX, kDivide, 2, kEquals, 1}), number(3))},
-      KeyClose::K1};
+      .items = 7,
+      .drawItem = [](自动出题& w, int i, bool whole,
+                     RandomSource& rnd) { return drawOneStep(w, i, whole, rnd, divisionOperand, mul); },
+      .forms = {group(1, 16, says({3, kDivide, kX, kEquals, 2}), number(1)),
+                group(2, 16, says({kX, kDivide, 2, kEquals, 1}), number(3))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 
@@ -138,18 +164,24 @@ void biqyt_Click(自动出题& w, Ports& p) {
 
 void itqyt1_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      5,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        for (int k = 1; k <= 3; ++k) w.itemNum[k][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
-        w.itemNum[4][i] = mul(v(w, 2, i), v(w, 3, i));  // m = b·c
-        w.itemNum[5][i] = add(v(w, 1, i), v(w, 2, i));  // s = a + b
-        return true;
-      },
-      {form(1, 23, 23, 24, equals({1, kTimes, 4, kDivide, kX}, mul, 1, 2), number(3)),
-       form(2, 23, 23, 24, equals({4, kDivide, 2, kTimes, kX}, mul, 1, 3), number(1)),
-       form(3, 24, 24, 24, equals({5, kMinus, 2, kPlus, kX}, add, 1, 3), number(3)),
-       form(4, 24, 24, 24, equals({3, kPlus, 5, kMinus, kX}, add, 2, 3), number(1))},
-      KeyClose::K1};
+      .items = 5,
+      .drawItem =
+          [](自动出题& w, int i, bool whole, RandomSource& rnd) {
+            for (int k = 1; k <= 3; ++k) w.itemNum[k][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
+            w.itemNum[4][i] = mul(v(w, 2, i), v(w, 3, i));  // m = b·c
+            w.itemNum[5][i] = add(v(w, 1, i), v(w, 2, i));  // s = a + b
+            return true;
+          },
+      .forms = {form(1, {.equation = 23, .key = 23, .answer = 24}, equals({1, kTimes, 4, kDivide, kX}, mul, 1, 2),
+                     number(3)),
+                form(2, {.equation = 23, .key = 23, .answer = 24}, equals({4, kDivide, 2, kTimes, kX}, mul, 1, 3),
+                     number(1)),
+                form(3, {.equation = 24, .key = 24, .answer = 24}, equals({5, kMinus, 2, kPlus, kX}, add, 1, 3),
+                     number(3)),
+                form(4, {.equation = 24, .key = 24, .answer = 24}, equals({3, kPlus, 5, kMinus, kX}, add, 2, 3),
+                     number(1))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 
@@ -157,32 +189,38 @@ void itqyt2_Click(自动出题& w, Ports& p) {
   // Form 3 subtracts whichever way keeps its right side from going negative.
   static auto aBelowD = [](const 自动出题& w, int i) { return v(w, 1, i).number() < v(w, 4, i).number(); };
   static const EquationDrill drill{
-      5,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        w.itemNum[1][i] = twoStepDraw(whole, rnd, 900, 100, 10.0f);
-        w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
-        w.itemNum[3][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
-        w.itemNum[4][i] = mul(v(w, 2, i), v(w, 3, i));  // d = b·c
-        return true;
-      },
-      {form(1, 23, 24, 24, equals({1, kPlus, 2, kTimes, kX}, add, 1, 4), number(3)),
-       form(2, 23, 24, 24, equals({1, kPlus, 4, kDivide, kX}, add, 1, 3), number(2)),
-       form(3, 22, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              const QString z = fixedValue(distance(v(w, 4, i), v(w, 1, i)), 2);
-              return aBelowD(w, i) ? joinText({t(w, 2, i), kTimes, t(w, 3, i), kMinus, kX, kEquals, z})
-                                   : joinText({t(w, 1, i), kMinus, t(w, 2, i), kTimes, kX, kEquals, z});
-            },
-            [](const 自动出题& w, int i, bool) { return aBelowD(w, i) ? t(w, 1, i) : t(w, 3, i); }),
-       form(4, 22, 23, 24,
-            [](const 自动出题& w, int i, bool whole) {
-              // y = a − b read back with two places: the double difference alone can carry binary
-              // noise into its 15th digit (10.1 − 9.3 would read 0.799999999999999).
-              const ItemValue y = decimalReadBack(sub(v(w, 1, i), v(w, 2, i)), whole, 2);
-              return joinText({t(w, 1, i), kMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
-            },
-            number(3))},
-      KeyClose::K1};
+      .items = 5,
+      .drawItem =
+          [](自动出题& w, int i, bool whole, RandomSource& rnd) {
+            w.itemNum[1][i] = twoStepDraw(whole, rnd, 900, 100, 10.0f);
+            w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
+            w.itemNum[3][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
+            w.itemNum[4][i] = mul(v(w, 2, i), v(w, 3, i));  // d = b·c
+            return true;
+          },
+      .forms = {form(1, {.equation = 23, .key = 24, .answer = 24}, equals({1, kPlus, 2, kTimes, kX}, add, 1, 4),
+                     number(3)),
+                form(2, {.equation = 23, .key = 24, .answer = 24}, equals({1, kPlus, 4, kDivide, kX}, add, 1, 3),
+                     number(2)),
+                form(
+                    3, {.equation = 22, .key = 23, .answer = 24},
+                    [](const 自动出题& w, int i, bool) {
+                      const QString z = fixedValue(distance(v(w, 4, i), v(w, 1, i)), 2);
+                      return aBelowD(w, i) ? joinText({t(w, 2, i), kTimes, t(w, 3, i), kMinus, kX, kEquals, z})
+                                           : joinText({t(w, 1, i), kMinus, t(w, 2, i), kTimes, kX, kEquals, z});
+                    },
+                    [](const 自动出题& w, int i, bool) { return aBelowD(w, i) ? t(w, 1, i) : t(w, 3, i); }),
+                form(
+                    4, {.equation = 22, .key = 23, .answer = 24},
+                    [](const 自动出题& w, int i, bool whole) {
+                      // y = a − b read back with two places: the double difference alone can carry binary
+                      // noise into its 15th digit (10.1 − 9.3 would read 0.799999999999999).
+                      const ItemValue y = decimalReadBack(sub(v(w, 1, i), v(w, 2, i)), whole, 2);
+                      return joinText({t(w, 1, i), kMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
+                    },
+                    number(3))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 
@@ -190,73 +228,86 @@ void itqyt3_Click(自动出题& w, Ports& p) {
   static auto eAboveA = [](const 自动出题& w, int i) { return v(w, 5, i).number() > v(w, 1, i).number(); };
   static auto aAboveB = [](const 自动出题& w, int i) { return v(w, 1, i).number() > v(w, 2, i).number(); };
   static const EquationDrill drill{
-      5,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);    // b
-        w.itemNum[3][i] = twoStepDraw(whole, rnd, 40, 10, 10.0f);    // c
-        w.itemNum[1][i] = twoStepDraw(whole, rnd, 900, 100, 100.0f); // a
-        const ItemValue& a = v(w, 1, i);
-        w.itemNum[5][i] = decimalReadBack(mul(v(w, 2, i), v(w, 3, i)), whole, 4);  // e = b·c
-        w.itemNum[6][i] = decimalFormatted(distance(a, v(w, 5, i)), whole, 2);    // f = |a − e|
-        w.itemNum[7][i] = add(a, v(w, 5, i));                                      // g = a + e
-        w.itemNum[8][i] = add(v(w, 2, i), v(w, 3, i));                             // h = b + c
-        return true;
-      },
-      {form(1, 23, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              const QString j = mul(add(v(w, 1, i), v(w, 2, i)), v(w, 3, i)).text();
-              return joinText({QStringLiteral("("), t(w, 1, i), QStringLiteral("+X)"), kTimes, t(w, 3, i), kEquals, j});
-            },
-            number(2)),
-       form(2, 23, 24, 24,
-            [](const 自动出题& w, int i, bool) {
-              const QString tail = kDivide + t(w, 2, i) + kEquals + t(w, 3, i);
-              return eAboveA(w, i) ? joinText({QStringLiteral("("), t(w, 6, i), QStringLiteral("+X)"), tail})
-                                   : joinText({QStringLiteral("(X-"), t(w, 6, i), QStringLiteral(")"), tail});
-            },
-            number(1)),
-       form(3, 22, 23, 24,
-            [](const 自动出题& w, int i, bool) {
-              const bool ab = aAboveB(w, i);
-              const ItemValue& first = v(w, ab ? 1 : 2, i);
-              const QString k3 = fixedValue(mul(distance(v(w, 1, i), v(w, 2, i)), v(w, 3, i)), 3);
-              return joinText({QStringLiteral("("), first.text(), QStringLiteral("－X)"), kTimes, t(w, 3, i), kEquals, k3});
-            },
-            [](const 自动出题& w, int i, bool) { return aAboveB(w, i) ? t(w, 2, i) : t(w, 1, i); }),
-       form(4, 22, 23, 24, says({QStringLiteral("("), 7, QStringLiteral("－X)"), kDivide, 3, kEquals, 2}), number(1)),
-       form(5, 22, 23, 24, says({5, kDivide, QStringLiteral("("), 8, QStringLiteral("－X)"), kEquals, 2}), number(2))},
-      KeyClose::K1};
+      .items = 5,
+      .drawItem =
+          [](自动出题& w, int i, bool whole, RandomSource& rnd) {
+            w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);     // b
+            w.itemNum[3][i] = twoStepDraw(whole, rnd, 40, 10, 10.0f);     // c
+            w.itemNum[1][i] = twoStepDraw(whole, rnd, 900, 100, 100.0f);  // a
+            const ItemValue& a = v(w, 1, i);
+            w.itemNum[5][i] = decimalReadBack(mul(v(w, 2, i), v(w, 3, i)), whole, 4);  // e = b·c
+            w.itemNum[6][i] = decimalFormatted(distance(a, v(w, 5, i)), whole, 2);     // f = |a − e|
+            w.itemNum[7][i] = add(a, v(w, 5, i));                                      // g = a + e
+            w.itemNum[8][i] = add(v(w, 2, i), v(w, 3, i));                             // h = b + c
+            return true;
+          },
+      .forms = {form(
+                    1, {.equation = 23, .key = 24, .answer = 24},
+                    [](const 自动出题& w, int i, bool) {
+                      const QString j = mul(add(v(w, 1, i), v(w, 2, i)), v(w, 3, i)).text();
+                      return joinText(
+                          {QStringLiteral("("), t(w, 1, i), QStringLiteral("+X)"), kTimes, t(w, 3, i), kEquals, j});
+                    },
+                    number(2)),
+                form(
+                    2, {.equation = 23, .key = 24, .answer = 24},
+                    [](const 自动出题& w, int i, bool) {
+                      const QString tail = kDivide + t(w, 2, i) + kEquals + t(w, 3, i);
+                      return eAboveA(w, i) ? joinText({QStringLiteral("("), t(w, 6, i), QStringLiteral("+X)"), tail})
+                                           : joinText({QStringLiteral("(X-"), t(w, 6, i), QStringLiteral(")"), tail});
+                    },
+                    number(1)),
+                form(
+                    3, {.equation = 22, .key = 23, .answer = 24},
+                    [](const 自动出题& w, int i, bool) {
+                      const bool ab = aAboveB(w, i);
+                      const ItemValue& first = v(w, ab ? 1 : 2, i);
+                      const QString k3 = fixedValue(mul(distance(v(w, 1, i), v(w, 2, i)), v(w, 3, i)), 3);
+                      return joinText(
+                          {QStringLiteral("("), first.text(), QStringLiteral("－X)"), kTimes, t(w, 3, i), kEquals, k3});
+                    },
+                    [](const 自动出题& w, int i, bool) { return aAboveB(w, i) ? t(w, 2, i) : t(w, 1, i); }),
+                form(4, {.equation = 22, .key = 23, .answer = 24},
+                     says({QStringLiteral("("), 7, QStringLiteral("－X)"), kDivide, 3, kEquals, 2}), number(1)),
+                form(5, {.equation = 22, .key = 23, .answer = 24},
+                     says({5, kDivide, QStringLiteral("("), 8, QStringLiteral("－X)"), kEquals, 2}), number(2))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 
 void itqyt4_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
-      5,
-      [](自动出题& w, int i, bool whole, RandomSource& rnd) {
-        w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);  // b
-        // c equal to b would make form 2 read 0 = 0, true for every X: such a c is drawn again.
-        const bool drawn = redrawUntil([&] {
-          w.itemNum[3][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
-          return v(w, 3, i).number() != v(w, 2, i).number();
-        });
-        if (!drawn) return false;
-        w.itemNum[1][i] = whole ? wholeDraw(rnd, 8, 2) : ItemValue(readBackDraw(rnd, 90, 10, 10.0f, 2));  // n
-        const ItemValue& n = v(w, 1, i);
-        w.itemNum[5][i] = decimalReadBack(add(v(w, 2, i), v(w, 3, i)), whole, 2);        // s = b + c
-        w.itemNum[6][i] = decimalFormatted(distance(v(w, 3, i), v(w, 2, i)), whole, 2);  // t = |c − b|
-        w.itemNum[7][i] = decimalReadBack(mul(n, v(w, 5, i)), whole, 2);                 // v = n·s
-        w.itemNum[8][i] = decimalReadBack(mul(n, v(w, 6, i)), whole, 2);                 // w = n·t
-        return true;
-      },
-      {form(1, 23, 23, 23, says({2, kX, kWidePlus, 3, kX, kEquals, 7}), number(1)),
-       form(2, 23, 23, 23,
-            [](const 自动出题& w, int i, bool) {
-              const bool bAbove = v(w, 2, i).number() > v(w, 3, i).number();
-              const QString big = t(w, bAbove ? 2 : 3, i), small = t(w, bAbove ? 3 : 2, i);
-              return joinText({big, kX, kMinus, small, kX, kEquals, t(w, 8, i)});
-            },
-            number(1))},
-      KeyClose::K1};
+      .items = 5,
+      .drawItem =
+          [](自动出题& w, int i, bool whole, RandomSource& rnd) {
+            w.itemNum[2][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);  // b
+            // c equal to b would make form 2 read 0 = 0, true for every X: such a c is drawn again.
+            const bool drawn = redrawUntil([&] {
+              w.itemNum[3][i] = twoStepDraw(whole, rnd, 90, 10, 10.0f);
+              return v(w, 3, i).number() != v(w, 2, i).number();
+            });
+            if (!drawn) return false;
+            w.itemNum[1][i] = whole ? wholeDraw(rnd, 8, 2) : ItemValue(readBackDraw(rnd, 90, 10, 10.0f, 2));  // n
+            const ItemValue& n = v(w, 1, i);
+            w.itemNum[5][i] = decimalReadBack(add(v(w, 2, i), v(w, 3, i)), whole, 2);        // s = b + c
+            w.itemNum[6][i] = decimalFormatted(distance(v(w, 3, i), v(w, 2, i)), whole, 2);  // t = |c − b|
+            w.itemNum[7][i] = decimalReadBack(mul(n, v(w, 5, i)), whole, 2);                 // v = n·s
+            w.itemNum[8][i] = decimalReadBack(mul(n, v(w, 6, i)), whole, 2);                 // w = n·t
+            return true;
+          },
+      .forms = {form(1, {.equation = 23, .key = 23, .answer = 23}, says({2, kX, kWidePlus, 3, kX, kEquals, 7}),
+                     number(1)),
+                form(
+                    2, {.equation = 23, .key = 23, .answer = 23},
+                    [](const 自动出题& w, int i, bool) {
+                      const bool bAbove = v(w, 2, i).number() > v(w, 3, i).number();
+                      const QString big = t(w, bAbove ? 2 : 3, i), small = t(w, bAbove ? 3 : 2, i);
+                      return joinText({big, kX, kMinus, small, kX, kEquals, t(w, 8, i)});
+                    },
+                    number(1))},
+      .keyClose = KeyClose::K1,
+  };
   runEquationDrill(drill, w, p);
 }
 

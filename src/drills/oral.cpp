@@ -61,57 +61,74 @@ ItemValue wholeSingle(long long v) { return ItemValue(static_cast<float>(v)); }
 
 void likt_Click(自动出题& w, Ports& p) {
   static const OralDrill d{
-      [](RandomSource& r, bool whole) {
-        return whole ? wholeSingle(draw(r, 8, 2) * 10000) : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
-      },
-      [](RandomSource& r, bool whole) { return wholeSingle(whole ? draw(r, 90, 10) * 1000 : draw(r, 90, 10)); },
+      .drawA =
+          [](RandomSource& r, bool whole) {
+            return whole ? wholeSingle(draw(r, 8, 2) * 10000)
+                         : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
+          },
+      .drawB = [](RandomSource& r,
+                  bool whole) { return wholeSingle(whole ? draw(r, 90, 10) * 1000 : draw(r, 90, 10)); },
       // Single plus single stays single; a double operand makes the sum double.
-      [](const ItemValue& a, const ItemValue& b, bool whole) {
-        return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.number() + b.single());
-      },
-      kPlus, false,
-      [](const 自动出题&, int, const QString& text) { return 21 - textWidth(text); },
-      [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
-      [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
-      ProblemClose::P2};
+      .compute =
+          [](const ItemValue& a, const ItemValue& b, bool whole) {
+            return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.number() + b.single());
+          },
+      .sign = kPlus,
+      .minuendFirst = false,
+      .problemBlanks = [](const 自动出题&, int, const QString& text) { return 21 - textWidth(text); },
+      .answer = [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
+      .keyBlanks = [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
+      .problemClose = ProblemClose::P2,
+  };
   runOralDrill(w, p, d);
 }
 
 void uikt_Click(自动出题& w, Ports& p) {
   static const OralDrill d{
-      [](RandomSource& r, bool whole) { return wholeSingle(whole ? draw(r, 8, 2) * 10000 : draw(r, 8, 2)); },
-      [](RandomSource& r, bool whole) {
-        return whole ? wholeSingle(draw(r, 90, 10) * 1000) : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
-      },
-      [](const ItemValue& a, const ItemValue& b, bool whole) {
-        return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
-      },
-      kMinus, true,
-      [](const 自动出题& w, int i, const QString& text) { return 29 - w.itemNum[2][i].length() - textWidth(text); },
-      [](const 自动出题& w, int i) { return w.itemNum[2][i]; },
-      [](const 自动出题& w, int i) { return 18 - w.itemNum[3][i].length(); },
-      ProblemClose::P1};
+      .drawA = [](RandomSource& r, bool whole) { return wholeSingle(whole ? draw(r, 8, 2) * 10000 : draw(r, 8, 2)); },
+      .drawB =
+          [](RandomSource& r, bool whole) {
+            return whole ? wholeSingle(draw(r, 90, 10) * 1000)
+                         : ItemValue(readBackQuotient(draw(r, 900, 100), 100.0f, 2));
+          },
+      .compute =
+          [](const ItemValue& a, const ItemValue& b, bool whole) {
+            return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
+          },
+      .sign = kMinus,
+      .minuendFirst = true,
+      .problemBlanks = [](const 自动出题& w, int i,
+                          const QString& text) { return 29 - w.itemNum[2][i].length() - textWidth(text); },
+      .answer = [](const 自动出题& w, int i) { return w.itemNum[2][i]; },
+      .keyBlanks = [](const 自动出题& w, int i) { return 18 - w.itemNum[3][i].length(); },
+      .problemClose = ProblemClose::P1,
+  };
   runOralDrill(w, p, d);
 }
 
 void tikt_Click(自动出题& w, Ports& p) {
   static const OralDrill d{
-      [](RandomSource& r, bool whole) {
-        return whole ? wholeSingle(draw(r, 8, 2) * 10) : ItemValue(formattedQuotient(draw(r, 8, 2), 10.0f, 1));
-      },
-      [](RandomSource& r, bool whole) {
-        return whole ? wholeSingle(draw(r, 90, 10) * 10) : ItemValue(formattedQuotient(draw(r, 90, 10), 10.0f, 1));
-      },
+      .drawA =
+          [](RandomSource& r, bool whole) {
+            return whole ? wholeSingle(draw(r, 8, 2) * 10) : ItemValue(formattedQuotient(draw(r, 8, 2), 10.0f, 1));
+          },
+      .drawB =
+          [](RandomSource& r, bool whole) {
+            return whole ? wholeSingle(draw(r, 90, 10) * 10) : ItemValue(formattedQuotient(draw(r, 90, 10), 10.0f, 1));
+          },
       // Single times single is single; text operands are read as doubles.
-      [](const ItemValue& a, const ItemValue& b, bool whole) {
-        return ItemValue(whole ? readBack(fixedTextSingle(a.single() * b.single(), 2))
-                               : roundThrough(a.number() * b.number(), 2));
-      },
-      kTimes, false,
-      [](const 自动出题&, int, const QString& text) { return 20 - textWidth(text); },
-      [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
-      [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
-      ProblemClose::P1};
+      .compute =
+          [](const ItemValue& a, const ItemValue& b, bool whole) {
+            return ItemValue(whole ? readBack(fixedTextSingle(a.single() * b.single(), 2))
+                                   : roundThrough(a.number() * b.number(), 2));
+          },
+      .sign = kTimes,
+      .minuendFirst = false,
+      .problemBlanks = [](const 自动出题&, int, const QString& text) { return 20 - textWidth(text); },
+      .answer = [](const 自动出题& w, int i) { return w.itemNum[3][i]; },
+      .keyBlanks = [](const 自动出题& w, int i) { return 13 - w.itemNum[3][i].length(); },
+      .problemClose = ProblemClose::P1,
+  };
   runOralDrill(w, p, d);
 }
 

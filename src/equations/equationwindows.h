@@ -71,6 +71,10 @@ public:
   一元二次方程器() : EquationWindow(WindowKind::Quadratic, {true, false, true}) {}
   static 一元二次方程器& defaultWindow();
 
+  // Solves the typed equation "left=right" (the = key): prints it, moves the right side to the
+  // left and prints the steps of simplifying it, then, when only x², x and a number remain with x²
+  // kept, the roots (one, two real, or two complex ones "x1=…+…i"); otherwise "不是一元二次方程!".
+  // An engine error leaves the surface as far as it got (the caller reports it).
   void Qeyytk(const QString& eq);
 
 protected:
@@ -87,7 +91,15 @@ public:
   一元一次方程器() : EquationWindow(WindowKind::Linear, {false, true, true}) {}
   static 一元一次方程器& defaultWindow();
 
+  // Solves the typed equation "left=right" (the = key): prints it, moves the right side to the
+  // left and prints the steps of simplifying it, then the answer lines: for a·x+b=0 the root as a
+  // quotient and as an exact number, for a quadratic the roots (with the formula where it has
+  // three terms), "无解方程!" where there is none.  A side that comes out as nothing leaves the
+  // entered line alone on the surface.
   void Qeyytk(const QString& eq);
+  // Solves the typed proportion "a:b=c:d" or "a/b=c/d" (the = key on a proportion): prints the
+  // cross product a×d=b×c; where x stands alone in one plain member, isolates it and prints its
+  // value; otherwise solves the cross product step by step, a root that makes b or d 0 being none.
   void Qexxwg(const QString& eq);
   static bool isProportion(const QString& line);
 

@@ -81,9 +81,9 @@ struct Element {
   }
 };
 
-}  // namespace
-
-CellPlacement placeCell(const GridCell& cell, int i, double pxPerTwip, const TextWidth& width) {
+// The elements of row i: each sign shown and each fraction with its shown numbers or its bar, at
+// the places the design gives them.
+std::vector<Element> rowElements(const GridCell& cell, int i, double pxPerTwip, const TextWidth& width) {
   const auto px = [pxPerTwip](double twips) { return twips * pxPerTwip; };
   const auto shown = [&cell](Lbl l) { return cell[l].visible && !cell[l].caption.isEmpty(); };
   std::vector<Element> row;
@@ -115,7 +115,12 @@ CellPlacement placeCell(const GridCell& cell, int i, double pxPerTwip, const Tex
       }
     if (!e.labels.empty() || e.bar) row.push_back(e);
   }
+  return row;
+}
 
+// Keeps the row inside its column and its texts apart: signs move a little, then texts shrink.
+void fitRow(std::vector<Element>& row, int i, double pxPerTwip) {
+  const auto px = [pxPerTwip](double twips) { return twips * pxPerTwip; };
   // The row stays inside its column: the left one ends before the divider, the right one begins
   // after it and ends at the grid's edge.
   const double gap = px(kGapTwips), overhang = px(kBarOverhangTwips);
@@ -141,7 +146,6 @@ CellPlacement placeCell(const GridCell& cell, int i, double pxPerTwip, const Tex
       Element& b = row[k + 1];
       double overlap = a.right(overhang) + gap - b.left(overhang);
       if (overlap <= 0.01) continue;
-      if (overlap <= 0.01) continue;
       Element& wider = a.textWidth() >= b.textWidth() ? a : b;
       Element& other = &wider == &a ? b : a;
       const double before = wider.scale;
@@ -157,6 +161,16 @@ CellPlacement placeCell(const GridCell& cell, int i, double pxPerTwip, const Tex
     }
     if (!changed) break;
   }
+}
+
+}  // namespace
+
+CellPlacement placeCell(const GridCell& cell, int i, double pxPerTwip, const TextWidth& width) {
+  const auto px = [pxPerTwip](double twips) { return twips * pxPerTwip; };
+  std::vector<Element> row = rowElements(cell, i, pxPerTwip, width);
+  fitRow(row, i, pxPerTwip);
+  const double gap = px(kGapTwips), overhang = px(kBarOverhangTwips);
+  const bool leftColumn = i % 2 == 0;
 
   CellPlacement out;
   const int base = kRowBase[i / 2];

@@ -109,6 +109,11 @@ std::size_t evaluableSlot(int k) {
 
 const QString& evaluableText(const ItemSlots& items, int k) { return items.expr[evaluableSlot(k)]; }
 
+std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k) {
+  // Strict: a zero divisor is a fault, never a value over 0.
+  return woyt(evaluableText(items, k), FractionMode::Strict);
+}
+
 QString fractionItemCell(int k, const ItemSlots& items) {
   if (k < 1 || k > kFractionItemKinds) return {};
   const QString& printed = k <= 60 ? items.expr[static_cast<size_t>(k)] : items.shown[static_cast<size_t>(k)];

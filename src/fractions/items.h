@@ -8,8 +8,10 @@
 // (fractionItemCell below) after the call.
 #include "core/itemslots.h"
 #include "core/random.h"
+#include "fractions/fraction.h"
 
 #include <QString>
+#include <expected>
 
 namespace kv {
 
@@ -54,6 +56,10 @@ int ebio(int n);
 std::size_t evaluableSlot(int k);
 // The text that item k is evaluated from (items.expr at evaluableSlot(k)).
 const QString& evaluableText(const ItemSlots& items, int k);
+// The key value of item k, the fraction paper's and the exam's alike: the exact value of its
+// evaluable text in lowest terms, a whole number without "/1"; a fault where the text cannot be
+// evaluated (a zero divisor, a value too large).
+std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k);
 
 // The text the paper prints for item k: its cell (the item's printed text, expr for 1 to 60,
 // shown for 61 to 100, padded to 82 characters; nothing when that text is empty), and for kinds

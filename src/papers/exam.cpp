@@ -266,7 +266,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
   for (std::size_t e = 0; e <= static_cast<std::size_t>(kItemCount); ++e) {
     const int v = items.order[e];
     if (v < 1 || v > kItemCount) continue;
-    const auto answer = fractionpaper::itemKeyValue(items, v);
+    const auto answer = itemKeyValue(items, v);
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
     if (answer && !answer->isEmpty()) items.value[static_cast<std::size_t>(v)] = *answer;
   }

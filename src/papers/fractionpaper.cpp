@@ -30,22 +30,17 @@ void yejgbj(分数试卷& w, RandomSource& rnd) {
   const std::vector<int> drawn = drawDistinctProblems(rnd, problems, kBankSize);
   for (int p = 1; p <= problems; ++p) {
     const int n = p <= static_cast<int>(drawn.size()) ? drawn[static_cast<std::size_t>(p - 1)] : 0;
-    w.drawnProblems[static_cast<std::size_t>(p - 1)] = n;
+    w.paper.drawnProblems[static_cast<std::size_t>(p - 1)] = n;
     w.docText += QString::number(p) + bankProblemText(n) + CRLF;
   }
 }
 
 PaperResult composePaper(分数试卷& w, RandomSource& rnd, const FractionItemGenerator& items) {
-  SectionBuilder b(w.itemState.items, &w.docText, fractionPaperLayout(), rnd);
-  const ItemGenerator gen = [&](int k) { return items && items(k, w.itemState, rnd); };
+  SectionBuilder b(w.paper.itemState.items, &w.docText, fractionPaperLayout(), rnd);
+  const ItemGenerator gen = [&](int k) { return items && items(k, w.paper.itemState, rnd); };
   if (auto r = b.sectionsOneToFive(gen); !r) return r;
   yejgbj(w, rnd);
   return {};
-}
-
-std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k) {
-  // Strict: a zero divisor is a fault, never a value over 0.
-  return woyt(evaluableText(items, k), FractionMode::Strict);
 }
 
 namespace {
@@ -58,7 +53,7 @@ KeyValue keyValueOf(const std::expected<QString, FractionFault>& v) {
 KeyValue keyValue(const QString& expr) { return keyValueOf(woyt(expr, FractionMode::Strict)); }
 
 void composeKey(分数试卷& w) {
-  ItemSlots& s = w.itemState.items;
+  ItemSlots& s = w.paper.itemState.items;
   w.docText = blanks(16) + QStringLiteral("编号:") + CRLF + QStringLiteral("参考答案：") + CRLF;
   for (int p = 0; p <= kItemCount; ++p) {
     const int k = s.order[static_cast<std::size_t>(p)];
@@ -82,7 +77,7 @@ void composeKey(分数试卷& w) {
   w.docText += paperSection(6).title + QStringLiteral("：");
   for (int i = 0; i < paperSection(6).items; ++i) {
     w.docText += CRLF;
-    const int n = w.drawnProblems[static_cast<std::size_t>(i)];
+    const int n = w.paper.drawnProblems[static_cast<std::size_t>(i)];
     if (n >= 1 && n <= kBankSize) w.docText += QString::number(i + 1) + QStringLiteral("、") + bankAnswerText(n);
   }
 }
@@ -92,15 +87,13 @@ void composeKey(分数试卷& w) {
 void bmjg_Click(分数试卷& w, FractionPaperPorts& p) {
   // Built on a copy, so that a paper that cannot be finished leaves the window as it was.
   分数试卷 next;
-  next.itemState = w.itemState;
-  next.drawnProblems = w.drawnProblems;
+  next.paper = w.paper;
   if (auto r = fractionpaper::composePaper(next, p.rnd, p.items); !r) {
     p.dlg.message(paperFaultText(r.error()), kProgramTitle);
     return;
   }
+  w.paper = std::move(next.paper);
   w.docText = std::move(next.docText);
-  w.itemState = std::move(next.itemState);
-  w.drawnProblems = next.drawnProblems;
   w.showDoc();
 }
 

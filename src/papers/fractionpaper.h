@@ -18,13 +18,19 @@ namespace kv {
 // Item generator of the paper: writes the slots of item k (1..100), false when it gave up.
 using FractionItemGenerator = std::function<bool(int k, FractionItemState& st, RandomSource& rnd)>;
 
-class 分数试卷 : public DocumentText {
-public:
+// What a paper leaves in its window beside its text, for the key and the next paper.  试卷 builds
+// a whole new one and moves it in whole, so a field added here can never be left behind.
+struct FractionPaper {
   // The item slots (with the operand texts the generators share).
   FractionItemState itemState;
   // drawnProblems[i]: the bank number printed at position i + 1 of section 六; 0 before the first
   // paper.  Element 10 is never written.
   std::array<int, 11> drawnProblems{};
+};
+
+class 分数试卷 : public DocumentText {
+public:
+  FractionPaper paper;
 
   static 分数试卷& defaultWindow();
 };
@@ -43,14 +49,10 @@ void yfth_Click(分数试卷& w, FractionPaperPorts& p);
 namespace fractionpaper {
 
 // Section 六: ten line breaks, the heading, and ten distinct bank problems, their numbers kept
-// in drawnProblems for the key.
+// in paper.drawnProblems for the key.
 void yejgbj(分数试卷& w, RandomSource& rnd);
-// The whole paper into w; the window's box is not touched.
+// The whole paper into w (docText and w.paper); the window's box is not touched.
 PaperResult composePaper(分数试卷& w, RandomSource& rnd, const FractionItemGenerator& items);
-// The key value of fraction item k of the slots, the paper's and the exam's alike: the exact
-// value of its evaluable text (evaluableText) in lowest terms, a whole number without "/1";
-// a fault where the text cannot be evaluated (a zero divisor, a value too large).
-std::expected<QString, FractionFault> itemKeyValue(const ItemSlots& items, int k);
 // The value the key writes for an evaluable text: the exact value in lowest terms, or, where the
 // text cannot be evaluated, the reason in words.
 struct KeyValue {

@@ -7,8 +7,8 @@
 //
 // Typical use (the fraction paper; the exam passes no document and examLayout()):
 //
-//   SectionBuilder b(state.itemState.items, &state.docText, fractionPaperLayout(), rnd);
-//   auto done = b.sectionsOneToFive([&](int k) { return fractionItem(k, state.itemState, rnd, FractionItemWindow::Paper); });
+//   SectionBuilder b(state.paper.itemState.items, &state.docText, fractionPaperLayout(), rnd);
+//   auto done = b.sectionsOneToFive([&](int k) { return fractionItem(k, state.paper.itemState, rnd, FractionItemWindow::Paper); });
 //
 // Afterwards the slots' order holds, block by block, the order in which the items were generated:
 // elements 20b+1 .. 20b+20 the item numbers of section b+1, 0 where none was drawn.

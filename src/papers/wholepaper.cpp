@@ -25,12 +25,12 @@ namespace {
 BuilderMode builderMode(NumberMode m) { return {isWhole(m), isDecimalExact(m)}; }
 
 BuilderFields fieldsOf(试卷出题& w) {
-  return BuilderFields{w.docText, w.builder.itemShown[0], w.builder.itemExpr[0], w.builder.paperNum7[0],
-                       w.builder.itemValue[0]};
+  return BuilderFields{w.docText, w.paper.builder.itemShown[0], w.paper.builder.itemExpr[0], w.paper.builder.paperNum7[0],
+                       w.paper.builder.itemValue[0]};
 }
 
 ItemValue& arg(试卷出题& w, int position, int i) {
-  return w.paperArgSlots[static_cast<std::size_t>(position)][static_cast<std::size_t>(i)];
+  return w.paper.paperArgSlots[static_cast<std::size_t>(position)][static_cast<std::size_t>(i)];
 }
 
 // The sixteen numbers of problem i as the builders take them, the kind in position 11.
@@ -83,7 +83,7 @@ bool sectionThreeAccepts(const QString& expr, NumberMode mode) {
 }
 
 PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int attemptCap) {
-  ItemSlots& s = w.itemSlots;
+  ItemSlots& s = w.paper.itemSlots;
   const PaperSection& three = paperSection(3);
   w.docText += CRLF + CRLF + sectionHeading(3, HeadingBrackets::Ascii);
   rnd.reseed();
@@ -157,8 +157,8 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
         arg(w, 7, i) = sum;
         arg(w, 8, i) = diff;
         arg(w, 13, i) = cdSum;
-        w.diffTextAB[static_cast<std::size_t>(i)] = differenceText(a, b);
-        w.diffTextCD[static_cast<std::size_t>(i)] = differenceText(c, d);
+        w.paper.diffTextAB[static_cast<std::size_t>(i)] = differenceText(a, b);
+        w.paper.diffTextCD[static_cast<std::size_t>(i)] = differenceText(c, d);
         return true;
       }
       double a = tenth(rnd, 89, 11), b = tenth(rnd, 89, 11), d = tenth(rnd, 89, 11), c = tenth(rnd, 89, 11);
@@ -173,12 +173,12 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
       arg(w, 7, i) = a + b;
       arg(w, 8, i) = std::fabs(a - b);
       arg(w, 13, i) = cdSum;
-      w.diffTextAB[static_cast<std::size_t>(i)] = differenceText(static_cast<float>(a), static_cast<float>(b));
-      w.diffTextCD[static_cast<std::size_t>(i)] = differenceText(static_cast<float>(c), static_cast<float>(d));
+      w.paper.diffTextAB[static_cast<std::size_t>(i)] = differenceText(static_cast<float>(a), static_cast<float>(b));
+      w.paper.diffTextCD[static_cast<std::size_t>(i)] = differenceText(static_cast<float>(c), static_cast<float>(d));
       return true;
     });
     if (!drawn) return std::unexpected(PaperFault::RedrawCap);
-    w.itemSlots.order[static_cast<std::size_t>(i)] = i;
+    w.paper.itemSlots.order[static_cast<std::size_t>(i)] = i;
   }
   w.docText += CRLF;
 
@@ -200,9 +200,9 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     const WordArgs a = problemArgs(w, i, kind);
     w.docText += numberPrefix(five.placeOf(i));
     appendSentence(f, sentence);
-    w.itemSlots.expr[static_cast<std::size_t>(i)] =
-        verbalSolution(f, a, kind - paper::kVerbalOffset, w.diffTextCD[static_cast<std::size_t>(i)],
-                       w.diffTextAB[static_cast<std::size_t>(i)], builderMode(mode))
+    w.paper.itemSlots.expr[static_cast<std::size_t>(i)] =
+        verbalSolution(f, a, kind - paper::kVerbalOffset, w.paper.diffTextCD[static_cast<std::size_t>(i)],
+                       w.paper.diffTextAB[static_cast<std::size_t>(i)], builderMode(mode))
             .text();
   }
   return {};
@@ -234,7 +234,7 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
                {15, e}, {16, f}})
         arg(w, pos, i) = v;
     }
-    w.itemSlots.order[static_cast<std::size_t>(i)] = i;
+    w.paper.itemSlots.order[static_cast<std::size_t>(i)] = i;
   }
   w.docText += CRLF;
 
@@ -252,7 +252,7 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     });
     if (!drawn) return std::unexpected(PaperFault::RedrawCap);
     kinds.push_back(kind);
-    w.itemSlots.expr[static_cast<std::size_t>(i)] = line;
+    w.paper.itemSlots.expr[static_cast<std::size_t>(i)] = line;
     w.docText += numberPrefix(six.placeOf(i));
     appendSentence(fields, wordSentence(problemArgs(w, i, kind), true));
   }
@@ -260,8 +260,8 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
 }
 
 PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, const PaperItemGenerator& items) {
-  SectionBuilder b(w.itemSlots, &w.docText, wholePaperLayout(), rnd);
-  const ItemGenerator gen = [&](int k) { return items && items(k, w.itemSlots, rnd, mode); };
+  SectionBuilder b(w.paper.itemSlots, &w.docText, wholePaperLayout(), rnd);
+  const ItemGenerator gen = [&](int k) { return items && items(k, w.paper.itemSlots, rnd, mode); };
   if (auto r = b.gtbj(gen); !r) return r;
   if (auto r = b.ktbj(gen); !r) return r;
   if (auto r = eaytbj(w, rnd, mode); !r) return r;
@@ -270,15 +270,17 @@ PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, co
   return yejgbj(w, rnd, mode);
 }
 
+int paperKeyDecimals(NumberMode mode) { return isWhole(mode) ? 0 : 5; }
+
 std::optional<KeyAnswer> keyAnswer(const QString& expr, NumberMode mode) {
-  const auto r = exactRounding(expr.trimmed(), isWhole(mode) ? 0 : 5);
+  const auto r = exactRounding(expr.trimmed(), paperKeyDecimals(mode));
   if (!r) return std::nullopt;
   return KeyAnswer{r->plain, r->exact, readBack(r->plain)};
 }
 
 void composeKey(试卷出题& w) {
-  ItemSlots& s = w.itemSlots;
-  const NumberMode mode = w.paperMode.value_or(NumberMode::Other);
+  ItemSlots& s = w.paper.itemSlots;
+  const NumberMode mode = w.paper.paperMode.value_or(NumberMode::Other);
   w.docText = blanks(16) + QStringLiteral("编号:") + CRLF + QStringLiteral("参考答案：") + CRLF;
   for (std::size_t p = 0; p < s.order.size(); ++p) {
     const int v = s.order[p];
@@ -316,20 +318,14 @@ void composeKey(试卷出题& w) {
 void bmjg_Click(试卷出题& w, PaperPorts& p) {
   // Built on a copy, so that a paper that cannot be finished leaves the window as it was.
   试卷出题 next;
-  next.itemSlots = w.itemSlots;
-  next.paperArgSlots = w.paperArgSlots;
-  next.builder = w.builder;
+  next.paper = w.paper;
   if (auto r = wholepaper::composePaper(next, p.rnd, p.mode, p.items); !r) {
     p.dlg.message(paperFaultText(r.error()), kProgramTitle);
     return;
   }
+  next.paper.paperMode = p.mode;
+  w.paper = std::move(next.paper);
   w.docText = std::move(next.docText);
-  w.itemSlots = std::move(next.itemSlots);
-  w.paperArgSlots = std::move(next.paperArgSlots);
-  w.diffTextAB = std::move(next.diffTextAB);
-  w.diffTextCD = std::move(next.diffTextCD);
-  w.builder = std::move(next.builder);
-  w.paperMode = p.mode;
   w.showDoc();
 }
 

@@ -21,8 +21,9 @@ namespace kv {
 // Item generator of the paper: writes shown[k] and expr[k] of item k (1..80), false when it gave up.
 using PaperItemGenerator = std::function<bool(int k, ItemSlots& itemSlots, RandomSource& rnd, NumberMode mode)>;
 
-class 试卷出题 : public DocumentText {
-public:
+// What a paper leaves in its window beside its text, for the key and the next paper.  试卷 builds
+// a whole new one and moves it in whole, so a field added here can never be left behind.
+struct WholePaper {
   // Items 1..80 as the generators and section 三 wrote them; items 81..100 keep their solution
   // lines in expr.  order[1..80] is the order of the items of sections 一 to 四 on the paper;
   // order[81..100] holds the item's own number once section 五 or 六 made it (never 0, so that
@@ -37,6 +38,11 @@ public:
   PaperBuilderState builder;
   // The number mode the last paper was drawn in; its key is rounded by it.
   std::optional<NumberMode> paperMode;
+};
+
+class 试卷出题 : public DocumentText {
+public:
+  WholePaper paper;
 
   static 试卷出题& defaultWindow();
 };
@@ -80,13 +86,16 @@ PaperResult eaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode, int atte
 PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode);
 PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode);
 
-// The whole paper into w (docText, slots, numbers); the window's box is not touched.
+// The whole paper into w (docText and w.paper); the window's box is not touched.
 PaperResult composePaper(试卷出题& w, RandomSource& rnd, NumberMode mode, const PaperItemGenerator& items);
 
+// The paper key's rounding: to the unit in whole-number mode, to five decimals in every other.
+int paperKeyDecimals(NumberMode mode);
+
 // The answer of an item of sections 一 to 四 as the key writes it, decided on the exact value of
-// its evaluable text (a double would cut 0.565625 to 0.56562): whole-number mode to the unit,
-// other modes to five decimals, halves away from zero, trailing zeros dropped, "0" before the
-// point.  Nothing when the text cannot be evaluated.
+// its evaluable text (a double would cut 0.565625 to 0.56562): rounded to paperKeyDecimals,
+// halves away from zero, trailing zeros dropped, "0" before the point.  Nothing when the text
+// cannot be evaluated.
 struct KeyAnswer {
   QString text;         // "0.66667"
   bool exact = false;   // the text is the value itself: "=" before it, otherwise "≈"

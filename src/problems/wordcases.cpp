@@ -99,7 +99,7 @@ bool isPositive(const QString& exact) {
 
 // Above 0, and still so when written with two decimals (0.004 would read 0.00).
 bool readsAboveZero(const QString& exact) {
-  const auto r = exactRounding(exact, 2);
+  const auto r = exactRounding(exact, kTailDecimals);
   return isPositive(exact) && r && r->fixed != QStringLiteral("0.00");
 }
 
@@ -403,14 +403,14 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
     QString operator()(long long x) const { return intText(x); }
   };
   struct Fixed2 {
-    QString operator()(float x) const { return fixedTextSingle(x, 2); }
-    QString operator()(double x) const { return fixedText(x, 2); }
-    QString operator()(long long x) const { return fixedText(static_cast<double>(x), 2); }
+    QString operator()(float x) const { return fixedTextSingle(x, kTailDecimals); }
+    QString operator()(double x) const { return fixedText(x, kTailDecimals); }
+    QString operator()(long long x) const { return fixedText(static_cast<double>(x), kTailDecimals); }
   };
   const QString text = std::visit(Writer{}, value);
   const double r = evaluate(text).value;
   t.evaluated = r;
-  t.evaluatedText = fixedText(r, 2);
+  t.evaluatedText = fixedText(r, kTailDecimals);
   // A "大约" answer is a whole number in either mode.
   if (mode.whole || wholeEstimate) {
     const double asDouble = std::visit([](auto x) { return static_cast<double>(x); }, value);
@@ -419,8 +419,8 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
     if (const QString e = sizeOf(exactValue, takeAbsolute); !e.isEmpty()) {
       if (!wholeEstimate) {
         // The number written from the exact value: a single's text may lie a digit beside it.
-        const auto x = exactRounding(e, 2);
-        const auto digits = exactSignificantText(e, 7);
+        const auto x = exactRounding(e, kTailDecimals);
+        const auto digits = exactSignificantText(e, kTailSignificantDigits);
         if (x && digits) written = x->belowOne ? x->fixed : *digits;
       }
       const auto diff = exactSign(e + QStringLiteral("-(") + written + QStringLiteral(")"));
@@ -432,12 +432,13 @@ TailResult solutionTail(const QString& formula, const std::optional<ResultNumber
   // Decimal mode decides "=" or "≈", and rounds a half, on the exact value the formula shows:
   // the single or double of a value such as (7.6+4.8)×6 lies just beside 74.4.
   if (const QString e = sizeOf(exactValue, takeAbsolute); !e.isEmpty()) {
-    if (const auto x = exactRounding(e, 2)) {
+    if (const auto x = exactRounding(e, kTailDecimals)) {
       t.evaluatedText = x->fixed;
       t.line = formula + x->resultText(true);
       return t;
     }
   }
+  // Without an exact value: the evaluated double, to the same two decimals.
   t.line = formula + roundedResultText(r);
   return t;
 }

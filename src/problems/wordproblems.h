@@ -94,6 +94,11 @@ void largerFirst(T& a, T& b, T& c, T& d) {
   if (c < d) std::swap(c, d);
 }
 
+// The solution line's rounding: decimal mode, and whole-number mode below 1, write the result
+// with two decimals; whole-number mode otherwise keeps seven significant digits.
+inline constexpr int kTailDecimals = 2;
+inline constexpr int kTailSignificantDigits = 7;
+
 // What the tail produces: the solution line, the evaluated number and its "0.00" text.
 struct TailResult {
   QString line;
@@ -103,8 +108,8 @@ struct TailResult {
 // Word problems take the absolute value first; verbal problems keep the sign.
 // `exactValue`, when given, is the value as an arithmetic text of decimals (CaseOutcome::exactValue
 // with its slots written out): the result is then written from it, "=" only where the written
-// number is that value.  Decimal mode rounds to two decimals; whole-number mode keeps seven
-// significant digits (two decimals below 1); a `wholeEstimate` is the case's whole number in both.
+// number is that value.  Decimal mode rounds to kTailDecimals; whole-number mode keeps
+// kTailSignificantDigits (kTailDecimals below 1); a `wholeEstimate` is the case's whole number in both.
 TailResult solutionTail(const QString& formula, const std::optional<ResultNumber>& v, bool takeAbsolute,
                         const BuilderMode& mode, const QString& exactValue = {}, bool wholeEstimate = false);
 

@@ -9,21 +9,6 @@ namespace {
 
 const QString kTimes = QStringLiteral(" ×");
 
-ItemTexts item54(Draws& d) {
-  const long long a = d(9, 1);
-  const long long b = d(9, 1);
-  const long long c = d(9, 1);
-  const QString e = scaledIn(d.whole, 10 - b, 1).text();
-  return product(cat({num(a), num(c), num(b), kTimes, num(a), num(c), e}));
-}
-
-ItemTexts item55(Draws& d) {
-  const QString a = d.scaled(9, 1, 1).text();
-  const long long b = d(9, 1);
-  const long long c = d(9, 1);
-  return product(cat({num(c), num(b), a, kTimes, num(c), num(10 - b), a}));
-}
-
 // Items 56 and 57: 71..79 times a number just above or below 100.
 ItemTexts nearHundred(bool above, Draws& d) {
   const QString a = d.scaled(9, 71, 1).text();
@@ -124,10 +109,25 @@ ItemTexts item77(Draws& d) {
 
 }  // namespace
 
+ItemTexts sameHeadTailsToTen(Draws& d) {
+  const long long a = d(9, 1);
+  const long long b = d(9, 1);
+  const long long c = d(9, 1);
+  const QString e = scaledIn(d.whole, 10 - b, 1).text();
+  return product(cat({num(a), num(c), num(b), kTimes, num(a), num(c), e}));
+}
+
+ItemTexts sameEndsMiddlesToTen(Draws& d) {
+  const QString a = d.scaled(9, 1, 1).text();
+  const long long b = d(9, 1);
+  const long long c = d(9, 1);
+  return product(cat({num(c), num(b), a, kTimes, num(c), num(10 - b), a}));
+}
+
 ItemTexts drillSpecialFactor(int k, Draws& d) {
   switch (k) {
-    case 54: return item54(d);
-    case 55: return item55(d);
+    case 54: return sameHeadTailsToTen(d);
+    case 55: return sameEndsMiddlesToTen(d);
     case 56: return nearHundred(true, d);
     case 57: return nearHundred(false, d);
     case 58: return sameHundred(+1, +1, d);

@@ -12,9 +12,12 @@ namespace kv {
 
 using KeyFault = ExactFault;
 
+// The quick-calculation key's rounding: to a whole number in whole-number mode, to four decimals
+// in every other.
+int quickCalcKeyDecimals(NumberMode mode);
+
 // The value text of an evaluable item text (numbers, + - * /, parentheses, a sign after an
-// operator, blanks; the empty text is 0), rounded to a whole number in whole-number mode and to
-// four decimals otherwise, halves away from zero: no trailing zeros, no point for a whole value,
+// operator, blanks; the empty text is 0), rounded to quickCalcKeyDecimals, halves away from zero: no trailing zeros, no point for a whole value,
 // no "0" before the point below 1 (".25"), "-" when negative.  The other item windows use the
 // general form, exactRoundedText.
 std::expected<QString, KeyFault> keyValueText(const QString& expr, NumberMode mode);

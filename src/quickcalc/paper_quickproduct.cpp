@@ -38,21 +38,6 @@ ItemTexts item53(Draws& d) {
   return product(cat({num(b), a, kTimes, num(100 - b), a}));
 }
 
-ItemTexts item54(Draws& d) {
-  const long long a = d(9, 1);
-  const long long b = d(9, 1);
-  const QString c = scaledIn(d.whole, 10 - b, 1).text();
-  const long long dd = d(9, 1);
-  return product(cat({num(a), num(dd), num(b), kTimes, num(a), num(dd), c}));
-}
-
-ItemTexts item55(Draws& d) {
-  const QString a = d.scaled(9, 1, 1).text();
-  const long long b = d(9, 1);
-  const long long dd = d(9, 1);
-  return product(cat({num(dd), num(b), a, kTimes, num(dd), num(10 - b), a}));
-}
-
 ItemTexts item56(Draws& d, bool above) {
   const QString b = d.scaled(9, 71, 1).text();
   const long long a = d(9, 1);
@@ -75,8 +60,8 @@ ItemTexts paperQuickProduct(int k, Draws& d) {
   switch (k) {
     case 52: return item52(d);
     case 53: return item53(d);
-    case 54: return item54(d);
-    case 55: return item55(d);
+    case 54: return sameHeadTailsToTen(d);
+    case 55: return sameEndsMiddlesToTen(d);
     case 56: return item56(d, true);
     case 57: return item56(d, false);
     case 58: return nearHundreds(d, +1, +1);

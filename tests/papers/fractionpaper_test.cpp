@@ -41,7 +41,7 @@ TEST(FractionPaper, GoldenLayoutFromStubGenerators) {
   bmjg_Click(w, p);
   ASSERT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(w.boxText(), w.docText);
-  const ItemSlots& s = w.itemState.items;
+  const ItemSlots& s = w.paper.itemState.items;
 
   QString expected = paperHeaderLine() + CR + CR + "一、口算下面各题（20%）：" + CR;
   for (int k = 1; k <= 20; ++k) expected += padTo(QStringLiteral("%1/7＋1/7").arg(k), 82);
@@ -54,7 +54,7 @@ TEST(FractionPaper, GoldenLayoutFromStubGenerators) {
   expected += CR + CR + "五、列式计算下面各题（10%）：" + CR;
   for (int p5 = 81; p5 <= 90; ++p5) expected += padTo(s.shown[s.order[p5]], 82) + CR;
   expected += QString(CR).repeated(10) + "六、列式求解下面各题（10%）：" + CR;
-  for (int i = 0; i < 10; ++i) expected += QString::number(i + 1) + bankProblemText(w.drawnProblems[i]) + CR;
+  for (int i = 0; i < 10; ++i) expected += QString::number(i + 1) + bankProblemText(w.paper.drawnProblems[i]) + CR;
   EXPECT_EQ(w.docText, expected);
 
   // Blocks: permutations of 1..80, ten distinct numbers of 81..100, then zeros; undrawn items
@@ -74,11 +74,11 @@ TEST(FractionPaper, GoldenLayoutFromStubGenerators) {
     if (!five.count(k)) {
       EXPECT_TRUE(s.expr[k].isEmpty() && s.shown[k].isEmpty()) << k;
     }
-  const std::set<int> drawn(w.drawnProblems.begin(), w.drawnProblems.begin() + 10);
+  const std::set<int> drawn(w.paper.drawnProblems.begin(), w.paper.drawnProblems.begin() + 10);
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_GE(*drawn.begin(), 1);
   EXPECT_LE(*drawn.rbegin(), kBankSize);
-  EXPECT_EQ(w.drawnProblems[10], 0);
+  EXPECT_EQ(w.paper.drawnProblems[10], 0);
 }
 
 TEST(FractionPaperKey, BeforeAnyPaperItIsTheFrameAlone) {
@@ -93,11 +93,11 @@ TEST(FractionPaperKey, BeforeAnyPaperItIsTheFrameAlone) {
 
 TEST(FractionPaperKey, LinesByBlockWithTheBankAnswers) {
   分数试卷 w;
-  ItemSlots& s = w.itemState.items;
+  ItemSlots& s = w.paper.itemState.items;
   for (int p = 1; p <= 80; ++p) s.order[p] = p;
   for (int p = 81; p <= 90; ++p) s.order[p] = p + 10;  // items 91..100 in section 五
   for (int k = 1; k <= 100; ++k) {
-    FractionItemState& st = w.itemState;
+    FractionItemState& st = w.paper.itemState;
     test::ScriptedRandom r;
     stubItem(k, st, r);
   }
@@ -105,7 +105,7 @@ TEST(FractionPaperKey, LinesByBlockWithTheBankAnswers) {
   s.expr[3] = QStringLiteral("1÷(1/2－2/4)");                                   // a zero divisor
   s.value[3] = QStringLiteral("stale");
   s.expr[38].clear();  // no line, but a value from its evaluable form in 101
-  w.drawnProblems = {2, 166, 45, 1, 356, 24, 190, 52, 92, 191, 0};
+  w.paper.drawnProblems = {2, 166, 45, 1, 356, 24, 190, 52, 92, 191, 0};
 
   test::ScriptedRandom rnd;
   test::ScriptedDialogs dlg;
@@ -137,7 +137,7 @@ TEST(FractionPaperKey, LinesByBlockWithTheBankAnswers) {
   for (int k = 91; k <= 100; ++k) expected += s.expr[k] + "=" + QString::number(2 * k + 1) + "/2" + CR;
   expected += QStringLiteral("列式求解下面各题：");
   for (int i = 0; i < 10; ++i)
-    expected += CR + QString::number(i + 1) + "、" + bankAnswerText(w.drawnProblems[static_cast<std::size_t>(i)]);
+    expected += CR + QString::number(i + 1) + "、" + bankAnswerText(w.paper.drawnProblems[static_cast<std::size_t>(i)]);
   EXPECT_EQ(w.docText, expected);
   EXPECT_FALSE(w.docText.contains("/0"));
   EXPECT_TRUE(s.value[3].isEmpty()) << "no value is kept for an item that cannot be evaluated";
@@ -158,7 +158,7 @@ TEST(FractionPaperKey, NeverReadsTheEvaluableFormsOfAnEarlierPaper) {
   test::ScriptedDialogs dlg;
   FractionPaperPorts p{rnd, dlg, stubItem};
   bmjg_Click(w, p);
-  EXPECT_FALSE(w.itemState.items.expr[101].isEmpty());
+  EXPECT_FALSE(w.paper.itemState.items.expr[101].isEmpty());
   // A generator that writes no evaluable forms: 101..103 are empty after the paper.
   p.items = [](int k, FractionItemState& st, RandomSource& r) {
     const bool ok = stubItem(k, st, r);
@@ -166,7 +166,7 @@ TEST(FractionPaperKey, NeverReadsTheEvaluableFormsOfAnEarlierPaper) {
     return ok;
   };
   bmjg_Click(w, p);
-  for (int e = 101; e <= 103; ++e) EXPECT_TRUE(w.itemState.items.expr[e].isEmpty());
+  for (int e = 101; e <= 103; ++e) EXPECT_TRUE(w.paper.itemState.items.expr[e].isEmpty());
 }
 
 TEST(FractionPaperCommand, AGeneratorThatGivesUpLeavesTheWindowAsItWas) {
@@ -176,12 +176,12 @@ TEST(FractionPaperCommand, AGeneratorThatGivesUpLeavesTheWindowAsItWas) {
   FractionPaperPorts p{rnd, dlg, stubItem};
   bmjg_Click(w, p);
   const QString paper = w.docText;
-  const auto drawn = w.drawnProblems;
+  const auto drawn = w.paper.drawnProblems;
   p.items = [](int k, FractionItemState& st, RandomSource& r) { return k != 44 && stubItem(k, st, r); };
   bmjg_Click(w, p);
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(w.docText, paper);
-  EXPECT_EQ(w.drawnProblems, drawn);
+  EXPECT_EQ(w.paper.drawnProblems, drawn);
   EXPECT_EQ(w.boxText(), paper);
 }
 

@@ -84,14 +84,14 @@ TEST(PaperWindows, OpenFromTheMainMenuWithTheirMenusAndDrawInTheModeOfTheMenu) {
     const QString paper = box->toPlainText();
     EXPECT_TRUE(paper.startsWith(withLineFeeds(paperHeaderLine() + "\r\n\r\n一、口算下面各题")));
     if (c.mode) {
-      EXPECT_EQ(试卷出题::defaultWindow().paperMode, c.mode);
+      EXPECT_EQ(试卷出题::defaultWindow().paper.paperMode, c.mode);
       // Whole numbers in whole-number mode, tenths otherwise, as the first cell of 三 shows.
-      const ItemSlots& s = 试卷出题::defaultWindow().itemSlots;
+      const ItemSlots& s = 试卷出题::defaultWindow().paper.itemSlots;
       EXPECT_EQ(s.shown[s.order[41]].contains(u'.'), !isWhole(*c.mode));
       // The key keeps the paper's mode, whatever the menu sets meanwhile.
       numberMode() = *c.mode == NumberMode::Whole ? "小数" : "整数";
       trigger(w, QStringLiteral("yfth"));
-      EXPECT_EQ(试卷出题::defaultWindow().paperMode, c.mode);
+      EXPECT_EQ(试卷出题::defaultWindow().paper.paperMode, c.mode);
     } else {
       trigger(w, QStringLiteral("yfth"));
     }

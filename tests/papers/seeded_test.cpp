@@ -43,7 +43,7 @@ TEST_P(SeededWholePaper, EveryKeyAnswerIsTheItemsExactValueRounded) {
     const QString paper = w.docText;
     ASSERT_TRUE(runPaperCommand("yfth", w, rnd, dlg, mode));
     const QString key = w.docText;
-    const ItemSlots& s = w.itemSlots;
+    const ItemSlots& s = w.paper.itemSlots;
     for (int p = 1; p <= 80; ++p) {
       const int k = s.order[p];
       const QString& shown = s.shown[k];
@@ -81,7 +81,7 @@ TEST(SeededFractionPaper, EveryKeyValueIsTheItemsExactValue) {
     const QString paper = w.docText;
     ASSERT_TRUE(runFractionPaperCommand("yfth", w, rnd, dlg));
     const QString key = w.docText;
-    const ItemSlots& s = w.itemState.items;
+    const ItemSlots& s = w.paper.itemState.items;
     int lines = 0;
     for (int p = 1; p <= 90; ++p) {
       const int k = s.order[p];
@@ -107,7 +107,7 @@ TEST(SeededFractionPaper, EveryKeyValueIsTheItemsExactValue) {
     for (int p = 91; p <= 100; ++p) EXPECT_EQ(s.order[p], 0);
     QString tail = "列式求解下面各题：";
     for (int i = 0; i < 10; ++i) {
-      const int n = w.drawnProblems[i];
+      const int n = w.paper.drawnProblems[i];
       ASSERT_TRUE(n >= 1 && n <= kBankSize);
       EXPECT_TRUE(paper.contains("\r\n" + QString::number(i + 1) + bankProblemText(n) + "\r\n"));
       tail += "\r\n" + QString::number(i + 1) + "、" + bankAnswerText(n);

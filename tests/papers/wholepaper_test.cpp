@@ -66,7 +66,7 @@ TEST_P(WholePaper, GoldenLayoutFromStubGenerators) {
   bmjg_Click(w, p);
   ASSERT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(w.boxText(), w.docText);
-  const ItemSlots& s = w.itemSlots;
+  const ItemSlots& s = w.paper.itemSlots;
 
   for (int p1 = 1; p1 <= 20; ++p1) EXPECT_EQ(s.order[p1], 21 - p1);
   for (int p2 = 21; p2 <= 40; ++p2) EXPECT_EQ(s.order[p2], p2);
@@ -115,7 +115,7 @@ TEST_P(WholePaper, SectionsFiveAndSixDrawTheirNumbersByTheMode) {
     PaperPorts p{rnd, dlg, GetParam(), stubItem};
     bmjg_Click(w, p);
     ASSERT_TRUE(dlg.messages.isEmpty());
-    auto num = [&](int pos, int i) { return w.paperArgSlots[pos][i].number(); };
+    auto num = [&](int pos, int i) { return w.paper.paperArgSlots[pos][i].number(); };
     auto oneDecimal = [](double v) { return std::fabs(v * 10 - std::round(v * 10)) < 1e-9; };
     for (int i = 81; i <= 90; ++i) {
       const double a = num(1, i), b = num(2, i), c = num(3, i), d = num(4, i);
@@ -132,7 +132,7 @@ TEST_P(WholePaper, SectionsFiveAndSixDrawTheirNumbersByTheMode) {
         EXPECT_EQ(std::fmod(a + b, std::fabs(a - b)), 0);
         EXPECT_EQ(std::fmod(a + b, std::fabs(c - d)), 0);
       }
-      const QString& ab = w.diffTextAB[i];
+      const QString& ab = w.paper.diffTextAB[i];
       EXPECT_EQ(ab, differenceText(static_cast<float>(std::max(a, b)), static_cast<float>(std::min(a, b))));
     }
     for (int i = 91; i <= 100; ++i) {
@@ -148,7 +148,7 @@ TEST_P(WholePaper, SectionsFiveAndSixDrawTheirNumbersByTheMode) {
           EXPECT_TRUE(v >= 1.1 && v <= 9.9 && oneDecimal(v)) << v;
         }
       }
-      EXPECT_FALSE(w.itemSlots.expr[i].isEmpty());
+      EXPECT_FALSE(w.paper.itemSlots.expr[i].isEmpty());
     }
   }
 }
@@ -161,15 +161,15 @@ TEST_P(WholePaper, SectionThreeItemsSuitTheMode) {
     PaperPorts p{rnd, dlg, GetParam(), stubItem};
     bmjg_Click(w, p);
     for (int i = 41; i <= 60; ++i) {
-      const int k = w.itemSlots.order[i];
-      const EvalResult r = evaluate(w.itemSlots.expr[k]);
-      ASSERT_TRUE(r.ok()) << w.itemSlots.expr[k].toStdString();
+      const int k = w.paper.itemSlots.order[i];
+      const EvalResult r = evaluate(w.paper.itemSlots.expr[k]);
+      ASSERT_TRUE(r.ok()) << w.paper.itemSlots.expr[k].toStdString();
       EXPECT_GE(r.value, 0);
       if (isWhole(GetParam())) {
-        EXPECT_EQ(r.value, std::floor(r.value)) << w.itemSlots.expr[k].toStdString();
+        EXPECT_EQ(r.value, std::floor(r.value)) << w.paper.itemSlots.expr[k].toStdString();
       }
       for (int pos : {5, 2, 3, 4}) {
-        const double v = w.paperArgSlots[pos][i].number();
+        const double v = w.paper.paperArgSlots[pos][i].number();
         if (isWhole(GetParam())) {
           EXPECT_TRUE(v >= 10 && v <= 99);
         } else {
@@ -276,9 +276,9 @@ TEST(WholePaperSectionThree, ScriptedAttemptsAreAcceptedOrDrawnAgain) {
     test::ScriptedRandom rnd(99);
     scriptSectionThree(rnd, c.a, c.b, c.c, c.d, c.attempts);
     ASSERT_TRUE(wholepaper::eaytbj(w, rnd, c.mode));
-    EXPECT_EQ(w.itemSlots.order[41], 41);
-    EXPECT_EQ(w.itemSlots.shown[41], QString::fromUtf8(c.shown));
-    EXPECT_GE(w.itemSlots.value[41].number(), 0);
+    EXPECT_EQ(w.paper.itemSlots.order[41], 41);
+    EXPECT_EQ(w.paper.itemSlots.shown[41], QString::fromUtf8(c.shown));
+    EXPECT_GE(w.paper.itemSlots.value[41].number(), 0);
   }
 }
 
@@ -289,11 +289,11 @@ TEST(WholePaperSectionThree, ACappedRunTakesTheAllPlusShape) {
   scriptSectionThree(rnd, 45, 23, 23, 17, {{41, 4, 2, 1}, {41, 4, 2, 1}, {41, 4, 2, 1}});
   rnd.pushDraw(41, 20, 41);
   ASSERT_TRUE(wholepaper::eaytbj(w, rnd, NumberMode::Whole, 3));
-  EXPECT_EQ(w.itemSlots.shown[41], "[45+(23+23)]+17");
-  EXPECT_EQ(w.itemSlots.expr[41], "(45+(23+23))+17");
-  EXPECT_EQ(w.itemSlots.value[41].number(), 108);
+  EXPECT_EQ(w.paper.itemSlots.shown[41], "[45+(23+23)]+17");
+  EXPECT_EQ(w.paper.itemSlots.expr[41], "(45+(23+23))+17");
+  EXPECT_EQ(w.paper.itemSlots.value[41].number(), 108);
   // Every place still ends with an accepted item.
-  std::set<int> seen(w.itemSlots.order.begin() + 41, w.itemSlots.order.begin() + 61);
+  std::set<int> seen(w.paper.itemSlots.order.begin() + 41, w.paper.itemSlots.order.begin() + 61);
   EXPECT_EQ(seen.size(), 20u);
 }
 
@@ -302,8 +302,8 @@ TEST(WholePaperSectionThree, ACappedRunTakesTheAllPlusShape) {
 
 试卷出题 handMadePaper(NumberMode mode) {
   试卷出题 w;
-  w.paperMode = mode;
-  ItemSlots& s = w.itemSlots;
+  w.paper.paperMode = mode;
+  ItemSlots& s = w.paper.itemSlots;
   for (int p = 1; p <= 80; ++p) s.order[p] = p;
   for (int i = 81; i <= 100; ++i) s.order[i] = i;
   return w;
@@ -360,8 +360,8 @@ TEST(WholePaperKey, AnInexactAnswerIsWrittenWithItsSignInEverySection) {
   试卷出题 w = handMadePaper(NumberMode::Decimal);
   // Items without a text get no line: only these five are written.
   for (int k : {1, 2, 3, 62, 63}) {
-    w.itemSlots.shown[k] = k > 60 ? QStringLiteral("3X=%1").arg(k) : QStringLiteral("%1÷3").arg(k);
-    w.itemSlots.expr[k] = QStringLiteral("%1/3").arg(k);
+    w.paper.itemSlots.shown[k] = k > 60 ? QStringLiteral("3X=%1").arg(k) : QStringLiteral("%1÷3").arg(k);
+    w.paper.itemSlots.expr[k] = QStringLiteral("%1/3").arg(k);
   }
   wholepaper::composeKey(w);
   EXPECT_TRUE(w.docText.contains("1÷3≈0.33333" + QString(77, u' ') + "2÷3≈0.66667"));
@@ -371,7 +371,7 @@ TEST(WholePaperKey, AnInexactAnswerIsWrittenWithItsSignInEverySection) {
 
 TEST(WholePaperKey, LinesHeadingsAndNumberedSolutions) {
   试卷出题 w = handMadePaper(NumberMode::Decimal);
-  ItemSlots& s = w.itemSlots;
+  ItemSlots& s = w.paper.itemSlots;
   for (int k = 1; k <= 80; ++k) {
     s.shown[k] = k > 60 ? QStringLiteral("X－%1=1").arg(k) : QStringLiteral("%1÷4").arg(k);
     s.expr[k] = k > 60 ? QStringLiteral("1+%1").arg(k) : QStringLiteral("%1/4").arg(k);
@@ -410,17 +410,17 @@ TEST(WholePaperKey, LinesHeadingsAndNumberedSolutions) {
 
 TEST(WholePaperKey, AnUnevaluableItemAndAnOverlongOneStillGetALine) {
   试卷出题 w;
-  w.paperMode = NumberMode::Whole;
-  w.itemSlots.order[1] = 1;
-  w.itemSlots.order[2] = 2;
-  w.itemSlots.shown[1] = "1÷0";
-  w.itemSlots.expr[1] = "1/0";
-  w.itemSlots.shown[2] = QString(85, u'1');
-  w.itemSlots.expr[2] = "2+2";
+  w.paper.paperMode = NumberMode::Whole;
+  w.paper.itemSlots.order[1] = 1;
+  w.paper.itemSlots.order[2] = 2;
+  w.paper.itemSlots.shown[1] = "1÷0";
+  w.paper.itemSlots.expr[1] = "1/0";
+  w.paper.itemSlots.shown[2] = QString(85, u'1');
+  w.paper.itemSlots.expr[2] = "2+2";
   wholepaper::composeKey(w);
   EXPECT_EQ(w.docText, QString(16, u' ') + "编号:" + CR + "参考答案：" + CR + "一、口算下面各题：" + CR + "1÷0=（无法计算）" +
                            QString(77, u' ') + QString(85, u'1') + "=4" + "六、列式求解下面各题：" + CR);
-  EXPECT_TRUE(w.itemSlots.value[1].isEmpty());
+  EXPECT_TRUE(w.paper.itemSlots.value[1].isEmpty());
 }
 
 TEST(WholePaperKey, FollowsTheLastPaperWhateverTheBoxShows) {
@@ -435,8 +435,8 @@ TEST(WholePaperKey, FollowsTheLastPaperWhateverTheBoxShows) {
   ASSERT_TRUE(key.startsWith(QString(16, u' ') + "编号:" + CR + "参考答案：" + CR + "一、口算下面各题：" + CR));
   for (int k = 1; k <= 80; ++k) {
     if (k >= 41 && k <= 60) continue;  // section 三 is the paper's own
-    const QString line = w.itemSlots.shown[k] + (k > 60 ? "  X=" : "=") + QString::number(k + 1);
-    EXPECT_TRUE(key.contains(line + QString(80 - w.itemSlots.shown[k].size(), u' '))) << k;
+    const QString line = w.paper.itemSlots.shown[k] + (k > 60 ? "  X=" : "=") + QString::number(k + 1);
+    EXPECT_TRUE(key.contains(line + QString(80 - w.paper.itemSlots.shown[k].size(), u' '))) << k;
   }
   // The numbered lines of 五 and 六 appear once each.
   for (int n = 1; n <= 10; ++n) EXPECT_EQ(key.count(QStringLiteral("(%1)   ").arg(n)), 2) << n;
@@ -451,12 +451,12 @@ TEST(WholePaperCommand, AGeneratorThatGivesUpLeavesTheWindowAsItWas) {
   PaperPorts p{rnd, dlg, NumberMode::Whole, stubItem};
   bmjg_Click(w, p);
   const QString paper = w.docText;
-  const auto order = w.itemSlots.order;
+  const auto order = w.paper.itemSlots.order;
   p.items = [](int k, ItemSlots& s, RandomSource& r, NumberMode m) { return k != 65 && stubItem(k, s, r, m); };
   bmjg_Click(w, p);
   EXPECT_EQ(dlg.messages, QStringList{kRedrawCapMessage});
   EXPECT_EQ(w.docText, paper);
-  EXPECT_EQ(w.itemSlots.order, order);
+  EXPECT_EQ(w.paper.itemSlots.order, order);
   EXPECT_EQ(w.boxText(), paper);
 }
 
