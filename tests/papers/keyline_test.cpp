@@ -399,9 +399,9 @@ TEST(FractionPaperKeyLines, EveryPrintedLineIsItsFormulasExactValue) {
     }
     // Section 五 as a teacher reads it: the sentence and its expression with the key's value.
     for (int p = 81; p <= 90; ++p) {
-      const int k = w.itemState.items.order[p];
-      strikes.check(QStringLiteral("分数试卷 五"), w.itemState.items.shown[k],
-                    w.itemState.items.expr[k] + "=" + w.itemState.items.value[k].text(),
+      const int k = w.paper.itemState.items.order[p];
+      strikes.check(QStringLiteral("分数试卷 五"), w.paper.itemState.items.shown[k],
+                    w.paper.itemState.items.expr[k] + "=" + w.paper.itemState.items.value[k].text(),
                     [](const QString& f) { return exactValue(f); });
     }
     ++papers;
