@@ -1,7 +1,7 @@
 #pragma once
 // Our own Rich Text Format codec for the document windows (rtfwriter.cpp, rtfreader.cpp with its
 // code-page and picture parts).  The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
-// pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
+// pictures as the JPEG or PNG bytes they came as (others as PNG); the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.
 //
 // Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is
@@ -31,6 +31,10 @@ inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
 // about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
 // window for half a minute.
 inline constexpr int kMaxJpegScans = 100;
+// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size.
+// In hex, as the file holds them, they take twice as much: a larger picture alone would fill half of
+// the largest file the reader opens, so it is kept as the picture it shows (a page at most).
+inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
 // Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
 // costs the text document a few microseconds, so this keeps the reading of a file within seconds.
 inline constexpr long long kMaxRtfPieces = 1000000;
@@ -80,8 +84,12 @@ struct RtfLosses {
 // The teacher's message for `losses` (empty when nothing was lost).
 QString rtfLossMessage(const RtfLosses& losses);
 
-// The whole document as RTF.
-QByteArray writeRtf(const QTextDocument& doc);
+// The whole document as RTF.  Every picture goes out as the JPEG or PNG bytes kept with it (see
+// rtfpicture.h), else as PNG; pictures are counted as the reader counts them and, where a picture's
+// kept bytes would pass the reader's picture totals, written as the picture shown instead.  With
+// `pictures`, that count is added there: `pictures->over` tells that the reader will refuse the file,
+// as the size of the result past kMaxRtfBytes does.
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr);
 
 // Why a content could not be read.
 enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText };

@@ -97,34 +97,71 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
 
 namespace kv::rtfdetail {
 
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
-  reader.setAutoTransform(false);
+namespace {
+
+// How the reader decodes a picture: the size its file gives and the size decoded to show it at `goal`
+// (smaller when it is shown smaller both ways).
+struct DecodePlan {
+  QSize natural, decoded;
+};
+
+DecodePlan planDecoding(QImageReader& reader, const PictureGoal& goal) {
   const QSize natural = reader.size();
   QSize decoded = natural;
   if (natural.isValid()) {
     const QSizeF shown = shownPictureSize(natural, goal);
     const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
                        std::max(1, static_cast<int>(std::ceil(shown.height()))));
-    if (target.width() < natural.width() && target.height() < natural.height()) {
-      reader.setScaledSize(target);
-      decoded = target;
-    }
+    if (target.width() < natural.width() && target.height() < natural.height()) decoded = target;
   }
-  if (!chargePicture(bytes, natural, decoded, totals)) return {};
+  return {natural, decoded};
+}
+
+// Memory of a picture of `size` decoded as `format`, erring on the large side: a picture scaled as it
+// is decoded may come out in a wider format than its file's.
+long long decodedBytes(QSize size, QImage::Format format) {
+  const int bits = format == QImage::Format_Invalid ? 64 : std::max(32, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()));
+  return static_cast<long long>(size.width()) * size.height() * (bits / 8);
+}
+
+}  // namespace
+
+QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  // Only the format the file names: a picture that is something else (a GIF or an icon, whose
+  // headers may understate what is decoded) is not guessed at.
+  reader.setAutoDetectImageFormat(false);
+  reader.setAutoTransform(false);
+  const DecodePlan plan = planDecoding(reader, goal);
+  if (plan.decoded != plan.natural) reader.setScaledSize(plan.decoded);
+  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {};
   QImage img = reader.read();
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
-    if (!natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
+    if (!plan.natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
     if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels) {
       totals.over = true;
       return {};
     }
   }
   return img;
+}
+
+ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setAutoDetectImageFormat(false);
+  const DecodePlan plan = planDecoding(reader, goal);
+  if (!plan.natural.isValid()) return {};
+  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false};
+  totals.bytes += decodedBytes(plan.decoded, reader.imageFormat());
+  if (totals.bytes > kMaxPictureBytes) totals.over = true;
+  return {plan.natural, !totals.over};
 }
 
 QByteArray bmpFromDib(const QByteArray& dib) {
@@ -147,10 +184,13 @@ QByteArray bmpFromDib(const QByteArray& dib) {
 
 QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
                            PictureTotals& totals) {
+  // Each kind in its own format and no other: bytes of another format inside (a GIF, an icon) are
+  // not decoded.  Metafiles and Macintosh pictures: no reader for them here.
+  if (kind == "pngblip") return decodePicture(bytes, "PNG", goal, totals);
+  if (kind == "jpegblip") return decodePicture(bytes, "JPEG", goal, totals);
   if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals);
-  // Metafiles and Macintosh pictures: no reader for them here.
-  if (kind == "wmetafile" || kind == "emfblip" || kind == "macpict") return {};
-  return decodePicture(bytes, nullptr, goal, totals);
+  if (kind == "wbitmap") return decodePicture(bytes, "BMP", goal, totals);
+  return {};
 }
 
 }  // namespace kv::rtfdetail

@@ -2,6 +2,7 @@
 // of older files, keeps what a QTextDocument can show and counts what it cannot.
 #include "platform/rtf.h"
 #include "platform/rtfinternal.h"
+#include "platform/rtfpicture.h"
 
 #include <QColor>
 #include <QImage>
@@ -563,7 +564,7 @@ private:
       return;
     }
     const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
-    doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
+    addPicture(doc_, name, img, bytes);  // with its own bytes, to be written again as they came
     QTextImageFormat f;
     f.setName(name);
     const QSizeF shown = shownPictureSize(img.size(), pictGoal_);
