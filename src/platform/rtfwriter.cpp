@@ -79,11 +79,17 @@ void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFo
          QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +
          QByteArray::number(goal.height) + "\n";
   // In lines of 128 digits, as word processors write them.
-  const QByteArray hex = pict.bytes.toHex();
-  out.reserve(out.size() + hex.size() + hex.size() / 128 + 4);
-  for (qsizetype i = 0; i < hex.size(); i += 128) {
-    out.append(hex.constData() + i, std::min<qsizetype>(128, hex.size() - i));
-    out += '\n';
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const qsizetype start = out.size(), n = pict.bytes.size();
+  const qsizetype size = start + 2 * n + (n + 63) / 64;
+  if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));  // grown by halves, not per picture
+  out.resize(size);
+  char* to = out.data() + start;
+  const auto* from = reinterpret_cast<const uchar*>(pict.bytes.constData());
+  for (qsizetype i = 0; i < n; ++i) {
+    *to++ = kDigits[from[i] >> 4];
+    *to++ = kDigits[from[i] & 15];
+    if (i % 64 == 63 || i == n - 1) *to++ = '\n';
   }
   out += "}";
 }

@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include <algorithm>
+#include <random>
 
 namespace kv::test {
 
@@ -123,6 +125,27 @@ QByteArray blackPng(QSize size) {
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
   img.save(&buf, "PNG");
+  return out;
+}
+
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {
+  QImage img(size, QImage::Format_RGB32);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const unsigned r = rng();
+      line[x] = qRgb((x * 255 / size.width() + static_cast<int>(r % 32)) & 255,
+                     (y * 255 / size.height() + static_cast<int>((r >> 8) % 32)) & 255,
+                     (128 + static_cast<int>((r >> 16) % 32)) & 255);
+    }
+  }
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, "JPEG");
+  if (turned) writer.setTransformation(QImageIOHandler::TransformationRotate90);
+  writer.write(img);
   return out;
 }
 

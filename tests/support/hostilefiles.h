@@ -31,4 +31,8 @@ QByteArray icoAround(const QByteArray& png);
 // A PNG of `size`, all black, one bit a pixel: small on disk whatever its size.
 QByteArray blackPng(QSize size);
 
+// A JPEG of `size` that compresses as a photo does (a 3000 × 2000 one is about 1.3 MB): gradients
+// with noise drawn from `seed`.  With `turned`, its header says to show it turned a quarter right.
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned = false);
+
 }  // namespace kv::test
