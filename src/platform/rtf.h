@@ -1,7 +1,7 @@
 #pragma once
 // Our own Rich Text Format codec for the document windows (rtfwriter.cpp, rtfreader.cpp with its
 // code-page and picture parts).  The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes, bold/italic/underline/strikethrough and embeds
-// pictures as the JPEG or PNG bytes they came as (others as PNG); the reader takes what the writer writes and the GBK text (\'hh under
+// pictures as PNG; the reader takes what the writer writes and the GBK text (\'hh under
 // \ansicpg936 or a font of charset 134) that older files hold.
 //
 // Hostile files are bounded: a file above kMaxRtfBytes or with more than kMaxRtfPieces is
@@ -31,10 +31,6 @@ inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
 // about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
 // window for half a minute.
 inline constexpr int kMaxJpegScans = 100;
-// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size.
-// In hex, as the file holds them, they take twice as much: a larger picture alone would fill half of
-// the largest file the reader opens, so it is kept as the picture it shows (a page at most).
-inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
 // Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
 // costs the text document a few microseconds, so this keeps the reading of a file within seconds.
 inline constexpr long long kMaxRtfPieces = 1000000;

@@ -15,6 +15,11 @@ class QTextDocument;
 
 namespace kv {
 
+// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size.
+// In hex, as the file holds them, they take twice as much: a larger picture alone would fill half of
+// the largest file the reader opens, so it is kept as the picture it shows (a page at most).
+inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
+
 // The format of picture bytes by their content, as the image reader names it ("png", "jpeg", "gif",
 // "ico", "bmp", ...); empty when no reader here knows them.
 QByteArray pictureFormat(const QByteArray& bytes);
