@@ -139,9 +139,14 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
   QImage img = reader.read();
   if (img.isNull()) return std::unexpected(PictureFault::NotAPicture);
-  if (img.width() > kMaxPictureShown || img.height() > kMaxPictureShown)
-    img = img.scaled(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio,
+  // A format whose header tells no size is counted once decoded, as the document reader counts it.
+  if (!extent.covered.isValid() && static_cast<long long>(img.width()) * img.height() > kMaxPictureSourcePixels)
+    return std::unexpected(PictureFault::TooLarge);
+  if (img.width() > kMaxPictureShown || img.height() > kMaxPictureShown) {
+    const QSize page(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown));
+    img = img.scaled(img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
                      Qt::SmoothTransformation);
+  }
   PictureFile file{img, {}};
   // A photo is saved as the JPEG it came as: its own bytes, or, turned upright or too large to keep,
   // the picture as kept.  A PNG keeps its own bytes; other formats are written as PNG.

@@ -264,6 +264,10 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->image.size(), QSize(1600, 400));
   EXPECT_EQ(kept->encoded, png);
+  // A picture a line wide and far more than a page high keeps its line.
+  const auto thin = readPictureFile(test::gifWithFrame(QSize(1, 5000), QSize(1, 5000)));
+  ASSERT_TRUE(thin.has_value());
+  EXPECT_EQ(thin->image.size(), QSize(1, 1600));
 }
 
 }  // namespace
