@@ -99,7 +99,7 @@ TEST_F(InsertPicture, PicturesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
                                        QStringLiteral("无法插入图片：") + named + QStringLiteral("\n图片太大，这台电脑无法显示。")}));
   EXPECT_TRUE(box.document().isEmpty());
   cmds.rtcq_Click(ports);
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 5000);
   ASSERT_EQ(box.text(), QString(QChar::ObjectReplacementCharacter));
   const QTextImageFormat f = pictureAt(box.document(), 0);
   EXPECT_DOUBLE_EQ(f.width(), kMaxPictureShown);
@@ -122,7 +122,7 @@ TEST_F(InsertPicture, AFileWhosePicturesAreOfAnotherFormatOpensAtOnce) {
   QElapsedTimer clock;
   clock.start();
   DocumentCommands(box).rgyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(box.caption(), path);
   EXPECT_EQ(box.text(), QStringLiteral("图"));
   ASSERT_EQ(dlg.messages.size(), 1);

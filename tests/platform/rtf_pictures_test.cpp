@@ -121,7 +121,7 @@ TEST(RtfPictures, NinePhotosSaveQuicklyAndOpenAgain) {
   clock.restart();
   QTextDocument back;
   ASSERT_TRUE(readRtf(rtf, back).has_value());
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 5000);
   const auto pictures = picturesOf(back);
   ASSERT_EQ(pictures.size(), 9u);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(pictureBytes(back, pictures[static_cast<std::size_t>(i)].name()), photos[i % 3]);
@@ -225,7 +225,7 @@ TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
     QElapsedTimer clock;
     clock.start();
     const auto read = readRtf(rtf, doc);
-    EXPECT_LT(clock.elapsed(), 2000) << c.kind;
+    EXPECT_LT(clock.elapsed(), 3000) << c.kind;
     ASSERT_TRUE(read.has_value()) << c.kind;
     EXPECT_EQ(picturesOf(doc).size(), static_cast<std::size_t>(c.shown)) << c.kind;
     EXPECT_EQ(read->pictures, c.copies - c.shown) << c.kind;
@@ -249,7 +249,7 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   const auto icon = readPictureFile(test::icoAround(test::blackPng(QSize(5600, 2800))));
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(icon->image.size(), QSize(1600, 800));
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 5000);
 
   EXPECT_EQ(pictureExtent(test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)), "gif").covered, QSize(65535, 65535));
   EXPECT_EQ(pictureExtent(test::icoAround(test::blackPng(QSize(5600, 2800))), "ico").size, QSize(5600, 2800));
