@@ -123,30 +123,27 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   QImageReader reader(&buf, format);
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
-  // A picture larger than a page is shown, and so kept, at most a page large: where the header tells
-  // the size truly, decoded no larger (a JPEG decodes fewer pixels); else scaled once decoded.
-  const bool headerTrue = extent.size == reader.size() && format != "gif";
-  QSize size = extent.size;
-  if (size.isValid() && (size.width() > kMaxPictureShown || size.height() > kMaxPictureShown)) {
-    size.scale(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio);
-    size = size.expandedTo(QSize(1, 1));
-    if (headerTrue) reader.setScaledSize(size);
-  }
+  // A picture larger than a page is shown, and so kept, at most a page large.  A JPEG is decoded no
+  // larger (its decoder skips the pixels); any other picture is scaled once decoded, at the size
+  // it decodes to, whatever its header said.
+  const QSize page(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown));
+  const bool larger =
+      extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
+  const QSize size = larger ? extent.size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
+  if (format == "jpeg" && larger) reader.setScaledSize(size);
   // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
   // not its screen), and for a progressive JPEG the whole picture however small it is shown.
   PictureTotals totals;
-  if (!chargePicture(bytes, extent.covered, size, totals)) return std::unexpected(PictureFault::TooLarge);
+  if (!chargePicture(bytes, extent.covered, size, totals))
+    return std::unexpected(PictureFault::TooLarge);
   const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
   QImage img = reader.read();
   if (img.isNull()) return std::unexpected(PictureFault::NotAPicture);
   // A format whose header tells no size is counted once decoded, as the document reader counts it.
   if (!extent.covered.isValid() && static_cast<long long>(img.width()) * img.height() > kMaxPictureSourcePixels)
     return std::unexpected(PictureFault::TooLarge);
-  if (img.width() > kMaxPictureShown || img.height() > kMaxPictureShown) {
-    const QSize page(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown));
-    img = img.scaled(img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                     Qt::SmoothTransformation);
-  }
+  if (img.width() > page.width() || img.height() > page.height())
+    img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   PictureFile file{img, {}};
   // A photo is saved as the JPEG it came as: its own bytes, or, turned upright or too large to keep,
   // the picture as kept.  A PNG keeps its own bytes; other formats are written as PNG.

@@ -28,6 +28,11 @@ struct PictureGoal {
 // one, else its own size; never more than a page can hold, the proportions kept.
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 
+// `img` scaled down to `target`, smoothly.  Smooth scaling first turns a picture of fewer than 32
+// bits a pixel (one bit, a palette, grey) into 32 bits whole, which for a large picture takes
+// seconds: such a picture is first thinned, in its own format, to twice the target.
+QImage shrunk(const QImage& img, QSize target);
+
 // Decodes no more pixels than the picture is shown with and counts them in `totals`; a null
 // image when it cannot be read in `format` or passes the totals.
 QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals);

@@ -126,6 +126,14 @@ long long decodedBytes(QSize size, QImage::Format format) {
 
 }  // namespace
 
+QImage shrunk(const QImage& img, QSize target) {
+  QImage from = img;
+  if (img.depth() < 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
+    from = img.scaled(std::min(img.width(), 2 * target.width()), std::min(img.height(), 2 * target.height()),
+                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
   QBuffer buf;
   buf.setData(bytes);
@@ -136,9 +144,13 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(false);
   const DecodePlan plan = planDecoding(reader, goal);
-  if (plan.decoded != plan.natural) reader.setScaledSize(plan.decoded);
+  // A JPEG decodes fewer pixels when scaled; other formats decode the whole picture and are scaled
+  // here, where a picture of few bits a pixel is not made 32 bits whole first.
+  const bool scaled = plan.decoded != plan.natural;
+  if (scaled && qstrcmp(format, "JPEG") == 0) reader.setScaledSize(plan.decoded);
   if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {};
   QImage img = reader.read();
+  if (scaled && !img.isNull() && img.size() != plan.decoded) img = shrunk(img, plan.decoded);
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
     if (!plan.natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();

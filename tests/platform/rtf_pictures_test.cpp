@@ -233,6 +233,23 @@ TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
   }
 }
 
+// A 63 KB file of eight 5600² one-bit PNGs shown small held 打开文件 ten seconds: each was turned into
+// 32 bits whole before it was scaled.
+TEST(RtfPictures, LargePicturesOfFewBitsAPixelOpenQuickly) {
+  const QByteArray rtf = rtfWithPicture("\\pngblip", test::blackPng(QSize(5600, 5600)), 8);
+  QTextDocument doc;
+  QElapsedTimer clock;
+  clock.start();
+  const auto read = readRtf(rtf, doc);
+  EXPECT_LT(clock.elapsed(), 3000);
+  ASSERT_TRUE(read.has_value());
+  const auto pictures = picturesOf(doc);
+  ASSERT_EQ(pictures.size(), 8u);
+  const QImage shown = imageOf(doc, pictures[7]);
+  EXPECT_EQ(shown.size(), QSize(16, 16));
+  EXPECT_EQ(qGray(shown.pixel(8, 8)), 0);
+}
+
 // Picture files as 插入对象 reads them: what the decoder goes over is counted before it starts, and
 // what it gives is kept a page large at most.
 TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) {
