@@ -120,7 +120,8 @@ DecodePlan planDecoding(QImageReader& reader, const PictureGoal& goal) {
 // Memory of a picture of `size` decoded as `format`, erring on the large side: a picture scaled as it
 // is decoded may come out in a wider format than its file's.
 long long decodedBytes(QSize size, QImage::Format format) {
-  const int bits = format == QImage::Format_Invalid ? 64 : std::max(32, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()));
+  const int bits =
+      format == QImage::Format_Invalid ? 64 : std::max(32, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()));
   return static_cast<long long>(size.width()) * size.height() * (bits / 8);
 }
 
