@@ -3,6 +3,7 @@
 #include "platform/appstate.h"
 #include "core/numbermode.h"
 #include "platform/rtf.h"
+#include "platform/rtfpicture.h"
 #include "platform/storagefault.h"
 
 #include <QDir>
@@ -373,36 +374,27 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
     p.dlg.message(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
     return;
   }
-  // The name's suffix is the first guess at the format, as when the reader opens the file by name.
-  QImageReader reader(&picture, QFileInfo(file).suffix().toLower().toLatin1());
-  reader.setAutoTransform(true);
-  // A picture larger than a page is shown, and so kept, at most a page large.
-  const QSize natural = reader.size();
-  QSize size = natural;
-  if (size.isValid() && (size.width() > kMaxPictureShown || size.height() > kMaxPictureShown)) {
-    size.scale(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown), Qt::KeepAspectRatio);
-    size = size.expandedTo(QSize(1, 1));
-    reader.setScaledSize(size);
-  }
-  // What decoding costs is known from the file's headers: a picture past what a school PC can spare
-  // (a progressive JPEG's decoder holds the whole picture however small it is shown) is refused.
+  // The file's content, not its name, tells its format.  What decoding costs is known from the file's
+  // own structures before a pixel is decoded: a picture past what a school PC can spare (a
+  // progressive JPEG's decoder holds the whole picture however small it is shown; a GIF's decoder goes
+  // over its whole frame, whatever its screen says) is refused.
   const qint64 length = picture.size();
   uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
   const QByteArray bytes =
-      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length)) : QByteArray();
-  PictureTotals totals;
-  if (!chargePicture(bytes, natural, size, totals)) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n图片太大，这台电脑无法显示。"));
+      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
+             : picture.readAll();
+  const auto read = readPictureFile(bytes);
+  if (!read) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file +
+                  (read.error() == PictureFault::TooLarge ? QStringLiteral("\n图片太大，这台电脑无法显示。")
+                                                          : QStringLiteral("\n这个文件不是可以读取的图片。")));
     return;
   }
-  const QImage img = reader.read();
-  if (img.isNull()) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n这个文件不是可以读取的图片。"));
-    return;
-  }
+  const QImage& img = read->image;
   static int serial = 0;
   const QString name = QStringLiteral("kvpicture%1").arg(++serial);
-  box_.document().addResource(QTextDocument::ImageResource, QUrl(name), img);
+  // The picture keeps the bytes it came as, so that a photo is saved as the JPEG it is.
+  addPicture(box_.document(), name, img, read->encoded);
   QTextImageFormat f;
   f.setName(name);
   f.setWidth(img.width());

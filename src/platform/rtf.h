@@ -59,8 +59,12 @@ struct RtfLosses {
 // The teacher's message for `losses` (empty when nothing was lost).
 QString rtfLossMessage(const RtfLosses& losses);
 
-// The whole document as RTF.
-QByteArray writeRtf(const QTextDocument& doc);
+// The whole document as RTF.  Every picture goes out as the JPEG or PNG bytes kept with it (see
+// rtfpicture.h), else as PNG; pictures are counted as the reader counts them and, where a picture's
+// kept bytes would pass the reader's picture totals, written as the picture shown instead.  With
+// `pictures`, that count is added there: `pictures->over` tells that the reader will refuse the file,
+// as the size of the result past kMaxRtfBytes does.
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr);
 
 // Why a content could not be read.
 enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText };

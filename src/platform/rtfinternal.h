@@ -28,8 +28,13 @@ struct PictureGoal {
 // one, else its own size; never more than a page can hold, the proportions kept.
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 
+// `img` scaled down to `target`, smoothly.  Smooth scaling first turns a picture of fewer than 32
+// bits a pixel (one bit, a palette, grey) into 32 bits whole, which for a large picture takes
+// seconds: such a picture is first thinned, in its own format, to twice the target.
+QImage shrunk(const QImage& img, QSize target);
+
 // Decodes no more pixels than the picture is shown with and counts them in `totals`; a null
-// image when it cannot be read or passes the totals.  `format` null lets the reader guess.
+// image when it cannot be read in `format` or passes the totals.
 QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals);
 
 // What a JPEG's headers tell before it is decoded.
@@ -63,11 +68,33 @@ private:
 // The size of `font` in pixels on screen.
 double fontPixels(const QFont& font);
 
+// What the reader will count for a picture of `bytes` in `format` shown at `goal`, counted into
+// `totals` as decodePicture counts it (the memory of the decoded picture erring on the large side),
+// without decoding: `natural` the size its file gives (invalid when it cannot be read in `format`),
+// `within` false when it cannot be read or passes the totals.
+struct ReadCount {
+  QSize natural;
+  bool within = false;
+};
+ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals);
+
+// A picture as the writer puts it: its \pict kind (pngblip, jpegblip), bytes and size in pixels.
+struct WrittenPicture {
+  QByteArray kind, bytes;
+  QSize size;
+};
+// The picture `name` of `doc`, kept as `image`, as the writer puts it shown at `goal`: the PNG or JPEG
+// bytes kept with it when the reader's totals leave room for them, else `image` encoded (as JPEG
+// when it came as one, else as PNG); counted into `totals` as the reader will count it.
+WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, const QImage& image,
+                              const PictureGoal& goal, PictureTotals& totals);
+
 // A device-independent bitmap (\dibitmap) as a BMP file.
 QByteArray bmpFromDib(const QByteArray& dib);
 
 // The picture of a \pict group whose kind (pngblip, jpegblip, dibitmap, ...) is `kind`, decoded as
-// decodePicture does; a null image for the kinds no reader here can show (metafiles, Macintosh).
+// decodePicture does in the format of its kind (PNG, JPEG, BMP for both bitmaps) and no other; a null
+// image for the kinds no reader here can show (metafiles, Macintosh) and a group naming no kind.
 QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
                            PictureTotals& totals);
 

@@ -17,6 +17,11 @@ inline constexpr double kMaxPictureShown = 1600.0;
 // as kept.  Past either the file is refused.
 inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
+// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size.
+// In hex, as the file holds them, they take twice as much: a larger picture alone would fill half of
+// the largest file the reader opens, so it is kept as the picture it shows (a page at most).
+inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
+
 // Scans of one JPEG picture.  The decoder goes over the whole picture once per scan; encoders write
 // about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
 // window for half a minute.

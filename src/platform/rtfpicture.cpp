@@ -97,34 +97,84 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
 
 namespace kv::rtfdetail {
 
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
-  reader.setAutoTransform(false);
+namespace {
+
+// How the reader decodes a picture: the size its file gives and the size decoded to show it at `goal`
+// (smaller when it is shown smaller both ways).
+struct DecodePlan {
+  QSize natural, decoded;
+};
+
+DecodePlan planDecoding(QImageReader& reader, const PictureGoal& goal) {
   const QSize natural = reader.size();
   QSize decoded = natural;
   if (natural.isValid()) {
     const QSizeF shown = shownPictureSize(natural, goal);
     const QSize target(std::max(1, static_cast<int>(std::ceil(shown.width()))),
                        std::max(1, static_cast<int>(std::ceil(shown.height()))));
-    if (target.width() < natural.width() && target.height() < natural.height()) {
-      reader.setScaledSize(target);
-      decoded = target;
-    }
+    if (target.width() < natural.width() && target.height() < natural.height()) decoded = target;
   }
-  if (!chargePicture(bytes, natural, decoded, totals)) return {};
+  return {natural, decoded};
+}
+
+// Memory of a picture of `size` decoded as `format`, erring on the large side: a picture scaled as it
+// is decoded may come out in a wider format than its file's.
+long long decodedBytes(QSize size, QImage::Format format) {
+  const int bits =
+      format == QImage::Format_Invalid ? 64 : std::max(32, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()));
+  return static_cast<long long>(size.width()) * size.height() * (bits / 8);
+}
+
+}  // namespace
+
+QImage shrunk(const QImage& img, QSize target) {
+  QImage from = img;
+  if (img.depth() < 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
+    from = img.scaled(std::min(img.width(), 2 * target.width()), std::min(img.height(), 2 * target.height()),
+                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  // Only the format the file names: a picture that is something else (a GIF or an icon, whose
+  // headers may understate what is decoded) is not guessed at.
+  reader.setAutoDetectImageFormat(false);
+  reader.setAutoTransform(false);
+  const DecodePlan plan = planDecoding(reader, goal);
+  // A JPEG decodes fewer pixels when scaled; other formats decode the whole picture and are scaled
+  // here, where a picture of few bits a pixel is not made 32 bits whole first.
+  const bool scaled = plan.decoded != plan.natural;
+  if (scaled && qstrcmp(format, "JPEG") == 0) reader.setScaledSize(plan.decoded);
+  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {};
   QImage img = reader.read();
+  if (scaled && !img.isNull() && img.size() != plan.decoded) img = shrunk(img, plan.decoded);
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
-    if (!natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
+    if (!plan.natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
     if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels) {
       totals.over = true;
       return {};
     }
   }
   return img;
+}
+
+ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setAutoDetectImageFormat(false);
+  const DecodePlan plan = planDecoding(reader, goal);
+  if (!plan.natural.isValid()) return {};
+  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false};
+  totals.bytes += decodedBytes(plan.decoded, reader.imageFormat());
+  if (totals.bytes > kMaxPictureBytes) totals.over = true;
+  return {plan.natural, !totals.over};
 }
 
 QByteArray bmpFromDib(const QByteArray& dib) {
@@ -147,10 +197,13 @@ QByteArray bmpFromDib(const QByteArray& dib) {
 
 QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
                            PictureTotals& totals) {
+  // Each kind in its own format and no other: bytes of another format inside (a GIF, an icon) are
+  // not decoded.  Metafiles and Macintosh pictures: no reader for them here.
+  if (kind == "pngblip") return decodePicture(bytes, "PNG", goal, totals);
+  if (kind == "jpegblip") return decodePicture(bytes, "JPEG", goal, totals);
   if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals);
-  // Metafiles and Macintosh pictures: no reader for them here.
-  if (kind == "wmetafile" || kind == "emfblip" || kind == "macpict") return {};
-  return decodePicture(bytes, nullptr, goal, totals);
+  if (kind == "wbitmap") return decodePicture(bytes, "BMP", goal, totals);
+  return {};
 }
 
 }  // namespace kv::rtfdetail

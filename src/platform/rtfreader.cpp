@@ -2,6 +2,7 @@
 // of older files, keeps what a QTextDocument can show and counts what it cannot.  This file holds
 // the reading loop, the groups and the text; the control words are in rtfcontrolwords.cpp.
 #include "platform/rtfreader.h"
+#include "platform/rtfpicture.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -300,7 +301,7 @@ void RtfReader::insertPicture() {
     return;
   }
   const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
-  doc_.addResource(QTextDocument::ImageResource, QUrl(name), img);
+  addPicture(doc_, name, img, bytes);  // with its own bytes, to be written again as they came
   QTextImageFormat f;
   f.setName(name);
   const QSizeF shown = shownPictureSize(img.size(), pictGoal_);

@@ -1,10 +1,10 @@
 // The RTF writer: what the document windows save.  Every non-ASCII character goes out as \uN, pictures
-// as PNG, so that the file reads back the same here and in any word processor.
+// as the JPEG or PNG they came as (others as PNG), so that the file reads back the same here and in any word processor.
 #include "platform/rtf.h"
+#include "platform/rtfinternal.h"
 
 #include "core/twips.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QTextBlock>
@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -65,26 +66,39 @@ QImage imageOf(const QTextDocument& doc, const QString& name) {
   return img;
 }
 
-void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f) {
+void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f, PictureTotals& totals) {
   const QImage img = imageOf(doc, f.name());
   if (img.isNull()) return;
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
   const double w = f.width() > 0 ? f.width() : img.width();
   const double h = f.height() > 0 ? f.height() : img.height();
-  out += "{\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" + QByteArray::number(img.height()) +
-         "\\picwgoal" + QByteArray::number(std::lround(w * kTwipsPerPixel)) + "\\pichgoal" +
-         QByteArray::number(std::lround(h * kTwipsPerPixel)) + "\n";
-  const QByteArray hex = png.toHex();
-  for (qsizetype i = 0; i < hex.size(); i += 128) out += hex.mid(i, 128) + '\n';
+  rtfdetail::PictureGoal goal;
+  goal.width = static_cast<int>(std::lround(w * kTwipsPerPixel));
+  goal.height = static_cast<int>(std::lround(h * kTwipsPerPixel));
+  const rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
+  out += "{\\pict\\" + pict.kind + "\\picw" + QByteArray::number(pict.size.width()) + "\\pich" +
+         QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +
+         QByteArray::number(goal.height) + "\n";
+  // In lines of 128 digits, as word processors write them.
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const qsizetype start = out.size(), n = pict.bytes.size();
+  const qsizetype size = start + 2 * n + (n + 63) / 64;
+  if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));  // grown by halves, not per picture
+  out.resize(size);
+  char* to = out.data() + start;
+  const auto* from = reinterpret_cast<const uchar*>(pict.bytes.constData());
+  for (qsizetype i = 0; i < n; ++i) {
+    *to++ = kDigits[from[i] >> 4];
+    *to++ = kDigits[from[i] & 15];
+    if (i % 64 == 63 || i == n - 1) *to++ = '\n';
+  }
   out += "}";
 }
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument& doc) {
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
+  PictureTotals counted;
+  PictureTotals& totals = pictures ? *pictures : counted;
   // Fonts in order of first use; the document's default font is always entry 0.
   std::vector<QString> fonts{doc.defaultFont().family()};
   auto fontIndex = [&fonts](const QString& family) {
@@ -131,7 +145,7 @@ QByteArray writeRtf(const QTextDocument& doc) {
       if (cf.isImageFormat()) {
         // One object replacement character stands for each picture.
         const QTextImageFormat imf = cf.toImageFormat();
-        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf);
+        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf, totals);
         continue;
       }
       const RunFormat r = runFormat(cf);

@@ -1,5 +1,12 @@
 #include "support/hostilefiles.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <random>
+
 namespace kv::test {
 
 namespace {
@@ -33,6 +40,113 @@ QByteArray jpegStart(int width, int height, int components, bool progressive, in
 QByteArray rtfWithJpeg(const QByteArray& jpeg) {
   return "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard {\\pict\\jpegblip\\picw16000\\pich16000\\picwgoal9600\\pichgoal9600\n" +
          jpeg.toHex() + "\n}\\par }";
+}
+
+}  // namespace kv::test
+
+namespace kv::test {
+
+namespace {
+QByteArray le16(int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + static_cast<char>((v >> 8) & 0xFF); }
+QByteArray le32(quint32 v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>(v >> 16)); }
+
+// The LZW codes of a GIF frame of `pixels` pixels of colour 0, with a minimum code size of 2, packed
+// in sub-blocks.  A run of one colour is coded as the strings 1, 2, 3, ... pixels long, then, with
+// the table full, as its longest string over and over.
+QByteArray lzwOfOneColour(long long pixels) {
+  constexpr int kClear = 4, kEnd = 5, kFull = 4096;
+  QByteArray packed;
+  quint32 bits = 0;
+  int count = 0;
+  // The decoder's view: the code width it reads with, the table it has built.
+  int width = 3, defined = kClear + 2, limit = 2 * kClear;
+  bool firstAfterClear = true;
+  auto put = [&](int code) {
+    bits |= static_cast<quint32>(code) << count;
+    count += width;
+    while (count >= 8) {
+      packed += static_cast<char>(bits & 0xFF);
+      bits >>= 8;
+      count -= 8;
+    }
+    if (code == kClear || code == kEnd) return;
+    if (firstAfterClear) {
+      firstAfterClear = false;
+      return;
+    }
+    if (defined < kFull && ++defined >= limit && limit < kFull) {
+      limit *= 2;
+      ++width;
+    }
+  };
+  put(kClear);
+  long long longest = 1;
+  int next = kClear + 2;
+  while (pixels > 0) {
+    const long long k = std::min(pixels, longest);
+    put(k == 1 ? 0 : kClear + 2 + static_cast<int>(k - 2));
+    pixels -= k;
+    if (pixels > 0 && next < kFull) {
+      ++next;
+      longest = k + 1;
+    }
+  }
+  put(kEnd);
+  if (count > 0) packed += static_cast<char>(bits & 0xFF);
+  QByteArray blocks;
+  for (qsizetype i = 0; i < packed.size(); i += 255) {
+    const QByteArray part = packed.mid(i, 255);
+    blocks += static_cast<char>(part.size());
+    blocks += part;
+  }
+  return blocks + '\0';
+}
+}  // namespace
+
+QByteArray gifWithFrame(QSize screen, QSize frame) {
+  QByteArray gif("GIF89a");
+  gif += le16(screen.width()) + le16(screen.height()) + '\x81' + '\0' + '\0';  // four colours
+  gif += QByteArray("\0\0\0\xFF\xFF\xFF\xFF\0\0\0\0\xFF", 12);
+  gif += ',' + le16(0) + le16(0) + le16(frame.width()) + le16(frame.height()) + '\0';
+  gif += '\x02' + lzwOfOneColour(static_cast<long long>(frame.width()) * frame.height());
+  return gif + ';';
+}
+
+QByteArray icoAround(const QByteArray& png) {
+  QByteArray ico = le16(0) + le16(1) + le16(1);
+  ico += QByteArray("\x10\x10\0\0", 4) + le16(1) + le16(32) + le32(static_cast<quint32>(png.size())) + le32(22);
+  return ico + png;
+}
+
+QByteArray blackPng(QSize size) {
+  QImage img(size, QImage::Format_Mono);
+  img.fill(0);
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return out;
+}
+
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {
+  QImage img(size, QImage::Format_RGB32);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const unsigned r = rng();
+      line[x] = qRgb((x * 255 / size.width() + static_cast<int>(r % 32)) & 255,
+                     (y * 255 / size.height() + static_cast<int>((r >> 8) % 32)) & 255,
+                     (128 + static_cast<int>((r >> 16) % 32)) & 255);
+    }
+  }
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, "JPEG");
+  if (turned) writer.setTransformation(QImageIOHandler::TransformationRotate90);
+  writer.write(img);
+  return out;
 }
 
 }  // namespace kv::test

@@ -1,6 +1,7 @@
 #pragma once
 // Hostile document fixtures shared by the platform and frame tests: a few hundred bytes each.
 #include <QByteArray>
+#include <QSize>
 
 namespace kv::test {
 
@@ -14,5 +15,24 @@ QByteArray jpegStart(int width = 16000, int height = 16000, int components = 4, 
 
 // An RTF file holding `jpeg` as a \jpegblip picture in hex; with the default JPEG it is 446 bytes.
 QByteArray rtfWithJpeg(const QByteArray& jpeg);
+
+}  // namespace kv::test
+
+namespace kv::test {
+
+// A GIF whose logical screen is `screen` while its one frame, all of colour 0, covers `frame`
+// (width and height up to 65,535): the decoder goes over every pixel of the frame, whatever the
+// screen says.  A 65,535² frame is about 1.6 MB of picture data.
+QByteArray gifWithFrame(QSize screen, QSize frame);
+
+// An icon file whose directory says 16 × 16 while its one image is `png`.
+QByteArray icoAround(const QByteArray& png);
+
+// A PNG of `size`, all black, one bit a pixel: small on disk whatever its size.
+QByteArray blackPng(QSize size);
+
+// A JPEG of `size` that compresses as a photo does (a 3000 × 2000 one is about 1.3 MB): gradients
+// with noise drawn from `seed`.  With `turned`, its header says to show it turned a quarter right.
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned = false);
 
 }  // namespace kv::test

@@ -1,0 +1,191 @@
+// Picture files for the documents: their real extent read before decoding, the pictures 插入对象
+// inserts, and the encoded bytes a document keeps with a picture for the writer.
+#include "platform/rtfinternal.h"
+#include "platform/rtfpicture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+#include <climits>
+
+namespace kv {
+
+namespace {
+
+const uchar* udata(const QByteArray& b) { return reinterpret_cast<const uchar*>(b.constData()); }
+int le16(const QByteArray& b, qsizetype i) { return udata(b)[i] | udata(b)[i + 1] << 8; }
+long long le32(const QByteArray& b, qsizetype i) {
+  return static_cast<long long>(static_cast<quint32>(le16(b, i)) | static_cast<quint32>(le16(b, i + 2)) << 16);
+}
+long long be32(const QByteArray& b, qsizetype i) {
+  const uchar* d = udata(b) + i;
+  return static_cast<long long>(static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 |
+                                static_cast<quint32>(d[2]) << 8 | d[3]);
+}
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// "png" or "jpeg" for the bytes of those formats, which a document keeps; empty otherwise.
+QByteArray keptFormat(const QByteArray& bytes) {
+  if (bytes.startsWith(kPngSignature)) return "png";
+  if (bytes.startsWith("\xFF\xD8")) return "jpeg";
+  return {};
+}
+
+// The area a GIF's decoder works through for the first frame: its screen and that frame together.
+// The decoder goes over every pixel of the frame, also where it lies outside the screen.
+QSize gifCovered(const QByteArray& b, QSize screen) {
+  if (b.size() < 13) return screen;
+  QSize covered = screen.expandedTo(QSize(le16(b, 6), le16(b, 8)));
+  qsizetype i = 13;
+  if (udata(b)[10] & 0x80) i += 3LL << ((udata(b)[10] & 7) + 1);  // the global colour table
+  while (i < b.size()) {
+    const uchar block = udata(b)[i];
+    if (block == 0x2C) {  // the first image: its place and size
+      if (i + 9 > b.size()) break;
+      return covered.expandedTo(QSize(le16(b, i + 1) + le16(b, i + 5), le16(b, i + 3) + le16(b, i + 7)));
+    }
+    if (block != 0x21 || i + 2 >= b.size()) break;
+    i += 2;  // an extension: its label, then sub-blocks up to an empty one
+    while (i < b.size() && udata(b)[i] != 0) i += 1 + udata(b)[i];
+    ++i;
+  }
+  return covered;
+}
+
+// The size of the first image of an icon or cursor file, as its decoder gives it: an image stored as
+// PNG is decoded at the PNG's own size, whatever the directory says.
+QSize iconSize(const QByteArray& b, QSize claimed) {
+  if (b.size() < 22 || le16(b, 4) < 1) return claimed;
+  const long long offset = le32(b, 18);
+  if (offset < 0 || offset + 24 > b.size()) return claimed;
+  const QByteArray head = b.mid(offset, 26);
+  if (head.startsWith(kPngSignature)) {
+    const long long w = be32(head, 16), h = be32(head, 20);
+    if (w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX) return {static_cast<int>(w), static_cast<int>(h)};
+    return claimed;
+  }
+  // A bitmap: its header holds the colours and the mask, one above the other.
+  if (head.size() >= 12) {
+    const long long w = le32(head, 4), h = le32(head, 8) / 2;
+    if (w > 0 && h > 0 && w <= 65535 && h <= 65535) return claimed.expandedTo(QSize(static_cast<int>(w), static_cast<int>(h)));
+  }
+  return claimed;
+}
+
+QUrl bytesUrl(const QString& name) { return QUrl(QStringLiteral("kvbytes:") + name); }
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  // Quality 90: no difference to see on a page, a third of the size of the best quality.
+  image.save(&buf, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
+  return out;
+}
+
+}  // namespace
+
+QByteArray pictureFormat(const QByteArray& bytes) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  return QImageReader::imageFormat(&buf);
+}
+
+PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setAutoDetectImageFormat(false);
+  const QSize claimed = reader.size();
+  if (!claimed.isValid()) return {};
+  if (format == "gif") return {claimed, gifCovered(bytes, claimed)};
+  if (format == "ico" || format == "cur") {
+    const QSize size = iconSize(bytes, claimed);
+    return {size, size};
+  }
+  return {claimed, claimed};
+}
+
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes) {
+  const QByteArray format = pictureFormat(bytes);
+  if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
+  const PictureExtent extent = pictureExtent(bytes, format);
+  QBuffer buf;
+  buf.setData(bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, format);
+  reader.setAutoDetectImageFormat(false);
+  reader.setAutoTransform(true);
+  // A picture larger than a page is shown, and so kept, at most a page large.  A JPEG is decoded no
+  // larger (its decoder skips the pixels); any other picture is scaled once decoded, at the size
+  // it decodes to, whatever its header said.
+  const QSize page(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown));
+  const bool larger =
+      extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
+  const QSize size = larger ? extent.size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
+  if (format == "jpeg" && larger) reader.setScaledSize(size);
+  // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
+  // not its screen), and for a progressive JPEG the whole picture however small it is shown.
+  PictureTotals totals;
+  if (!chargePicture(bytes, extent.covered, size, totals))
+    return std::unexpected(PictureFault::TooLarge);
+  const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+  QImage img = reader.read();
+  if (img.isNull()) return std::unexpected(PictureFault::NotAPicture);
+  // A format whose header tells no size is counted once decoded, as the document reader counts it.
+  if (!extent.covered.isValid() && static_cast<long long>(img.width()) * img.height() > kMaxPictureSourcePixels)
+    return std::unexpected(PictureFault::TooLarge);
+  if (img.width() > page.width() || img.height() > page.height())
+    img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  PictureFile file{img, {}};
+  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright or too large to keep,
+  // the picture as kept.  A PNG keeps its own bytes; other formats are written as PNG.
+  if (!keptFormat(bytes).isEmpty() && format == keptFormat(bytes) && !turned && bytes.size() <= kMaxKeptPictureBytes)
+    file.encoded = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  else if (format == "jpeg")
+    file.encoded = encoded(img, "JPEG");
+  return file;
+}
+
+void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
+  doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+  if (!keptFormat(bytes).isEmpty()) doc.addResource(QTextDocument::ImageResource, bytesUrl(name), bytes);
+}
+
+QByteArray pictureBytes(const QTextDocument& doc, const QString& name) {
+  const QVariant v = doc.resource(QTextDocument::ImageResource, bytesUrl(name));
+  return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+}  // namespace kv
+
+namespace kv::rtfdetail {
+
+WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, const QImage& image,
+                              const PictureGoal& goal, PictureTotals& totals) {
+  const QByteArray own = pictureBytes(doc, name);
+  const QByteArray format = keptFormat(own);
+  if (!format.isEmpty()) {
+    PictureTotals trial = totals;
+    const ReadCount count = countAsRead(own, format.constData(), goal, trial);
+    if (count.within) {
+      totals = trial;
+      return {format == "png" ? "pngblip" : "jpegblip", own, count.natural};
+    }
+  }
+  // No bytes kept, or more than the reader would take: the picture as shown, which the reader decodes
+  // as it is.
+  const bool jpeg = format == "jpeg";
+  WrittenPicture out{jpeg ? "jpegblip" : "pngblip", encoded(image, jpeg ? "JPEG" : "PNG"), image.size()};
+  countAsRead(out.bytes, jpeg ? "jpeg" : "png", goal, totals);
+  return out;
+}
+
+}  // namespace kv::rtfdetail

@@ -1,0 +1,52 @@
+#pragma once
+// Pictures of the documents: what a picture file costs to decode, told from the file's own structures
+// before a pixel is decoded, and the encoded bytes a document keeps with each picture so that saving
+// writes a photo again as the JPEG it came as, not as a picture several times its size.
+#include "platform/rtf.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <expected>
+
+class QTextDocument;
+
+namespace kv {
+
+// The format of picture bytes by their content, as the image reader names it ("png", "jpeg", "gif",
+// "ico", "bmp", ...); empty when no reader here knows them.
+QByteArray pictureFormat(const QByteArray& bytes);
+
+// What decoding picture bytes in `format` gives and goes over.  `size` is the picture the decoder
+// gives; `covered` the area its decoder works through, at least `size`.  Both are read from the
+// file's own structures where its header may understate them: a GIF's first frame may be far larger
+// than the screen its header names, an icon's PNG image larger than its directory says.  Invalid
+// sizes when the bytes cannot be read in `format`.
+struct PictureExtent {
+  QSize size;
+  QSize covered;
+};
+PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
+
+// A picture file read for a document: the picture as kept (a page large at most) and the encoded
+// bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
+struct PictureFile {
+  QImage image;
+  QByteArray encoded;
+};
+enum class PictureFault { NotAPicture, TooLarge };
+// Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
+// as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
+// PC can spare), and kept no larger than a page.  A JPEG or PNG file keeps its own bytes up to
+// kMaxKeptPictureBytes; a JPEG that is turned or larger is kept as the JPEG of the picture as kept.
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes);
+
+// Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
+// from (other bytes are not kept).
+void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& encoded);
+// The PNG or JPEG bytes kept with the picture `name` of `doc`; empty when none are known.
+QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
+
+}  // namespace kv

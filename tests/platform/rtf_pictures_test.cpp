@@ -1,0 +1,291 @@
+// Pictures in documents: a photo is saved as the JPEG it came as and opens again, every picture kind is
+// decoded in its own format only, and picture files whose headers understate what is decoded are
+// refused or kept a page large within a few seconds.
+#include "platform/rtf.h"
+#include "platform/rtfpicture.h"
+#include "support/hostilefiles.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kv {
+namespace {
+
+QByteArray pngOf(const QImage& img) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return out;
+}
+
+// Puts the picture file `bytes` into `doc` at its end as 插入对象 does.
+void insertPictureFile(QTextDocument& doc, const QByteArray& bytes, const QString& name) {
+  const auto read = readPictureFile(bytes);
+  ASSERT_TRUE(read.has_value());
+  addPicture(doc, name, read->image, read->encoded);
+  QTextImageFormat f;
+  f.setName(name);
+  f.setWidth(read->image.width());
+  f.setHeight(read->image.height());
+  QTextCursor c(&doc);
+  c.movePosition(QTextCursor::End);
+  c.insertImage(f);
+}
+
+// The pictures of `doc` in order: their names and shown sizes.
+std::vector<QTextImageFormat> picturesOf(const QTextDocument& doc) {
+  std::vector<QTextImageFormat> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) out.push_back(it.fragment().charFormat().toImageFormat());
+  return out;
+}
+
+QImage imageOf(const QTextDocument& doc, const QTextImageFormat& f) {
+  return doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+}
+
+TEST(RtfPictures, PhotosAndPngPicturesAreSavedAsTheyCameAndOpenAgain) {
+  const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 7);
+  const QByteArray smallPhoto = test::photoJpeg(QSize(300, 200), 8);
+  QImage drawing(40, 30, QImage::Format_ARGB32);
+  drawing.fill(qRgba(0, 0, 255, 128));
+  const QByteArray png = pngOf(drawing);
+  QTextDocument doc;
+  QTextCursor(&doc).insertText(QStringLiteral("照片"));
+  insertPictureFile(doc, photo, QStringLiteral("p1"));
+  insertPictureFile(doc, png, QStringLiteral("p2"));
+  insertPictureFile(doc, smallPhoto, QStringLiteral("p3"));
+  // A picture whose bytes are not known (pasted) is written as the picture itself, as PNG.
+  doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("p4")), drawing);
+  QTextImageFormat pasted;
+  pasted.setName(QStringLiteral("p4"));
+  QTextCursor end(&doc);
+  end.movePosition(QTextCursor::End);
+  end.insertImage(pasted);
+
+  PictureTotals totals;
+  const QByteArray rtf = writeRtf(doc, &totals);
+  EXPECT_FALSE(totals.over);
+  EXPECT_EQ(rtf.count("\\jpegblip"), 2);
+  EXPECT_EQ(rtf.count("\\pngblip"), 2);
+  // Shown a page wide, kept as its own 3000 × 2000 bytes.
+  EXPECT_TRUE(rtf.contains("\\jpegblip\\picw3000\\pich2000\\picwgoal24000\\pichgoal15990\n"));
+  // The photos' own bytes in hex lines of 128: twice the JPEG, where the photo's PNG alone took
+  // about five times.
+  EXPECT_LT(rtf.size(), 2 * (photo.size() + smallPhoto.size() + 2 * png.size()) * 129 / 128 + 4000);
+
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back).has_value());
+  EXPECT_EQ(back.toPlainText().left(2), QStringLiteral("照片"));
+  const auto pictures = picturesOf(back);
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictureBytes(back, pictures[0].name()), photo);
+  EXPECT_EQ(pictureBytes(back, pictures[1].name()), png);
+  EXPECT_EQ(pictureBytes(back, pictures[2].name()), smallPhoto);
+  EXPECT_EQ(pictureFormat(pictureBytes(back, pictures[3].name())), "png");
+  const QSize shown[] = {{1600, 1066}, {40, 30}, {300, 200}, {40, 30}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(QSize(qRound(pictures[i].width()), qRound(pictures[i].height())), shown[i]) << i;
+    EXPECT_EQ(imageOf(back, pictures[i]).size(), shown[i]) << i;
+  }
+  EXPECT_EQ(imageOf(back, pictures[1]).pixel(3, 3), drawing.pixel(3, 3));
+  // Written again, the document read back is the same file.
+  EXPECT_EQ(writeRtf(back), rtf);
+}
+
+TEST(RtfPictures, NinePhotosSaveQuicklyAndOpenAgain) {
+  const QByteArray photos[] = {test::photoJpeg(QSize(3000, 2000), 1), test::photoJpeg(QSize(3000, 2000), 2),
+                               test::photoJpeg(QSize(3000, 2000), 3)};
+  QTextDocument doc;
+  for (int i = 0; i < 9; ++i) insertPictureFile(doc, photos[i % 3], QStringLiteral("photo%1").arg(i));
+  QElapsedTimer clock;
+  clock.start();
+  PictureTotals totals;
+  const QByteArray rtf = writeRtf(doc, &totals);
+  EXPECT_LT(clock.elapsed(), 2000);  // as PNG: about five seconds
+  EXPECT_FALSE(totals.over);
+  EXPECT_LT(rtf.size(), kMaxRtfBytes);
+  EXPECT_EQ(rtf.count("\\jpegblip"), 9);
+  clock.restart();
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back).has_value());
+  EXPECT_LT(clock.elapsed(), 5000);
+  const auto pictures = picturesOf(back);
+  ASSERT_EQ(pictures.size(), 9u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(pictureBytes(back, pictures[static_cast<std::size_t>(i)].name()), photos[i % 3]);
+}
+
+// A photo whose header says to turn it is kept upright: as the JPEG of the picture as shown, which
+// reads back the same way round.
+TEST(RtfPictures, ATurnedPhotoIsKeptUpright) {
+  const QByteArray turned = test::photoJpeg(QSize(300, 200), 4, true);
+  QTextDocument doc;
+  insertPictureFile(doc, turned, QStringLiteral("t"));
+  const QByteArray rtf = writeRtf(doc);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw200\\pich300"), 1);
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back).has_value());
+  const auto pictures = picturesOf(back);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(imageOf(back, pictures[0]).size(), QSize(200, 300));
+}
+
+// Kept bytes that would pass what the reader decodes in one file are written as the picture shown.
+TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
+  QImage big(3900, 3900, QImage::Format_Grayscale8);
+  big.fill(90);
+  QByteArray jpeg;
+  {
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(big.save(&buf, "JPEG"));
+  }
+  // Seventeen pictures of 15.2 million pixels each, shown small: 259 million pixels to decode.
+  QTextDocument doc;
+  QImage shown(40, 40, QImage::Format_RGB32);
+  shown.fill(qRgb(90, 90, 90));
+  QTextCursor c(&doc);
+  for (int i = 0; i < 17; ++i) {
+    const QString name = QStringLiteral("g%1").arg(i);
+    addPicture(doc, name, shown, jpeg);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(40);
+    f.setHeight(40);
+    c.insertImage(f);
+  }
+  PictureTotals totals;
+  const QByteArray rtf = writeRtf(doc, &totals);
+  EXPECT_FALSE(totals.over);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw3900\\pich3900"), 16);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw40\\pich40"), 1);
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back).has_value());
+  EXPECT_EQ(picturesOf(back).size(), 17u);
+
+  // Pictures past the reader's memory even as shown: the writer says so, and the reader refuses
+  // the file it wrote.
+  QTextDocument many;
+  QImage page(1600, 1600, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QTextCursor m(&many);
+  for (int i = 0; i < 27; ++i) {
+    many.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("w%1").arg(i)), page);
+    QTextImageFormat f;
+    f.setName(QStringLiteral("w%1").arg(i));
+    m.insertImage(f);
+  }
+  PictureTotals manyTotals;
+  const QByteArray tooMany = writeRtf(many, &manyTotals);
+  EXPECT_TRUE(manyTotals.over);
+  QTextDocument refused;
+  EXPECT_EQ(readRtf(tooMany, refused).error(), RtfFault::TooManyPictures);
+}
+
+QByteArray rtfWithPicture(const char* kind, const QByteArray& bytes, int copies = 1) {
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (int i = 0; i < copies; ++i)
+    rtf += QByteArray("{\\pict") + kind + "\\picwgoal240\\pichgoal240\n" + bytes.toHex() + "\n}";
+  return rtf + "b}";
+}
+
+// Bytes of another format inside a picture kind are not decoded: a GIF whose screen is 1 × 1 around a
+// 65,535² frame (its decoder would go over 4.3 thousand million pixels, about 15 s each), an icon
+// saying 16 × 16 around a 5600² PNG.  The picture is left out and counted, at once.
+TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
+  const QByteArray gif = test::gifWithFrame(QSize(1, 1), QSize(65535, 65535));
+  const QByteArray ico = test::icoAround(test::blackPng(QSize(5600, 5600)));
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  struct Case {
+    const char* kind;
+    QByteArray bytes;
+    int copies, shown;
+  };
+  const Case cases[] = {
+      {"\\pngblip", gif, 10, 0},         {"\\jpegblip", gif, 1, 0}, {"\\dibitmap0", gif, 1, 0},
+      {"\\wbitmap0", gif, 1, 0},         {"", gif, 1, 0},           {"\\pngblip", ico, 3, 0},
+      {"\\jpegblip", pngOf(red), 1, 0},  {"", pngOf(red), 1, 0},    {"\\pngblip", pngOf(red), 2, 2},
+  };
+  for (const Case& c : cases) {
+    const QByteArray rtf = rtfWithPicture(c.kind, c.bytes, c.copies);
+    QTextDocument doc;
+    QElapsedTimer clock;
+    clock.start();
+    const auto read = readRtf(rtf, doc);
+    EXPECT_LT(clock.elapsed(), 3000) << c.kind;
+    ASSERT_TRUE(read.has_value()) << c.kind;
+    EXPECT_EQ(picturesOf(doc).size(), static_cast<std::size_t>(c.shown)) << c.kind;
+    EXPECT_EQ(read->pictures, c.copies - c.shown) << c.kind;
+    EXPECT_EQ(doc.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ab")) << c.kind;
+  }
+}
+
+// A 63 KB file of eight 5600² one-bit PNGs shown small held 打开文件 ten seconds: each was turned into
+// 32 bits whole before it was scaled.
+TEST(RtfPictures, LargePicturesOfFewBitsAPixelOpenQuickly) {
+  const QByteArray rtf = rtfWithPicture("\\pngblip", test::blackPng(QSize(5600, 5600)), 8);
+  QTextDocument doc;
+  QElapsedTimer clock;
+  clock.start();
+  const auto read = readRtf(rtf, doc);
+  EXPECT_LT(clock.elapsed(), 3000);
+  ASSERT_TRUE(read.has_value());
+  const auto pictures = picturesOf(doc);
+  ASSERT_EQ(pictures.size(), 8u);
+  const QImage shown = imageOf(doc, pictures[7]);
+  EXPECT_EQ(shown.size(), QSize(16, 16));
+  EXPECT_EQ(qGray(shown.pixel(8, 8)), 0);
+}
+
+// Picture files as 插入对象 reads them: what the decoder goes over is counted before it starts, and
+// what it gives is kept a page large at most.
+TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) {
+  QElapsedTimer clock;
+  clock.start();
+  const auto hugeFrame = readPictureFile(test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)));
+  ASSERT_FALSE(hugeFrame.has_value());
+  EXPECT_EQ(hugeFrame.error(), PictureFault::TooLarge);
+  // A frame within what can be decoded is: the picture is its screen.
+  const auto smallScreen = readPictureFile(test::gifWithFrame(QSize(3, 2), QSize(2000, 2000)));
+  ASSERT_TRUE(smallScreen.has_value());
+  EXPECT_EQ(smallScreen->image.size(), QSize(3, 2));
+  EXPECT_TRUE(smallScreen->encoded.isEmpty());
+  const auto icon = readPictureFile(test::icoAround(test::blackPng(QSize(5600, 2800))));
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->image.size(), QSize(1600, 800));
+  EXPECT_LT(clock.elapsed(), 5000);
+
+  EXPECT_EQ(pictureExtent(test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)), "gif").covered, QSize(65535, 65535));
+  EXPECT_EQ(pictureExtent(test::icoAround(test::blackPng(QSize(5600, 2800))), "ico").size, QSize(5600, 2800));
+  EXPECT_EQ(readPictureFile("GIF89a").error(), PictureFault::NotAPicture);
+  EXPECT_EQ(readPictureFile(QByteArray()).error(), PictureFault::NotAPicture);
+
+  // An honest picture larger than a page is decoded a page large, and keeps its own bytes.
+  QImage wide(4000, 1000, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  const QByteArray png = pngOf(wide);
+  const auto kept = readPictureFile(png);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->image.size(), QSize(1600, 400));
+  EXPECT_EQ(kept->encoded, png);
+  // A picture a line wide and far more than a page high keeps its line.
+  const auto thin = readPictureFile(test::gifWithFrame(QSize(1, 5000), QSize(1, 5000)));
+  ASSERT_TRUE(thin.has_value());
+  EXPECT_EQ(thin->image.size(), QSize(1, 1600));
+}
+
+}  // namespace
+}  // namespace kv
