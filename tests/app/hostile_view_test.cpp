@@ -6,11 +6,11 @@
 #include "platform/commondialog.h"
 #include "platform/windows.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -48,8 +48,7 @@ TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
   };
 
   common.openAnswers = {path};
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   trigger(QStringLiteral("rgyw"));
   box->repaint();
   for (int i = 0; i < 20; ++i) QApplication::processEvents();

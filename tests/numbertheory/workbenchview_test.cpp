@@ -3,6 +3,7 @@
 
 #include "platform/windows.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -95,8 +96,7 @@ TEST(WorkbenchView, HugeResultsAreShownQuickly) {
   const QString a(200000, u'9');
   child<QPlainTextEdit>(view, "T1")->setPlainText(a);
   child<QPlainTextEdit>(view, "T3")->setPlainText(a);
-  QElapsedTimer timer;
-  timer.start();
+  kv::testing::CpuClock timer;
   ASSERT_TRUE(calculate(view));
   QCoreApplication::processEvents();
   EXPECT_LT(timer.elapsed(), 5000);

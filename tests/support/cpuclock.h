@@ -1,0 +1,27 @@
+#pragma once
+// A stopwatch of the processor time this process spends, in place of the wall clock where a test
+// bounds how long a computation holds a window (a hostile document, a huge sum).  Such a bound must
+// not fail because other programs share the machine (the parallel test run, a build); a computation
+// that really runs away still spends the time here.  A wait that spends no processor time (a FIFO
+// that blocks) needs the wall clock instead.
+#include <ctime>
+
+namespace kv::testing {
+
+class CpuClock {
+public:
+  CpuClock() { start(); }
+  void start() { start_ = now(); }
+  // Milliseconds of processor time since start().
+  long long elapsed() const { return (now() - start_) / 1000000; }
+
+private:
+  static long long now() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+  }
+  long long start_ = 0;
+};
+
+}  // namespace kv::testing
