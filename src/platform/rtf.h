@@ -27,6 +27,7 @@
 #include <QSize>
 #include <QString>
 #include <expected>
+#include <optional>
 
 class QTextDocument;
 
@@ -54,7 +55,11 @@ struct RtfLosses {
   int other = 0;     // headers, footers, footnotes and comments
   int textBoxes = 0;  // text boxes kept as their text only
   int hidden = 0;     // runs of hidden text, left out
-  bool any() const { return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0; }
+  int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
+  bool page = false;  // the page's size or margins, which the document does not keep
+  bool any() const {
+    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page;
+  }
 };
 // The teacher's message for `losses` (empty when nothing was lost).
 QString rtfLossMessage(const RtfLosses& losses);
@@ -63,17 +68,30 @@ QString rtfLossMessage(const RtfLosses& losses);
 QByteArray writeRtf(const QTextDocument& doc);
 
 // Why a content could not be read.
-enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText };
+// TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
+// Damaged: binary data (\bin) said to run past the file's end; SlowLayout: laying it out would take
+// longer than kMaxLayoutMilliseconds.
+enum class RtfFault {
+  NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText, Damaged,
+  SlowLayout
+};
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
-// A content that is not RTF, a file above kMaxRtfBytes, one whose pictures or pieces pass the
-// totals, whose estimated height passes kMaxLaidOutHeight, with a paragraph over kMaxParagraphChars
-// or more than kMaxDocumentChars characters in all is refused with its fault, and `into` holds nothing of it; otherwise the result tells what
-// the document could not keep.  A document with a very long unbroken run gets
-// QTextOption::WrapAnywhere as its default text option.
+// A content that is not RTF, or one that passes a bound of rtflimits.h (each measured on what the
+// document keeps: bytes outside skipped groups, characters, pieces, decoded pictures, estimated
+// height) is refused with its fault, and `into` holds nothing of it; otherwise the result tells
+// what the document could not keep.  A leading UTF-8 byte-order mark is passed over.  A document
+// with a very long unbroken run gets QTextOption::WrapAnywhere as its default text option.
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
+
+// The backstop behind the reader's height estimate, before a read document enters a window: lays
+// `doc` out off-screen, a line at a time, at `width` pixels (the box's), within
+// kMaxLayoutMilliseconds.  TooTall once past kMaxLaidOutHeight (or when the paragraphs laid out in
+// that time, taken for the whole, would pass it), SlowLayout when not one paragraph could be laid out
+// in that time; none when the document fits.
+std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width);
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

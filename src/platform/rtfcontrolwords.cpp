@@ -95,6 +95,12 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
 void RtfReader::binaryData(std::optional<int> p) {
   // Binary data of the given length follows; only a picture keeps it.
   const int n = std::max(0, p.value_or(0));
+  if (n > data_.size() - pos_) {
+    // A length past the end would swallow the rest of the file: the file is damaged.
+    pastEnd_ = true;
+    pos_ = data_.size();
+    return;
+  }
   if (state_.dest == Dest::Picture) pictBinary_ += data_.mid(pos_, n);
   pos_ += n;
 }
@@ -249,6 +255,10 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
     codePage_ = p.value_or(1252);
   } else if (w == "deff") {
     defaultFont_ = p.value_or(0);
+  } else if (isParagraphWord(w)) {
+    applyParagraphWord(state_.para, w, p);
+  } else if (isPageWord(w)) {
+    losses_.page = true;
   } else if (isCharacterWord(w)) {
     flushBytes();
     const bool wasHidden = state_.hidden;
