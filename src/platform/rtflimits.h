@@ -63,7 +63,8 @@ inline constexpr int kMaxSpacingTwips = 1440;
 inline constexpr double kTabStopPixels = 80;
 
 // Laying out a read document off-screen before it enters the window may take this long, in
-// milliseconds; a document that needs longer is refused rather than freezing the window.
+// milliseconds.  A document that needs longer is judged by the paragraphs laid out by then; one
+// paragraph that alone needs longer is refused, for the box would freeze on it as long.
 inline constexpr int kMaxLayoutMilliseconds = 3000;
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no

@@ -81,8 +81,9 @@ void RtfReader::step() {
 }
 
 void RtfReader::openGroup() {
-  if (stack_.size() >= kMaxRtfDepth) {
-    // Nesting no document needs: counted, not kept, so memory stays bounded.
+  if (stack_.size() >= kMaxRtfDepth || state_.dest == Dest::Skip) {
+    // Nesting no document needs: counted, not kept, so memory stays bounded.  Groups inside a
+    // skipped one change nothing either, and are passed over the same way.
     ++overflowDepth_;
     afterGroupOpen_ = false;
     return;

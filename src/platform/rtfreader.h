@@ -103,7 +103,7 @@ private:
   qsizetype pos_ = 0;
   GroupState state_;
   std::vector<GroupState> stack_;
-  long long overflowDepth_ = 0;  // groups opened past kMaxRtfDepth, not kept
+  long long overflowDepth_ = 0;  // groups opened past kMaxRtfDepth or in a skipped group, not kept
   bool afterGroupOpen_ = false;
   bool starred_ = false;
   bool pendingBlock_ = false;

@@ -161,14 +161,15 @@ TEST(RtfReopen, ListsAndPageLayoutAreCountedAsLost) {
   const QByteArray rtf =
       "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1134\\margr1134"
       "\\pard\\ls1\\li720\\fi-360{\\listtext 1.\\tab}one\\par"
-      "{\\listtext 2.\\tab}two\\par\\pard after\\par}";
+      "{\\listtext 2.\\tab}two\\par\\pard after\\par"
+      "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 3.\\tab}older\\par}";
   QTextDocument doc;
   const auto read = readRtf(rtf, doc);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->lists, 2);
+  EXPECT_EQ(read->lists, 3);
   EXPECT_TRUE(read->page);
-  EXPECT_EQ(doc.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\nafter"));
-  EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("2 段项目编号只保留了文字，保存时编号格式将丢失。\n"
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\nafter\n3.\tolder"));
+  EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("3 段项目编号只保留了文字，保存时编号格式将丢失。\n"
                                                   "页面大小和页边距无法保留，保存时将丢失。\n"
                                                   "保存文件时将请您另选文件名，以免覆盖原文件。"));
   // Hostile indents and spacing are held to what leaves a line room for its text.
