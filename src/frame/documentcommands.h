@@ -4,6 +4,7 @@
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/rtflimits.h"
 #include "core/menus.h"
 #include "platform/storagefault.h"
 #include "platform/windows.h"
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include "platform/rtflimits.h"
 
 #include <functional>
 #include <memory>
