@@ -217,14 +217,13 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
     p.dlg.message(unopenedFileMessage(QStringLiteral("无法打开文件："), file, err));
     return;
   }
-  // A file too large to show in reasonable time is not read into memory at all.
-  if (f.size() > kMaxRtfBytes) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file +
-                  QStringLiteral("\n文件太大（超过 %1 MB）。").arg(kMaxRtfBytes / (1024 * 1024)));
+  // A file too large to read in reasonable time is not read into memory at all.
+  if (f.size() > kMaxRtfFileBytes) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(RtfFault::TooLarge));
     return;
   }
   errno = 0;
-  const QByteArray bytes = f.read(kMaxRtfBytes + 1);
+  const QByteArray bytes = f.read(kMaxRtfFileBytes + 1);
   if (f.error() != QFileDevice::NoError) {
     p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
     return;
@@ -232,7 +231,12 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
   auto doc = std::make_unique<QTextDocument>();
   doc->setDefaultFont(box_.document().defaultFont());
-  const auto read = readRtf(bytes, *doc);
+  auto read = readRtf(bytes, *doc);
+  // Behind the reader's estimate, the document is laid out at the box's width before it enters the
+  // window: one the box could never finish laying out would hold the window for good.
+  if (read) {
+    if (const auto fault = layoutFault(*doc, box_.layoutWidth())) read = std::unexpected(*fault);
+  }
   if (!read) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
@@ -303,14 +307,13 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   // target) cannot work; a writable file there is written in place.
   const bool inPlace = info.exists() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 &&
                        ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+  const QByteArray rtf = writeRtf(box_.document());
+  if (!reopens(rtf, path, p)) return false;
   QSaveFile f(path);
   f.setDirectWriteFallback(true);
   errno = 0;
   bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) {
-    const QByteArray rtf = writeRtf(box_.document());
-    ok = f.write(rtf) == rtf.size() && f.commit();
-  }
+  if (ok) ok = f.write(rtf) == rtf.size() && f.commit();
   if (!ok) {
     const int err = errno;
     f.cancelWriting();
@@ -320,6 +323,18 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
     return false;
   }
   return true;
+}
+
+bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p) {
+  // Whatever is saved must open again: it is read back as 打开文件 would read it, before the file
+  // (perhaps the original) is touched.
+  QTextDocument again;
+  again.setDefaultFont(box_.document().defaultFont());
+  const auto read = readRtf(rtf, again);
+  if (read) return true;
+  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfFaultText(read.error()) +
+                QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
+  return false;
 }
 
 void DocumentCommands::rqyw_Click(DocumentPorts& p) {

@@ -4,6 +4,7 @@
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
+#include "platform/rtflimits.h"
 #include "core/menus.h"
 #include "platform/storagefault.h"
 #include "platform/windows.h"
@@ -31,6 +32,9 @@ public:
   virtual void setCaption(const QString& caption) = 0;
   // Shows the window without blocking.
   virtual void showWindow() = 0;
+  // The width, in pixels, at which the box lays its text out; what a read document is laid out at
+  // before it is shown.
+  virtual double layoutWidth() const { return kLayoutWidth; }
 };
 
 // Makes a new document window of a class (not its default window), loaded but not yet shown.
@@ -110,6 +114,9 @@ public:
 
 private:
   bool writeTo(const QString& path, DocumentPorts& p);
+  // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
+  // and nothing is written.
+  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p);
   DocumentBox& box_;
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -156,6 +157,13 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
     box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
   if (ours) old->deleteLater();
+}
+
+double DocumentView::layoutWidth() const {
+  // A window not yet shown has no width of its own: it opens about as wide as the estimate's.
+  const double margin = 2 * box_->document()->documentMargin();
+  const int width = box_->viewport()->width();
+  return box_->isVisible() && width > margin ? width - margin : kLayoutWidth;
 }
 
 void DocumentView::showWindow() {

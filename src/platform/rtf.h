@@ -8,25 +8,29 @@
 //   rtfcharwords.cpp the character properties (\b \fs \cf ...)
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
 //   rtfcodepage.cpp  text bytes of a code page (GBK under \ansicpg936)
-//   rtfpicture.cpp   pictures decoded within the file's totals
-//   rtflayout.cpp    the height the document will take once laid out
+//   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
+//   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
+//   rtflayout.cpp    the height the document will take once laid out, and the off-screen layout check
 //   rtfinternal.h    what those parts share
 // The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
-// bold/italic/underline/strikethrough and embeds pictures as PNG; the reader takes what the writer
-// writes and the GBK text (\'hh under \ansicpg936 or a font of charset 134) that older files hold.
+// bold/italic/underline/strikethrough, paragraph alignment, indents and spacing, and embeds each
+// picture as the JPEG or PNG bytes it came as (others as PNG); the reader takes what the writer writes
+// and the GBK text (\'hh under \ansicpg936 or a font of charset 134) that older files hold.
 //
-// Hostile files are bounded (rtflimits.h): a file above kMaxRtfBytes or with more than kMaxRtfPieces
-// is refused, nesting and the font and colour tables are capped, pictures are decoded no larger than
-// they are shown (a page at most), and a file whose pictures would need more memory or decoding than
-// a school PC can spare is refused.  What the document cannot keep (pictures in formats it cannot
-// show, embedded objects, table layout, headers and footnotes) is counted so the window can say so
-// before anything is saved over the original.
+// Hostile files are bounded (rtflimits.h), each bound measured on what the reader keeps: characters,
+// pieces of differently formatted text, nesting, the font and colour tables, pictures decoded only as
+// the kind their group names and no larger than they are shown (a page at most), their memory and
+// decoding, and the laid-out height; skipped groups cost time only.  Whatever the program saves it
+// opens again: a save is read back before the file is written.  What the document cannot keep
+// (pictures in formats it cannot show, embedded objects, table layout, lists, page setup, headers and
+// footnotes) is counted so the window can say so before anything is saved over the original.
 #include "platform/rtflimits.h"
 
 #include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <expected>
+#include <optional>
 
 class QTextDocument;
 
@@ -54,7 +58,11 @@ struct RtfLosses {
   int other = 0;     // headers, footers, footnotes and comments
   int textBoxes = 0;  // text boxes kept as their text only
   int hidden = 0;     // runs of hidden text, left out
-  bool any() const { return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0; }
+  int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
+  bool page = false;  // the page's size or margins, which the document does not keep
+  bool any() const {
+    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page;
+  }
 };
 // The teacher's message for `losses` (empty when nothing was lost).
 QString rtfLossMessage(const RtfLosses& losses);
@@ -67,17 +75,30 @@ QString rtfLossMessage(const RtfLosses& losses);
 QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr);
 
 // Why a content could not be read.
-enum class RtfFault { NotRtf, TooLarge, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText };
+// TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
+// Damaged: binary data (\bin) said to run past the file's end; SlowLayout: laying it out would take
+// longer than kMaxLayoutMilliseconds.
+enum class RtfFault {
+  NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText, Damaged,
+  SlowLayout
+};
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
-// A content that is not RTF, a file above kMaxRtfBytes, one whose pictures or pieces pass the
-// totals, whose estimated height passes kMaxLaidOutHeight, with a paragraph over kMaxParagraphChars
-// or more than kMaxDocumentChars characters in all is refused with its fault, and `into` holds nothing of it; otherwise the result tells what
-// the document could not keep.  A document with a very long unbroken run gets
-// QTextOption::WrapAnywhere as its default text option.
+// A content that is not RTF, or one that passes a bound of rtflimits.h (each measured on what the
+// document keeps: bytes outside skipped groups, characters, pieces, decoded pictures, estimated
+// height) is refused with its fault, and `into` holds nothing of it; otherwise the result tells
+// what the document could not keep.  A leading UTF-8 byte-order mark is passed over.  A document
+// with a very long unbroken run gets QTextOption::WrapAnywhere as its default text option.
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
+
+// The backstop behind the reader's height estimate, before a read document enters a window: lays
+// `doc` out off-screen, a line at a time, at `width` pixels (the box's), within
+// kMaxLayoutMilliseconds.  TooTall once past kMaxLaidOutHeight (or when the paragraphs laid out in
+// that time, taken for the whole, would pass it), SlowLayout when not one paragraph could be laid out
+// in that time; none when the document fits.
+std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width);
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

@@ -1,4 +1,4 @@
-// The control words that set the character properties of the current group.
+// The control words that set the character and the paragraph properties of the current group.
 #include "platform/rtfinternal.h"
 
 #include <algorithm>
@@ -40,6 +40,38 @@ void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p
   } else if (w == "strike") {
     g.strike = on;
   }
+}
+
+}  // namespace kv::rtfdetail
+
+namespace kv::rtfdetail {
+
+bool isParagraphWord(const QByteArray& w) {
+  static constexpr std::array<const char*, 13> kWords{"pard", "ql", "qc", "qr", "qj", "li", "lin",
+                                                      "ri",   "rin", "fi", "sb", "sa", "ls"};
+  return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
+}
+
+void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<int> p) {
+  const int indent = std::clamp(p.value_or(0), 0, kMaxIndentTwips);
+  const int spacing = std::clamp(p.value_or(0), 0, kMaxSpacingTwips);
+  if (w == "pard") g = {};
+  else if (w == "ql") g.align = ParagraphProps::Left;
+  else if (w == "qc") g.align = ParagraphProps::Centre;
+  else if (w == "qr") g.align = ParagraphProps::Right;
+  else if (w == "qj") g.align = ParagraphProps::Justify;
+  else if (w == "li" || w == "lin") g.left = indent;
+  else if (w == "ri" || w == "rin") g.right = indent;
+  // A hanging first line goes back at most to the paragraph's left edge.
+  else if (w == "fi") g.first = std::clamp(p.value_or(0), -kMaxIndentTwips, kMaxIndentTwips);
+  else if (w == "sb") g.before = spacing;
+  else if (w == "sa") g.after = spacing;
+  else if (w == "ls") g.list = true;
+}
+
+bool isPageWord(const QByteArray& w) {
+  static constexpr std::array<const char*, 6> kWords{"paperw", "paperh", "margl", "margr", "margt", "margb"};
+  return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
 }
 
 }  // namespace kv::rtfdetail

@@ -8,6 +8,16 @@
 
 namespace kv::rtfdetail {
 
+namespace {
+// The value of a hexadecimal digit; -1 for any other character.
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
 void RtfReader::controlSymbol(bool groupStart) {
   ++pos_;  // the backslash
   if (pos_ >= data_.size()) return;
@@ -17,11 +27,12 @@ void RtfReader::controlSymbol(bool groupStart) {
     switch (c) {
       case '\'': {
         if (pos_ + 2 <= data_.size()) {
-          bool ok = false;
-          const int b = data_.mid(pos_, 2).toInt(&ok, 16);
+          const int high = hexValue(data_[pos_]);
+          const int low = hexValue(data_[pos_ + 1]);
           pos_ += 2;
-          if (!ok) return;
-          if (state_.dest == Dest::Picture) return;
+          if (high < 0 || low < 0) return;
+          const int b = high * 16 + low;
+          if (state_.dest == Dest::Picture || state_.dest == Dest::Skip) return;
           if (skip_ > 0) {
             --skip_;
             return;
@@ -57,6 +68,14 @@ void RtfReader::controlSymbol(bool groupStart) {
   }
   qsizetype start = pos_;
   while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  if (state_.dest == Dest::Skip && QByteArrayView(data_).sliced(start, pos_ - start) != "bin") {
+    // In a skipped group only \bin matters: any other word is passed over without being copied.
+    if (pos_ < data_.size() && data_[pos_] == '-') ++pos_;
+    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
+    starred_ = false;
+    return;
+  }
   const QByteArray word = data_.mid(start, pos_ - start);
   std::optional<int> param;
   start = pos_;
@@ -95,6 +114,12 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
 void RtfReader::binaryData(std::optional<int> p) {
   // Binary data of the given length follows; only a picture keeps it.
   const int n = std::max(0, p.value_or(0));
+  if (n > data_.size() - pos_) {
+    // A length past the end would swallow the rest of the file: the file is damaged.
+    pastEnd_ = true;
+    pos_ = data_.size();
+    return;
+  }
   if (state_.dest == Dest::Picture) pictBinary_ += data_.mid(pos_, n);
   pos_ += n;
 }
@@ -181,6 +206,8 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
   if (isSkippedDestination(w) || (starred && w != "shppict")) {
     flushBytes();
     if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
+    // An older writer's list numbering (\pn) belongs to the paragraph the group stands in.
+    if (w == "pn" && state_.dest == Dest::Text && !stack_.empty()) stack_.back().para.list = true;
     state_.dest = Dest::Skip;
     return true;
   }
@@ -249,6 +276,10 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
     codePage_ = p.value_or(1252);
   } else if (w == "deff") {
     defaultFont_ = p.value_or(0);
+  } else if (isParagraphWord(w)) {
+    applyParagraphWord(state_.para, w, p);
+  } else if (isPageWord(w)) {
+    losses_.page = true;
   } else if (isCharacterWord(w)) {
     flushBytes();
     const bool wasHidden = state_.hidden;

@@ -52,8 +52,14 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);
 // pictures at their shown size.  It errs on the tall side.
 class HeightEstimate {
 public:
-  // Text in type of `pixels` size; a line separator ends a line.
+  // Text in type of `pixels` size; a line separator ends a line, a tab moves to the next tab stop.
   void text(QStringView s, double pixels);
+  // The paragraph being read takes `indent` pixels of the line's width (left, right and a first-line
+  // indent together) and `spacing` pixels above and below it.
+  void setParagraph(double indent, double spacing) {
+    indent_ = indent;
+    spacing_ = spacing;
+  }
   void picture(QSizeF shown);
   // A paragraph mark: ends the paragraph's last line, an empty paragraph as tall as its type.
   void paragraph(double pixels);
@@ -63,6 +69,7 @@ private:
   void place(double width, double height);
   void endLine();
   double height_ = 0, lineWidth_ = 0, lineHeight_ = 0;
+  double indent_ = 0, spacing_ = 0;
 };
 
 // The size of `font` in pixels on screen.
@@ -114,6 +121,15 @@ bool fieldIsLost(const QString& instruction, bool shown);
 // shape's properties, of which only a text box's text is read.
 enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
 
+// Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \ls), in twips as the file gives them.
+struct ParagraphProps {
+  enum Align { Left, Centre, Right, Justify };
+  Align align = Left;
+  int left = 0, right = 0, first = 0, before = 0, after = 0;
+  bool list = false;  // a paragraph of a list (\ls): its number is kept as text, the list is lost
+  bool operator==(const ParagraphProps&) const = default;
+};
+
 struct GroupState {
   Dest dest = Dest::Text;
   int font = -1;
@@ -127,10 +143,18 @@ struct GroupState {
   bool opensShape = false;   // this group is the shape's own
   bool opensField = false;   // this group is a field's own
   bool hidden = false;       // hidden text (\v)
+  ParagraphProps para;
 };
 
 // Character properties: \plain \f \fs \cf \cb \chcbpat \highlight \b \i \ul \ulnone \strike \v.
 bool isCharacterWord(const QByteArray& w);
+// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \ls.
+bool isParagraphWord(const QByteArray& w);
+// Applies the paragraph property `w` to `g`; indents and spacing are held to kMaxIndentTwips and
+// kMaxSpacingTwips.
+void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<int> p);
+// The page's size and margins (\paperw \margl ...), which a document here does not keep.
+bool isPageWord(const QByteArray& w);
 // Applies the character property `w` (with its parameter `p`) to `g`.  Type sizes are held to what a
 // page can show.
 void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p);

@@ -1,6 +1,11 @@
 // How tall a document read from a file will be on screen, before the text box lays it out.
 #include "platform/rtfinternal.h"
 
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 #include <algorithm>
 
 namespace kv::rtfdetail {
@@ -25,6 +30,9 @@ void HeightEstimate::text(QStringView s, double pixels) {
     if (c == QChar::LineSeparator) {
       lineHeight_ = std::max(lineHeight_, tall);
       endLine();
+    } else if (c == u'\t') {
+      // The box moves on to the next tab stop; counted as a whole stop, which errs on the tall side.
+      place(std::max(kTabStopPixels, wide), tall);
     } else {
       place(wide, tall);
     }
@@ -36,10 +44,11 @@ void HeightEstimate::picture(QSizeF shown) { place(shown.width(), shown.height()
 void HeightEstimate::paragraph(double pixels) {
   lineHeight_ = std::max(lineHeight_, pixels * kLineSpacing);
   endLine();
+  height_ += spacing_;
 }
 
 void HeightEstimate::place(double width, double height) {
-  if (lineWidth_ > 0 && lineWidth_ + width > kLayoutWidth) endLine();
+  if (lineWidth_ > 0 && lineWidth_ + width > kLayoutWidth - indent_) endLine();
   lineWidth_ += width;
   lineHeight_ = std::max(lineHeight_, height);
 }
@@ -50,3 +59,47 @@ void HeightEstimate::endLine() {
 }
 
 }  // namespace kv::rtfdetail
+
+namespace kv {
+
+std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
+  QElapsedTimer clock;
+  clock.start();
+  // An empty paragraph's line takes its height from the paragraph's own type only once the document
+  // has its layout.
+  (void)doc.documentLayout();
+  const QTextOption option = doc.defaultTextOption();
+  const double total = std::max(1, doc.characterCount());
+  double height = 0, done = 0;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QTextBlockFormat f = block.blockFormat();
+    const double lineWidth = std::max(1.0, width - f.leftMargin() - f.rightMargin());
+    height += f.topMargin() + f.bottomMargin();
+    // The block's own layout, as the box lays it out, a line at a time so that the clock is read
+    // between lines; it is cleared again for the box to lay out at its own width.
+    QTextLayout* layout = block.layout();
+    layout->setTextOption(option);
+    layout->beginLayout();
+    bool first = true;
+    bool over = false;
+    for (QTextLine line = layout->createLine(); line.isValid() && !over; line = layout->createLine()) {
+      line.setLineWidth(first ? std::max(1.0, lineWidth - f.textIndent()) : lineWidth);
+      first = false;
+      height += line.height();
+      over = height > kMaxLaidOutHeight || clock.elapsed() > kMaxLayoutMilliseconds;
+    }
+    layout->endLayout();
+    layout->clearLayout();
+    if (height > kMaxLaidOutHeight) return RtfFault::TooTall;
+    if (over) {
+      // Out of time: the paragraphs laid out so far stand for the rest, character for character.  A
+      // single paragraph that takes this long would hold the window as long: it is refused.
+      if (done == 0) return RtfFault::SlowLayout;
+      return height / done * total > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : std::nullopt;
+    }
+    done += block.length();
+  }
+  return std::nullopt;
+}
+
+}  // namespace kv

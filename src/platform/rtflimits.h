@@ -8,7 +8,8 @@
 
 namespace kv {
 
-// Files above this size are not read at all.
+// What the reader keeps of a file (everything but the groups it skips), in bytes: past this the file
+// is refused.
 inline constexpr qsizetype kMaxRtfBytes = 32LL * 1024 * 1024;
 
 // A picture is never shown larger than this, in pixels, either way: what a page can hold.
@@ -51,6 +52,25 @@ inline constexpr long long kMaxDocumentChars = 2000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking
 // anywhere: breaking at word boundaries costs time quadratic in the run's length.
 inline constexpr int kLongUnbrokenRun = 2000;
+
+// Files above this size are not read at all.  Below it, what the reader keeps is bounded by
+// kMaxRtfBytes and what it skips (a second copy of a picture for older readers, which an office
+// suite writes uncompressed: 75 MB beside one photo) is passed over at memory speed, well under a
+// second at this size.
+inline constexpr qsizetype kMaxRtfFileBytes = 256LL * 1024 * 1024;
+
+// Paragraph indents (left, right, first line) and the spacing above and below a paragraph, in twips,
+// are held to these: larger ones leave no room on a line for a character, or a page for a line.
+inline constexpr int kMaxIndentTwips = 3000;
+inline constexpr int kMaxSpacingTwips = 1440;
+
+// The width of a tab stop in the text box, in pixels: a tab moves the line on to the next one.
+inline constexpr double kTabStopPixels = 80;
+
+// Laying out a read document off-screen before it enters the window may take this long, in
+// milliseconds.  A document that needs longer is judged by the paragraphs laid out by then; one
+// paragraph that alone needs longer is refused, for the box would freeze on it as long.
+inline constexpr int kMaxLayoutMilliseconds = 3000;
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
 // document needs more.

@@ -4,6 +4,8 @@
 #include "platform/rtfreader.h"
 #include "platform/rtfpicture.h"
 
+#include "core/twips.h"
+
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,9 +18,15 @@
 namespace kv::rtfdetail {
 
 RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc)
-    : data_(data), doc_(doc), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())) {}
+    : data_(data), doc_(doc), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())) {
+  // A byte-order mark some editors put before the file is no text of it.
+  if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
+}
 
 std::optional<RtfFault> RtfReader::fault() const {
+  if (pastEnd_) return RtfFault::Damaged;
+  if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
+  if (pos_ - skippedBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
   if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
@@ -33,37 +41,50 @@ void RtfReader::run() {
   doc_.setUndoRedoEnabled(false);
   cursor_.beginEditBlock();
   while (pos_ < data_.size() && !fault()) {
-    const char c = data_[pos_];
-    if (c == '{') {
-      ++pos_;
-      openGroup();
-      continue;
-    }
-    const bool groupStart = afterGroupOpen_;
-    afterGroupOpen_ = false;
-    if (c == '}') {
-      ++pos_;
-      if (overflowDepth_ > 0)
-        --overflowDepth_;
-      else
-        closeGroup();
-      continue;
-    }
-    if (c == '\\') {
-      controlSymbol(groupStart);
-      continue;
-    }
-    ++pos_;
-    plainCharacter(c);
+    // What is passed over in a skipped group is not kept: it does not count against kMaxRtfBytes.
+    const qsizetype from = pos_;
+    const bool skipping = state_.dest == Dest::Skip || overflowDepth_ > 0;
+    step();
+    if (skipping) skippedBytes_ += pos_ - from;
   }
-  flushBytes();
+  // A refused file's last bytes are not worth decoding: the document is cleared.
+  if (!fault()) flushBytes();
+  flushRun();
+  // The last paragraph, ended by no paragraph mark, takes the properties in force at the end.
+  if (!pendingBlock_ && !(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
   cursor_.endEditBlock();
   doc_.setUndoRedoEnabled(undo);
 }
 
+void RtfReader::step() {
+  const char c = data_[pos_];
+  if (c == '{') {
+    ++pos_;
+    openGroup();
+    return;
+  }
+  const bool groupStart = afterGroupOpen_;
+  afterGroupOpen_ = false;
+  if (c == '}') {
+    ++pos_;
+    if (overflowDepth_ > 0)
+      --overflowDepth_;
+    else
+      closeGroup();
+    return;
+  }
+  if (c == '\\') {
+    controlSymbol(groupStart);
+    return;
+  }
+  ++pos_;
+  plainCharacter(c);
+}
+
 void RtfReader::openGroup() {
-  if (stack_.size() >= kMaxRtfDepth) {
-    // Nesting no document needs: counted, not kept, so memory stays bounded.
+  if (stack_.size() >= kMaxRtfDepth || state_.dest == Dest::Skip) {
+    // Nesting no document needs: counted, not kept, so memory stays bounded.  Groups inside a
+    // skipped one change nothing either, and are passed over the same way.
     ++overflowDepth_;
     afterGroupOpen_ = false;
     return;
@@ -83,6 +104,11 @@ void RtfReader::openGroup() {
 // A character that is neither a group mark nor a backslash (already passed).
 void RtfReader::plainCharacter(char c) {
   if (c == '\r' || c == '\n') return;
+  if (state_.dest == Dest::Skip) {
+    // A skipped group's text (a picture's second copy for older readers) is passed over at once.
+    pos_ = plainEnd(pos_, false);
+    return;
+  }
   if (state_.dest == Dest::Picture) {
     // The picture's hex digits in one piece (line breaks among them are skipped by fromHex).
     const qsizetype end = plainEnd(pos_, false);
@@ -200,18 +226,50 @@ void RtfReader::flushBytes() {
 
 // A paragraph mark ends its paragraph; the next one starts only when something follows, so the
 // mark that closes the last paragraph adds no empty one.
+// An empty paragraph takes the type in force at its mark, as the estimate counts it.
 void RtfReader::paragraph() {
+  flushRun();
   ++pieces_;
+  if (state_.para.list) ++losses_.lists;
+  setEstimateParagraph();
   height_.paragraph(typePixels());
   paragraphChars_ = 0;
-  if (pendingBlock_) cursor_.insertBlock();
+  if (pendingBlock_) startBlock();
+  else if (!(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
   pendingBlock_ = true;
 }
 
 void RtfReader::startPendingBlock() {
   if (!pendingBlock_) return;
   pendingBlock_ = false;
-  cursor_.insertBlock();
+  startBlock();
+}
+
+void RtfReader::startBlock() {
+  if (!cachedBlock_ || !(cachedBlock_->first == state_.para)) cachedBlock_.emplace(state_.para, blockFormat());
+  cursor_.insertBlock(cachedBlock_->second, currentFormat());
+  blockProps_ = state_.para;
+}
+
+// The paragraph properties of the current state, in the document's pixels.
+QTextBlockFormat RtfReader::blockFormat() const {
+  const ParagraphProps& p = state_.para;
+  QTextBlockFormat f;
+  static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+  if (p.align != ParagraphProps::Left) f.setAlignment(kAlign[p.align]);
+  if (p.left != 0) f.setLeftMargin(p.left / double(kTwipsPerPixel));
+  if (p.right != 0) f.setRightMargin(p.right / double(kTwipsPerPixel));
+  // A hanging first line goes back at most to the paragraph's left edge.
+  if (const int first = std::max(p.first, -p.left); first != 0) f.setTextIndent(first / double(kTwipsPerPixel));
+  if (p.before != 0) f.setTopMargin(p.before / double(kTwipsPerPixel));
+  if (p.after != 0) f.setBottomMargin(p.after / double(kTwipsPerPixel));
+  return f;
+}
+
+void RtfReader::setEstimateParagraph() {
+  const ParagraphProps& p = state_.para;
+  height_.setParagraph((p.left + p.right + std::max(p.first, 0)) / double(kTwipsPerPixel),
+                       (p.before + p.after) / double(kTwipsPerPixel));
 }
 
 void RtfReader::emitText(const QString& s) {
@@ -238,10 +296,24 @@ void RtfReader::emitText(const QString& s) {
   if (!inRow_) afterRow_ = false;
   if (!fields_.empty()) fields_.back().shown = true;
   if (state_.inShape) shapeShown_ = true;
+  setEstimateParagraph();
   height_.text(s, typePixels());
   startPendingBlock();
-  ++pieces_;
-  cursor_.insertText(s, currentFormat());
+  // A run of differently formatted text is one piece; its characters are counted as characters.
+  const FormatKey key = formatKey();
+  if (run_.isEmpty() || !(runKey_ == key)) {
+    flushRun();
+    runKey_ = key;
+    runFormat_ = currentFormat();
+    ++pieces_;
+  }
+  run_ += s;
+}
+
+void RtfReader::flushRun() {
+  if (run_.isEmpty()) return;
+  cursor_.insertText(run_, runFormat_);
+  run_.clear();
 }
 
 // The size of the current type in pixels on screen.
@@ -250,9 +322,13 @@ double RtfReader::typePixels() const {
 }
 
 // The format of the current state, made again only when the state changed.
+RtfReader::FormatKey RtfReader::formatKey() const {
+  return {state_.font >= 0 ? state_.font : defaultFont_, state_.halfPoints, state_.bold, state_.italic,
+          state_.underline, state_.strike, state_.colour, state_.background, tablesChanged_};
+}
+
 const QTextCharFormat& RtfReader::currentFormat() {
-  const FormatKey key{state_.font >= 0 ? state_.font : defaultFont_, state_.halfPoints, state_.bold, state_.italic,
-                      state_.underline, state_.strike, state_.colour, state_.background, tablesChanged_};
+  const FormatKey key = formatKey();
   if (!cachedKey_ || !(*cachedKey_ == key)) {
     cachedFormat_ = charFormat();
     cachedKey_ = key;
@@ -309,6 +385,7 @@ void RtfReader::insertPicture() {
   f.setHeight(shown.height());
   // The picture group's own state is still current; insert in the enclosing text.
   if (shownHere) {
+    flushRun();
     startPendingBlock();
     ++pieces_;
     ++paragraphChars_;
@@ -326,7 +403,6 @@ namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  if (data.size() > kMaxRtfBytes) return std::unexpected(RtfFault::TooLarge);
   rtfdetail::RtfReader reader(data, into);
   reader.run();
   if (const auto fault = reader.fault()) {

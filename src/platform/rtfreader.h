@@ -8,11 +8,13 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -44,7 +46,15 @@ public:
   const RtfLosses& losses() const { return losses_; }
 
 private:
+  struct FormatKey {
+    int font, halfPoints;
+    bool bold, italic, underline, strike;
+    int colour, background, tables;
+    bool operator==(const FormatKey&) const = default;
+  };
+
   // The reading loop's steps (rtfreader.cpp).
+  void step();
   void openGroup();
   void closeGroup();
   void closeField();
@@ -56,9 +66,17 @@ private:
   void flushBytes();
   void paragraph();
   void startPendingBlock();
+  // Starts a paragraph in the current paragraph properties and type.
+  void startBlock();
   void emitText(const QString& s);
+  // Text is kept in runs of one format and put in the document a run at a time.
+  void flushRun();
+  QTextBlockFormat blockFormat() const;
+  // Tells the height estimate the current paragraph's indents and spacing.
+  void setEstimateParagraph();
   double typePixels() const;
   const QTextCharFormat& currentFormat();
+  FormatKey formatKey() const;
   QTextCharFormat charFormat() const;
   std::optional<QRgb> colour(int n) const;
   void storeFont();
@@ -78,12 +96,6 @@ private:
   void fontWord(const QByteArray& w, std::optional<int> p);
   void textWord(const QByteArray& w, std::optional<int> p);
 
-  struct FormatKey {
-    int font, halfPoints;
-    bool bold, italic, underline, strike;
-    int colour, background, tables;
-    bool operator==(const FormatKey&) const = default;
-  };
 
   const QByteArray& data_;
   QTextDocument& doc_;
@@ -91,7 +103,7 @@ private:
   qsizetype pos_ = 0;
   GroupState state_;
   std::vector<GroupState> stack_;
-  long long overflowDepth_ = 0;  // groups opened past kMaxRtfDepth, not kept
+  long long overflowDepth_ = 0;  // groups opened past kMaxRtfDepth or in a skipped group, not kept
   bool afterGroupOpen_ = false;
   bool starred_ = false;
   bool pendingBlock_ = false;
@@ -123,6 +135,13 @@ private:
   int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache
   std::optional<FormatKey> cachedKey_;
   QTextCharFormat cachedFormat_;
+  ParagraphProps blockProps_;  // the properties the current block was made with
+  std::optional<std::pair<ParagraphProps, QTextBlockFormat>> cachedBlock_;
+  QString run_;  // text read and not yet in the document, all in runFormat_
+  FormatKey runKey_{};
+  QTextCharFormat runFormat_;
+  qsizetype skippedBytes_ = 0;  // bytes of groups passed over, which the kept size leaves out
+  bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
 };
 

@@ -24,7 +24,11 @@ QString rtfFaultText(RtfFault fault) {
   switch (fault) {
     case RtfFault::NotRtf: break;
     case RtfFault::TooLarge:
-      return QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
+      return QStringLiteral("文件太大（超过 %1 MB），无法打开。").arg(kMaxRtfFileBytes / (1024 * 1024));
+    case RtfFault::TooMuchContent:
+      return QStringLiteral("文件中要显示的内容太多（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
+    case RtfFault::Damaged: return QStringLiteral("文件不完整或已损坏（数据超出了文件末尾），无法打开。");
+    case RtfFault::SlowLayout: return QStringLiteral("文件排版需要的时间太长，无法打开。");
     case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
     case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
     case RtfFault::TooTall:
@@ -51,6 +55,9 @@ QString rtfLossMessage(const RtfLosses& losses) {
     lines << QStringLiteral("%1 个文本框只保留了文字，保存时文本框将丢失。").arg(losses.textBoxes);
   if (losses.hidden > 0)
     lines << QStringLiteral("%1 处隐藏文字没有显示，保存时将丢失。").arg(losses.hidden);
+  if (losses.lists > 0)
+    lines << QStringLiteral("%1 段项目编号只保留了文字，保存时编号格式将丢失。").arg(losses.lists);
+  if (losses.page) lines << QStringLiteral("页面大小和页边距无法保留，保存时将丢失。");
   if (lines.isEmpty()) return {};
   lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
   return lines.join(u'\n');

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
@@ -94,6 +95,46 @@ void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFo
   out += "}";
 }
 
+// The paragraph properties of `f` as control words after \pard (which also ends a list or a table);
+// the reader keeps each of them.
+QByteArray paragraphWords(const QTextBlockFormat& f) {
+  QByteArray out = "\\pard";
+  const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+  if (a & Qt::AlignHCenter) out += "\\qc";
+  else if (a & Qt::AlignJustify) out += "\\qj";
+  else if (a & (Qt::AlignRight | Qt::AlignTrailing)) out += "\\qr";
+  auto twips = [&out](const char* word, double pixels) {
+    const long v = std::lround(pixels * kTwipsPerPixel);
+    if (v != 0) out += QByteArray(word) + QByteArray::number(static_cast<qlonglong>(v));
+  };
+  twips("\\li", f.leftMargin());
+  twips("\\ri", f.rightMargin());
+  twips("\\fi", f.textIndent());
+  twips("\\sb", f.topMargin());
+  twips("\\sa", f.bottomMargin());
+  return out + ' ';
+}
+
+// The file's head: font and colour tables and the document's defaults.
+QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours) {
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
+    appendEscaped(out, fonts[i]);
+    out += ";}";
+  }
+  out += "}";
+  if (!colours.empty()) {
+    out += "\n{\\colortbl;";
+    for (QRgb c : colours)
+      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+             QByteArray::number(qBlue(c)) + ';';
+    out += "}";
+  }
+  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  return out;
+}
+
 }  // namespace
 
 QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
@@ -134,10 +175,28 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
 
   QByteArray body;
   std::optional<RunFormat> current;
+  auto setRun = [&](const RunFormat& r) {
+    if (current && *current == r) return;
+    body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
+    if (r.bold) body += "\\b";
+    if (r.italic) body += "\\i";
+    if (r.underline) body += "\\ul";
+    if (r.strike) body += "\\strike";
+    if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
+    if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
+    body += ' ';
+    current = r;
+  };
   bool firstBlock = true;
+  QByteArray paragraph = paragraphWords(QTextBlockFormat());  // what the header's \pard sets
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     if (!firstBlock) body += "\\par\n";
     firstBlock = false;
+    // Paragraph properties hold until the next \pard: written where they change.
+    if (QByteArray words = paragraphWords(block.blockFormat()); words != paragraph) {
+      body += words;
+      paragraph = std::move(words);
+    }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
@@ -148,37 +207,14 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
         for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf, totals);
         continue;
       }
-      const RunFormat r = runFormat(cf);
-      if (!current || !(*current == r)) {
-        body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
-        if (r.bold) body += "\\b";
-        if (r.italic) body += "\\i";
-        if (r.underline) body += "\\ul";
-        if (r.strike) body += "\\strike";
-        if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
-        if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
-        body += ' ';
-        current = r;
-      }
+      setRun(runFormat(cf));
       appendEscaped(body, frag.text());
     }
+    // An empty paragraph is as tall as its own type: its mark is written in it.
+    if (block.length() == 1) setRun(runFormat(block.charFormat()));
   }
 
-  QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
-    appendEscaped(out, fonts[i]);
-    out += ";}";
-  }
-  out += "}";
-  if (!colours.empty()) {
-    out += "\n{\\colortbl;";
-    for (QRgb c : colours)
-      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
-             QByteArray::number(qBlue(c)) + ';';
-    out += "}";
-  }
-  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  QByteArray out = header(fonts, colours);
   out += body;
   out += "\\par\n}\n";
   return out;

@@ -95,22 +95,31 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
 }
 
 TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
-  const QString big = file(QStringLiteral("big.rtf"));
-  {
-    QFile f(big);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1 ");
-    ASSERT_TRUE(f.resize(kMaxRtfBytes + 1));  // sparse: nothing is written out
+  // Past the size read at all, the file is refused before it is read; past what a document keeps,
+  // once that much is read.
+  const std::pair<qsizetype, QString> cases[] = {
+      {kMaxRtfFileBytes + 1, QStringLiteral("文件太大（超过 256 MB），无法打开。")},
+      {kMaxRtfBytes + 1, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。")},
+  };
+  for (const auto& [size, why] : cases) {
+    const QString big = file(QStringLiteral("big.rtf"));
+    {
+      QFile f(big);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("{\\rtf1 ");
+      ASSERT_TRUE(f.resize(size));  // sparse: nothing is written out
+    }
+    FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+    box.setText(QStringLiteral("原来的"));
+    DocumentCommands cmds(box);
+    dlg.messages.clear();
+    common.openAnswers.push_back(big);
+    cmds.rgyw_Click(ports);
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + big + QStringLiteral("\n") + why);
+    EXPECT_EQ(box.text(), QStringLiteral("原来的"));
+    EXPECT_EQ(box.caption(), QStringLiteral("试卷出题自动化"));
   }
-  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
-  box.setText(QStringLiteral("原来的"));
-  DocumentCommands cmds(box);
-  common.openAnswers.push_back(big);
-  cmds.rgyw_Click(ports);
-  ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + big + QStringLiteral("\n文件太大（超过 32 MB）。"));
-  EXPECT_EQ(box.text(), QStringLiteral("原来的"));
-  EXPECT_EQ(box.caption(), QStringLiteral("试卷出题自动化"));
 }
 
 TEST_F(HostileDocuments, AVeryLongWordIsShownBreakingAnywhere) {

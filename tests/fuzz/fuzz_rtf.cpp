@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTextDocument doc;
   if (const auto read = kv::readRtf(bytes, doc)) {
     (void)doc.toPlainText();
+    // The window lays a read document out before showing it; that backstop is bounded too.
+    if (const auto fault = kv::layoutFault(doc, kv::kLayoutWidth); fault && kv::rtfFaultText(*fault).isEmpty())
+      std::abort();
     (void)kv::writeRtf(doc);
   } else if (kv::rtfFaultText(read.error()).isEmpty()) {
     std::abort();

@@ -217,6 +217,7 @@ TEST(HostileFiles, GoalSizesFromTheFileAreClampedSoTheDocumentStaysPaintable) {
 }
 
 TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
+  // What a document keeps is bounded: past it the file is refused as soon as that much is read.
   QByteArray big(kMaxRtfBytes + 1, 'a');
   big.replace(0, 6, "{\\rtf1");
   QTextDocument doc;
@@ -224,9 +225,15 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(readWith(big, doc, &why));
-  EXPECT_LT(clock.elapsed(), 500);
-  EXPECT_EQ(why, QStringLiteral("文件太大（超过 32 MB），无法打开。"));
+  EXPECT_LT(clock.elapsed(), 2000);  // a pass over 32 MB
+  EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
   EXPECT_TRUE(doc.isEmpty());
+  // A file past the size read at all is refused before a byte of it is looked at.
+  big.resize(kMaxRtfFileBytes + 1);
+  clock.restart();
+  EXPECT_FALSE(readWith(big, doc, &why));
+  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_EQ(why, QStringLiteral("文件太大（超过 256 MB），无法打开。"));
 }
 
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
