@@ -4,8 +4,8 @@
 #include "equations/equationwindows.h"
 #include "core/numbers.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,8 +64,7 @@ TEST(HostileInput, KeySequencesEndAndTheNextLineWorks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.left(40).toStdString());
     auto w = make(c.window);
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     w->type(c.keys);
     EXPECT_LT(clock.elapsed(), 1000);
     const QString next = c.window == 0 ? "2x+x" : c.window == 1 ? "x^2=9" : "2x=4";

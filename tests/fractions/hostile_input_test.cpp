@@ -3,8 +3,8 @@
 #include "fractions/calculator.h"
 #include "fractions/woyt.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,7 @@ TEST(HostileInput, TypedFractionExpressionsGiveAResultOrAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.left(40).toStdString());
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     const CalculatorOutput out = calculateTyped(c.typed);
     if (c.calculator) {
       ASSERT_TRUE(out.fault.has_value()) << out.t0.left(60).toStdString();

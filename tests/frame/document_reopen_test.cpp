@@ -7,8 +7,8 @@
 #include "platform/appstate.h"
 #include "platform/rtf.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -63,8 +63,7 @@ TEST_F(DocumentReopen, ALongChineseDocumentOpensSavesAndOpensAgain) {
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   DocumentCommands cmds(box);
   common.openAnswers.push_back(path);
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   cmds.rgyw_Click(ports);
   const long long opened = clock.elapsed();
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
@@ -156,8 +155,7 @@ TEST_F(DocumentReopen, SmallFilesThatFrozeTheWindowAreRefusedOrOpenedInSeconds) 
     box.setText(QStringLiteral("原来的"));
     dlg.messages.clear();
     common.openAnswers.push_back(path);
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     DocumentCommands(box).rgyw_Click(ports);
     const long long ms = clock.elapsed();
     EXPECT_LT(ms, 8000) << what;

@@ -8,8 +8,8 @@
 #include "platform/rtfpicture.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextCursor>
@@ -57,8 +57,7 @@ TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   EXPECT_EQ(box.text(), QString(9, QChar::ObjectReplacementCharacter));
   const QString saved = file(QStringLiteral("相册.rtf"));
   common.saveAnswers.push_back(saved);
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   cmds.wdyw_Click(ports);
   EXPECT_LT(clock.elapsed(), 2000);  // as PNG: five seconds and a 31 MB file
   const QByteArray rtf = fileBytes(saved);
@@ -91,8 +90,7 @@ TEST_F(InsertPicture, PicturesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
   common.openAnswers = {gif, named, ico};
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   cmds.rtcq_Click(ports);
   cmds.rtcq_Click(ports);
   EXPECT_EQ(dlg.messages, (QStringList{QStringLiteral("无法插入图片：") + gif + QStringLiteral("\n图片太大，这台电脑无法显示。"),
@@ -119,8 +117,7 @@ TEST_F(InsertPicture, AFileWhosePicturesAreOfAnotherFormatOpensAtOnce) {
   ASSERT_TRUE(writeFile(path, rtf));
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   common.openAnswers.push_back(path);
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   DocumentCommands(box).rgyw_Click(ports);
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(box.caption(), path);

@@ -3,8 +3,8 @@
 #include "numbertheory/workbench.h"
 
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ TEST(HostileInput, EveryOperationAnswersAnyText) {
         w.T4 = a;
         const auto job = w.job();
         ASSERT_TRUE(job);
-        QElapsedTimer clock;
-        clock.start();
+        kv::testing::CpuClock clock;
         w.finish(job(&cancel));
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_FALSE(w.T2.isEmpty());

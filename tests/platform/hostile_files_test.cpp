@@ -2,10 +2,10 @@
 // counted, colours survive, pictures and files are bounded in memory and time.
 #include "platform/rtf.h"
 #include "platform/storagefault.h"
+#include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -176,8 +176,7 @@ TEST(HostileFiles, PicturesPastTheTotalAreRefusedWithoutDecoding) {
   // Each header claims 20,000 × 20,000 pixels: 1.6 GB as an image.
   QTextDocument doc;
   QString why;
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   EXPECT_FALSE(readWith("{\\rtf1 text{\\pict\\pngblip " + claimedPng(20000, 20000).toHex() + "}}", doc, &why));
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_EQ(why, QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
@@ -222,8 +221,7 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
   big.replace(0, 6, "{\\rtf1");
   QTextDocument doc;
   QString why;
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   EXPECT_FALSE(readWith(big, doc, &why));
   EXPECT_LT(clock.elapsed(), 2000);  // a pass over 32 MB
   EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
@@ -238,8 +236,7 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
 
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   QTextDocument doc;
   ASSERT_TRUE(readRtf(rtf, doc));
   EXPECT_EQ(doc.defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
@@ -268,8 +265,7 @@ TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
   QByteArray prose = head;
   while (prose.size() + para.size() < kMaxRtfBytes - 2) prose += para;
   prose += "}";
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   QTextDocument refused;
   QString tooMuch;
   EXPECT_FALSE(readWith(prose, refused, &tooMuch));
@@ -317,8 +313,7 @@ TEST(HostileFiles, DeepNestingAndHugeTablesReadQuickly) {
       {fonts, QStringLiteral("x")},
   };
   for (const Case& c : cases) {
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     QTextDocument doc;
     ASSERT_TRUE(readRtf(c.rtf, doc));
     EXPECT_EQ(doc.toPlainText(), c.text);

@@ -5,9 +5,9 @@
 #include "platform/rtf.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
+#include "support/cpuclock.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -61,8 +61,7 @@ TEST(HostileInput, TypedFormulasGiveAValueOrAnError) {
       {QString(20000, u'1').split(QString()).join(u'+').mid(1).chopped(1), 20000},
   };
   for (const Case& c : cases) {
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     const EvalResult r = evaluate(c.text);
     EXPECT_LT(clock.elapsed(), 1000) << c.text.left(30).toStdString();
     if (c.want) {
@@ -106,8 +105,7 @@ TEST(HostileInput, DamagedRtfFilesRead) {
   };
   for (const Case& c : cases) {
     QTextDocument doc;
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     ASSERT_TRUE(readRtf(c.rtf, doc)) << c.rtf.left(40).toStdString();
     EXPECT_LT(clock.elapsed(), 2000) << c.rtf.left(40).toStdString();
     if (!c.text.isNull()) {
@@ -135,8 +133,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
   const QByteArray rtf = test::rtfWithJpeg(jpeg);
   ASSERT_EQ(rtf.size(), 446);
   QTextDocument doc;
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   EXPECT_EQ(refusal(rtf, doc), kPicturesTooLarge);
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_TRUE(doc.isEmpty());
@@ -235,8 +232,7 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   };
   for (const Case& c : cases) {
     QTextDocument doc;
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     EXPECT_EQ(refusal(c.rtf, doc), c.fault) << c.what;
     EXPECT_LT(clock.elapsed(), 5000) << c.what;
     if (!c.fault.isEmpty()) {
@@ -262,8 +258,7 @@ TEST(HostileInput, HugeTypeIsLaidOutWithinTheBoxesLimit) {
   c.movePosition(QTextCursor::NextCharacter);
   ASSERT_LE(c.charFormat().fontPointSize(), kMaxTypePoints);  // no layout of a 10,000-point text
   doc.setTextWidth(880);
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   EXPECT_LT(doc.size().height(), 8.3e6);
   EXPECT_LT(clock.elapsed(), 5000);
 }

@@ -4,9 +4,9 @@
 #include "platform/rtf.h"
 #include "platform/rtfpicture.h"
 #include "support/hostilefiles.h"
+#include "support/cpuclock.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -110,8 +110,7 @@ TEST(RtfPictures, NinePhotosSaveQuicklyAndOpenAgain) {
                                test::photoJpeg(QSize(3000, 2000), 3)};
   QTextDocument doc;
   for (int i = 0; i < 9; ++i) insertPictureFile(doc, photos[i % 3], QStringLiteral("photo%1").arg(i));
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   PictureTotals totals;
   const QByteArray rtf = writeRtf(doc, &totals);
   EXPECT_LT(clock.elapsed(), 2000);  // as PNG: about five seconds
@@ -222,8 +221,7 @@ TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
   for (const Case& c : cases) {
     const QByteArray rtf = rtfWithPicture(c.kind, c.bytes, c.copies);
     QTextDocument doc;
-    QElapsedTimer clock;
-    clock.start();
+    kv::testing::CpuClock clock;
     const auto read = readRtf(rtf, doc);
     EXPECT_LT(clock.elapsed(), 3000) << c.kind;
     ASSERT_TRUE(read.has_value()) << c.kind;
@@ -238,8 +236,7 @@ TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
 TEST(RtfPictures, LargePicturesOfFewBitsAPixelOpenQuickly) {
   const QByteArray rtf = rtfWithPicture("\\pngblip", test::blackPng(QSize(5600, 5600)), 8);
   QTextDocument doc;
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   const auto read = readRtf(rtf, doc);
   EXPECT_LT(clock.elapsed(), 3000);
   ASSERT_TRUE(read.has_value());
@@ -253,8 +250,7 @@ TEST(RtfPictures, LargePicturesOfFewBitsAPixelOpenQuickly) {
 // Picture files as 插入对象 reads them: what the decoder goes over is counted before it starts, and
 // what it gives is kept a page large at most.
 TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) {
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   const auto hugeFrame = readPictureFile(test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)));
   ASSERT_FALSE(hugeFrame.has_value());
   EXPECT_EQ(hugeFrame.error(), PictureFault::TooLarge);

@@ -2,10 +2,10 @@
 // what a document keeps: long Chinese text, paragraph formatting, a second copy of a picture that is
 // skipped; small files that once froze a window are refused or opened in seconds.
 #include "platform/rtf.h"
+#include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,8 +42,7 @@ QByteArray png(int w, int h, QColor c) {
 // Milliseconds spent in `f`.
 template <class F>
 long long timed(F&& f) {
-  QElapsedTimer clock;
-  clock.start();
+  kv::testing::CpuClock clock;
   f();
   return clock.elapsed();
 }

@@ -14,6 +14,12 @@ public:
   void start() { start_ = now(); }
   // Milliseconds of processor time since start().
   long long elapsed() const { return (now() - start_) / 1000000; }
+  // The milliseconds so far, and a new start.
+  long long restart() {
+    const long long ms = elapsed();
+    start();
+    return ms;
+  }
 
 private:
   static long long now() {
