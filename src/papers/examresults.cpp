@@ -33,22 +33,9 @@ QString examResultsQuery() {
   return QStringLiteral("SELECT 姓名, 一题, 二题, 三题, 四题, 五题, 六题, 合计 FROM 学生考试表 ORDER BY 编号");
 }
 
+// A row with the name alone is a result with nothing marked yet.
 DbResult<qint64> SqlExamResults::appendRow(const QString& name) {
-  DbConnection c(path_, busyWaitMs_);
-  qint64 id = 0;
-  DbResult<void> done = c.transaction([&](QString& failure) {
-    QSqlQuery q(c.database());
-    if (DbResult<void> r = runStatement(q, QStringLiteral("INSERT INTO 学生考试表 (姓名) VALUES (?)"), {name}, path_); !r) {
-      failure = r.error().message;
-      return false;
-    }
-    bool ok = false;
-    id = q.lastInsertId().toLongLong(&ok);
-    if (!ok) failure = QStringLiteral("无法保存考试成绩：") + path_;
-    return ok;
-  });
-  if (!done) return std::unexpected(done.error());
-  return id;
+  return storeResult(std::nullopt, name, ExamCounts{}, std::nullopt);
 }
 
 DbResult<qint64> SqlExamResults::storeResult(std::optional<qint64> row, const QString& name,
