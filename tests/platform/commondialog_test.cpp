@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,6 +105,51 @@ TEST(CommonDialog, SaveDialogAddsSuffixAndAsksBeforeReplacing) {
   });
   EXPECT_EQ(common.saveFileName(filter), first);
   EXPECT_TRUE(asked);
+}
+
+// The open and save dialogs start in the user's documents folder (the home folder where there is
+// none), and from then on in the folder of the file last chosen in either of them.
+TEST(CommonDialog, DialogsStartInTheFolderLastUsed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("五年级")));
+  const QString folder = dir.filePath(QStringLiteral("五年级"));
+  QFile f(folder + QStringLiteral("/练习.rtf"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  forgetDialogFolder();
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+  QtCommonDialog common;
+  const QString filter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt");
+  QStringList startedIn;
+  // Each dialog: where it opened, then the file chosen in `folder`.
+  const std::function<void(QFileDialog*)> choose = [&](QFileDialog* fd) {
+    startedIn << QFileInfo(fd->directory().absolutePath()).canonicalFilePath();
+    fd->setDirectory(folder);
+    auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("练习.rtf"));
+    QMetaObject::invokeMethod(fd, "accept");
+  };
+  onNextModal<QFileDialog>(choose);
+  EXPECT_EQ(common.openFileName(filter), folder + QStringLiteral("/练习.rtf"));
+  onNextModal<QFileDialog>([&](QFileDialog* fd) {
+    onNextModal<QMessageBox>([](QMessageBox* mb) { mb->button(QMessageBox::Yes)->click(); });
+    choose(fd);
+  });
+  EXPECT_EQ(common.saveFileName(filter), folder + QStringLiteral("/练习.rtf"));
+  // A folder that has gone since: the documents folder again.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  onNextModal<QFileDialog>([&](QFileDialog* fd) {
+    startedIn << QFileInfo(fd->directory().absolutePath()).canonicalFilePath();
+    fd->reject();
+  });
+  EXPECT_TRUE(common.openFileName(filter).isEmpty());
+  const QString canonicalDocuments = QFileInfo(documents).canonicalFilePath();
+  EXPECT_EQ(startedIn, (QStringList{canonicalDocuments, QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/五年级"),
+                                    canonicalDocuments}));
+  forgetDialogFolder();
 }
 
 // The entries of the context menu that `view` opens over its first row, read as it stands open.
