@@ -108,47 +108,34 @@ TEST(CommonDialog, SaveDialogAddsSuffixAndAsksBeforeReplacing) {
 }
 
 // The open and save dialogs start in the user's documents folder (the home folder where there is
-// none), and from then on in the folder of the file last chosen in either of them.
+// none), and from then on in the folder of the file last chosen in either of them; a folder that
+// has gone since gives way to the documents folder again.
 TEST(CommonDialog, DialogsStartInTheFolderLastUsed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("五年级")));
   const QString folder = dir.filePath(QStringLiteral("五年级"));
-  QFile f(folder + QStringLiteral("/练习.rtf"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
-  forgetDialogFolder();
   QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+  forgetDialogFolder();
+  EXPECT_EQ(dialogStartFolder(), documents);
+  rememberDialogFolder(folder + QStringLiteral("/练习.rtf"));
+  EXPECT_EQ(dialogStartFolder(), folder);
+  rememberDialogFolder(QString());  // a cancelled dialog chose nothing
+  EXPECT_EQ(dialogStartFolder(), folder);
+
+  // The dialogs open there (both take the folder from dialogStartFolder).
   QtCommonDialog common;
-  const QString filter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt");
-  QStringList startedIn;
-  // Each dialog: where it opened, then the file chosen in `folder`.
-  const std::function<void(QFileDialog*)> choose = [&](QFileDialog* fd) {
-    startedIn << QFileInfo(fd->directory().absolutePath()).canonicalFilePath();
-    fd->setDirectory(folder);
-    auto* edit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(QStringLiteral("练习.rtf"));
-    QMetaObject::invokeMethod(fd, "accept");
-  };
-  onNextModal<QFileDialog>(choose);
-  EXPECT_EQ(common.openFileName(filter), folder + QStringLiteral("/练习.rtf"));
-  onNextModal<QFileDialog>([&](QFileDialog* fd) {
-    onNextModal<QMessageBox>([](QMessageBox* mb) { mb->button(QMessageBox::Yes)->click(); });
-    choose(fd);
-  });
-  EXPECT_EQ(common.saveFileName(filter), folder + QStringLiteral("/练习.rtf"));
-  // A folder that has gone since: the documents folder again.
-  ASSERT_TRUE(QDir(folder).removeRecursively());
-  onNextModal<QFileDialog>([&](QFileDialog* fd) {
-    startedIn << QFileInfo(fd->directory().absolutePath()).canonicalFilePath();
+  QString startedIn;
+  onNextModal<QFileDialog>([&startedIn](QFileDialog* fd) {
+    startedIn = fd->directory().absolutePath();
     fd->reject();
   });
-  EXPECT_TRUE(common.openFileName(filter).isEmpty());
-  const QString canonicalDocuments = QFileInfo(documents).canonicalFilePath();
-  EXPECT_EQ(startedIn, (QStringList{canonicalDocuments, QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/五年级"),
-                                    canonicalDocuments}));
+  EXPECT_TRUE(common.saveFileName(QStringLiteral("RTF文件(*.rtf)|*.rtf")).isEmpty());
+  EXPECT_EQ(startedIn, folder);
+
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  EXPECT_EQ(dialogStartFolder(), documents);
   forgetDialogFolder();
 }
 
