@@ -136,5 +136,37 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
   }
 }
 
+// A file that opens with a heading in large bold type: new problems after it are in the plain
+// type, not the heading's at the cursor.
+TEST_F(PictureDocuments, NewProblemsAfterAnOpenedHeadingAreInThePlainType) {
+  const QString file = dir.filePath(QStringLiteral("标题.rtf"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs56\\b Heading\\par}");
+  }
+  reg.show(cls::MainWindow);
+  trigger(reg.view(cls::MainWindow), QStringLiteral("整数出题自动化"));
+  QWidget* w = reg.view(cls::Exercise);
+  ASSERT_NE(w, nullptr);
+  auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+  common.openAnswers = {file};
+  trigger(w, QStringLiteral("rgyw"));
+  // The teacher clicks at the heading's end.
+  QTextCursor c = box->textCursor();
+  c.movePosition(QTextCursor::EndOfBlock);
+  box->setTextCursor(c);
+  ASSERT_TRUE(box->textCursor().charFormat().font().bold());
+  dlg.okAnswers = {false};
+  trigger(w, QStringLiteral("tikt"));
+  const QFont plain = box->document()->defaultFont();
+  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QFont f = it.fragment().charFormat().font().resolve(plain);
+      EXPECT_FALSE(f.bold()) << it.fragment().text().toStdString();
+      EXPECT_EQ(f.pointSizeF(), plain.pointSizeF()) << it.fragment().text().toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace kv
