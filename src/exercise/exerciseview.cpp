@@ -1,6 +1,7 @@
 #include "exercise/exerciseview.h"
 
 #include "platform/appstate.h"
+#include "platform/cellcolumns.h"
 #include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"
@@ -20,6 +21,9 @@ ExerciseView::ExerciseView(自动出题& state)
 
   state_.onBoxText = [this](const QString& t) { setBoxText(t); };
   state_.clearBox();
+  // The drills' cells stand in columns on screen and on paper, so that no item or answer is
+  // ever cut at a line's end.
+  wrapInColumns(*richTextBox(), CellKind::Drill);
 
   const ExerciseCommands& commands = ExerciseCommands::instance();
   const MenuBinding binding{[&commands](const MenuNode& n) { return commands.enabled(n); },

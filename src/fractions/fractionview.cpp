@@ -184,6 +184,8 @@ bool QtWindowPrinter::printPages(int copies) {
     printer.setOutputFileName(path);
     destination_ = path;
   }
+  // The page every window prints on: A4 with the same margins, not the device's edge.
+  setUpPage(printer);
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   for (int k = 0; k < copies; ++k) {

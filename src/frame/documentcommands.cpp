@@ -175,8 +175,9 @@ StorageFault fileFault(const QString& path, int err, bool writing) {
 
 namespace {
 
-// Why a file chosen in a dialog is not read: it is no ordinary file.
+// Why a file chosen in a dialog is not read or written: it is no ordinary file.
 const QString kNotARegularFile = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法打开。");
+const QString kNotARegularTarget = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法保存。");
 
 // Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
 // for a path that is not a regular file.  A named pipe would hold the window until some program
@@ -210,6 +211,9 @@ QString unopenedFileMessage(const QString& headline, const QString& path, int er
 }  // namespace
 
 void DocumentCommands::rgyw_Click(DocumentPorts& p) {
+  // The opened file takes the place of the document: a changed one is asked about first, as
+  // when the window closes (取消 keeps it).
+  if (!mayClose(p)) return;
   const QString file = p.common.openFileName(kDocumentFilter);
   if (file.isEmpty()) return;
   QFile f;
@@ -284,13 +288,16 @@ void DocumentCommands::generatorReplacedBox() {
 
 bool DocumentCommands::changed() { return box_.document().isModified(); }
 
-QString saveChangesPrompt(const QString& caption) {
-  return QStringLiteral("是否保存对") + caption + QStringLiteral("的修改？");
+QString saveChangesPrompt(const QString& name) {
+  return QStringLiteral("是否保存对") + name + QStringLiteral("的修改？");
 }
 
 bool DocumentCommands::mayClose(DocumentPorts& p) {
   if (!changed()) return true;
-  switch (p.dlg.askSaveChanges(saveChangesPrompt(box_.caption()))) {
+  // A window named by its file is asked about by the file's name, not its whole path.
+  const QString caption = box_.caption();
+  const bool named = !filePath_.isEmpty() && caption == filePath_;
+  switch (p.dlg.askSaveChanges(saveChangesPrompt(named ? QFileInfo(caption).fileName() : caption))) {
     case SaveAnswer::Save:
       return save(p);
     case SaveAnswer::Discard:
@@ -302,6 +309,14 @@ bool DocumentCommands::mayClose(DocumentPorts& p) {
 }
 
 bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
+  // A device would swallow the document and report success, and a named pipe would hold the
+  // window until some program reads it: only a regular file (or none yet) is written.  The
+  // check reads the type without opening the path.
+  struct stat st{};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget);
+    return false;
+  }
   const QFileInfo info(path);
   // In a folder where no file may be made, the atomic save (a sibling file renamed over the
   // target) cannot work; a writable file there is written in place.

@@ -105,9 +105,9 @@ public:
   // Whether the box holds what no file holds: changed since the last open or save, or made by the
   // generators and never saved.
   bool changed();
-  // Before the window closes or the program ends: an unchanged document may go at once; for a
-  // changed one the user chooses 保存 (the window may go only when the save succeeded), 不保存
-  // or 取消 (nothing happens).
+  // Before the window closes, the program ends or a file is opened in its place: an unchanged
+  // document may go at once; for a changed one the user chooses 保存 (the document may go only
+  // when the save succeeded), 不保存 or 取消 (nothing happens).
   bool mayClose(DocumentPorts& p);
   // 保存文件; false when nothing was written (cancelled or failed).
   bool save(DocumentPorts& p);
@@ -127,8 +127,8 @@ private:
   bool boxHoldsFile_ = false;
 };
 
-// "是否保存对…的修改？" for a window with this caption.
-QString saveChangesPrompt(const QString& caption);
+// "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
+QString saveChangesPrompt(const QString& name);
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.

@@ -1,10 +1,14 @@
 #include "platform/cellcolumns.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -43,8 +47,8 @@ std::vector<Segment> fixedCells(const QString& text, int cell) {
   return out;
 }
 
-// Text and the runs of blanks that end its parts.
-std::vector<Segment> paddedParts(const QString& text) {
+// Text and the runs of blanks (of at least `run` blanks) that end its parts.
+std::vector<Segment> paddedParts(const QString& text, int run = kPadRun) {
   std::vector<Segment> out;
   int start = 0;
   const int n = static_cast<int>(text.size());
@@ -56,7 +60,7 @@ std::vector<Segment> paddedParts(const QString& text) {
     }
     int j = i;
     while (j < n && text[j] == u' ') ++j;
-    if (j - i >= kPadRun || (i == 0 && j - i >= 2)) {
+    if (j - i >= run || (i == 0 && j - i >= 2)) {
       out.push_back({start, i, j});
       start = j;
     }
@@ -64,6 +68,64 @@ std::vector<Segment> paddedParts(const QString& text) {
   }
   if (start < n) out.push_back({start, n, n});
   return out;
+}
+
+// A drill's cells all of one width: the narrowest width of at least this many characters that
+// cuts the paragraph into parts that each begin with an item and end in a blank.
+constexpr int kLeastDrillCell = 4;
+
+// A cell whose item holds a run of this many blanks may hold two items (its width a multiple of
+// the true one, or a sentence cut by chance); items with such runs are found by their blanks.
+constexpr int kItemGap = 2;
+// Fewer cells than this are no run of cells (two halves of a sentence may end in blanks).
+constexpr int kLeastEvenCells = 3;
+
+std::vector<Segment> evenCells(const QString& text) {
+  const int n = static_cast<int>(text.size());
+  const QString gap(kItemGap, u' ');
+  const auto oneItem = [&](const Segment& s) {
+    return s.pad > s.text && text[s.text] != u' ' && QStringView(text).mid(s.text, s.pad - s.text).indexOf(gap) < 0;
+  };
+  for (int cell = kLeastDrillCell; kLeastEvenCells * cell <= n; ++cell) {
+    if (n % cell != 0) continue;
+    std::vector<Segment> cells = fixedCells(text, cell);
+    if (!cells.empty() && std::all_of(cells.begin(), cells.end(), oneItem)) return cells;
+  }
+  return {};
+}
+
+// Whether the cells' lengths (item and blanks) are about one: at least two, and all but a
+// quarter (or one) within a few characters of the middle one (an item too long for its cell runs on into
+// the next, and the two stand as one).
+bool aboutOneLength(std::vector<int> lengths) {
+  if (lengths.size() < 2) return false;
+  std::sort(lengths.begin(), lengths.end());
+  const int middle = lengths[lengths.size() / 2];
+  const int slack = std::max(4, middle / 4);
+  const auto near = std::count_if(lengths.begin(), lengths.end(), [&](int l) { return std::abs(l - middle) <= slack; });
+  const long count = static_cast<long>(lengths.size());
+  return near >= 2 && near >= count - std::max(1L, count / 4);
+}
+
+// The cells of a drill's paragraph, or none when it is text (a word problem, a solution).  An
+// item may hold a blank or two ("(  ) - 42= 46", "42x≡46  (mod72)"), a cell may be a character
+// longer or shorter than the next: the parts are cut at the shortest runs of blanks that give
+// cells of about one length.  A line of two items apart ("42的因数有：…      42的倍数有：…") is
+// two cells.
+std::vector<Segment> drillCells(const QString& text) {
+  if (text.isEmpty() || text[0] == u' ') return {};
+  if (std::vector<Segment> cells = evenCells(text); !cells.empty()) return cells;
+  for (int run = 2; run <= kPadRun; ++run) {
+    std::vector<Segment> segs = paddedParts(text, run);
+    std::vector<int> lengths;
+    for (const Segment& s : segs)
+      if (s.end > s.pad) lengths.push_back(s.end - s.text);
+    if (lengths.size() < 2) break;
+    if (aboutOneLength(lengths)) return segs;
+  }
+  std::vector<Segment> segs = paddedParts(text, kPadRun);
+  if (segs.size() >= 2) return segs;
+  return {};
 }
 
 // Width of the block's characters [from, to) in the fonts the document gives them.
@@ -89,12 +151,14 @@ QTextCharFormat spacing(double percent) {
 
 }  // namespace
 
-CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth)
-    : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth) {}
+CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth, CellKind kind)
+    : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth), kind_(kind) {}
 
 void CellColumns::highlightBlock(const QString& text) {
   if (text.size() > kMaxBlock || !text.contains(QStringLiteral("  "))) return;
-  std::vector<Segment> segs = fixedCells(text, cellWidth_);
+  const bool drill = kind_ == CellKind::Drill;
+  std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
+  if (drill && segs.empty()) return;
   const bool cells = !segs.empty();
   if (!cells) segs = paddedParts(text);
   const QTextBlock block = currentBlock();
@@ -133,17 +197,22 @@ void CellColumns::highlightBlock(const QString& text) {
   }
   // A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and
   // does not set the columns' width.
-  const auto heading = [&text](const Segment& s) { return s.pad > s.text && text[s.pad - 1] == u'：'; };
-  double widest = 0;
+  const auto heading = [&text, drill](const Segment& s) {
+    return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
+  };
+  double widest = 0, widestCell = 0;
   std::vector<double> widths;
   for (const Segment& s : segs) {
     widths.push_back(widthOf(block, base, s.text, s.pad));
-    if (!heading(s)) widest = std::max(widest, widths.back());
+    if (heading(s)) continue;
+    widest = std::max(widest, widths.back());
+    widestCell = std::max(widestCell, s.end > s.pad ? widths.back() + widthOf(block, base, s.pad, s.end) : 0.0);
   }
-  // Columns as wide as the widest item and three blanks, as many as fit, the line shared out
+  // Columns as wide as the widest item and three blanks (a drill's: as its widest cell, so that
+  // each item keeps the room its cell gives the answer), as many as fit, the line shared out
   // among them.
-  const double least = widest + 3 * blank;
-  const int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, kMaxColumns);
+  const double least = std::max(widest + 3 * blank, drill ? widestCell : 0.0);
+  const int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, drill ? kMaxDrillColumns : kMaxColumns);
   const double column = usable / columns;
   int at = 0;              // the column the next item stands in
   std::size_t before = 0;  // the item before it, while `at` > 0
@@ -178,7 +247,8 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
   // The columns are set before the page size: a document is laid out once it has a page size,
   // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
   if (const auto* shown = doc.findChild<CellColumns*>()) {
-    auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth());
+    auto* columns =
+        new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth(), shown->kind());
     columns->rehighlight();
   }
   pages->setPageSize(page);
@@ -190,5 +260,59 @@ void printDocument(const QTextDocument& doc, QPagedPaintDevice& printer) {
   // A paginated document is printed page by page as laid out, scaled to the printer.
   pages->print(&printer);
 }
+
+namespace {
+
+class CellWrapper final : public QObject {
+public:
+  CellWrapper(QTextEdit& box, CellKind kind) : QObject(&box), box_(box), viewport_(box.viewport()), kind_(kind) {
+    box.setLineWrapMode(QTextEdit::WidgetWidth);
+    box.installEventFilter(this);
+    viewport_->installEventFilter(this);
+    // An opened file replaces the box's document: the columns follow it.
+    connect(&box, &QTextEdit::textChanged, this, [this] { follow(); });
+    follow();
+  }
+
+  // The box sends events to its filters while it is being destroyed, when it is no longer a
+  // text box: the test compares the watched object with pointers kept from the start and calls
+  // nothing on the box unless the event is one it sends while alive.
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (((e->type() == QEvent::Resize && watched == viewport_) ||
+         (e->type() == QEvent::FontChange && watched == &box_)) &&
+        columns_)
+      relayOut();
+    return false;
+  }
+
+private:
+  // Lays the columns out now.  New columns change no text: the document does not announce a
+  // change of its content (which would count as an edit of the document, also for one just
+  // opened).
+  void relayOut() {
+    const QSignalBlocker quiet(columns_->document());
+    columns_->rehighlight();
+  }
+
+  void follow() {
+    QTextDocument* doc = box_.document();
+    if (columns_ && columns_->document() == doc) return;
+    delete columns_;
+    // The box wraps at its viewport's width; the document learns a new width only after the
+    // viewport's resize has reached the filter, so the width is read from the viewport.
+    columns_ = new CellColumns(
+        doc, [this] { return box_.viewport()->width() - 2 * box_.document()->documentMargin(); }, kSheetCell, kind_);
+    relayOut();
+  }
+
+  QTextEdit& box_;
+  QObject* viewport_;
+  CellKind kind_;
+  QPointer<CellColumns> columns_;
+};
+
+}  // namespace
+
+void wrapInColumns(QTextEdit& box, CellKind kind) { new CellWrapper(box, kind); }
 
 }  // namespace kv

@@ -15,11 +15,27 @@
 
 class QPagedPaintDevice;
 class QTextDocument;
+class QTextEdit;
 
 namespace kv {
 
 inline constexpr int kMaxColumns = 4;
 inline constexpr int kSheetCell = 82;  // the cells of the sheets and papers
+// The exercise window's drills have cells of their own widths (about 10 to 65 characters), each
+// drill its own, and a width may be one character off where an item's length was counted
+// before its last digit: a line holds as many whole cells as fit, up to this many.
+inline constexpr int kMaxDrillColumns = 12;
+
+// Which paragraphs are runs of cells, and how wide a column is at least.
+enum class CellKind {
+  // Cells of `cellWidth` characters, and key lines of long cells; a column is as wide as the
+  // paragraph's widest item and three blanks (the cells' blanks are much wider than an answer).
+  Sheet,
+  // Cells of any width that the paragraph shows: all of one width, or items ending in runs of
+  // blanks of about one length; a column is as wide as the widest cell with its blanks (they
+  // are the room for the answer).  Word problems and other text wrap as text.
+  Drill,
+};
 
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
@@ -27,8 +43,10 @@ public:
   // `lineWidth` gives the width, in the document's layout pixels, that its lines have; a
   // paragraph of `cellWidth`-character cells is cut into them, other paragraphs at their long
   // runs of blanks.
-  CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth = kSheetCell);
+  CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth = kSheetCell,
+              CellKind kind = CellKind::Sheet);
   int cellWidth() const { return cellWidth_; }
+  CellKind kind() const { return kind_; }
 
 protected:
   void highlightBlock(const QString& text) override;
@@ -36,7 +54,12 @@ protected:
 private:
   std::function<double()> lineWidth_;
   int cellWidth_;
+  CellKind kind_;
 };
+
+// Lays the cells of `box` out in columns from now on, following its width, its font and the
+// document it shows (a file opened into it included).
+void wrapInColumns(QTextEdit& box, CellKind kind);
 
 // `doc` laid out on the pages of `printer` (its page size, orientation and margins), in columns
 // where `doc` is shown in columns: a copy, paginated, whose page count and lines are those that

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace kv {
@@ -94,14 +97,37 @@ void speakChineseInColumns(QFileDialog& dialog) {
   QCoreApplication::sendEvent(&dialog, &retranslate);
 }
 
+namespace {
+QString& lastFolder() {
+  static QString folder;
+  return folder;
+}
+}  // namespace
+
+QString dialogStartFolder() {
+  const QString last = lastFolder();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void rememberDialogFolder(const QString& chosenFile) {
+  if (!chosenFile.isEmpty()) lastFolder() = QFileInfo(chosenFile).absolutePath();
+}
+
+void forgetDialogFolder() { lastFolder().clear(); }
+
 QString QtCommonDialog::openFileName(const QString& filter) {
-  QFileDialog dialog(parent_, QStringLiteral("打开"), QString(), qtFileFilter(filter));
+  QFileDialog dialog(parent_, QStringLiteral("打开"), dialogStartFolder(), qtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   speakChineseInColumns(dialog);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  if (files.isEmpty()) return {};
+  rememberDialogFolder(files.first());
+  return files.first();
 }
 
 QString filterSuffix(const QString& qtFilter) {
@@ -121,7 +147,7 @@ QString withFilterSuffix(const QString& path, const QString& qtFilter) {
 }
 
 QString QtCommonDialog::saveFileName(const QString& filter) {
-  QFileDialog dialog(parent_, QStringLiteral("另存为"), QString(), qtFileFilter(filter));
+  QFileDialog dialog(parent_, QStringLiteral("另存为"), dialogStartFolder(), qtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   speakChineseInColumns(dialog);
@@ -133,6 +159,7 @@ QString QtCommonDialog::saveFileName(const QString& filter) {
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return {};
+  rememberDialogFolder(files.first());
   return withFilterSuffix(files.first(), dialog.selectedNameFilter());
 }
 

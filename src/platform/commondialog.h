@@ -52,6 +52,14 @@ QString fileSizeText(qint64 bytes);
 // dates); the open and save dialogs of the windows go through it.
 void speakChineseInColumns(QFileDialog& dialog);
 
+// The folder the open and save dialogs start in: the folder of the file last chosen in one of
+// them during this run, else the user's documents folder, else the home folder.
+QString dialogStartFolder();
+// A file was chosen in a dialog: the next dialog starts in its folder.
+void rememberDialogFolder(const QString& chosenFile);
+// The next dialog starts as the first of the run does.
+void forgetDialogFolder();
+
 // The page a document is printed on unless the user picks another: A4 upright, 15 mm margins.
 inline constexpr double kPrintMarginMm = 15;
 void setUpPage(QPagedPaintDevice& printer);

@@ -237,8 +237,8 @@ TEST_F(UnsavedWork, EndingTheProgramAsksAboutAChangedDocumentAndCancelKeepsEvery
   dlg.prompts.clear();
   dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Cancel};
   EXPECT_FALSE(endsProgram([ex] { trigger(ex, "vebm"); }));
-  // The sheet window is named by its file now.
-  EXPECT_EQ(dlg.prompts, (QStringList{saveChangesPrompt(dir.filePath(QStringLiteral("速算三.rtf"))),
+  // The sheet window is named by its file's name now.
+  EXPECT_EQ(dlg.prompts, (QStringList{QStringLiteral("是否保存对速算三.rtf的修改？"),
                                       QStringLiteral("是否保存对整数出题自动化的修改？")}));
   EXPECT_TRUE(ex->isVisible() && w->isVisible());
   dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};

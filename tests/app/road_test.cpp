@@ -131,9 +131,13 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
   EXPECT_TRUE(boxText(fresh).startsWith(QStringLiteral("口算下面各题\n")));
   EXPECT_FALSE(boxText(fresh).contains(QStringLiteral("参考答案")));
 
-  // Opening again replaces the document a generator has just filled.
+  // Opening again replaces the document a generator has just filled, once the teacher lets the
+  // new problems go (不保存).
   common.openAnswers = {saved};
+  dlg.prompts.clear();
+  dlg.saveAnswers = {SaveAnswer::Discard};
   trigger(fresh, QStringLiteral("rgyw"));
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对口算.rtf的修改？")});  // named by its file
   EXPECT_EQ(boxText(fresh), drill);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(boxText(fresh), drill);

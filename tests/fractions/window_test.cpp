@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -252,6 +253,52 @@ TEST(QtWindowPrinter, FillPageWidthKeepsTheAspectRatio) {
   EXPECT_EQ(fillPageWidth(QSizeF(800, 600), QRectF(0, 0, 1600, 2000)), QRectF(0, 0, 1600, 1200));
   EXPECT_EQ(fillPageWidth(QSizeF(800, 600), QRectF(10, 20, 1600, 600)), QRectF(10, 20, 800, 600));
   EXPECT_TRUE(fillPageWidth(QSizeF(0, 600), QRectF(0, 0, 100, 100)).isEmpty());
+}
+
+// The page's streams of `pdf`, inflated (the PDF writer compresses them).
+QList<QByteArray> pdfStreams(const QByteArray& pdf) {
+  QList<QByteArray> out;
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    if (at >= 3 && pdf.mid(at - 3, 3) == "end") continue;
+    const qsizetype from = at + 7;
+    const qsizetype to = pdf.indexOf("endstream", from);
+    if (to < 0) break;
+    QByteArray packed = pdf.mid(from, to - from);
+    // qUncompress takes zlib data behind its expected length.
+    packed.prepend(QByteArray("\x00\x10\x00\x00", 4));
+    out << qUncompress(packed);
+  }
+  return out;
+}
+
+// The drill is printed inside the A4 margins every window uses, not from the paper's edge: the
+// PDF page is A4 and the page's drawing is moved in by the margin (15 mm, some 42.5 pt).
+TEST(QtWindowPrinter, PrintsOnA4WithinTheMargins) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  分数 state;
+  test::FakeWindows windows;
+  FractionDrillView view(state, windows);
+  view.resize(800, 600);
+  const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+  QtWindowPrinter printer(&view, path);
+  ASSERT_TRUE(printer.printPages(1));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray pdf = f.readAll();
+  EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595.000000 842.000000]"));
+  const double margin = kPrintMarginMm * 72 / 25.4;
+  bool found = false;
+  // The page's first transformation: the printer's scale, moved to the printable area's corner.
+  static const QRegularExpression matrix(QStringLiteral("^[^\\n]*\\n[0-9.]+ 0 0 -[0-9.]+ ([0-9.]+) ([0-9.]+) cm"));
+  for (const QByteArray& stream : pdfStreams(pdf)) {
+    const auto m = matrix.match(QString::fromLatin1(stream));
+    if (!m.hasMatch()) continue;
+    found = true;
+    EXPECT_NEAR(m.captured(1).toDouble(), margin, 1.0) << stream.left(200).toStdString();
+    EXPECT_NEAR(m.captured(2).toDouble(), 842 - margin, 1.0) << stream.left(200).toStdString();
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST(QtWindowPrinter, WritesOnePdfPagePerCopy) {

@@ -153,6 +153,7 @@ TEST_F(DocumentReopen, SmallFilesThatFrozeTheWindowAreRefusedOrOpenedInSeconds) 
     ASSERT_TRUE(writeFile(path, bytes));
     FakeBox box(cls::QuickCalc, QStringLiteral("中国Tallyvo"));
     box.setText(QStringLiteral("原来的"));
+    box.document().setModified(false);  // nothing to ask about before opening
     dlg.messages.clear();
     common.openAnswers.push_back(path);
     kv::testing::CpuClock clock;

@@ -170,6 +170,7 @@ TEST_F(DocumentCommandsTest, FailedOpenKeepsBoxAndCaption) {
   }
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   box.setText(QStringLiteral("原来的"));
+  box.document().setModified(false);  // nothing to ask about before opening
   for (const QString& name : {file(QStringLiteral("plain.txt")), file(QStringLiteral("missing.rtf"))}) {
     common.openAnswers.push_back(name);
     run(box, QStringLiteral("rgyw"));
@@ -524,7 +525,7 @@ TEST_F(DocumentCommandsTest, OpenedDocumentIsChangedByEditsUntilSaved) {
   c.insertText(QStringLiteral("题"));
   EXPECT_TRUE(cmds.changed());
   EXPECT_FALSE(cmds.mayClose(ports));  // no answer scripted: 取消
-  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对") + path + QStringLiteral("的修改？")});
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对周一.rtf的修改？")});
 
   cmds.wdyw_Click(ports);
   EXPECT_FALSE(cmds.changed());
@@ -534,6 +535,65 @@ TEST_F(DocumentCommandsTest, OpenedDocumentIsChangedByEditsUntilSaved) {
   common.fontAnswer = QFont(QStringLiteral("Noto Serif CJK SC"), 20);
   cmds.pbws_Click(ports);
   EXPECT_TRUE(cmds.changed());
+}
+
+// 打开文件 puts the file in place of the document: a changed one is asked about first, as at
+// closing.  取消 keeps it (no file dialog), 保存 saves it first, 不保存 lets it go.
+void appendTyped(FakeBox& box, const QString& text) {
+  QTextCursor c = box.textCursor();
+  c.movePosition(QTextCursor::End);
+  c.insertText(text);
+}
+
+TEST_F(DocumentCommandsTest, OpeningOverAChangedDocumentAsksFirst) {
+  const QString other = file(QStringLiteral("上周.rtf"));
+  {
+    FakeBox source(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+    source.setText(QStringLiteral("上周的练习"));
+    common.saveAnswers = {other};
+    run(source, QStringLiteral("wdyw"));
+  }
+  FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+  DocumentCommands cmds(box);
+  box.setText(QStringLiteral("今天的练习"));
+  cmds.generatorReplacedBox();
+
+  common.asked.clear();
+  dlg.saveAnswers = {SaveAnswer::Cancel};
+  common.openAnswers = {other};
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对整数速算出题自动化的修改？")});
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(box.text(), QStringLiteral("今天的练习"));
+  EXPECT_EQ(box.caption(), QStringLiteral("整数速算出题自动化"));
+  EXPECT_TRUE(cmds.changed());
+
+  // 保存: the save dialog, the file written, then the open dialog.
+  const QString today = file(QStringLiteral("今天.rtf"));
+  dlg.saveAnswers = {SaveAnswer::Save};
+  common.saveAnswers = {today};
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(common.asked, (QStringList{QStringLiteral("save"), QStringLiteral("open")}));
+  EXPECT_EQ(rtfText(today), QStringLiteral("今天的练习"));
+  EXPECT_EQ(box.text(), QStringLiteral("上周的练习"));
+  EXPECT_EQ(box.caption(), other);
+
+  // 不保存: the edit is let go.
+  appendTyped(box, QStringLiteral("！"));
+  dlg.prompts.clear();
+  dlg.saveAnswers = {SaveAnswer::Discard};
+  common.openAnswers = {today};
+  cmds.rgyw_Click(ports);
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("是否保存对上周.rtf的修改？")});
+  EXPECT_EQ(box.text(), QStringLiteral("今天的练习"));
+  EXPECT_EQ(rtfText(other), QStringLiteral("上周的练习"));
+
+  // An unchanged document is not asked about.
+  dlg.prompts.clear();
+  common.openAnswers = {other};
+  cmds.rgyw_Click(ports);
+  EXPECT_TRUE(dlg.prompts.isEmpty());
+  EXPECT_EQ(box.text(), QStringLiteral("上周的练习"));
 }
 
 }  // namespace

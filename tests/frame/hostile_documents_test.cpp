@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -111,6 +112,7 @@ TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
     }
     FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
     box.setText(QStringLiteral("原来的"));
+    box.document().setModified(false);  // nothing to ask about before opening
     DocumentCommands cmds(box);
     dlg.messages.clear();
     common.openAnswers.push_back(big);
@@ -187,6 +189,7 @@ TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
   const QString notRegular = QStringLiteral("\n这不是普通文件（可能是文件夹、管道或设备），无法打开。");
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   box.setText(QStringLiteral("原来的"));
+  box.document().setModified(false);  // nothing to ask about before opening
   DocumentCommands cmds(box);
   QElapsedTimer clock;
   clock.start();
@@ -203,6 +206,51 @@ TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
                                        QStringLiteral("无法打开文件：") + dir.path() + notRegular}));
   EXPECT_EQ(box.text(), QStringLiteral("原来的"));
   EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+}
+
+// 保存文件 writes regular files only: a device would swallow the document and report success,
+// a named pipe would hold the window until some program reads it.  Both are refused at once, the
+// caption stays, and the next 保存文件 asks for a name again.
+TEST_F(HostileDocuments, OnlyRegularFilesAreWritten) {
+  const QString pipe = file(QStringLiteral("pipe.rtf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString link = file(QStringLiteral("null.rtf"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
+  // Should a write wait on the pipe, a reader ends the wait after a while, so that the test fails
+  // instead of hanging.
+  std::thread rescue([&pipe] {
+    for (int i = 0; i < 30; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(fd);
+      }
+    }
+  });
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("20×30＝"));
+  DocumentCommands cmds(box);
+  const QStringList targets{QStringLiteral("/dev/null"), pipe, link, dir.path()};
+  QElapsedTimer clock;
+  clock.start();
+  for (const QString& target : targets) {
+    common.saveAnswers.push_back(target);
+    EXPECT_FALSE(cmds.save(ports)) << target.toStdString();
+  }
+  EXPECT_LT(clock.elapsed(), 1000);
+  rescue.join();
+  QStringList expected;
+  for (const QString& target : targets)
+    expected << QStringLiteral("无法保存文件：") + target +
+                    QStringLiteral("\n这不是普通文件（可能是文件夹、管道或设备），无法保存。");
+  EXPECT_EQ(dlg.messages, expected);
+  EXPECT_EQ(box.caption(), QStringLiteral("整数出题自动化"));
+  EXPECT_TRUE(cmds.changed());
+  EXPECT_TRUE(QFileInfo(pipe).isSymLink() == false && !QFileInfo(pipe).isFile());  // the pipe is still a pipe
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
 }
 
 // The start of a progressive 16000² CMYK JPEG: its decoder would take 2 GB before any pixel.

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -103,6 +105,38 @@ TEST(CommonDialog, SaveDialogAddsSuffixAndAsksBeforeReplacing) {
   });
   EXPECT_EQ(common.saveFileName(filter), first);
   EXPECT_TRUE(asked);
+}
+
+// The open and save dialogs start in the user's documents folder (the home folder where there is
+// none), and from then on in the folder of the file last chosen in either of them; a folder that
+// has gone since gives way to the documents folder again.
+TEST(CommonDialog, DialogsStartInTheFolderLastUsed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("五年级")));
+  const QString folder = dir.filePath(QStringLiteral("五年级"));
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QFileInfo(documents).isDir()) documents = QDir::homePath();
+  forgetDialogFolder();
+  EXPECT_EQ(dialogStartFolder(), documents);
+  rememberDialogFolder(folder + QStringLiteral("/练习.rtf"));
+  EXPECT_EQ(dialogStartFolder(), folder);
+  rememberDialogFolder(QString());  // a cancelled dialog chose nothing
+  EXPECT_EQ(dialogStartFolder(), folder);
+
+  // The dialogs open there (both take the folder from dialogStartFolder).
+  QtCommonDialog common;
+  QString startedIn;
+  onNextModal<QFileDialog>([&startedIn](QFileDialog* fd) {
+    startedIn = fd->directory().absolutePath();
+    fd->reject();
+  });
+  EXPECT_TRUE(common.saveFileName(QStringLiteral("RTF文件(*.rtf)|*.rtf")).isEmpty());
+  EXPECT_EQ(startedIn, folder);
+
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  EXPECT_EQ(dialogStartFolder(), documents);
+  forgetDialogFolder();
 }
 
 // The entries of the context menu that `view` opens over its first row, read as it stands open.

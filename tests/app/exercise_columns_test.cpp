@@ -1,0 +1,158 @@
+// The exercise window's drills stand in columns: at the opening size, maximised and on A4, no
+// laid-out line ends inside an item or an answer, while word problems wrap as text; the text
+// itself (as saved and copied) keeps its cells.
+#include "app/registry.h"
+#include "exercise/exerciseview.h"
+#include "platform/appstate.h"
+#include "platform/cellcolumns.h"
+#include "platform/commondialog.h"
+#include "support/scripted.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+// The menu controls below `node` that have a command.
+void collect(const MenuNode& node, QStringList& out) {
+  if (node.children.empty()) {
+    if (ExerciseCommands::instance().has(node.control)) out << node.control;
+    return;
+  }
+  for (const MenuNode& c : node.children) collect(c, out);
+}
+
+QStringList controlsUnder(const QString& control) {
+  QStringList out;
+  std::function<void(const MenuNode&)> find = [&](const MenuNode& n) {
+    if (n.control == control)
+      collect(n, out);
+    else
+      for (const MenuNode& c : n.children) find(c);
+  };
+  find(exerciseMenuTree());
+  return out;
+}
+
+bool isSign(QChar c) { return QStringLiteral("+-－×÷=＝≈≡*/").contains(c); }
+
+// Why a line that ends at `end` of the paragraph `text` cuts an item, or nothing when it does not.
+// Items end in blanks; inside an item a blank stands alone next to a sign ("867 - 702",
+// "x≡4 (mod 7)") or within brackets, and a line may end only after an item's blanks.
+QString cutAt(const QString& text, int end) {
+  if (end <= 0 || end >= text.size()) return {};
+  if (text[end - 1] != u' ') return QStringLiteral("no blank before the break");
+  if (text[end] == u' ') return QStringLiteral("the break falls among blanks");
+  int open = 0;
+  for (int i = 0; i < end; ++i) {
+    if (text[i] == u'(' || text[i] == u'[' || text[i] == u'（') ++open;
+    if (text[i] == u')' || text[i] == u']' || text[i] == u'）') --open;
+  }
+  if (open != 0) return QStringLiteral("inside brackets");
+  const bool single = end < 2 || text[end - 2] != u' ';
+  if (single && ((end >= 2 && isSign(text[end - 2])) || isSign(text[end]))) return QStringLiteral("beside a sign");
+  return {};
+}
+
+// Every line of `doc` that ends inside an item, as "paragraph text ⟂ at position".
+QStringList cutLines(QTextDocument& doc) {
+  QStringList out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    QTextLayout* layout = b.layout();
+    if (!layout) continue;
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int end = line.textStart() + line.textLength();
+      if (const QString why = cutAt(b.text(), end); !why.isEmpty())
+        out << why + QStringLiteral(": ") + b.text().left(end).right(30) + QStringLiteral("⟂") + b.text().mid(end, 20);
+    }
+  }
+  return out;
+}
+
+class ExerciseColumns : public ::testing::Test {
+protected:
+  void SetUp() override {
+    registerAll();
+    numberMode() = QStringLiteral("整数");
+  }
+  // Runs `control` in `view` with a seeded source, answering OK to every question.
+  static void run(自动出题& state, const QString& control, NumberMode mode, std::uint64_t seed) {
+    test::ScriptedRandom rnd(seed);
+    test::ScriptedDialogs dlg;
+    for (int i = 0; i < 8; ++i) {
+      dlg.okAnswers.push_back(true);
+      dlg.inputAnswers.push_back(QStringLiteral("3"));
+    }
+    Ports ports{rnd, dlg, mode};
+    ASSERT_TRUE(ExerciseCommands::instance().run(control, state, ports)) << control.toStdString();
+  }
+};
+
+TEST_F(ExerciseColumns, NoLineEndsInsideAnItemOnScreenOrOnPaper) {
+  const QStringList controls = controlsUnder(QStringLiteral("ytjg"));
+  ASSERT_GT(controls.size(), 50);
+  QBuffer pdf;
+  QPdfWriter printer(&pdf);
+  setUpPage(printer);
+  int checkedLines = 0;
+  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    for (const NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
+      自动出题 state;
+      ExerciseView view(state);
+      view.show();
+      for (const QString& control : controls) run(state, control, mode, seed);
+      // The text as the box holds it keeps its cells, blank for blank.
+      EXPECT_EQ(view.richTextBox()->toPlainText(), QString(state.boxText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      for (const int width : {900, 1600}) {
+        view.resize(width, 640);
+        QApplication::processEvents();
+        QTextDocument& doc = *view.richTextBox()->document();
+        doc.documentLayout()->documentSize();  // laid out at the new width
+        const QStringList cut = cutLines(doc);
+        EXPECT_TRUE(cut.isEmpty()) << width << " px, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
+        checkedLines += doc.lineCount();
+      }
+      const auto pages = layOutForPages(*view.richTextBox()->document(), printer);
+      const QStringList cut = cutLines(*pages);
+      EXPECT_TRUE(cut.isEmpty()) << "A4, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
+    }
+  }
+  EXPECT_GT(checkedLines, 1000);
+}
+
+// Word problems and the geometry problems are text: they wrap as text, with no blank made
+// narrower or wider, and their lines fill the box.
+TEST_F(ExerciseColumns, WordProblemsWrapAsText) {
+  QStringList controls = controlsUnder(QStringLiteral("yejg")) + controlsUnder(QStringLiteral("mwjg")) +
+                         controlsUnder(QStringLiteral("qdws")) + controlsUnder(QStringLiteral("ypjg"));
+  if (ExerciseCommands::instance().has(QStringLiteral("ypjg"))) controls << QStringLiteral("ypjg");
+  ASSERT_GT(controls.size(), 15);
+  自动出题 state;
+  ExerciseView view(state);
+  view.resize(500, 640);
+  view.show();
+  for (const QString& control : controls) run(state, control, NumberMode::Whole, 7);
+  QApplication::processEvents();
+  QTextDocument& doc = *view.richTextBox()->document();
+  doc.documentLayout()->documentSize();
+  int wrapped = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (!b.text().startsWith(u'(')) continue;
+    EXPECT_TRUE(b.layout()->formats().isEmpty()) << b.text().toStdString();
+    if (b.layout()->lineCount() > 1) ++wrapped;
+  }
+  EXPECT_GT(wrapped, 5);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,172 @@
+// In each of the four document windows: a picture inserted before a generator runs must not
+// lend its format to the generator's text (what is saved is what is shown), and 打开文件 over a
+// changed document asks first.
+#include "app/registry.h"
+#include "frame/docdoubles.h"
+#include "platform/appstate.h"
+#include "platform/commondialog.h"
+#include "platform/database.h"
+#include "platform/rtf.h"
+#include "platform/windows.h"
+#include "support/scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+void trigger(QWidget* w, const QString& control) {
+  ASSERT_NE(w, nullptr);
+  auto* a = w->findChild<QAction*>(control);
+  ASSERT_NE(a, nullptr) << control.toStdString();
+  a->trigger();
+}
+
+// The characters of `doc` that stand for a picture.
+int pictures(const QTextDocument& doc) {
+  int n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
+  return n;
+}
+
+class PictureDocuments : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+    registerAll();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(png));
+  }
+  void TearDown() override {
+    for (const QString& c : {cls::Exercise, cls::QuickCalc, cls::Paper, cls::FractionPaper}) {
+      if (QWidget* w = reg.view(c)) {
+        dlg.saveAnswers = {SaveAnswer::Discard};
+        w->close();
+      }
+    }
+    reg.unload(cls::MainWindow);
+    QApplication::processEvents();
+    setDialogPortFactory({});
+    setCommonDialogFactory({});
+    setDatabasePathOverride(QString());
+  }
+
+  WindowRegistry& reg = WindowRegistry::instance();
+  QTemporaryDir dir;
+  QString png = dir.filePath(QStringLiteral("图.png"));
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+};
+
+TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
+  struct Case {
+    const char* tool;  // the main menu's item
+    QString cls;
+    const char* generator;
+  };
+  const Case cases[] = {{"整数出题自动化", cls::Exercise, "tikt"},
+                        {"整数速算出题自动化", cls::QuickCalc, "bmjg"},
+                        {"整数试卷出题自动化", cls::Paper, "bmjg"},
+                        {"分数试卷出题自动化", cls::FractionPaper, "bmjg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    reg.show(cls::MainWindow);
+    trigger(reg.view(cls::MainWindow), QString::fromUtf8(c.tool));
+    QWidget* w = reg.view(c.cls);
+    ASSERT_NE(w, nullptr);
+    auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+    ASSERT_NE(box, nullptr);
+
+    common.openAnswers = {png};
+    trigger(w, QStringLiteral("rtcq"));
+    ASSERT_EQ(pictures(*box->document()), 1);
+    dlg.okAnswers = {true};
+    trigger(w, QString::fromUtf8(c.generator));
+    const QString shown = box->toPlainText();
+    ASSERT_GT(shown.size(), 100);
+    EXPECT_EQ(pictures(*box->document()), 0);
+
+    const QString file = dir.filePath(QString::fromUtf8(c.tool) + QStringLiteral(".rtf"));
+    common.saveAnswers = {file};
+    trigger(w, QStringLiteral("wdyw"));
+    ASSERT_EQ(w->windowTitle(), file);
+    EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
+    QTextDocument saved;
+    ASSERT_TRUE(readRtf(test::fileBytes(file), saved));
+    EXPECT_EQ(saved.toPlainText(), shown);
+    EXPECT_EQ(pictures(saved), 0);
+
+    // Reopened (an unchanged document: no question), the text comes back.
+    dlg.prompts.clear();
+    common.openAnswers = {file};
+    trigger(w, QStringLiteral("rgyw"));
+    EXPECT_TRUE(dlg.prompts.isEmpty());
+    EXPECT_EQ(box->toPlainText(), shown);
+
+    // New problems are a change: 打开文件 asks, and 取消 keeps them.
+    dlg.okAnswers = {false};
+    trigger(w, QString::fromUtf8(c.generator));
+    const QString fresh = box->toPlainText();
+    common.asked.clear();
+    dlg.prompts.clear();
+    dlg.saveAnswers = {SaveAnswer::Cancel};
+    common.openAnswers = {file};
+    trigger(w, QStringLiteral("rgyw"));
+    EXPECT_EQ(dlg.prompts.size(), 1);
+    EXPECT_TRUE(dlg.prompts.value(0).startsWith(QStringLiteral("是否保存对")));
+    EXPECT_TRUE(common.asked.isEmpty());
+    EXPECT_EQ(box->toPlainText(), fresh);
+    common.openAnswers.clear();
+  }
+}
+
+// A file that opens with a heading in large bold type: new problems after it are in the plain
+// type, not the heading's at the cursor.
+TEST_F(PictureDocuments, NewProblemsAfterAnOpenedHeadingAreInThePlainType) {
+  const QString file = dir.filePath(QStringLiteral("标题.rtf"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs56\\b Heading\\par}");
+  }
+  reg.show(cls::MainWindow);
+  trigger(reg.view(cls::MainWindow), QStringLiteral("整数出题自动化"));
+  QWidget* w = reg.view(cls::Exercise);
+  ASSERT_NE(w, nullptr);
+  auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+  common.openAnswers = {file};
+  trigger(w, QStringLiteral("rgyw"));
+  // The teacher clicks at the heading's end.
+  QTextCursor c = box->textCursor();
+  c.movePosition(QTextCursor::EndOfBlock);
+  box->setTextCursor(c);
+  ASSERT_TRUE(box->textCursor().charFormat().font().bold());
+  dlg.okAnswers = {false};
+  trigger(w, QStringLiteral("tikt"));
+  const QFont plain = box->document()->defaultFont();
+  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QFont f = it.fragment().charFormat().font().resolve(plain);
+      EXPECT_FALSE(f.bold()) << it.fragment().text().toStdString();
+      EXPECT_EQ(f.pointSizeF(), plain.pointSizeF()) << it.fragment().text().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace kv
