@@ -201,14 +201,28 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
       const QTextCharFormat cf = frag.charFormat();
-      if (cf.isImageFormat()) {
-        // One object replacement character stands for each picture.
-        const QTextImageFormat imf = cf.toImageFormat();
-        for (int k = 0; k < frag.length(); ++k) appendPicture(body, doc, imf, totals);
+      if (!cf.isImageFormat()) {
+        setRun(runFormat(cf));
+        appendEscaped(body, frag.text());
         continue;
       }
-      setRun(runFormat(cf));
-      appendEscaped(body, frag.text());
+      // A picture is shown only where an object replacement character carries its format; other
+      // characters that carry it (typed or put in after a picture) are shown as text, and what is
+      // saved is what is shown.
+      const QTextImageFormat imf = cf.toImageFormat();
+      const QString text = frag.text();
+      for (qsizetype k = 0; k < text.size();) {
+        if (text[k] == QChar::ObjectReplacementCharacter) {
+          appendPicture(body, doc, imf, totals);
+          ++k;
+          continue;
+        }
+        qsizetype end = k;
+        while (end < text.size() && text[end] != QChar::ObjectReplacementCharacter) ++end;
+        setRun(runFormat(cf));
+        appendEscaped(body, text.mid(k, end - k));
+        k = end;
+      }
     }
     // An empty paragraph is as tall as its own type: its mark is written in it.
     if (block.length() == 1) setRun(runFormat(block.charFormat()));

@@ -105,6 +105,27 @@ TEST(RtfPictures, PhotosAndPngPicturesAreSavedAsTheyCameAndOpenAgain) {
   EXPECT_EQ(writeRtf(back), rtf);
 }
 
+// Text typed or put in right after a picture takes the picture's format; it is shown as text, and so
+// it is saved: one picture for the picture, the rest as characters.
+TEST(RtfPictures, TextCarryingAPicturesFormatIsSavedAsText) {
+  QTextDocument doc;
+  insertPictureFile(doc, test::blackPng(QSize(40, 30)), QStringLiteral("pic"));
+  QTextCursor c(&doc);
+  c.movePosition(QTextCursor::End);
+  const QTextCharFormat picture = picturesOf(doc).front();
+  c.insertText(QStringLiteral("1189－586＝"), picture);
+  c.insertText(QString(QChar::ObjectReplacementCharacter), picture);
+  c.insertText(QStringLiteral("口算"), picture);
+
+  const QByteArray rtf = writeRtf(doc);
+  EXPECT_EQ(rtf.count("\\pict"), 2);
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back).has_value());
+  const QString obj(QChar::ObjectReplacementCharacter);
+  EXPECT_EQ(back.toPlainText(), obj + QStringLiteral("1189－586＝") + obj + QStringLiteral("口算"));
+  EXPECT_EQ(picturesOf(back).size(), 2u);
+}
+
 TEST(RtfPictures, NinePhotosSaveQuicklyAndOpenAgain) {
   const QByteArray photos[] = {test::photoJpeg(QSize(3000, 2000), 1), test::photoJpeg(QSize(3000, 2000), 2),
                                test::photoJpeg(QSize(3000, 2000), 3)};
