@@ -1,12 +1,12 @@
 // How tall a document read from a file will be on screen, before the text box lays it out.
 #include "platform/rtfinternal.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <ctime>
 
 namespace kv::rtfdetail {
 
@@ -62,9 +62,19 @@ void HeightEstimate::endLine() {
 
 namespace kv {
 
+namespace {
+
+// Processor time of the calling thread, in milliseconds.
+long long threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
-  QElapsedTimer clock;
-  clock.start();
+  const long long start = threadMilliseconds();
   // An empty paragraph's line takes its height from the paragraph's own type only once the document
   // has its layout.
   (void)doc.documentLayout();
@@ -86,7 +96,7 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
       line.setLineWidth(first ? std::max(1.0, lineWidth - f.textIndent()) : lineWidth);
       first = false;
       height += line.height();
-      over = height > kMaxLaidOutHeight || clock.elapsed() > kMaxLayoutMilliseconds;
+      over = height > kMaxLaidOutHeight || threadMilliseconds() - start > kMaxLayoutMilliseconds;
     }
     layout->endLayout();
     layout->clearLayout();

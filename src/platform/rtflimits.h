@@ -68,9 +68,12 @@ inline constexpr int kMaxSpacingTwips = 1440;
 inline constexpr double kTabStopPixels = 80;
 
 // Laying out a read document off-screen before it enters the window may take this long, in
-// milliseconds.  A document that needs longer is judged by the paragraphs laid out by then; one
-// paragraph that alone needs longer is refused, for the box would freeze on it as long.
-inline constexpr int kMaxLayoutMilliseconds = 3000;
+// milliseconds of the window thread's processor time.  A document that needs longer is judged by the
+// paragraphs laid out by then; one paragraph that alone needs longer is refused, for the box would
+// freeze on it as long.  Processor time, not the wall clock, so that a busy machine does not refuse a
+// document it opens when idle; the margin leaves room for a school PC a few times slower than ours,
+// where a paragraph of a million characters takes about three seconds.
+inline constexpr int kMaxLayoutMilliseconds = 6000;
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
 // document needs more.

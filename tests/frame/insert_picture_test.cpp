@@ -59,7 +59,9 @@ TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   common.saveAnswers.push_back(saved);
   kv::testing::CpuClock clock;
   cmds.wdyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 2000);  // as PNG: five seconds and a 31 MB file
+  // As PNG it took five seconds and made a 31 MB file; the save now reads the file back, decoding
+  // the nine photos once more.
+  EXPECT_LT(clock.elapsed(), 4000);
   const QByteArray rtf = fileBytes(saved);
   EXPECT_LT(rtf.size(), kMaxRtfBytes);
   EXPECT_EQ(rtf.count("\\jpegblip\\picw3000\\pich2000"), 9);
