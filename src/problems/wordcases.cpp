@@ -227,6 +227,9 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
   // The rest w3-2 of the rice kinds: "多0千克" and "+0" are no problem a pupil is given.
   const bool restKind = (kind >= 71 && kind <= 74) || (kind >= 77 && kind <= 80);
   if (restKind && !(slotExpression(QStringLiteral("w3-2"), a) > 0)) return emptyCase();
+  // "甲店是乙店的1倍" says the shops hold the same: halving the sum is no multiple problem, and
+  // "×1" no step of one.
+  if (kind == 75 && !(slotExpression(QStringLiteral("w3-1"), a) > 1)) return emptyCase();
   switch (kind) {
     case 11: case 25: case 39: {  // who is ahead, and by how much
       const QString f = a[1] > a[2] ? expandTemplate(QStringLiteral("({w1}-{w2})×{w3}"), a)

@@ -94,6 +94,14 @@ TEST(WordCases, SharedFormulaCasesGiveOneLine) {
   }
 }
 
+// "甲店是乙店的1倍" (kind 75 with w3 = 2) is no multiple problem, in either mode.
+TEST(WordCases, NoShopOnceTheOther) {
+  for (const auto& mode : {kWhole, kDecimal}) {
+    EXPECT_EQ(solutionIn(mode, withSlots({{11, 75}, {1, 20}, {3, 2}, {5, 40}})), QString());
+    EXPECT_EQ(solutionIn(mode, withSlots({{11, 75}, {1, 2.5f}, {3, 2}, {5, 5}})), QString());
+  }
+}
+
 // Kinds that compare the two speeds or shares write the larger first; the value is never negative.
 TEST(WordCases, LargerFirstForms) {
   struct Row { WordArgs a; const char16_t* line; };
