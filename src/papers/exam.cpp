@@ -94,6 +94,10 @@ QString markedAnswer(const QString& typed, int section) {
     else if (c == u'／') c = u'/';
     t += c;
   }
+  // The same input method writes the decimal point of "３７．６８" full-width; between two digits
+  // it is no full stop.
+  for (qsizetype i = 1; i + 1 < t.size(); ++i)
+    if (t[i] == u'．' && t[i - 1].isDigit() && t[i + 1].isDigit()) t[i] = u'.';
   t = t.trimmed();
   if (section == 4) {
     // Section 四 asks for X: "X=7/12", "x = 7/12" and "Ｘ＝7/12" answer it as well as "7/12".

@@ -148,9 +148,16 @@ CaseOutcome bothShops(const WordArgs& a, int kind, const BuilderMode& mode) {
   return plain(f, static_cast<float>(v), exact);
 }
 
+// The least takings of kinds 82 and 83 that make a puzzle.  The 疑难杂题 draw takes them from a
+// full house of 乙 upward (at least 11 seats at 9 yuan, 99 yuan; 111 yuan in decimal mode); the
+// other draws leave a count of days (2 to 30) in the slot, and a show that takes 29 yuan has one
+// spectator.  Such takings are no sum of money to set, and the section draws another kind.
+constexpr float kLeastTakings = 99.0f;
+
 // Kind 82: the fewest spectators, as many of the dearer ticket 甲 as fit.
 CaseOutcome fewestSpectators(const WordArgs& a) {
   const float takings = a[15], seatsA = a[1], seatsB = a[2], priceA = a[3], priceB = a[4];
+  if (takings < kLeastTakings) return emptyCase();
   // Searching the most 甲 tickets gives the fewest people only when 甲 is not the cheaper ticket.
   if (priceA < priceB) return emptyCase();
   // Counts and remainders are whole-number arithmetic; a price or sum with a fraction has none,
@@ -182,7 +189,7 @@ CaseOutcome fewestSpectators(const WordArgs& a) {
 // Kind 83: the most packages, as many of the cheaper package 乙 as fit.
 CaseOutcome mostPackages(const WordArgs& a) {
   const float takings = a[15], priceA = a[1], priceB = a[2];
-  if (priceB > priceA) return emptyCase();
+  if (takings < kLeastTakings || priceB > priceA) return emptyCase();
   if (!isWhole(takings) || !isWhole(priceA) || !isWhole(priceB) || priceA < 1 || priceB < 1 || takings < 0)
     return emptyCase();
   const long long t = whole(takings), pa = whole(priceA), pb = whole(priceB);
@@ -220,6 +227,9 @@ CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode) {
   // The rest w3-2 of the rice kinds: "多0千克" and "+0" are no problem a pupil is given.
   const bool restKind = (kind >= 71 && kind <= 74) || (kind >= 77 && kind <= 80);
   if (restKind && !(slotExpression(QStringLiteral("w3-2"), a) > 0)) return emptyCase();
+  // "甲店是乙店的1倍" says the shops hold the same: halving the sum is no multiple problem, and
+  // "×1" no step of one.
+  if (kind == 75 && !(slotExpression(QStringLiteral("w3-1"), a) > 1)) return emptyCase();
   switch (kind) {
     case 11: case 25: case 39: {  // who is ahead, and by how much
       const QString f = a[1] > a[2] ? expandTemplate(QStringLiteral("({w1}-{w2})×{w3}"), a)

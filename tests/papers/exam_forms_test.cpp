@@ -32,13 +32,14 @@ public:
     return b;
   }
 
-  // Digits and the fraction bar in either width, the ratio's colon, the per cent sign and the
-  // comma in any of the forms a Chinese or an English keyboard gives.
+  // Digits, the fraction bar and the decimal point in either width, the ratio's colon, the per
+  // cent sign and the comma in any of the forms a Chinese or an English keyboard gives.
   QString anyWidth(const QString& text) {
     QString out;
     for (QChar c : text) {
       if (c.isDigit() && c.unicode() < 128 && coin()) c = QChar(u'０' + (c.unicode() - u'0'));
       else if (c == u'/' && coin()) c = u'／';
+      else if (c == u'.' && coin()) c = u'．';
       else if (c == u'：') c = pick<char16_t>({u'：', u':', u'∶'});
       else if (c == u'%') c = pick<char16_t>({u'%', u'％'});
       else if (c == u'，' || c == u',') c = pick<char16_t>({u'，', u','});

@@ -94,6 +94,14 @@ TEST(WordCases, SharedFormulaCasesGiveOneLine) {
   }
 }
 
+// "甲店是乙店的1倍" (kind 75 with w3 = 2) is no multiple problem, in either mode.
+TEST(WordCases, NoShopOnceTheOther) {
+  for (const auto& mode : {kWhole, kDecimal}) {
+    EXPECT_EQ(solutionIn(mode, withSlots({{11, 75}, {1, 20}, {3, 2}, {5, 40}})), QString());
+    EXPECT_EQ(solutionIn(mode, withSlots({{11, 75}, {1, 2.5f}, {3, 2}, {5, 5}})), QString());
+  }
+}
+
 // Kinds that compare the two speeds or shares write the larger first; the value is never negative.
 TEST(WordCases, LargerFirstForms) {
   struct Row { WordArgs a; const char16_t* line; };
@@ -151,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                 u"[1250-40×20]÷10+40=85"},
         HardRow{"k82_below_the_seats", withSlots({{11, 82}, {1, 47}, {2, 40}, {3, 28}, {4, 16}, {15, 1344}}),
                 u"[1344-44×28]÷16+44=51"},
+        // Takings of a few tickets or packages (the day count of the standard draw) set no puzzle;
+        // from 99 yuan, the least the 疑难杂题 draw gives, they do.
+        HardRow{"k82_one_spectator", withSlots({{11, 82}, {1, 27}, {2, 74}, {3, 29}, {4, 26}, {15, 29}}), u""},
+        HardRow{"k82_a_few_spectators", withSlots({{11, 82}, {1, 12}, {2, 43}, {3, 14}, {4, 2}, {15, 26}}), u""},
+        HardRow{"k82_least_takings", withSlots({{11, 82}, {1, 60}, {2, 11}, {3, 11}, {4, 9}, {15, 99}}), u"99÷11=9"},
+        HardRow{"k83_two_packages", withSlots({{11, 83}, {1, 65}, {2, 11}, {15, 22}}), u""},
+        HardRow{"k83_least_takings", withSlots({{11, 83}, {1, 15}, {2, 11}, {15, 99}}), u"99÷11=9"},
         HardRow{"k83_search", withSlots({{11, 83}, {1, 15}, {2, 12}, {15, 201}}), u"[201-13×12]÷15+13=16"},
         HardRow{"k83_exact", withSlots({{11, 83}, {1, 15}, {2, 12}, {15, 240}}), u"240÷12=20"},
         HardRow{"k83_dearer_searched", withSlots({{11, 83}, {1, 12}, {2, 15}, {15, 201}}), u""},

@@ -1,8 +1,9 @@
 #pragma once
 // What a teacher strikes from a printed problem and its solution line, judged on the two texts
 // alone: an answer of 0 or below, a number 0 in the sentence or in a formula, "A与B的差" with A
-// not above B, a "…的和，与D的差" whose formula does not end by taking D away, and a "大约"
-// answer that is not a whole number.  Each test program hands in its own exact reader of a
+// not above B, a "…的和，与D的差" whose formula does not end by taking D away, a "大约"
+// answer that is not a whole number, takings of a theatre or of a day's milk sales under 99 yuan,
+// and a shop that holds "1倍" of the other.  Each test program hands in its own exact reader of a
 // formula.  Only for tests.
 #include <QRegularExpression>
 #include <QString>
@@ -57,6 +58,14 @@ inline QStringList teacherFaults(const QString& sentence, const QString& solutio
     if (!(*printedNumber(m.captured(1)) > *printedNumber(m.captured(2))))
       faults << QStringLiteral("\"A与B的差\" with A not above B");
   }
+  // A theatre's takings or a day's sales of milk that a few tickets or packages make: a show that
+  // takes 29 yuan has one spectator, and no fewest or most is left to find.
+  static const QRegularExpression takings(QStringLiteral("(?:本场票房收入为|这种牛奶共卖了)(\\d+(?:\\.\\d+)?)元"));
+  if (const auto m = takings.match(sentence); m.hasMatch() && *printedNumber(m.captured(1)) < 99)
+    faults << QStringLiteral("takings a few tickets make");
+  // "甲店是乙店的1倍": the two hold the same, no multiple to work with.
+  static const QRegularExpression once(QStringLiteral("(?<![\\d.])1倍"));
+  if (sentence.contains(once)) faults << QStringLiteral("\"1倍\"");
   if (solution.contains(QStringLiteral("三角形"))) return faults;  // an answer in words
   const QStringList parts = solution.split(QStringLiteral("    "));
   for (qsizetype k = 0; k < parts.size(); ++k) {
