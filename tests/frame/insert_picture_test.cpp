@@ -23,11 +23,7 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::writeFile;
 
 QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   QTextCursor c(&doc);
@@ -35,13 +31,7 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   return c.charFormat().toImageFormat();
 }
 
-class InsertPicture : public ::testing::Test, protected test::DocumentTestPorts {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    numberMode() = QStringLiteral("整数");
-  }
-};
+class InsertPicture : public test::DocumentFileTest {};
 
 TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 11);
