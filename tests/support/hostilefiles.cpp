@@ -128,6 +128,16 @@ QByteArray blackPng(QSize size) {
   return out;
 }
 
+QByteArray pngOf(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return png;
+}
+
 QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {
   QImage img(size, QImage::Format_RGB32);
   std::mt19937 rng(seed);
