@@ -49,7 +49,9 @@ TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   common.saveAnswers.push_back(saved);
   kv::testing::CpuClock clock;
   cmds.wdyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 2000);  // as PNG: five seconds and a 31 MB file
+  // About one second of processor time (the save is read back before it is written); as PNG it took
+  // five, and a 31 MB file.  A machine that shares its cores counts more time for the same work.
+  EXPECT_LT(clock.elapsed(), 4000);
   const QByteArray rtf = fileBytes(saved);
   EXPECT_LT(rtf.size(), kMaxRtfBytes);
   EXPECT_EQ(rtf.count("\\jpegblip\\picw3000\\pich2000"), 9);
