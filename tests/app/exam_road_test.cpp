@@ -47,35 +47,55 @@ void press(QWidget* exam, const QString& button) {
   QApplication::processEvents();
 }
 
-TEST(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("ex06.db"));
-  setDatabasePathOverride(path);
-  ASSERT_TRUE(ensureDatabase(path));
-  test::ScriptedDialogs dlg;
-  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-  HandClock clock;
-  ExamView::setClock(&clock);
-  registerAll();
-  WindowRegistry& reg = WindowRegistry::instance();
-  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+// The program with its database in a temporary folder, its questions scripted and the exam's clock
+// in the test's hand; all of it is put back when the test ends, whether it passed or not.
+class ExamRoad : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    setDatabasePathOverride(path);
+    ASSERT_TRUE(ensureDatabase(path));
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    ExamView::setClock(&clock);
+    registerAll();
+  }
+  void TearDown() override {
+    ExamView::setClock(nullptr);
+    setDialogPortFactory({});
+    setDatabasePathOverride(QString());
+  }
 
-  reg.show(cls::MainWindow);
-  QApplication::processEvents();
-  auto* item = reg.view(cls::MainWindow)->findChild<QAction*>(QStringLiteral("考试无纸化"));
-  ASSERT_NE(item, nullptr);
-  ASSERT_TRUE(item->isEnabled());
-  item->trigger();
-  QApplication::processEvents();
-  EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
-  QWidget* exam = reg.view(cls::Exam);
-  ASSERT_NE(exam, nullptr);
-  EXPECT_TRUE(exam->isVisible());
-  EXPECT_EQ(exam->windowTitle(), QStringLiteral("考试无纸化——六年级数学分数试卷"));
-  EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text4"))->text(), QStringLiteral("01:40:00"));
-  EXPECT_FALSE(child<QPushButton>(exam, QStringLiteral("Com1"))->isEnabled());
-  EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("DataGrid1"))->isVisible());
+  // 考试无纸化 of the main menu: the main window goes, the exam opens with its default time and
+  // neither the sections nor the grid yet.
+  void openExam(QWidget*& exam) {
+    reg.show(cls::MainWindow);
+    QApplication::processEvents();
+    auto* item = reg.view(cls::MainWindow)->findChild<QAction*>(QStringLiteral("考试无纸化"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
+    exam = reg.view(cls::Exam);
+    ASSERT_NE(exam, nullptr);
+    EXPECT_TRUE(exam->isVisible());
+    EXPECT_EQ(exam->windowTitle(), QStringLiteral("考试无纸化——六年级数学分数试卷"));
+    EXPECT_EQ(child<QLineEdit>(exam, QStringLiteral("Text4"))->text(), QStringLiteral("01:40:00"));
+    EXPECT_FALSE(child<QPushButton>(exam, QStringLiteral("Com1"))->isEnabled());
+    EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("DataGrid1"))->isVisible());
+  }
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ex06.db"));
+  test::ScriptedDialogs dlg;
+  HandClock clock;
+  WindowRegistry& reg = WindowRegistry::instance();
+};
+
+TEST_F(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
+  六年级数学分数试卷& state = 六年级数学分数试卷::defaultWindow();
+  QWidget* exam = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openExam(exam));
 
   // No name, no exam.
   child<QLineEdit>(exam, QStringLiteral("Text2"))->setText(QString());
@@ -159,10 +179,6 @@ TEST(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   EXPECT_TRUE(reg.isLoaded(cls::MainWindow));
   EXPECT_FALSE(state.countdownRunning());
   reg.unload(cls::MainWindow);
-
-  ExamView::setClock(nullptr);
-  setDialogPortFactory({});
-  setDatabasePathOverride(QString());
 }
 
 }  // namespace

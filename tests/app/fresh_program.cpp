@@ -1,10 +1,12 @@
 // Every end-to-end test starts from the program as it starts: no window loaded, the exercise
-// window's document empty, the number mode and new-window count unset, the Qt dialogs in place.
+// window's document empty, the number mode and new-window count unset, the Qt dialogs in place and
+// the database where the program finds it.
 // Without it a test sees what an earlier one left (a window still titled with a saved file), and
 // the program passes only when each test runs in a process of its own.
 #include "exercise/exercise.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
+#include "platform/database.h"
 #include "platform/windows.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@ class FreshProgram final : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     setDialogPortFactory({});
     setCommonDialogFactory({});
+    setDatabasePathOverride(QString());
     WindowRegistry& reg = WindowRegistry::instance();
     for (const QString& cls : reg.classes()) reg.unload(cls);
     // Windows of 新建文件 are no default windows: they go without their closing question.

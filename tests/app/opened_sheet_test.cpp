@@ -1,6 +1,7 @@
 // Work that is not lost, in the real windows: a sheet opened from a file, then new problems made in
 // the same window, must not be saved over without asking, nor the key over a saved sheet; closing a
 // window or ending the program asks about a document that is in no file yet.
+#include "app/programtest.h"
 #include "app/registry.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
@@ -34,12 +35,7 @@ QString rtfFileText(const QString& path) {
   return doc.toPlainText();
 }
 
-void trigger(QWidget* w, const char* control) {
-  ASSERT_NE(w, nullptr);
-  auto* a = w->findChild<QAction*>(QString::fromUtf8(control));
-  ASSERT_NE(a, nullptr) << control;
-  a->trigger();
-}
+using test::trigger;
 
 TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
   QTemporaryDir dir;
@@ -115,29 +111,9 @@ bool endsProgram(const std::function<void()>& action) {
   return QCoreApplication::exec() == 0;
 }
 
-class UnsavedWork : public ::testing::Test {
+class UnsavedWork : public test::ProgramTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
-    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
-    registerAll();
-  }
-  void TearDown() override {
-    // Whatever the test left open goes without a question.
-    for (const QString& c : {cls::QuickCalc, cls::Exercise}) {
-      if (QWidget* w = reg.view(c)) {
-        dlg.saveAnswers = {SaveAnswer::Discard};
-        w->close();
-      }
-    }
-    reg.unload(cls::MainWindow);
-    QApplication::processEvents();
-    setDialogPortFactory({});
-    setCommonDialogFactory({});
-    setDatabasePathOverride(QString());
-  }
+  UnsavedWork() : ProgramTest({cls::QuickCalc, cls::Exercise}) {}
   // Opens Tallyvo from the main menu and draws a sheet in it.
   QWidget* sheet() {
     reg.show(cls::MainWindow);
@@ -149,11 +125,6 @@ protected:
     trigger(w, "bmjg");
     return w;
   }
-
-  WindowRegistry& reg = WindowRegistry::instance();
-  QTemporaryDir dir;
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
 };
 
 TEST_F(UnsavedWork, TheKeyDoesNotGoOverTheSavedSheet) {

@@ -1,6 +1,7 @@
 // In each of the four document windows: a picture inserted before a generator runs must not
 // lend its format to the generator's text (what is saved is what is shown), and 打开文件 over a
 // changed document asks first.
+#include "app/programtest.h"
 #include "app/registry.h"
 #include "frame/docdoubles.h"
 #include "platform/appstate.h"
@@ -25,12 +26,7 @@
 namespace kv {
 namespace {
 
-void trigger(QWidget* w, const QString& control) {
-  ASSERT_NE(w, nullptr);
-  auto* a = w->findChild<QAction*>(control);
-  ASSERT_NE(a, nullptr) << control.toStdString();
-  a->trigger();
-}
+using test::trigger;
 
 // The characters of `doc` that stand for a picture.
 int pictures(const QTextDocument& doc) {
@@ -41,37 +37,17 @@ int pictures(const QTextDocument& doc) {
   return n;
 }
 
-class PictureDocuments : public ::testing::Test {
+class PictureDocuments : public test::ProgramTest {
 protected:
+  PictureDocuments() : ProgramTest({cls::Exercise, cls::QuickCalc, cls::Paper, cls::FractionPaper}) {}
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
-    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
-    registerAll();
+    ProgramTest::SetUp();
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(png));
   }
-  void TearDown() override {
-    for (const QString& c : {cls::Exercise, cls::QuickCalc, cls::Paper, cls::FractionPaper}) {
-      if (QWidget* w = reg.view(c)) {
-        dlg.saveAnswers = {SaveAnswer::Discard};
-        w->close();
-      }
-    }
-    reg.unload(cls::MainWindow);
-    QApplication::processEvents();
-    setDialogPortFactory({});
-    setCommonDialogFactory({});
-    setDatabasePathOverride(QString());
-  }
 
-  WindowRegistry& reg = WindowRegistry::instance();
-  QTemporaryDir dir;
   QString png = dir.filePath(QStringLiteral("图.png"));
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
 };
 
 TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {

@@ -2,6 +2,7 @@
 // Test doubles for the document commands: a box over a plain QTextDocument, a scripted common
 // dialog, a clipboard in memory and a maker of new windows.
 #include "frame/documentcommands.h"
+#include "platform/appstate.h"
 #include "support/scripted.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 
 #include <QStringList>
 #include <QTextDocument>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -121,6 +124,12 @@ inline QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes the bytes as the whole file; false when it cannot be written.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 // The ports of a document command, all scripted, and a temporary folder for its files.
 struct DocumentTestPorts {
   QString file(const QString& name) const { return dir.filePath(name); }
@@ -132,6 +141,16 @@ struct DocumentTestPorts {
   FakeWindows windows;
   FakeMaker maker;
   DocumentPorts ports{dlg, common, clip, windows, maker};
+};
+
+// A test over document files: its folder is made, and the number mode, which a test may change,
+// starts as whole numbers.
+class DocumentFileTest : public ::testing::Test, protected DocumentTestPorts {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    numberMode() = QStringLiteral("整数");
+  }
 };
 
 }  // namespace kv::test

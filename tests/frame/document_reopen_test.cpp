@@ -21,16 +21,8 @@ namespace kv {
 namespace {
 
 using test::FakeBox;
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::fileBytes;
+using test::writeFile;
 
 // Paragraphs of Chinese text, `paragraphs` × 500 characters, none the same as its neighbour.
 QString chineseText(int paragraphs) {
@@ -43,13 +35,7 @@ QString chineseText(int paragraphs) {
   return s;
 }
 
-class DocumentReopen : public ::testing::Test, protected test::DocumentTestPorts {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    numberMode() = QStringLiteral("整数");
-  }
-};
+class DocumentReopen : public test::DocumentFileTest {};
 
 TEST_F(DocumentReopen, ALongChineseDocumentOpensSavesAndOpensAgain) {
   // 1.1 million characters, every one a \uN in the file.
@@ -100,7 +86,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original +
                                  QStringLiteral("\n文件中的文字太多（超过 200 万字），无法打开。\n"
                                                 "这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
-  EXPECT_EQ(readFile(original), QByteArray("{\\rtf1 \\u20320?\\par}"));
+  EXPECT_EQ(fileBytes(original), QByteArray("{\\rtf1 \\u20320?\\par}"));
   EXPECT_TRUE(box.document().isModified());
 }
 

@@ -30,16 +30,22 @@ QString rtfText(const QString& path) {
   return doc.toPlainText();
 }
 
-class DocumentCommandsTest : public ::testing::Test, protected test::DocumentTestPorts {
+class DocumentCommandsTest : public test::DocumentFileTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    numberMode() = QStringLiteral("整数");
+    DocumentFileTest::SetUp();
     newDocCount() = 0;
   }
   bool run(FakeBox& box, const QString& control) {
     DocumentCommands cmds(box);
     return cmds.run(control, ports);
+  }
+  // Writes `text` to the file `path` through 保存文件 of a window of `cls` captioned `caption`.
+  void saveFile(const QString& path, const QString& cls, const QString& caption, const QString& text) {
+    FakeBox source(cls, caption);
+    source.setText(text);
+    common.saveAnswers.push_back(path);
+    run(source, QStringLiteral("wdyw"));
   }
 };
 
@@ -378,10 +384,7 @@ namespace {
 // A teacher opens last week's sheet, then makes new problems: the box now shows the generators'
 // document, and saving must not silently replace the sheet she opened.
 TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutTheDialog) {
-  FakeBox source(cls::Exercise, QStringLiteral("整数出题自动化"));
-  source.setText(QStringLiteral("上周的练习"));
-  common.saveAnswers.push_back(file(QStringLiteral("old.rtf")));
-  run(source, QStringLiteral("wdyw"));
+  saveFile(file(QStringLiteral("old.rtf")), cls::Exercise, QStringLiteral("整数出题自动化"), QStringLiteral("上周的练习"));
 
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
@@ -505,12 +508,7 @@ TEST_F(DocumentCommandsTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
 // change, and saving it makes the document unchanged again.  The question names the file.
 TEST_F(DocumentCommandsTest, OpenedDocumentIsChangedByEditsUntilSaved) {
   const QString path = file(QStringLiteral("周一.rtf"));
-  {
-    FakeBox source(cls::Paper, QStringLiteral("整数试卷出题自动化"));
-    source.setText(QStringLiteral("一、口算"));
-    common.saveAnswers = {path};
-    run(source, QStringLiteral("wdyw"));
-  }
+  saveFile(path, cls::Paper, QStringLiteral("整数试卷出题自动化"), QStringLiteral("一、口算"));
   FakeBox box(cls::Paper, QStringLiteral("整数试卷出题自动化"));
   DocumentCommands cmds(box);
   common.openAnswers = {path};
@@ -547,12 +545,7 @@ void appendTyped(FakeBox& box, const QString& text) {
 
 TEST_F(DocumentCommandsTest, OpeningOverAChangedDocumentAsksFirst) {
   const QString other = file(QStringLiteral("上周.rtf"));
-  {
-    FakeBox source(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
-    source.setText(QStringLiteral("上周的练习"));
-    common.saveAnswers = {other};
-    run(source, QStringLiteral("wdyw"));
-  }
+  saveFile(other, cls::QuickCalc, QStringLiteral("整数速算出题自动化"), QStringLiteral("上周的练习"));
   FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
   DocumentCommands cmds(box);
   box.setText(QStringLiteral("今天的练习"));

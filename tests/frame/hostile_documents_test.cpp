@@ -29,11 +29,7 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::writeFile;
 
 // An older word processor's file: a formula object with its metafile picture, a table, colours.
 const QByteArray kLegacy =
@@ -42,13 +38,7 @@ const QByteArray kLegacy =
     "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard end\\par"
     "{\\pict\\emfblip 0100}}";
 
-class HostileDocuments : public ::testing::Test, protected test::DocumentTestPorts {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    numberMode() = QStringLiteral("整数");
-  }
-};
+class HostileDocuments : public test::DocumentFileTest {};
 
 TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) {
   const QString original = file(QStringLiteral("old.rtf"));

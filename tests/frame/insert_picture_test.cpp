@@ -23,11 +23,7 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::writeFile;
 
 QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   QTextCursor c(&doc);
@@ -35,13 +31,7 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   return c.charFormat().toImageFormat();
 }
 
-class InsertPicture : public ::testing::Test, protected test::DocumentTestPorts {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    numberMode() = QStringLiteral("整数");
-  }
-};
+class InsertPicture : public test::DocumentFileTest {};
 
 TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 11);
@@ -59,8 +49,8 @@ TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   common.saveAnswers.push_back(saved);
   kv::testing::CpuClock clock;
   cmds.wdyw_Click(ports);
-  // As PNG it took five seconds and made a 31 MB file; the save now reads the file back, decoding
-  // the nine photos once more.
+  // About one second of processor time (the save is read back before it is written); as PNG it took
+  // five, and a 31 MB file.  A machine that shares its cores counts more time for the same work.
   EXPECT_LT(clock.elapsed(), 4000);
   const QByteArray rtf = fileBytes(saved);
   EXPECT_LT(rtf.size(), kMaxRtfBytes);

@@ -78,6 +78,38 @@ void typeAnswers(ExamRig& r, const std::vector<QString>& answers) {
   for (std::size_t i = 0; i < answers.size(); ++i) r.w.screen.answer[i] = answers[i];
 }
 
+// Section 六 shows ten distinct problems of the bank, numbered, and expects the bank's answers.
+void expectTenBankProblems(ExamRig& r) {
+  std::set<int> drawn;
+  for (int i = 0; i < 10; ++i) {
+    const int n = r.w.drawnProblems[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(n >= 1 && n <= kBankSize);
+    drawn.insert(n);
+    EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
+    EXPECT_EQ(r.expected(i).text(), bankAnswerText(n));
+  }
+  EXPECT_EQ(drawn.size(), 10u);
+  EXPECT_EQ(r.w.drawnProblems[10], 0);
+}
+
+// After the hand-in: the session is over, its totals reset, and the window shows the results
+// table with 下一个 in place of the exam.
+void expectHandedIn(ExamRig& r) {
+  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
+  EXPECT_EQ(r.w.examTotal, 0);
+  EXPECT_EQ(r.w.sectionCount, 0);
+  EXPECT_FALSE(r.w.countdownRunning());
+  EXPECT_EQ(r.w.screen.heading, kExamResultsTitle);
+  EXPECT_TRUE(r.w.screen.resultsVisible);
+  EXPECT_TRUE(r.w.screen.nextVisible);
+  EXPECT_FALSE(r.w.screen.buttonsVisible);
+  EXPECT_FALSE(r.w.screen.entryVisible);
+  EXPECT_FALSE(r.w.screen.countdownVisible);
+  EXPECT_FALSE(r.w.screen.wide);
+  for (bool v : r.w.screen.boxVisible) EXPECT_FALSE(v);
+  EXPECT_EQ(r.w.handIns(), 1);
+}
+
 TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTotal) {
   ExamRig r;
   r.registerAs(QStringLiteral("张三"));
@@ -143,16 +175,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_TRUE(r.w.screen.wide);
   EXPECT_TRUE(r.w.screen.enabled[7]);
   EXPECT_FALSE(r.w.screen.enabled[6]);
-  std::set<int> drawn;
-  for (int i = 0; i < 10; ++i) {
-    const int n = r.w.drawnProblems[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(n >= 1 && n <= kBankSize);
-    drawn.insert(n);
-    EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
-    EXPECT_EQ(r.expected(i).text(), bankAnswerText(n));
-  }
-  EXPECT_EQ(drawn.size(), 10u);
-  EXPECT_EQ(r.w.drawnProblems[10], 0);
+  ASSERT_NO_FATAL_FAILURE(expectTenBankProblems(r));
   EXPECT_EQ(r.w.examTotal, 9 + 0 + 20 + 3 + 10);
 
   a.assign(20, QString());
@@ -164,19 +187,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   r.press(7);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 6, 1, 9 + 0 + 20 + 3 + 10 + 1}));
   EXPECT_EQ(r.results.stores.size(), 6u);
-  EXPECT_EQ(r.w.session(), ExamSession::HandedIn);
-  EXPECT_EQ(r.w.examTotal, 0);
-  EXPECT_EQ(r.w.sectionCount, 0);
-  EXPECT_FALSE(r.w.countdownRunning());
-  EXPECT_EQ(r.w.screen.heading, kExamResultsTitle);
-  EXPECT_TRUE(r.w.screen.resultsVisible);
-  EXPECT_TRUE(r.w.screen.nextVisible);
-  EXPECT_FALSE(r.w.screen.buttonsVisible);
-  EXPECT_FALSE(r.w.screen.entryVisible);
-  EXPECT_FALSE(r.w.screen.countdownVisible);
-  EXPECT_FALSE(r.w.screen.wide);
-  for (bool v : r.w.screen.boxVisible) EXPECT_FALSE(v);
-  EXPECT_EQ(r.w.handIns(), 1);
+  expectHandedIn(r);
 
   // No second hand-in of the same exam.
   r.press(7);

@@ -65,6 +65,14 @@ TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce
   SlowMessages dlg(clock);
   setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
   ExamView::setClock(&clock);
+  // Put back however the test ends: a later test must not reach this test's clock or dialogs.
+  struct Restore {
+    ~Restore() {
+      ExamView::setClock(nullptr);
+      setDialogPortFactory({});
+      setDatabasePathOverride(QString());
+    }
+  } restore;
   test::FakeWindows windows;
   六年级数学分数试卷 state;
   {
@@ -92,9 +100,6 @@ TEST(ExamViewCountdown, ATickDueDuringAMessageWaitsForItAndTheFailureIsShownOnce
     view.close();
   }
   EXPECT_EQ(windows.log, QStringList{QStringLiteral("show MDIForm1")});
-  ExamView::setClock(nullptr);
-  setDialogPortFactory({});
-  setDatabasePathOverride(QString());
 }
 
 // What the pupil reads: the duration and its caption from their first character, the results title
@@ -244,7 +249,9 @@ struct ExamViewEnv {
     setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
     ExamView::setClock(&clock);
   }
+  // Also the random source a test may have set: a test that stops early leaves none behind.
   ~ExamViewEnv() {
+    ExamView::setRandom(nullptr);
     ExamView::setClock(nullptr);
     setDialogPortFactory({});
     setDatabasePathOverride(QString());

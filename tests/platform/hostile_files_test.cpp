@@ -3,6 +3,7 @@
 #include "platform/rtf.h"
 #include "platform/storagefault.h"
 #include "support/cpuclock.h"
+#include "support/hostilefiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -32,15 +33,7 @@ bool readWith(const QByteArray& rtf, QTextDocument& doc, QString* why, RtfLosses
   return true;
 }
 
-QByteArray pngOf(int w, int h, QColor c = Qt::green) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return png;
-}
+using test::pngOf;
 
 // A PNG whose header claims a size, without the pixels: only the header is ever looked at.
 std::uint32_t crc32(const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 // skipped; small files that once froze a window are refused or opened in seconds.
 #include "platform/rtf.h"
 #include "support/cpuclock.h"
+#include "support/hostilefiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -27,16 +28,6 @@ QString faultOf(const QByteArray& rtf) {
   QTextDocument doc;
   const auto read = readRtf(rtf, doc);
   return read ? QString() : rtfFaultText(read.error());
-}
-
-QByteArray png(int w, int h, QColor c) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(c);
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return out;
 }
 
 // Milliseconds spent in `f`.
@@ -87,7 +78,7 @@ TEST(RtfReopen, AMillionChineseCharactersAreCharactersNotPieces) {
 TEST(RtfReopen, ASkippedSecondCopyOfAPictureDoesNotCountAgainstTheSize) {
   // As an office suite writes a photo: the picture, then for older readers an uncompressed copy that
   // this reader skips; here 75 MB of it.
-  const QByteArray shown = png(300, 200, Qt::blue).toHex();
+  const QByteArray shown = test::pngOf(300, 200, Qt::blue).toHex();
   QByteArray rtf = "{\\rtf1\\ansi{\\*\\shppict{\\pict\\pngblip\\picw300\\pich200 " + shown + "}}";
   rtf += "{\\nonshppict{\\pict\\wmetafile8\\picw300\\pich200 ";
   const QByteArray line = QByteArray(126, 'f') + "\r\n";

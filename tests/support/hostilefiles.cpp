@@ -118,14 +118,28 @@ QByteArray icoAround(const QByteArray& png) {
   return ico + png;
 }
 
-QByteArray blackPng(QSize size) {
-  QImage img(size, QImage::Format_Mono);
-  img.fill(0);
+namespace {
+
+QByteArray pngBytes(const QImage& img) {
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
   img.save(&buf, "PNG");
   return out;
+}
+
+}  // namespace
+
+QByteArray blackPng(QSize size) {
+  QImage img(size, QImage::Format_Mono);
+  img.fill(0);
+  return pngBytes(img);
+}
+
+QByteArray pngOf(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return pngBytes(img);
 }
 
 QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {

@@ -1,6 +1,7 @@
 #pragma once
 // Hostile document fixtures shared by the platform and frame tests: a few hundred bytes each.
 #include <QByteArray>
+#include <QColor>
 #include <QSize>
 
 namespace kv::test {
@@ -30,6 +31,9 @@ QByteArray icoAround(const QByteArray& png);
 
 // A PNG of `size`, all black, one bit a pixel: small on disk whatever its size.
 QByteArray blackPng(QSize size);
+
+// A PNG of w × h pixels, all of colour `c`.
+QByteArray pngOf(int w, int h, QColor c = Qt::green);
 
 // A JPEG of `size` that compresses as a photo does (a 3000 × 2000 one is about 1.3 MB): gradients
 // with noise drawn from `seed`.  With `turned`, its header says to show it turned a quarter right.
