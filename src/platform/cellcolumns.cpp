@@ -107,6 +107,25 @@ bool aboutOneLength(std::vector<int> lengths) {
   return near >= 2 && near >= count - std::max(1L, count / 4);
 }
 
+// The items of a key that closes each item with one blank ("解：x=22+90k(k为自然数) 解：x=…"):
+// items of one kind, each opening as the first does, the paragraph ending in the last one's
+// blank.  None when the paragraph is anything else (a sentence ends in no blank).
+std::vector<Segment> blankClosedItems(const QString& text) {
+  const int n = static_cast<int>(text.size());
+  if (n < 4 || text[n - 1] != u' ' || text.contains(QStringLiteral("  "))) return {};
+  const QStringView opening = QStringView(text).left(2);
+  std::vector<Segment> out;
+  int start = 0;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] != u' ') continue;
+    if (i - start < 2 || QStringView(text).mid(start, 2) != opening) return {};
+    out.push_back({start, i, i + 1});
+    start = i + 1;
+  }
+  if (out.size() < 2) return {};
+  return out;
+}
+
 // The cells of a drill's paragraph, or none when it is text (a word problem, a solution).  An
 // item may hold a blank or two ("(  ) - 42= 46", "42x≡46  (mod72)"), a cell may be a character
 // longer or shorter than the next: the parts are cut at the shortest runs of blanks that give
@@ -114,7 +133,14 @@ bool aboutOneLength(std::vector<int> lengths) {
 // two cells.
 std::vector<Segment> drillCells(const QString& text) {
   if (text.isEmpty() || text[0] == u' ') return {};
+  if (std::vector<Segment> items = blankClosedItems(text); !items.empty()) return items;
   if (std::vector<Segment> cells = evenCells(text); !cells.empty()) return cells;
+  // A line of two items apart ends in text, not in a cell's blanks: its two items are its cells,
+  // whatever runs of blanks each holds (the factors "1  2  3", a solution "x=…   y =…").
+  if (text.back() != u' ') {
+    std::vector<Segment> two = paddedParts(text, kPadRun);
+    if (two.size() == 2) return two;
+  }
   for (int run = 2; run <= kPadRun; ++run) {
     std::vector<Segment> segs = paddedParts(text, run);
     std::vector<int> lengths;
@@ -155,8 +181,9 @@ CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, 
     : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth), kind_(kind) {}
 
 void CellColumns::highlightBlock(const QString& text) {
-  if (text.size() > kMaxBlock || !text.contains(QStringLiteral("  "))) return;
   const bool drill = kind_ == CellKind::Drill;
+  if (text.size() > kMaxBlock) return;
+  if (!text.contains(QStringLiteral("  ")) && !(drill && !blankClosedItems(text).empty())) return;
   std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
   if (drill && segs.empty()) return;
   const bool cells = !segs.empty();

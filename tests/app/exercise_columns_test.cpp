@@ -130,6 +130,85 @@ TEST_F(ExerciseColumns, NoLineEndsInsideAnItemOnScreenOrOnPaper) {
   EXPECT_GT(checkedLines, 1000);
 }
 
+// The key of 同余式组 closes each solution with one blank and nothing more: at any width a
+// solution stands whole on its line, in columns, on screen and on A4.
+TEST_F(ExerciseColumns, AKeyOfItemsClosedByOneBlankStandsWholeInColumns) {
+  QBuffer pdf;
+  QPdfWriter printer(&pdf);
+  setUpPage(printer);
+  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    自动出题 state;
+    ExerciseView view(state);
+    view.show();
+    run(state, QStringLiteral("mwxe"), NumberMode::Whole, seed);
+    QTextDocument& doc = *view.richTextBox()->document();
+    ASSERT_TRUE(doc.toPlainText().contains(QStringLiteral("(k为自然数) 解：x=")));
+    for (int width = 640; width <= 1700; width += 53) {
+      view.resize(width, 640);
+      QApplication::processEvents();
+      doc.documentLayout()->documentSize();
+      const QStringList cut = cutLines(doc);
+      EXPECT_TRUE(cut.isEmpty()) << width << " px, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
+    }
+    const auto pages = layOutForPages(doc, printer);
+    const QStringList cut = cutLines(*pages);
+    EXPECT_TRUE(cut.isEmpty()) << "A4, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
+  }
+}
+
+// The layout line of `b` that holds its character `pos`.
+int lineOf(const QTextBlock& b, int pos) {
+  for (int i = 0; i < b.layout()->lineCount(); ++i) {
+    const QTextLine line = b.layout()->lineAt(i);
+    if (pos >= line.textStart() && pos < line.textStart() + line.textLength()) return i;
+  }
+  return -1;
+}
+
+// Lines of two items apart, each holding runs of blanks of its own: a number's factors and its
+// multiples (因数、倍数), an equation and its solution (不定方程).  Each item stands whole on one
+// line, on screen at any width and on A4.
+QStringList splitPairs(QTextDocument& doc) {
+  QStringList out;
+  const QString apart(6, u' ');
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QString t = b.text();
+    const auto gap = t.indexOf(apart);
+    if (gap <= 0 || t.endsWith(u' ') || !b.layout()) continue;
+    auto second = gap;
+    while (t[second] == u' ') ++second;
+    const int n = static_cast<int>(t.size());
+    if (lineOf(b, 0) != lineOf(b, static_cast<int>(gap) - 1) || lineOf(b, static_cast<int>(second)) != lineOf(b, n - 1))
+      out << t;
+  }
+  return out;
+}
+
+TEST_F(ExerciseColumns, EachOfTwoItemsApartStandsWhole) {
+  QBuffer pdf;
+  QPdfWriter printer(&pdf);
+  setUpPage(printer);
+  for (const std::uint64_t seed : {1u, 2u, 3u}) {
+    自动出题 state;
+    ExerciseView view(state);
+    view.show();
+    run(state, QStringLiteral("lowo"), NumberMode::Whole, seed);
+    run(state, QStringLiteral("gpyt"), NumberMode::Whole, seed);
+    QTextDocument& doc = *view.richTextBox()->document();
+    ASSERT_TRUE(doc.toPlainText().contains(QStringLiteral("的倍数有：")));
+    for (int width = 640; width <= 1700; width += 53) {
+      view.resize(width, 640);
+      QApplication::processEvents();
+      doc.documentLayout()->documentSize();
+      const QStringList split = splitPairs(doc);
+      EXPECT_TRUE(split.isEmpty()) << width << " px, seed " << seed << ":\n" << split.join(u'\n').toStdString();
+    }
+    const auto pages = layOutForPages(doc, printer);
+    const QStringList split = splitPairs(*pages);
+    EXPECT_TRUE(split.isEmpty()) << "A4, seed " << seed << ":\n" << split.join(u'\n').toStdString();
+  }
+}
+
 // Word problems and the geometry problems are text: they wrap as text, with no blank made
 // narrower or wider, and their lines fill the box.
 TEST_F(ExerciseColumns, WordProblemsWrapAsText) {
