@@ -125,8 +125,10 @@ public:
 
   // y of the first equation of a system in terms of x, "(" … ")" with an optional "÷c"; empty when
   // the equation is refused, the transcript then holding the equation and the message.  The
-  // multiplied-out forms go to `expanded`.
-  QString yInTermsOfX(const QString& equation, QStringList& expanded);
+  // multiplied-out forms go to `expanded`.  A first equation must write x before y with a sign
+  // between them; `anyOrder` drops that form rule, for the second equation of a system whose first
+  // gave x alone (y＝2, 2y＋x＝7).
+  QString yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder = false);
   // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
   // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
   std::optional<Refusal> degreeRefusal(const QString& equation);

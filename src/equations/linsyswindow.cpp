@@ -271,7 +271,7 @@ void 二元一次方程器::system(bool working) {
   if (firstWithoutY) {
     QString scratch;
     QStringList expanded;
-    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded);
+    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
     if (yText.isEmpty()) return refuseSecond(scratch);
   } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
     Engine refusing(scratch);

@@ -31,7 +31,7 @@ bool Engine::withoutY(const QString& equation) {
   return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
 }
 
-QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
+QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder) {
   refusal_.reset();
   QString e = systemForm(equation);
   const QString typed = equation;
@@ -47,7 +47,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
   if (bracketsWellFormed(e) && !numberFault(e))
     if (const auto r = degreeRefusal(equation)) return reject(*r);
   const qsizetype fx = e.indexOf(u'x'), fy = e.indexOf(u'y');
-  if (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1))) return reject(Refusal::NoSystem);
+  if (fy < 0) return reject(Refusal::NoSystem);
+  if (!anyOrder && (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1)))) return reject(Refusal::NoSystem);
   const QStringList terms = cutAt(e, u"\uFF0B\uFF0D=");
   int xs = 0, ds = 0;
   for (const QString& term : terms) {

@@ -29,6 +29,10 @@ const Case kCases[] = {
     // y cancels in the first equation: x from it, y from the second.
     {"0y", "x+0y=3\rx+y=5", SYSTEM("x＋0y=3", "x＋y=5", "3", "2")},
     {"y on both sides", "3x+y=y+4.7\rx*6-y\\2=8", SYSTEM("3x＋y=y＋4.7", "x×6－y÷2=8", "47/30", "2.8")},
+    // ... and the second equation may then write y first, or y alone.
+    {"y cancels, y before x in the second", "x+0y=3\r2y+x=7", SYSTEM("x＋0y=3", "2y＋x=7", "3", "2")},
+    {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
+    {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
     {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
     // A number group before the square bracket that holds x.
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
