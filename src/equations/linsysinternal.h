@@ -50,6 +50,11 @@ QStringList cutAt(const QString& s, const char16_t* at);
 // Terms cut before every sign: the first without a sign, the others beginning with theirs.
 QStringList termsBeforeSigns(const QString& s);
 
+// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after a letter
+// (x3) and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
+// bracket.
+bool unclearForm(const QString& e);
+
 // The two sides of an equation: the text before the first "=" and the text up to the next one.
 // A text without "=" is no equation.
 struct Sides {

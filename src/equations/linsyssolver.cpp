@@ -5,18 +5,15 @@
 
 namespace kv::eq::ls {
 
-namespace {
-
-// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after x (x3)
-// and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
-// bracket.
 bool unclearForm(const QString& e) {
   for (qsizetype i = 1; i < e.size(); ++i) {
-    if (e[i - 1] == u'x' && (isDigit(e[i]) || e[i] == u'.')) return true;
+    if ((e[i - 1] == u'x' || e[i - 1] == u'y') && (isDigit(e[i]) || e[i] == u'.')) return true;
     if (isOperator(e[i - 1]) && isSign(e[i])) return true;
   }
   return false;
 }
+
+namespace {
 
 Refusal refusalOf(const Fault& f, bool ofSystem) {
   switch (f.kind) {

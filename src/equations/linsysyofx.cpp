@@ -25,7 +25,7 @@ std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
 
 bool Engine::withoutY(const QString& equation) {
   const QString e = systemForm(equation);
-  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e)) return false;
+  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e) || unclearForm(e)) return false;
   Degree jy = Degree::First, jx = Degree::First;
   const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
   return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
@@ -42,6 +42,9 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
   };
   // A line with two "=" is no equation to stand in a system.
   if (e.count(u'=') != 1) return reject(Refusal::NoSystem);
+  // Two signs in a row, or a number after a letter, are refused before any line is written, as
+  // in an equation in x alone.
+  if (unclearForm(e)) return reject(Refusal::CheckEquation);
   // The degree in each unknown decides before anything is written: x＋y×y=2 is no linear system.
   if (numberFault(e) == Refusal::TooLarge) return reject(Refusal::TooLarge);
   if (bracketsWellFormed(e) && !numberFault(e))

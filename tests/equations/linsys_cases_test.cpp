@@ -65,6 +65,13 @@ const Case kCases[] = {
     // Two signs in a row are refused before any working.
     {"plus minus", "x+-6=10", "x＋－6=10  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     {"minus minus", "x--2=26", "x－－2=26  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // ... in a system's first equation too, before its brackets are multiplied out.
+    {"two signs before a bracket in a first equation", "0.1=7x--(4/8+4)[1*y+4]\r9/7=x*4+9/5",
+     "0.1=7x－－(4/8＋4)[1×y＋4]  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"plus minus before a bracket with y", "x+-2(y+1)=3\rx+y=1",
+     "x＋－2(y＋1)=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"two signs in a first equation without brackets", "x+y--0y=3\rx=1",
+     "x＋y－－0y=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     // Nested parentheses.
     {"a bracket in a bracket", "((x+1))=3", "((x＋1))=3\r\nx=2"},
     {"a product in a bracket", "(2(x+1)+3)=9", "(2(x＋1)＋3)=9\r\nx=2"},
