@@ -78,6 +78,9 @@ QString explicitLineProducts(const QString& s);
 // A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
 // a÷b÷x, which every step reads the same way.
 QString divisorLetters(const QString& s);
+// Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
+// bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
+QString outerParenthesesSquare(const QString& s);
 // Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
 // another square bracket.
 bool bracketsWellFormed(const QString& s);

@@ -68,9 +68,6 @@ Degree degreeInX(const QString& equation);
 // The degree of an equation in x and y in one of them (-1 when it holds neither); `judgement`
 // says Higher from degree 2, or why the equation cannot be read.  Overflow is raised.
 int degreeIn(const QString& equation, QChar unknown, Degree& judgement);
-// Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
-// bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
-QString outerParenthesesSquare(const QString& s);
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
 // Both sides of an equation worked out exactly at the given x and y: true when they agree.  A

@@ -65,7 +65,9 @@ QString withYExpression(QString equation, const QString& yText) {
   // A bar before y divides by y as well.
   equation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
   equation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
-  equation = divisorLetters(equation);
+  // A parenthesis around parentheses is a square bracket, as the solver reads it, so that
+  // ((y＋1)) holds y's expression two deep, not three.
+  equation = divisorLetters(outerParenthesesSquare(equation));
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;
