@@ -78,6 +78,10 @@ QString explicitLineProducts(const QString& s);
 // A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
 // a÷b÷x, which every step reads the same way.
 QString divisorLetters(const QString& s);
+QString exchangeSigns(QString s);
+// A negative number after a sign joins it: 5－-2×x is 5＋2×x, 3＋-0.5 is 3－0.5 (the number is the
+// first factor of its term, so the value stays).
+QString joinedSigns(QString s);
 // Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
 // bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
 QString outerParenthesesSquare(const QString& s);

@@ -40,10 +40,6 @@ std::optional<Rational> numberOf(const QString& text);
 QString numberText(const Rational& r);
 QString fractionText(const Rational& r);
 
-QString exchangeSigns(QString s);
-// A negative number after a sign joins it: 5－-2×x is 5＋2×x, 3＋-0.5 is 3－0.5 (the number is the
-// first factor of its term, so the value stays).
-QString joinedSigns(QString s);
 QList<qsizetype> signPositions(const QString& s);
 // Pieces cut at the given characters (the characters dropped).
 QStringList cutAt(const QString& s, const char16_t* at);

@@ -102,7 +102,8 @@ QString yAtX(const QString& yText, const QString& xValue) {
       ++i;
     }
   }
-  return yExpr;
+  // A negative x after a sign joins it (14－-1.8 is 14＋1.8), so the y line holds no "－-".
+  return joinedSigns(yExpr);
 }
 }  // namespace
 

@@ -62,7 +62,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
       if (ds != 0 && ds != xs) return reject(Refusal::NotLinear);
     }
   }
-  if (!bracketsWellFormed(e)) return reject(Refusal::BracketsIncomplete);
+  // Brackets that pair up but nest too deep are asked to be written plainly, as in an equation in x.
+  if (!bracketsWellFormed(e)) return reject(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);
   // A bracket with a letter in it after "÷" cannot be multiplied out: no linear system.
   for (qsizetype i = e.indexOf(kDivide); i >= 0; i = e.indexOf(kDivide, i + 1)) {
     if (i + 1 < e.size() && (e[i + 1] == u'(' || e[i + 1] == u'[')) {
@@ -85,6 +86,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
     auto [l, r] = splitSides(moveTerms(e, QStringLiteral("y")));
     if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
     if (r.startsWith(u'-')) r = u'0' + kMinusS + r.mid(1);
+    // A negative first factor moved across "=" joins its sign: －-3×x/5 is ＋3×x/5.
+    r = joinedSigns(r);
     const QString body = u'(' + r + u')';
     QString coefficient;
     if (l.count(u'y') == 1 && l.endsWith(u'y')) {

@@ -34,6 +34,16 @@ const Case kCases[] = {
     {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
     {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
     {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
+    // A negative x after a sign in y's line, and a negative term moved into y's expression, join
+    // their signs (the working shows no "－-").
+    {"a negative x in y's line", "x+y=1\rx-y=-5", SYSTEM("x＋y=1", "x－y=－5", "-2", "3")},
+    {"a negative term in y's expression", "(6-9)[x/5-1.4]=0.4+3+y/3-7-11-4\r10+y=1000",
+     "     ∣ (6－9)[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n        -3×[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n"
+     "        -3×x/5＋3×1.4=0.4＋3＋y/3－7－11－4\r\n     ∣ 10＋y=1000\r\n     \r\n     ∣ x=-512 \r\n     ∣ y=990\r\n"
+     "       是方程组的解！"},
+    // A first equation whose brackets nest too deep is asked to be written plainly.
+    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0",
+     "x＋[2[y＋1]＋3]=9  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     // A number group before the square bracket that holds x.
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
     {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
