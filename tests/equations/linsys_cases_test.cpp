@@ -41,6 +41,12 @@ const Case kCases[] = {
      "     ∣ (6－9)[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n        -3×[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n"
      "        -3×x/5＋3×1.4=0.4＋3＋y/3－7－11－4\r\n     ∣ 10＋y=1000\r\n     \r\n     ∣ x=-512 \r\n     ∣ y=990\r\n"
      "       是方程组的解！"},
+    // A negative group opening the right side of a first equation, as the factor of y's bracket.
+    {"a negative group after = times y's bracket", "x+1=(1-5)(y+2)\rx+y=1",
+     "     ∣ x＋1=(1－5)(y＋2)\r\n        x＋1=-4×y－4×2\r\n     ∣ x＋y=1\r\n     \r\n     ∣ x=13/3 \r\n"
+     "     ∣ y=-10/3\r\n       是方程组的解！"},
+    {"the same in the second equation when y cancels", "x+y=y+78\r-x*4-82=(3-6)*(y-8)-7/6",
+     SYSTEM("x＋y=y＋78", "－x×4－82=(3－6)×(y－8)－7/6", "78", "2501/18")},
     // A first equation whose brackets nest too deep is asked to be written plainly.
     {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0",
      "x＋[2[y＋1]＋3]=9  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
