@@ -54,6 +54,10 @@ const Case kCases[] = {
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
     {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
     {"group plus a square bracket", "(1+2)+[x+1]=6", "(1＋2)＋[x＋1]=6\r\nx=2"},
+    // ... and a numeric square bracket after the one that holds x.
+    {"a square bracket with x, then a numeric one", "2[x-1]+[3+4]=20", "2[x－1]＋[3＋4]=20\r\nx=7.5"},
+    {"a numeric square bracket with a group in it", "2[x-1]-[(1-3)\\2+4]=7", "2[x－1]－[(1－3)÷2＋4]=7\r\nx=6"},
+    {"a negative numeric square bracket as a factor", "[x+1]-[1-4]*2=7", "[x＋1]－[1－4]×2=7\r\nx=0"},
     // Number groups inside it.
     {"two groups in the square bracket", "[(x+1)+(1+1)+(1+1)]=14", "[(x＋1)＋(1＋1)＋(1＋1)]=14\r\nx=9"},
     {"a factor and two groups in it", "6+[9(x-2)-(2+1)-(2+3)]=3", "6＋[9(x－2)－(2＋1)－(2＋3)]=3\r\nx=23/9"},
