@@ -311,7 +311,8 @@ void 二元一次方程器::system(bool working) {
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);
   if (outcome == Engine::LineOutcome::DivideByZero) screenText += refusalText(Refusal::DivisorZero);
   if (outcome != Engine::LineOutcome::Done) return fail();
-  const QString yValue = afterLast(screenText, u'=');
+  // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
+  const QString yValue = afterLast(screenText, u'=').trimmed();
   // The answer is shown only when it makes both equations, as typed, hold.
   for (const QString& typed : {typedFirst, typedSecond}) {
     const Check check = checkSolution(typed, xValue, yValue);

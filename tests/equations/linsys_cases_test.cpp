@@ -32,6 +32,7 @@ const Case kCases[] = {
     // ... and the second equation may then write y first, or y alone.
     {"y cancels, y before x in the second", "x+0y=3\r2y+x=7", SYSTEM("x＋0y=3", "2y＋x=7", "3", "2")},
     {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
+    {"y cancels, y equal to x", "x+0y=7\ry=x", SYSTEM("x＋0y=7", "y=x", "7", "7")},
     {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
     {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
     // A negative x after a sign in y's line, and a negative term moved into y's expression, join
