@@ -78,6 +78,13 @@ QString explicitLineProducts(const QString& s);
 // A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
 // a÷b÷x, which every step reads the same way.
 QString divisorLetters(const QString& s);
+QString exchangeSigns(QString s);
+// A negative number after a sign joins it: 5－-2×x is 5＋2×x, 3＋-0.5 is 3－0.5 (the number is the
+// first factor of its term, so the value stays).
+QString joinedSigns(QString s);
+// Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
+// bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
+QString outerParenthesesSquare(const QString& s);
 // Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
 // another square bracket.
 bool bracketsWellFormed(const QString& s);
@@ -125,8 +132,10 @@ public:
 
   // y of the first equation of a system in terms of x, "(" … ")" with an optional "÷c"; empty when
   // the equation is refused, the transcript then holding the equation and the message.  The
-  // multiplied-out forms go to `expanded`.
-  QString yInTermsOfX(const QString& equation, QStringList& expanded);
+  // multiplied-out forms go to `expanded`.  A first equation must write x before y with a sign
+  // between them; `anyOrder` drops that form rule, for the second equation of a system whose first
+  // gave x alone (y＝2, 2y＋x＝7).
+  QString yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder = false);
   // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
   // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
   std::optional<Refusal> degreeRefusal(const QString& equation);

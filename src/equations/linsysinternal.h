@@ -40,15 +40,16 @@ std::optional<Rational> numberOf(const QString& text);
 QString numberText(const Rational& r);
 QString fractionText(const Rational& r);
 
-QString exchangeSigns(QString s);
-// A negative number after a sign joins it: 5－-2×x is 5＋2×x, 3＋-0.5 is 3－0.5 (the number is the
-// first factor of its term, so the value stays).
-QString joinedSigns(QString s);
 QList<qsizetype> signPositions(const QString& s);
 // Pieces cut at the given characters (the characters dropped).
 QStringList cutAt(const QString& s, const char16_t* at);
 // Terms cut before every sign: the first without a sign, the others beginning with theirs.
 QStringList termsBeforeSigns(const QString& s);
+
+// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after a letter
+// (x3) and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
+// bracket.
+bool unclearForm(const QString& e);
 
 // The two sides of an equation: the text before the first "=" and the text up to the next one.
 // A text without "=" is no equation.
@@ -63,9 +64,6 @@ Degree degreeInX(const QString& equation);
 // The degree of an equation in x and y in one of them (-1 when it holds neither); `judgement`
 // says Higher from degree 2, or why the equation cannot be read.  Overflow is raised.
 int degreeIn(const QString& equation, QChar unknown, Degree& judgement);
-// Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
-// bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
-QString outerParenthesesSquare(const QString& s);
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
 // Both sides of an equation worked out exactly at the given x and y: true when they agree.  A

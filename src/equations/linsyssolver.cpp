@@ -5,18 +5,15 @@
 
 namespace kv::eq::ls {
 
-namespace {
-
-// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after x (x3)
-// and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
-// bracket.
 bool unclearForm(const QString& e) {
   for (qsizetype i = 1; i < e.size(); ++i) {
-    if (e[i - 1] == u'x' && (isDigit(e[i]) || e[i] == u'.')) return true;
+    if ((e[i - 1] == u'x' || e[i - 1] == u'y') && (isDigit(e[i]) || e[i] == u'.')) return true;
     if (isOperator(e[i - 1]) && isSign(e[i])) return true;
   }
   return false;
 }
+
+namespace {
 
 Refusal refusalOf(const Fault& f, bool ofSystem) {
   switch (f.kind) {
@@ -117,6 +114,20 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
 }
 
 void Engine::workOutGroup(QString& e, QChar open, QChar close) {
+  // Every group of this kind without x is worked out first, after the one that holds x as well as
+  // before it, so that the isolation never cuts a bracket: 2×[x－1]＋[3＋4]=20 is 2×[x－1]＋7=20.
+  QString worked;
+  for (qsizetype i = 0; i < e.size();) {
+    const qsizetype q = e[i] == open ? e.indexOf(close, i + 1) : -1;
+    if (q > 0 && !e.mid(i + 1, q - i - 1).contains(u'x')) {
+      worked += groupValue(e.mid(i + 1, q - i - 1));
+      i = q + 1;
+    } else {
+      worked += e[i++];
+    }
+  }
+  e = joinedSigns(worked);
+  if (!e.contains(open)) return;
   const qsizetype a = e.indexOf(open);
   const qsizetype b = e.indexOf(close, a);
   if (a < 0 || b < 0) throw Fault{Fault::Invalid};

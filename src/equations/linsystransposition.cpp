@@ -23,7 +23,9 @@ QString Engine::moveTerms(const QString& equation, const QString& t) {
   const auto [l, r] = splitSides(equation);
   auto moved = [](const QString& term) {
     if (term.startsWith(kPlus)) return kMinusS + term.mid(1);
-    if (term.startsWith(kMinus)) return kPlusS + term.mid(1);
+    // A side's first term may open with a negative number (-4×y after a group worked out): it
+    // crosses as ＋4×y, never as －-4×y.
+    if (term.startsWith(kMinus) || term.startsWith(u'-')) return kPlusS + term.mid(1);
     return kMinusS + term;
   };
   QString nl, nr = r;

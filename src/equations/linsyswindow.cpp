@@ -65,7 +65,9 @@ QString withYExpression(QString equation, const QString& yText) {
   // A bar before y divides by y as well.
   equation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
   equation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
-  equation = divisorLetters(equation);
+  // A parenthesis around parentheses is a square bracket, as the solver reads it, so that
+  // ((y＋1)) holds y's expression two deep, not three.
+  equation = divisorLetters(outerParenthesesSquare(equation));
   // y's expression is itself a bracket: a parenthesis around y is multiplied out first, as
   // parentheses cannot nest.
   bool yInParenthesis = false;
@@ -100,7 +102,8 @@ QString yAtX(const QString& yText, const QString& xValue) {
       ++i;
     }
   }
-  return yExpr;
+  // A negative x after a sign joins it (14－-1.8 is 14＋1.8), so the y line holds no "－-".
+  return joinedSigns(yExpr);
 }
 }  // namespace
 
@@ -271,7 +274,7 @@ void 二元一次方程器::system(bool working) {
   if (firstWithoutY) {
     QString scratch;
     QStringList expanded;
-    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded);
+    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
     if (yText.isEmpty()) return refuseSecond(scratch);
   } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
     Engine refusing(scratch);
@@ -308,7 +311,8 @@ void 二元一次方程器::system(bool working) {
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);
   if (outcome == Engine::LineOutcome::DivideByZero) screenText += refusalText(Refusal::DivisorZero);
   if (outcome != Engine::LineOutcome::Done) return fail();
-  const QString yValue = afterLast(screenText, u'=');
+  // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
+  const QString yValue = afterLast(screenText, u'=').trimmed();
   // The answer is shown only when it makes both equations, as typed, hold.
   for (const QString& typed : {typedFirst, typedSecond}) {
     const Check check = checkSolution(typed, xValue, yValue);

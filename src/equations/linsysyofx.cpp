@@ -25,13 +25,13 @@ std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
 
 bool Engine::withoutY(const QString& equation) {
   const QString e = systemForm(equation);
-  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e)) return false;
+  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e) || unclearForm(e)) return false;
   Degree jy = Degree::First, jx = Degree::First;
   const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
   return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
 }
 
-QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
+QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder) {
   refusal_.reset();
   QString e = systemForm(equation);
   const QString typed = equation;
@@ -42,12 +42,16 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
   };
   // A line with two "=" is no equation to stand in a system.
   if (e.count(u'=') != 1) return reject(Refusal::NoSystem);
+  // Two signs in a row, or a number after a letter, are refused before any line is written, as
+  // in an equation in x alone.
+  if (unclearForm(e)) return reject(Refusal::CheckEquation);
   // The degree in each unknown decides before anything is written: x＋y×y=2 is no linear system.
   if (numberFault(e) == Refusal::TooLarge) return reject(Refusal::TooLarge);
   if (bracketsWellFormed(e) && !numberFault(e))
     if (const auto r = degreeRefusal(equation)) return reject(*r);
   const qsizetype fx = e.indexOf(u'x'), fy = e.indexOf(u'y');
-  if (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1))) return reject(Refusal::NoSystem);
+  if (fy < 0) return reject(Refusal::NoSystem);
+  if (!anyOrder && (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1)))) return reject(Refusal::NoSystem);
   const QStringList terms = cutAt(e, u"\uFF0B\uFF0D=");
   int xs = 0, ds = 0;
   for (const QString& term : terms) {
@@ -58,7 +62,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
       if (ds != 0 && ds != xs) return reject(Refusal::NotLinear);
     }
   }
-  if (!bracketsWellFormed(e)) return reject(Refusal::BracketsIncomplete);
+  // Brackets that pair up but nest too deep are asked to be written plainly, as in an equation in x.
+  if (!bracketsWellFormed(e)) return reject(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);
   // A bracket with a letter in it after "÷" cannot be multiplied out: no linear system.
   for (qsizetype i = e.indexOf(kDivide); i >= 0; i = e.indexOf(kDivide, i + 1)) {
     if (i + 1 < e.size() && (e[i + 1] == u'(' || e[i + 1] == u'[')) {
@@ -81,6 +86,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded) {
     auto [l, r] = splitSides(moveTerms(e, QStringLiteral("y")));
     if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
     if (r.startsWith(u'-')) r = u'0' + kMinusS + r.mid(1);
+    // A negative first factor moved across "=" joins its sign: －-3×x/5 is ＋3×x/5.
+    r = joinedSigns(r);
     const QString body = u'(' + r + u')';
     QString coefficient;
     if (l.count(u'y') == 1 && l.endsWith(u'y')) {

@@ -122,6 +122,42 @@ QString Rational::signedText() const {
 }
 
 namespace {
+// The digits of a whole number divided by a small one; the remainder is returned.
+int dividedDigits(QString& digits, int by) {
+  QString quotient;
+  int rem = 0;
+  for (const QChar c : digits) {
+    rem = rem * 10 + (c.unicode() - u'0');
+    if (!quotient.isEmpty() || rem >= by) quotient += QChar(u'0' + rem / by);
+    rem %= by;
+  }
+  digits = quotient.isEmpty() ? QStringLiteral("0") : quotient;
+  return rem;
+}
+int remainderOf(const QString& digits, int by) {
+  QString copy = digits;
+  return dividedDigits(copy, by);
+}
+
+// A decimal too long for 128 bits, digits/10^places, reduced on its digit text: only 2 and 5 can
+// be taken out of the power of ten, and the reduced fraction must fit (the root of 2^62·x=1 is
+// written with 62 decimals and is 1/2^62).
+Rational longDecimal(QString digits, int places, bool neg) {
+  while (places > 0 && digits.endsWith(u'0')) digits.chop(1), --places;
+  // A reduced denominator below 2^63 has at most 63 decimals, and the whole part at most 19 digits.
+  if (places > 63 || digits.size() > places + 19) throw EngineError{kOutOfRange};
+  int twos = places, fives = places;
+  while (twos > 0 && remainderOf(digits, 2) == 0) dividedDigits(digits, 2), --twos;
+  while (fives > 0 && remainderOf(digits, 5) == 0) dividedDigits(digits, 5), --fives;
+  bool ok = false;
+  const qint64 n = digits.toLongLong(&ok);
+  if (!ok) throw EngineError{kOutOfRange};
+  qint64 d = 1;
+  for (int i = 0; i < twos + fives; ++i)
+    if (__builtin_mul_overflow(d, i < twos ? 2 : 5, &d)) throw EngineError{kOutOfRange};
+  return Rational(neg ? -n : n, d);
+}
+
 // One decimal part: optional sign, digits with at most one point, at least one digit.  The digits
 // are read in 128 bits and the value reduced before it must fit: a long decimal whose reduced
 // fraction is in range (0.0000019073486328125 is 1/524288) reads exactly.
@@ -141,7 +177,19 @@ bool parseDecimal(const QString& t, Rational& out) {
       digit = true;
       n = n * 10 + (c.unicode() - u'0');
       if (point) d *= 10;
-      if (n >= kLimit || d >= kLimit) throw EngineError{kOutOfRange};
+      if (n >= kLimit || d >= kLimit) {
+        // Past 128 bits the digit text itself is reduced.
+        const QString rest = t.mid(i + 1);
+        if (rest.count(u'.') + (point ? 1 : 0) > 1) return false;
+        for (const QChar r : rest)
+          if (!(r >= u'0' && r <= u'9') && r != u'.') return false;
+        const QString body = t.mid(neg || t[0] == u'+' ? 1 : 0);
+        const qsizetype at = body.indexOf(u'.');
+        QString digits = QString(body).remove(u'.');
+        while (digits.size() > 1 && digits.startsWith(u'0')) digits.remove(0, 1);
+        out = longDecimal(digits, at < 0 ? 0 : static_cast<int>(body.size() - at - 1), neg);
+        return true;
+      }
     } else {
       return false;
     }

@@ -29,11 +29,36 @@ const Case kCases[] = {
     // y cancels in the first equation: x from it, y from the second.
     {"0y", "x+0y=3\rx+y=5", SYSTEM("x＋0y=3", "x＋y=5", "3", "2")},
     {"y on both sides", "3x+y=y+4.7\rx*6-y\\2=8", SYSTEM("3x＋y=y＋4.7", "x×6－y÷2=8", "47/30", "2.8")},
+    // ... and the second equation may then write y first, or y alone.
+    {"y cancels, y before x in the second", "x+0y=3\r2y+x=7", SYSTEM("x＋0y=3", "2y＋x=7", "3", "2")},
+    {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
+    {"y cancels, y equal to x", "x+0y=7\ry=x", SYSTEM("x＋0y=7", "y=x", "7", "7")},
+    {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
     {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
+    // A negative x after a sign in y's line, and a negative term moved into y's expression, join
+    // their signs (the working shows no "－-").
+    {"a negative x in y's line", "x+y=1\rx-y=-5", SYSTEM("x＋y=1", "x－y=－5", "-2", "3")},
+    {"a negative term in y's expression", "(6-9)[x/5-1.4]=0.4+3+y/3-7-11-4\r10+y=1000",
+     "     ∣ (6－9)[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n        -3×[x/5－1.4]=0.4＋3＋y/3－7－11－4\r\n"
+     "        -3×x/5＋3×1.4=0.4＋3＋y/3－7－11－4\r\n     ∣ 10＋y=1000\r\n     \r\n     ∣ x=-512 \r\n     ∣ y=990\r\n"
+     "       是方程组的解！"},
+    // A negative group opening the right side of a first equation, as the factor of y's bracket.
+    {"a negative group after = times y's bracket", "x+1=(1-5)(y+2)\rx+y=1",
+     "     ∣ x＋1=(1－5)(y＋2)\r\n        x＋1=-4×y－4×2\r\n     ∣ x＋y=1\r\n     \r\n     ∣ x=13/3 \r\n"
+     "     ∣ y=-10/3\r\n       是方程组的解！"},
+    {"the same in the second equation when y cancels", "x+y=y+78\r-x*4-82=(3-6)*(y-8)-7/6",
+     SYSTEM("x＋y=y＋78", "－x×4－82=(3－6)×(y－8)－7/6", "78", "2501/18")},
+    // A first equation whose brackets nest too deep is asked to be written plainly.
+    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0",
+     "x＋[2[y＋1]＋3]=9  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     // A number group before the square bracket that holds x.
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
     {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
     {"group plus a square bracket", "(1+2)+[x+1]=6", "(1＋2)＋[x＋1]=6\r\nx=2"},
+    // ... and a numeric square bracket after the one that holds x.
+    {"a square bracket with x, then a numeric one", "2[x-1]+[3+4]=20", "2[x－1]＋[3＋4]=20\r\nx=7.5"},
+    {"a numeric square bracket with a group in it", "2[x-1]-[(1-3)\\2+4]=7", "2[x－1]－[(1－3)÷2＋4]=7\r\nx=6"},
+    {"a negative numeric square bracket as a factor", "[x+1]-[1-4]*2=7", "[x＋1]－[1－4]×2=7\r\nx=0"},
     // Number groups inside it.
     {"two groups in the square bracket", "[(x+1)+(1+1)+(1+1)]=14", "[(x＋1)＋(1＋1)＋(1＋1)]=14\r\nx=9"},
     {"a factor and two groups in it", "6+[9(x-2)-(2+1)-(2+3)]=3", "6＋[9(x－2)－(2＋1)－(2＋3)]=3\r\nx=23/9"},
@@ -48,6 +73,10 @@ const Case kCases[] = {
     // Roots whose decimal is long.
     {"2^19 x = 1", "524288x=1", "524288x=1\r\nx=0.0000019073486328125"},
     {"2^20 x = 3", "1048576x=3", "1048576x=3\r\nx=0.00000286102294921875"},
+    {"2^62 x = 1, 62 decimals", "4611686018427387904x=1",
+     "4611686018427387904x=1\r\nx=0.00000000000000000021684043449710088680149056017398834228515625"},
+    {"a typed decimal whose fraction does not fit", "x=0.000000000000000000216840434497100886801490560173988342285156251",
+     "x=0.000000000000000000216840434497100886801490560173988342285156251  数值太大，无法计算！"},
     {"the largest whole number over x", "9223372036854775807/x=8", "9223372036854775807/x=8\r\nx=1152921504606846975.875"},
     {"a system near the end of the range", "x+y=4611686018427387904\rx-y=3037000499",
      SYSTEM("x＋y=4611686018427387904", "x－y=3037000499", "2305843010732194201.5", "2305843007695193702.5")},
@@ -61,10 +90,20 @@ const Case kCases[] = {
     // Two signs in a row are refused before any working.
     {"plus minus", "x+-6=10", "x＋－6=10  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     {"minus minus", "x--2=26", "x－－2=26  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // ... in a system's first equation too, before its brackets are multiplied out.
+    {"two signs before a bracket in a first equation", "0.1=7x--(4/8+4)[1*y+4]\r9/7=x*4+9/5",
+     "0.1=7x－－(4/8＋4)[1×y＋4]  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"plus minus before a bracket with y", "x+-2(y+1)=3\rx+y=1",
+     "x＋－2(y＋1)=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"two signs in a first equation without brackets", "x+y--0y=3\rx=1",
+     "x＋y－－0y=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     // Nested parentheses.
     {"a bracket in a bracket", "((x+1))=3", "((x＋1))=3\r\nx=2"},
     {"a product in a bracket", "(2(x+1)+3)=9", "(2(x＋1)＋3)=9\r\nx=2"},
     {"a bracket in a bracket in a line", "((1+2)*3)", "((1＋2)×3)\r\n=9"},
+    {"double parentheses around y in a second equation", "x+y=5\r((y+1))=3", SYSTEM("x＋y=5", "((y＋1))=3", "3", "2")},
+    {"two double parentheses with y", "x+y=5\rx/5+((y+4))+((y/4-6/2))=6",
+     SYSTEM("x＋y=5", "x/5＋((y＋4))＋((y/4－6/2))=6", "25/21", "80/21")},
     {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
 };
 
