@@ -43,7 +43,7 @@ void ExpressionEngine::clearLists() {
 }
 
 void ExpressionEngine::checkSize(const QStringList& l) const {
-  if (l.size() > kMaxTerms) throw EngineError{kTooManyTerms};
+  if (l.size() > kMaxTerms) throw EngineError{EngineFault::TooManyTerms};
 }
 
 void ExpressionEngine::appendTerm(QString& sum, const QString& term) {
@@ -87,7 +87,7 @@ long long ExpressionEngine::exponentOf(const QString& power) {
   if (caret >= 0) {
     bool ok = false;
     const long long e = power.mid(caret + 1).toLongLong(&ok);
-    if (!ok) throw EngineError{kNotANumber};
+    if (!ok) throw EngineError{EngineFault::NotANumber};
     return e;
   }
   return power.contains(u'x') ? 1 : 0;
@@ -100,7 +100,7 @@ QString ExpressionEngine::woft(QChar op, const QString& t1, const QString& t2) {
   if (op == u'+' || op == u'-') return p1 == p2 ? yfth(op, c1, c2) + p1 : QString();
   const long long e1 = exponentOf(p1), e2 = exponentOf(p2);
   const long long e = op == kTimes ? e1 + e2 : e1 - e2;
-  if (e > 9999 || e < -9999) throw EngineError{kOutOfRange};
+  if (e > 9999 || e < -9999) throw EngineError{EngineFault::OutOfRange};
   const QString coef = yfth(op, c1, c2);
   if (e == 0) return coef;
   if (e == 1) return coef + u'x';
@@ -132,7 +132,7 @@ QString ExpressionEngine::qaati(QChar op) {
   QString r;
   if (op == kTimes) {
     if (static_cast<long long>(termListA.size()) * termListB.size() > kMaxTerms)
-      throw EngineError{kTooManyTerms};
+      throw EngineError{EngineFault::TooManyTerms};
     for (const QString& a : termListA)
       for (const QString& b : termListB) appendTerm(r, woft(kTimes, a, b));
     return r;
@@ -141,7 +141,7 @@ QString ExpressionEngine::qaati(QChar op) {
   for (qsizetype i = 1; i < termListA.size(); ++i) {
     v = woft(u'+', v, termListA[i]);
     // A quotient by a sum of unlike terms is no sum of terms.
-    if (v.isEmpty()) throw EngineError{kDivideBySum};
+    if (v.isEmpty()) throw EngineError{EngineFault::DivideBySum};
   }
   for (const QString& b : termListB) appendTerm(r, woft(kDivide, b, v));
   return r;
@@ -222,7 +222,7 @@ QString ExpressionEngine::trkg(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (s[i] == u'(') {
       const qsizetype close = s.indexOf(u')', i + 1);
-      if (close < 0) throw EngineError{kNotANumber};
+      if (close < 0) throw EngineError{EngineFault::NotANumber};
       r += u'(' + lmft(s.mid(i + 1, close - i - 1)) + u')';
       i = close;
     } else {

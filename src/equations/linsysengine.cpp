@@ -54,7 +54,7 @@ std::optional<Refusal> numberFault(const QString& text) {
       try {
         Rational::tryParse(text.mid(from, i - from), r);
       } catch (const EngineError& e) {
-        tooLarge = tooLarge || e.message == kOutOfRange;
+        tooLarge = tooLarge || e.kind == EngineFault::OutOfRange;
       }
     }
   }
@@ -86,8 +86,8 @@ QString toParentheses(QString s) {
 }
 
 Fault faultOf(const EngineError& e) {
-  if (e.message == kDivisionByZero) return {Fault::DivideByZero};
-  if (e.message == kOutOfRange) return {Fault::Overflow};
+  if (e.kind == EngineFault::DivisionByZero) return {Fault::DivideByZero};
+  if (e.kind == EngineFault::OutOfRange) return {Fault::Overflow};
   return {Fault::Invalid};
 }
 

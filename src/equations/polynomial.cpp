@@ -48,7 +48,7 @@ Rational Poly::at(const Rational& x) const {
   Rational sum;
   for (const auto& [e, c] : coef) {
     Rational p(1);
-    if (e < 0 && x.isZero()) throw EngineError{kDivisionByZero};
+    if (e < 0 && x.isZero()) throw EngineError{EngineFault::DivisionByZero};
     for (long long i = 0; i < (e < 0 ? -e : e); ++i) p = p * x;
     sum = sum + c * (e < 0 ? Rational(1) / p : p);
   }

@@ -6,13 +6,13 @@ namespace kv::eq {
 
 std::int64_t checkedMul(std::int64_t a, std::int64_t b) {
   std::int64_t r;
-  if (__builtin_mul_overflow(a, b, &r)) throw EngineError{kOutOfRange};
+  if (__builtin_mul_overflow(a, b, &r)) throw EngineError{EngineFault::OutOfRange};
   return r;
 }
 
 std::int64_t checkedAdd(std::int64_t a, std::int64_t b) {
   std::int64_t r;
-  if (__builtin_add_overflow(a, b, &r)) throw EngineError{kOutOfRange};
+  if (__builtin_add_overflow(a, b, &r)) throw EngineError{EngineFault::OutOfRange};
   return r;
 }
 
@@ -22,8 +22,8 @@ constexpr std::int64_t kMin = INT64_MIN;
 }  // namespace
 
 Rational::Rational(std::int64_t n, std::int64_t d) {
-  if (d == 0) throw EngineError{kDivisionByZero};
-  if (n == kMin || d == kMin) throw EngineError{kOutOfRange};
+  if (d == 0) throw EngineError{EngineFault::DivisionByZero};
+  if (n == kMin || d == kMin) throw EngineError{EngineFault::OutOfRange};
   if (d < 0) {
     n = -n;
     d = -d;
@@ -46,7 +46,7 @@ __int128 gcd128(__int128 a, __int128 b) {
 // A result worked out in 128 bits, reduced, then required to fit: a sum whose terms need a wider
 // common denominator on the way (2^62 － 3/2) is still exact when the result fits.
 std::int64_t fitted(__int128 v) {
-  if (v > INT64_MAX || v <= INT64_MIN) throw EngineError{kOutOfRange};
+  if (v > INT64_MAX || v <= INT64_MIN) throw EngineError{EngineFault::OutOfRange};
   return static_cast<std::int64_t>(v);
 }
 }  // namespace
@@ -71,7 +71,7 @@ Rational Rational::operator*(const Rational& o) const {
 }
 
 Rational Rational::operator/(const Rational& o) const {
-  if (o.n_ == 0) throw EngineError{kDivisionByZero};
+  if (o.n_ == 0) throw EngineError{EngineFault::DivisionByZero};
   return *this * Rational(o.d_, o.n_);
 }
 
@@ -145,16 +145,16 @@ int remainderOf(const QString& digits, int by) {
 Rational longDecimal(QString digits, int places, bool neg) {
   while (places > 0 && digits.endsWith(u'0')) digits.chop(1), --places;
   // A reduced denominator below 2^63 has at most 63 decimals, and the whole part at most 19 digits.
-  if (places > 63 || digits.size() > places + 19) throw EngineError{kOutOfRange};
+  if (places > 63 || digits.size() > places + 19) throw EngineError{EngineFault::OutOfRange};
   int twos = places, fives = places;
   while (twos > 0 && remainderOf(digits, 2) == 0) dividedDigits(digits, 2), --twos;
   while (fives > 0 && remainderOf(digits, 5) == 0) dividedDigits(digits, 5), --fives;
   bool ok = false;
   const qint64 n = digits.toLongLong(&ok);
-  if (!ok) throw EngineError{kOutOfRange};
+  if (!ok) throw EngineError{EngineFault::OutOfRange};
   qint64 d = 1;
   for (int i = 0; i < twos + fives; ++i)
-    if (__builtin_mul_overflow(d, i < twos ? 2 : 5, &d)) throw EngineError{kOutOfRange};
+    if (__builtin_mul_overflow(d, i < twos ? 2 : 5, &d)) throw EngineError{EngineFault::OutOfRange};
   return Rational(neg ? -n : n, d);
 }
 
@@ -202,7 +202,7 @@ bool parseDecimal(const QString& t, Rational& out) {
     b = r;
   }
   if (a > 1) n /= a, d /= a;
-  if (n > INT64_MAX || d > INT64_MAX) throw EngineError{kOutOfRange};
+  if (n > INT64_MAX || d > INT64_MAX) throw EngineError{EngineFault::OutOfRange};
   out = Rational(static_cast<std::int64_t>(neg ? -n : n), static_cast<std::int64_t>(d));
   return true;
 }
@@ -227,7 +227,7 @@ bool Rational::tryParse(const QString& text, Rational& out) {
 
 Rational Rational::parse(const QString& text) {
   Rational r;
-  if (!tryParse(text, r)) throw EngineError{kNotANumber};
+  if (!tryParse(text, r)) throw EngineError{EngineFault::NotANumber};
   return r;
 }
 

@@ -8,16 +8,33 @@
 
 namespace kv::eq {
 
-// The one error path of the equation windows: the message is printed on the window surface.
-struct EngineError {
-  QString message;
-};
-
 inline const QString kDivisionByZero = QStringLiteral("除数不能为0！");
 inline const QString kOutOfRange = QStringLiteral("数值太大，无法计算！");
 inline const QString kTooManyTerms = QStringLiteral("项数太多，无法计算！");
 inline const QString kDivideBySum = QStringLiteral("不能除以多项式！");
 inline const QString kNotANumber = QStringLiteral("输入错误，无法计算！");
+
+// What went wrong, as a value: code that must tell one failure from another reads `kind`, never
+// the message's words.
+enum class EngineFault { DivisionByZero, OutOfRange, TooManyTerms, DivideBySum, NotANumber };
+
+inline QString engineFaultText(EngineFault f) {
+  switch (f) {
+    case EngineFault::DivisionByZero: return kDivisionByZero;
+    case EngineFault::OutOfRange: return kOutOfRange;
+    case EngineFault::TooManyTerms: return kTooManyTerms;
+    case EngineFault::DivideBySum: return kDivideBySum;
+    case EngineFault::NotANumber: return kNotANumber;
+  }
+  return kNotANumber;
+}
+
+// The one error path of the equation windows: the message is printed on the window surface.
+struct EngineError {
+  explicit EngineError(EngineFault k) : kind(k), message(engineFaultText(k)) {}
+  EngineFault kind;
+  QString message;
+};
 
 class Rational {
 public:
