@@ -42,8 +42,10 @@ void RtfReader::run() {
   cursor_.beginEditBlock();
   while (pos_ < data_.size() && !fault()) {
     // What is passed over in a skipped group is not kept: it does not count against kMaxRtfBytes.
+    // Groups nested past kMaxRtfDepth are not skipped: their text, a picture's digits or a font's
+    // name in them is kept as in the group around them, and counted.
     const qsizetype from = pos_;
-    const bool skipping = state_.dest == Dest::Skip || overflowDepth_ > 0;
+    const bool skipping = state_.dest == Dest::Skip;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
   }

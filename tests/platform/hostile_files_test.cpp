@@ -234,6 +234,25 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
   EXPECT_EQ(why, QStringLiteral("文件太大（超过 256 MB），无法打开。"));
 }
 
+TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
+  // Groups past the nesting the reader keeps are not skipped: a picture's digits, a font's name or
+  // text inside them are kept as before, so they count against what a document may keep.
+  const QByteArray deep = QByteArray("{").repeated(static_cast<qsizetype>(kMaxRtfDepth));
+  const QByteArray shut = QByteArray("}").repeated(static_cast<qsizetype>(kMaxRtfDepth));
+  const QByteArray over(kMaxRtfBytes + 1024, 'a');
+  for (const QByteArray& rtf : {"{\\rtf1{\\pict\\pngblip " + deep + over + shut + "}}",
+                                "{\\rtf1{\\fonttbl{\\f0 " + deep + over + shut + ";}}x}"}) {
+    QTextDocument doc;
+    QString why;
+    EXPECT_FALSE(readWith(rtf, doc, &why)) << rtf.left(40).toStdString();
+    EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
+  }
+  // Below the bound the deep groups' text is read.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf("{\\rtf1 a" + deep + "b" + shut + "c}", doc));
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("abc"));
+}
+
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
