@@ -287,6 +287,24 @@ void RtfReader::emitText(const QString& s) {
     hiddenCounted_ = true;
     return;
   }
+  // Characters the text document takes for paragraph marks (a line feed or carriage return given as
+  // \uN or \'hh, a paragraph separator, a frame's marks) are paragraph marks here too, counted and
+  // estimated as such; other control characters have no place in a document and are left out, as
+  // the writer leaves them out.
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    const bool mark = c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+    if (!mark && (c >= 0x20 || c == u'\t')) continue;
+    keepText(QStringView(s).sliced(from, i - from));
+    if (mark) paragraph();
+    from = i + 1;
+  }
+  keepText(QStringView(s).sliced(from));
+}
+
+void RtfReader::keepText(QStringView s) {
+  if (s.isEmpty()) return;
   // A paragraph too long to lay out is refused before it is put in the document.
   paragraphChars_ += s.size();
   documentChars_ += s.size();

@@ -69,6 +69,8 @@ private:
   // Starts a paragraph in the current paragraph properties and type.
   void startBlock();
   void emitText(const QString& s);
+  // Text without paragraph marks or control characters, into the current run.
+  void keepText(QStringView s);
   // Text is kept in runs of one format and put in the document a run at a time.
   void flushRun();
   QTextBlockFormat blockFormat() const;

@@ -253,6 +253,27 @@ TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("abc"));
 }
 
+TEST(HostileFiles, LineFeedsGivenAsCharactersAreParagraphMarksAndCounted) {
+  // The text document makes a paragraph of a line feed, a carriage return or a paragraph separator
+  // in the text: the reader counts them as the paragraphs they become.  Other control characters
+  // are left out, as the writer leaves them out, so what is read is what a save writes.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf("{\\rtf1 a\\u10?b\\'0dc\\u8233?d\\u12?\\'0be\\tab f\\u-560?g}", doc));
+  EXPECT_EQ(doc.blockCount(), 5);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("a\nb\nc\nde\tf\ng"));
+  QTextDocument again;
+  ASSERT_TRUE(readRtf(writeRtf(doc), again));
+  EXPECT_EQ(again.toPlainText(), doc.toPlainText());
+  // Past the paragraphs a document may hold, the file is refused as such, at once: 1.2 million of
+  // them made as many paragraphs in seconds, and a file that opened could not be saved.
+  const QByteArray many = "{\\rtf1\\fs2 " + QByteArray("\\u10?").repeated(1200000) + "}";
+  kv::testing::CpuClock clock;
+  QString why;
+  EXPECT_FALSE(readWith(many, doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPieces));
+  EXPECT_LT(clock.elapsed(), 5000);
+}
+
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
