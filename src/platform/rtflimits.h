@@ -32,6 +32,12 @@ inline constexpr int kMaxJpegScans = 100;
 // costs the text document a few microseconds, so this keeps the reading of a file within seconds.
 inline constexpr long long kMaxRtfPieces = 1000000;
 
+// Typefaces the text is set in, each in a size and weight of its own: past this many the file is
+// refused.  Laying text out looks each one up among the system's fonts the first time it is used,
+// which costs about a millisecond, and more as more are held: 20,000 of them in a 400 KB file held
+// the layout twelve seconds.  No document needs more.
+inline constexpr std::size_t kMaxTypefaces = 1000;
+
 // Type sizes above this, in points, are shown at it: a character larger cannot stand on a page.
 inline constexpr int kMaxTypePoints = 400;
 

@@ -28,7 +28,7 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
   if (pos_ - skippedBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
-  if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
+  if (pieces_ > kMaxRtfPieces || typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyPieces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;
@@ -352,6 +352,11 @@ const QTextCharFormat& RtfReader::currentFormat() {
   if (!cachedKey_ || !(*cachedKey_ == key)) {
     cachedFormat_ = charFormat();
     cachedKey_ = key;
+    // Each typeface, size and weight the text is laid out in is looked up once among the system's
+    // fonts: they are counted, not the formats (a colour or an underline needs no font of its own).
+    const QFont font = cachedFormat_.font();
+    typefaces_.insert(font.families().join(u',') + u'\x1f' + QString::number(font.pointSizeF()) + u'\x1f' +
+                      QString::number(font.weight()) + u'\x1f' + QString::number(font.italic()));
   }
   return cachedFormat_;
 }

@@ -274,6 +274,38 @@ TEST(HostileFiles, LineFeedsGivenAsCharactersAreParagraphMarksAndCounted) {
   EXPECT_LT(clock.elapsed(), 5000);
 }
 
+// Text in `n` typefaces of their own: distinct font names, sizes and weights, one character each.
+QByteArray typefaces(int n) {
+  QByteArray table = "{\\rtf1\\ansi{\\fonttbl";
+  for (int i = 0; i < 200; ++i) table += "{\\f" + QByteArray::number(i) + " Zq" + QByteArray::number(i * 7919) + ";}";
+  QByteArray body;
+  for (int i = 0; i < n; ++i)
+    body += "\\f" + QByteArray::number(i % 200) + "\\fs" + QByteArray::number(20 + i / 200 % 50) + "\\b" +
+            QByteArray::number(i / 10000 % 2) + " a";
+  return table + "}" + body + "}";
+}
+
+TEST(HostileFiles, TextInTooManyTypefacesIsRefusedBeforeItIsLaidOut) {
+  // Each typeface, size and weight is looked up among the system's fonts when first laid out: 20,000
+  // of them in a 400 KB file held the layout twelve seconds, 100,000 many minutes.
+  for (int n : {20000, 100000}) {
+    QTextDocument doc;
+    QString why;
+    kv::testing::CpuClock clock;
+    EXPECT_FALSE(readWith(typefaces(n), doc, &why)) << n;
+    EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPieces));
+    EXPECT_LT(clock.elapsed(), 2000) << n;
+  }
+  // Up to the bound the text opens, and a colour or an underline asks no typeface of its own.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(typefaces(static_cast<int>(kMaxTypefaces)), doc));
+  EXPECT_FALSE(layoutFault(doc, kLayoutWidth));
+  QByteArray coloured = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+  for (int i = 0; i < 3000; ++i) coloured += "\\cf" + QByteArray::number(i % 2) + "\\ul" + QByteArray::number(i % 3 % 2) + " a";
+  QTextDocument plain;
+  EXPECT_TRUE(readRtf(coloured + "}", plain));
+}
+
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
