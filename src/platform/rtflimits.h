@@ -23,6 +23,11 @@ inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
 // the largest file the reader opens, so it is kept as the picture it shows (a page at most).
 inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
 
+// Pictures in one file, however small: past this many the file is refused.  Each costs the reading
+// and the layout some 50 microseconds and a few kilobytes: 160,000 one-pixel pictures in a 31 MB file
+// held the window over six seconds and took 450 MB.  No worksheet needs more.
+inline constexpr int kMaxPictures = 10000;
+
 // Scans of one JPEG picture.  The decoder goes over the whole picture once per scan; encoders write
 // about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
 // window for half a minute.

@@ -394,6 +394,11 @@ void RtfReader::insertPicture() {
   if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
   pictHex_.clear();
   pictBinary_.clear();
+  // Every picture costs the reading and the document's layout some time, however small it is.
+  if (++pictureGroups_ > kMaxPictures) {
+    pictureTotals_.over = true;
+    return;
+  }
   const QImage img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_);
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
   if (img.isNull()) {

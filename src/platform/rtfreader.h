@@ -134,6 +134,7 @@ private:
   bool paragraphTooLong_ = false;
   long long documentChars_ = 0;
   long long pieces_ = 0;
+  int pictureGroups_ = 0;  // pictures met in the kept text, shown or not
   std::unordered_set<QString> typefaces_;  // typefaces, sizes and weights the kept text uses
   bool inRow_ = false, afterRow_ = false;
   int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache

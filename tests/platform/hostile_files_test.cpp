@@ -306,6 +306,24 @@ TEST(HostileFiles, TextInTooManyTypefacesIsRefusedBeforeItIsLaidOut) {
   EXPECT_TRUE(readRtf(coloured + "}", plain));
 }
 
+TEST(HostileFiles, TooManyPicturesAreRefusedHoweverSmall) {
+  // 160,000 one-pixel pictures in a 31 MB file held the window over six seconds and took 450 MB.
+  const QByteArray pict = "{\\pict\\pngblip " + pngOf(1, 1).toHex() + "}";
+  QTextDocument doc;
+  QString why;
+  kv::testing::CpuClock clock;
+  EXPECT_FALSE(readWith("{\\rtf1 " + pict.repeated(160000) + "}", doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
+  EXPECT_LT(clock.elapsed(), 2000);
+  // Pictures that cannot be shown count as well: each is still read.
+  EXPECT_FALSE(readWith("{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(kMaxPictures + 1) + "}", doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
+  // Up to the bound they are read, and saved, and read again.
+  ASSERT_TRUE(readRtf("{\\rtf1 " + pict.repeated(kMaxPictures) + "}", doc));
+  QTextDocument again;
+  EXPECT_TRUE(readRtf(writeRtf(doc), again));
+}
+
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
