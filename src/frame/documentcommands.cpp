@@ -341,11 +341,14 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
 }
 
 bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p) {
-  // Whatever is saved must open again: it is read back as 打开文件 would read it, before the file
-  // (perhaps the original) is touched.
+  // Whatever is saved must open again: it is read back, and laid out at the box's width, as 打开文件
+  // would do it, before the file (perhaps the original) is touched.
   QTextDocument again;
   again.setDefaultFont(box_.document().defaultFont());
-  const auto read = readRtf(rtf, again);
+  auto read = readRtf(rtf, again);
+  if (read) {
+    if (const auto fault = layoutFault(again, box_.layoutWidth())) read = std::unexpected(*fault);
+  }
   if (read) return true;
   p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfFaultText(read.error()) +
                 QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));

@@ -23,6 +23,11 @@ inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
 // the largest file the reader opens, so it is kept as the picture it shows (a page at most).
 inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
 
+// Pictures in one file, however small: past this many the file is refused.  Each costs the reading
+// and the layout some 50 microseconds and a few kilobytes: 160,000 one-pixel pictures in a 31 MB file
+// held the window over six seconds and took 450 MB.  No worksheet needs more.
+inline constexpr int kMaxPictures = 10000;
+
 // Scans of one JPEG picture.  The decoder goes over the whole picture once per scan; encoders write
 // about ten, and 100 keeps a picture with hundreds of (legal but useless) scans from holding the
 // window for half a minute.
@@ -31,6 +36,12 @@ inline constexpr int kMaxJpegScans = 100;
 // Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
 // costs the text document a few microseconds, so this keeps the reading of a file within seconds.
 inline constexpr long long kMaxRtfPieces = 1000000;
+
+// Typefaces the text is set in, each in a size and weight of its own: past this many the file is
+// refused.  Laying text out looks each one up among the system's fonts the first time it is used,
+// which costs about a millisecond, and more as more are held: 20,000 of them in a 400 KB file held
+// the layout twelve seconds.  No document needs more.
+inline constexpr std::size_t kMaxTypefaces = 1000;
 
 // Type sizes above this, in points, are shown at it: a character larger cannot stand on a page.
 inline constexpr int kMaxTypePoints = 400;

@@ -28,7 +28,7 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
   if (pos_ - skippedBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
-  if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
+  if (pieces_ > kMaxRtfPieces || typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyPieces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;
@@ -42,8 +42,10 @@ void RtfReader::run() {
   cursor_.beginEditBlock();
   while (pos_ < data_.size() && !fault()) {
     // What is passed over in a skipped group is not kept: it does not count against kMaxRtfBytes.
+    // Groups nested past kMaxRtfDepth are not skipped: their text, a picture's digits or a font's
+    // name in them is kept as in the group around them, and counted.
     const qsizetype from = pos_;
-    const bool skipping = state_.dest == Dest::Skip || overflowDepth_ > 0;
+    const bool skipping = state_.dest == Dest::Skip;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
   }
@@ -285,6 +287,24 @@ void RtfReader::emitText(const QString& s) {
     hiddenCounted_ = true;
     return;
   }
+  // Characters the text document takes for paragraph marks (a line feed or carriage return given as
+  // \uN or \'hh, a paragraph separator, a frame's marks) are paragraph marks here too, counted and
+  // estimated as such; other control characters have no place in a document and are left out, as
+  // the writer leaves them out.
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    const bool mark = c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+    if (!mark && (c >= 0x20 || c == u'\t')) continue;
+    keepText(QStringView(s).sliced(from, i - from));
+    if (mark) paragraph();
+    from = i + 1;
+  }
+  keepText(QStringView(s).sliced(from));
+}
+
+void RtfReader::keepText(QStringView s) {
+  if (s.isEmpty()) return;
   // A paragraph too long to lay out is refused before it is put in the document.
   paragraphChars_ += s.size();
   documentChars_ += s.size();
@@ -332,6 +352,11 @@ const QTextCharFormat& RtfReader::currentFormat() {
   if (!cachedKey_ || !(*cachedKey_ == key)) {
     cachedFormat_ = charFormat();
     cachedKey_ = key;
+    // Each typeface, size and weight the text is laid out in is looked up once among the system's
+    // fonts: they are counted, not the formats (a colour or an underline needs no font of its own).
+    const QFont font = cachedFormat_.font();
+    typefaces_.insert(font.families().join(u',') + u'\x1f' + QString::number(font.pointSizeF()) + u'\x1f' +
+                      QString::number(font.weight()) + u'\x1f' + QString::number(font.italic()));
   }
   return cachedFormat_;
 }
@@ -369,6 +394,11 @@ void RtfReader::insertPicture() {
   if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
   pictHex_.clear();
   pictBinary_.clear();
+  // Every picture costs the reading and the document's layout some time, however small it is.
+  if (++pictureGroups_ > kMaxPictures) {
+    pictureTotals_.over = true;
+    return;
+  }
   const QImage img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_);
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
   if (img.isNull()) {

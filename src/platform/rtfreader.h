@@ -14,6 +14,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,8 @@ private:
   // Starts a paragraph in the current paragraph properties and type.
   void startBlock();
   void emitText(const QString& s);
+  // Text without paragraph marks or control characters, into the current run.
+  void keepText(QStringView s);
   // Text is kept in runs of one format and put in the document a run at a time.
   void flushRun();
   QTextBlockFormat blockFormat() const;
@@ -131,6 +134,8 @@ private:
   bool paragraphTooLong_ = false;
   long long documentChars_ = 0;
   long long pieces_ = 0;
+  int pictureGroups_ = 0;  // pictures met in the kept text, shown or not
+  std::unordered_set<QString> typefaces_;  // typefaces, sizes and weights the kept text uses
   bool inRow_ = false, afterRow_ = false;
   int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache
   std::optional<FormatKey> cachedKey_;

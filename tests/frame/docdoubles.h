@@ -37,6 +37,7 @@ public:
   QString caption() const override { return caption_; }
   void setCaption(const QString& c) override { caption_ = c; }
   void showWindow() override { shown = true; }
+  double layoutWidth() const override { return width; }
 
   void setText(const QString& t) {
     doc_->setPlainText(t);
@@ -48,6 +49,7 @@ public:
   }
   QString text() const { return doc_->toPlainText(); }
   bool shown = false;
+  double width = kLayoutWidth;  // the box's width as a window would have it
 
 private:
   QString cls_;

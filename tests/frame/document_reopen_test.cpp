@@ -90,6 +90,39 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   EXPECT_TRUE(box.document().isModified());
 }
 
+TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
+  // 打开文件 lays a read document out at the box's width before it takes it; a save checks the same.
+  // Indented 200 pixels on either side, a box 401 pixels wide holds one character a line: far past
+  // what a box can lay out, though the reader's estimate, at its own width, lets the text pass.
+  const QString original = file(QStringLiteral("narrow.rtf"));
+  const QByteArray before = "{\\rtf1 \\u20320?\\par}";
+  ASSERT_TRUE(writeFile(original, before));
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  box.width = 401;
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(original);
+  cmds.rgyw_Click(ports);
+  ASSERT_EQ(box.caption(), original);
+  QTextBlockFormat indented;
+  indented.setLeftMargin(200);
+  indented.setRightMargin(200);
+  QTextCursor end(&box.document());
+  end.movePosition(QTextCursor::End);
+  for (int i = 0; i < 400; ++i) {
+    end.insertBlock(indented);
+    end.insertText(QString(1000, QChar(u'x')));
+  }
+  QTextDocument check;
+  ASSERT_TRUE(readRtf(writeRtf(box.document()), check));  // the reader alone takes it
+  cmds.wdyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
+                                 rtfFaultText(RtfFault::TooTall) +
+                                 QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
+  EXPECT_EQ(readFile(original), before);
+  EXPECT_TRUE(box.document().isModified());
+}
+
 TEST_F(DocumentReopen, ParagraphFormattingSurvivesAndLostLayoutAsksForAName) {
   // A worksheet from another editor: a centred title, indented and spaced items, an A4 page.
   const QString sheet = file(QStringLiteral("sheet.rtf"));

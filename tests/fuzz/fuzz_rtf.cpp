@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -21,9 +22,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto read = kv::readRtf(bytes, doc)) {
     (void)doc.toPlainText();
     // The window lays a read document out before showing it; that backstop is bounded too.
-    if (const auto fault = kv::layoutFault(doc, kv::kLayoutWidth); fault && kv::rtfFaultText(*fault).isEmpty())
+    const auto fault = kv::layoutFault(doc, kv::kLayoutWidth);
+    if (fault && kv::rtfFaultText(*fault).isEmpty()) std::abort();
+    // A document that opens can be saved: what is written opens again, as the window would open it.
+    const QByteArray saved = kv::writeRtf(doc);
+    QTextDocument again;
+    const auto reread = kv::readRtf(saved, again);
+    if (!fault && !reread) {
+      std::fprintf(stderr, "saved document refused on reading: %d\n", static_cast<int>(reread.error()));
       std::abort();
-    (void)kv::writeRtf(doc);
+    }
+    if (!fault && kv::layoutFault(again, kv::kLayoutWidth)) {
+      std::fprintf(stderr, "saved document refused on laying out\n");
+      std::abort();
+    }
   } else if (kv::rtfFaultText(read.error()).isEmpty()) {
     std::abort();
   }

@@ -227,6 +227,96 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
   EXPECT_EQ(why, QStringLiteral("文件太大（超过 256 MB），无法打开。"));
 }
 
+TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
+  // Groups past the nesting the reader keeps are not skipped: a picture's digits, a font's name or
+  // text inside them are kept as before, so they count against what a document may keep.
+  const QByteArray deep = QByteArray("{").repeated(static_cast<qsizetype>(kMaxRtfDepth));
+  const QByteArray shut = QByteArray("}").repeated(static_cast<qsizetype>(kMaxRtfDepth));
+  const QByteArray over(kMaxRtfBytes + 1024, 'a');
+  for (const QByteArray& rtf : {"{\\rtf1{\\pict\\pngblip " + deep + over + shut + "}}",
+                                "{\\rtf1{\\fonttbl{\\f0 " + deep + over + shut + ";}}x}"}) {
+    QTextDocument doc;
+    QString why;
+    EXPECT_FALSE(readWith(rtf, doc, &why)) << rtf.left(40).toStdString();
+    EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
+  }
+  // Below the bound the deep groups' text is read.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf("{\\rtf1 a" + deep + "b" + shut + "c}", doc));
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("abc"));
+}
+
+TEST(HostileFiles, LineFeedsGivenAsCharactersAreParagraphMarksAndCounted) {
+  // The text document makes a paragraph of a line feed, a carriage return or a paragraph separator
+  // in the text: the reader counts them as the paragraphs they become.  Other control characters
+  // are left out, as the writer leaves them out, so what is read is what a save writes.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf("{\\rtf1 a\\u10?b\\'0dc\\u8233?d\\u12?\\'0be\\tab f\\u-560?g}", doc));
+  EXPECT_EQ(doc.blockCount(), 5);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("a\nb\nc\nde\tf\ng"));
+  QTextDocument again;
+  ASSERT_TRUE(readRtf(writeRtf(doc), again));
+  EXPECT_EQ(again.toPlainText(), doc.toPlainText());
+  // Past the paragraphs a document may hold, the file is refused as such, at once: 1.2 million of
+  // them made as many paragraphs in seconds, and a file that opened could not be saved.
+  const QByteArray many = "{\\rtf1\\fs2 " + QByteArray("\\u10?").repeated(1200000) + "}";
+  kv::testing::CpuClock clock;
+  QString why;
+  EXPECT_FALSE(readWith(many, doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPieces));
+  EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// Text in `n` typefaces of their own: distinct font names, sizes and weights, one character each.
+QByteArray typefaces(int n) {
+  QByteArray table = "{\\rtf1\\ansi{\\fonttbl";
+  for (int i = 0; i < 200; ++i) table += "{\\f" + QByteArray::number(i) + " Zq" + QByteArray::number(i * 7919) + ";}";
+  QByteArray body;
+  for (int i = 0; i < n; ++i)
+    body += "\\f" + QByteArray::number(i % 200) + "\\fs" + QByteArray::number(20 + i / 200 % 50) + "\\b" +
+            QByteArray::number(i / 10000 % 2) + " a";
+  return table + "}" + body + "}";
+}
+
+TEST(HostileFiles, TextInTooManyTypefacesIsRefusedBeforeItIsLaidOut) {
+  // Each typeface, size and weight is looked up among the system's fonts when first laid out: 20,000
+  // of them in a 400 KB file held the layout twelve seconds, 100,000 many minutes.
+  for (int n : {20000, 100000}) {
+    QTextDocument doc;
+    QString why;
+    kv::testing::CpuClock clock;
+    EXPECT_FALSE(readWith(typefaces(n), doc, &why)) << n;
+    EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPieces));
+    EXPECT_LT(clock.elapsed(), 2000) << n;
+  }
+  // Up to the bound the text opens, and a colour or an underline asks no typeface of its own.
+  QTextDocument doc;
+  ASSERT_TRUE(readRtf(typefaces(static_cast<int>(kMaxTypefaces)), doc));
+  EXPECT_FALSE(layoutFault(doc, kLayoutWidth));
+  QByteArray coloured = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+  for (int i = 0; i < 3000; ++i) coloured += "\\cf" + QByteArray::number(i % 2) + "\\ul" + QByteArray::number(i % 3 % 2) + " a";
+  QTextDocument plain;
+  EXPECT_TRUE(readRtf(coloured + "}", plain));
+}
+
+TEST(HostileFiles, TooManyPicturesAreRefusedHoweverSmall) {
+  // 160,000 one-pixel pictures in a 31 MB file held the window over six seconds and took 450 MB.
+  const QByteArray pict = "{\\pict\\pngblip " + pngOf(1, 1).toHex() + "}";
+  QTextDocument doc;
+  QString why;
+  kv::testing::CpuClock clock;
+  EXPECT_FALSE(readWith("{\\rtf1 " + pict.repeated(160000) + "}", doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
+  EXPECT_LT(clock.elapsed(), 2000);
+  // Pictures that cannot be shown count as well: each is still read.
+  EXPECT_FALSE(readWith("{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(kMaxPictures + 1) + "}", doc, &why));
+  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
+  // Up to the bound they are read, and saved, and read again.
+  ASSERT_TRUE(readRtf("{\\rtf1 " + pict.repeated(kMaxPictures) + "}", doc));
+  QTextDocument again;
+  EXPECT_TRUE(readRtf(writeRtf(doc), again));
+}
+
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
