@@ -119,7 +119,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
                                  rtfFaultText(RtfFault::TooTall) +
                                  QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
-  EXPECT_EQ(readFile(original), before);
+  EXPECT_EQ(fileBytes(original), before);
   EXPECT_TRUE(box.document().isModified());
 }
 
