@@ -98,11 +98,8 @@ QByteArray pictureFormat(const QByteArray& bytes) {
 }
 
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
-  reader.setAutoDetectImageFormat(false);
+  rtfdetail::FormatReader in(bytes, format);
+  QImageReader& reader = in.reader();
   const QSize claimed = reader.size();
   if (!claimed.isValid()) return {};
   if (format == "gif") return {claimed, gifCovered(bytes, claimed)};
@@ -117,11 +114,8 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   const QByteArray format = pictureFormat(bytes);
   if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
   const PictureExtent extent = pictureExtent(bytes, format);
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
-  reader.setAutoDetectImageFormat(false);
+  rtfdetail::FormatReader in(bytes, format);
+  QImageReader& reader = in.reader();
   reader.setAutoTransform(true);
   // A picture larger than a page is shown, and so kept, at most a page large.  A JPEG is decoded no
   // larger (its decoder skips the pixels); any other picture is scaled once decoded, at the size

@@ -3,9 +3,11 @@
 // pictures within the file's totals.  Not for use outside the codec.
 #include "platform/rtf.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -13,6 +15,24 @@
 #include <optional>
 
 namespace kv::rtfdetail {
+
+// Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
+// or an icon, whose headers may understate what is decoded) are not decoded as that.
+class FormatReader {
+public:
+  FormatReader(const QByteArray& bytes, const QByteArray& format) {
+    buf_.setData(bytes);
+    buf_.open(QIODevice::ReadOnly);
+    reader_.setDevice(&buf_);
+    reader_.setFormat(format);
+    reader_.setAutoDetectImageFormat(false);
+  }
+  QImageReader& reader() { return reader_; }
+
+private:
+  QBuffer buf_;
+  QImageReader reader_;
+};
 
 // Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
 QString decodeCodePage(const QByteArray& bytes, int codePage);

@@ -136,13 +136,10 @@ QImage shrunk(const QImage& img, QSize target) {
 }
 
 QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
   // Only the format the file names: a picture that is something else (a GIF or an icon, whose
   // headers may understate what is decoded) is not guessed at.
-  reader.setAutoDetectImageFormat(false);
+  rtfdetail::FormatReader in(bytes, format);
+  QImageReader& reader = in.reader();
   reader.setAutoTransform(false);
   const DecodePlan plan = planDecoding(reader, goal);
   // A JPEG decodes fewer pixels when scaled; other formats decode the whole picture and are scaled
@@ -164,11 +161,8 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
 }
 
 ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, format);
-  reader.setAutoDetectImageFormat(false);
+  rtfdetail::FormatReader in(bytes, format);
+  QImageReader& reader = in.reader();
   const DecodePlan plan = planDecoding(reader, goal);
   if (!plan.natural.isValid()) return {};
   if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false};
