@@ -130,6 +130,23 @@ TEST_F(ExerciseColumns, NoLineEndsInsideAnItemOnScreenOrOnPaper) {
   EXPECT_GT(checkedLines, 1000);
 }
 
+// Lays the window's document out at widths from 640 to 1,700 px and on A4 pages, and expects
+// `faults` to find nothing in any of them.
+void expectAtEveryWidth(ExerciseView& view, QPdfWriter& printer, std::uint64_t seed,
+                        QStringList (*faults)(QTextDocument&)) {
+  QTextDocument& doc = *view.richTextBox()->document();
+  for (int width = 640; width <= 1700; width += 53) {
+    view.resize(width, 640);
+    QApplication::processEvents();
+    doc.documentLayout()->documentSize();
+    const QStringList found = faults(doc);
+    EXPECT_TRUE(found.isEmpty()) << width << " px, seed " << seed << ":\n" << found.join(u'\n').toStdString();
+  }
+  const auto pages = layOutForPages(doc, printer);
+  const QStringList found = faults(*pages);
+  EXPECT_TRUE(found.isEmpty()) << "A4, seed " << seed << ":\n" << found.join(u'\n').toStdString();
+}
+
 // The key of 同余式组 closes each solution with one blank and nothing more: at any width a
 // solution stands whole on its line, in columns, on screen and on A4.
 TEST_F(ExerciseColumns, AKeyOfItemsClosedByOneBlankStandsWholeInColumns) {
@@ -141,18 +158,8 @@ TEST_F(ExerciseColumns, AKeyOfItemsClosedByOneBlankStandsWholeInColumns) {
     ExerciseView view(state);
     view.show();
     run(state, QStringLiteral("mwxe"), NumberMode::Whole, seed);
-    QTextDocument& doc = *view.richTextBox()->document();
-    ASSERT_TRUE(doc.toPlainText().contains(QStringLiteral("(k为自然数) 解：x=")));
-    for (int width = 640; width <= 1700; width += 53) {
-      view.resize(width, 640);
-      QApplication::processEvents();
-      doc.documentLayout()->documentSize();
-      const QStringList cut = cutLines(doc);
-      EXPECT_TRUE(cut.isEmpty()) << width << " px, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
-    }
-    const auto pages = layOutForPages(doc, printer);
-    const QStringList cut = cutLines(*pages);
-    EXPECT_TRUE(cut.isEmpty()) << "A4, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
+    ASSERT_TRUE(view.richTextBox()->toPlainText().contains(QStringLiteral("(k为自然数) 解：x=")));
+    expectAtEveryWidth(view, printer, seed, cutLines);
   }
 }
 
@@ -194,18 +201,8 @@ TEST_F(ExerciseColumns, EachOfTwoItemsApartStandsWhole) {
     view.show();
     run(state, QStringLiteral("lowo"), NumberMode::Whole, seed);
     run(state, QStringLiteral("gpyt"), NumberMode::Whole, seed);
-    QTextDocument& doc = *view.richTextBox()->document();
-    ASSERT_TRUE(doc.toPlainText().contains(QStringLiteral("的倍数有：")));
-    for (int width = 640; width <= 1700; width += 53) {
-      view.resize(width, 640);
-      QApplication::processEvents();
-      doc.documentLayout()->documentSize();
-      const QStringList split = splitPairs(doc);
-      EXPECT_TRUE(split.isEmpty()) << width << " px, seed " << seed << ":\n" << split.join(u'\n').toStdString();
-    }
-    const auto pages = layOutForPages(doc, printer);
-    const QStringList split = splitPairs(*pages);
-    EXPECT_TRUE(split.isEmpty()) << "A4, seed " << seed << ":\n" << split.join(u'\n').toStdString();
+    ASSERT_TRUE(view.richTextBox()->toPlainText().contains(QStringLiteral("的倍数有：")));
+    expectAtEveryWidth(view, printer, seed, splitPairs);
   }
 }
 
