@@ -271,21 +271,37 @@ QList<QByteArray> pdfStreams(const QByteArray& pdf) {
   return out;
 }
 
-// The drill is printed inside the A4 margins every window uses, not from the paper's edge: the
-// PDF page is A4 and the page's drawing is moved in by the margin (15 mm, some 42.5 pt).
-TEST(QtWindowPrinter, PrintsOnA4WithinTheMargins) {
+// The fraction drill window, 800 × 600, printed as `copies` copies into a PDF file.
+struct PrintedWindow {
+  bool printed = false;
+  QString path;         // the file asked for
+  QString destination;  // where the printer says it wrote
+  QByteArray pdf;
+};
+PrintedWindow printDrillWindow(int copies) {
+  PrintedWindow out;
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  if (!dir.isValid()) return out;
   分数 state;
   test::FakeWindows windows;
   FractionDrillView view(state, windows);
   view.resize(800, 600);
-  const QString path = dir.filePath(QStringLiteral("grid.pdf"));
-  QtWindowPrinter printer(&view, path);
-  ASSERT_TRUE(printer.printPages(1));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray pdf = f.readAll();
+  out.path = dir.filePath(QStringLiteral("grid.pdf"));
+  QtWindowPrinter printer(&view, out.path);
+  out.printed = printer.printPages(copies);
+  out.destination = printer.destination();
+  QFile f(out.path);
+  if (out.printed && f.open(QIODevice::ReadOnly)) out.pdf = f.readAll();
+  out.printed = out.printed && !out.pdf.isEmpty();
+  return out;
+}
+
+// The drill is printed inside the A4 margins every window uses, not from the paper's edge: the
+// PDF page is A4 and the page's drawing is moved in by the margin (15 mm, some 42.5 pt).
+TEST(QtWindowPrinter, PrintsOnA4WithinTheMargins) {
+  const PrintedWindow printed = printDrillWindow(1);
+  ASSERT_TRUE(printed.printed);
+  const QByteArray& pdf = printed.pdf;
   EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595.000000 842.000000]"));
   const double margin = kPrintMarginMm * 72 / 25.4;
   bool found = false;
@@ -302,19 +318,10 @@ TEST(QtWindowPrinter, PrintsOnA4WithinTheMargins) {
 }
 
 TEST(QtWindowPrinter, WritesOnePdfPagePerCopy) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  分数 state;
-  test::FakeWindows windows;
-  FractionDrillView view(state, windows);
-  view.resize(800, 600);
-  const QString path = dir.filePath(QStringLiteral("grid.pdf"));
-  QtWindowPrinter printer(&view, path);
-  ASSERT_TRUE(printer.printPages(3));
-  EXPECT_EQ(printer.destination(), path);
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray pdf = f.readAll();
+  const PrintedWindow printed = printDrillWindow(3);
+  ASSERT_TRUE(printed.printed);
+  EXPECT_EQ(printed.destination, printed.path);
+  const QByteArray& pdf = printed.pdf;
   EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 3) ;
 }
 

@@ -21,13 +21,7 @@
 namespace kv {
 namespace {
 
-QByteArray pngOf(const QImage& img) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return out;
-}
+using test::pngOf;
 
 // Puts the picture file `bytes` into `doc` at its end as 插入对象 does.
 void insertPictureFile(QTextDocument& doc, const QByteArray& bytes, const QString& name) {

@@ -118,9 +118,7 @@ QByteArray icoAround(const QByteArray& png) {
   return ico + png;
 }
 
-namespace {
-
-QByteArray pngBytes(const QImage& img) {
+QByteArray pngOf(const QImage& img) {
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);
@@ -128,18 +126,16 @@ QByteArray pngBytes(const QImage& img) {
   return out;
 }
 
-}  // namespace
-
 QByteArray blackPng(QSize size) {
   QImage img(size, QImage::Format_Mono);
   img.fill(0);
-  return pngBytes(img);
+  return pngOf(img);
 }
 
 QByteArray pngOf(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_RGB32);
   img.fill(c);
-  return pngBytes(img);
+  return pngOf(img);
 }
 
 QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {

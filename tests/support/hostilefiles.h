@@ -1,6 +1,7 @@
 #pragma once
 // Hostile document fixtures shared by the platform and frame tests: a few hundred bytes each.
 #include <QByteArray>
+#include <QImage>
 #include <QColor>
 #include <QSize>
 
@@ -32,6 +33,8 @@ QByteArray icoAround(const QByteArray& png);
 // A PNG of `size`, all black, one bit a pixel: small on disk whatever its size.
 QByteArray blackPng(QSize size);
 
+// The PNG file of `img`.
+QByteArray pngOf(const QImage& img);
 // A PNG of w × h pixels, all of colour `c`.
 QByteArray pngOf(int w, int h, QColor c = Qt::green);
 
