@@ -254,7 +254,8 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any();
-  if (lossyOriginal_) p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") + rtfLossMessage(*read));
+  if (lossyOriginal_)
+    p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") + rtfLossMessage(*read));
 }
 
 void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }
