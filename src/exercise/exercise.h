@@ -31,9 +31,13 @@ struct Ports {
 enum class ProblemClose { P1, P2 };  // P1: break, then show; P2: show, then break
 enum class KeyClose { K1, K2 };      // K1: break, then show; K2: show, then break
 
-// docText: the whole document; generators only append to it.
+// docText: the sections the generators made for the document in the box; each command appends
+// one, and showing it adds the new text where the box's document ends, so that what the teacher
+// typed, inserted or opened stays where she put it.
 class 自动出题 : public DocumentText {
 public:
+  自动出题() : DocumentText(BoxUse::Adds) {}
+
   // itemText[1] .. itemText[10] and itemNum[1] .. itemNum[15]; index 0 of the outer array is
   // unused so that the numbers read as the window's own field names.
   std::array<ItemArray, 11> itemText{};

@@ -19,8 +19,7 @@ ExerciseView::ExerciseView(自动出题& state)
   const QString caption = exerciseLoadCaption(numberModeFromText(numberMode()));
   if (!caption.isEmpty()) setWindowTitle(caption);
 
-  state_.onBoxText = [this](const QString& t) { setBoxText(t); };
-  state_.clearBox();
+  follow(state_);
   // The drills' cells stand in columns on screen and on paper, so that no item or answer is
   // ever cut at a line's end.
   wrapInColumns(*richTextBox(), CellKind::Drill);
@@ -37,7 +36,7 @@ ExerciseView::ExerciseView(自动出题& state)
   finishMenus();
 }
 
-ExerciseView::~ExerciseView() { state_.onBoxText = nullptr; }
+ExerciseView::~ExerciseView() { unfollow(); }
 
 void ExerciseView::runCommand(const QString& control) {
   runViewCommand(this, [&] {

@@ -247,13 +247,15 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   }
   box_.replaceDocument(std::move(doc));
   box_.document().setModified(false);
-  box_.setCaption(file);
+  generatedRevision_ = -1;
+  box_.setCaption(fileCaption(file));
   filePath_ = file;
   boxHoldsFile_ = true;
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any();
-  if (lossyOriginal_) p.dlg.message(QStringLiteral("打开文件：") + file + QStringLiteral("\n") + rtfLossMessage(*read));
+  if (lossyOriginal_)
+    p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") + rtfLossMessage(*read));
 }
 
 void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }
@@ -261,19 +263,19 @@ void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }
 bool DocumentCommands::save(DocumentPorts& p) {
   const QString caption = box_.caption();
   QString target;
-  // A caption is a file name only when it is the path this window last opened or saved; a title
-  // (also one that the title test does not recognise) is never taken for a file name.  A file
-  // opened with losses is never written over without the dialog, nor is a file (opened or saved)
-  // by the generators' document that has since taken its place in the box.
-  if (!unsavedTitleTest(box_.windowClass(), caption) && !filePath_.isEmpty() && caption == filePath_ &&
-      !lossyOriginal_ && boxHoldsFile_) {
-    target = caption;
+  // The window keeps its file's path itself; the caption shows the file's name.  The file is
+  // written without the dialog only while the caption still names it (a title the main menu gave
+  // the window is never taken for a file).  A file opened with losses is never written over
+  // without the dialog, nor is a file (opened or saved) by the generators' document that has since
+  // taken its place in the box.
+  if (!filePath_.isEmpty() && caption == fileCaption(filePath_) && !lossyOriginal_ && boxHoldsFile_) {
+    target = filePath_;
   } else {
     target = p.common.saveFileName(kDocumentFilter);
     if (target.isEmpty()) return false;
   }
   if (!writeTo(target, p)) return false;
-  box_.setCaption(target);
+  box_.setCaption(fileCaption(target));
   box_.document().setModified(false);
   filePath_ = target;
   lossyOriginal_ = false;
@@ -284,9 +286,23 @@ bool DocumentCommands::save(DocumentPorts& p) {
 void DocumentCommands::generatorReplacedBox() {
   boxHoldsFile_ = false;
   box_.document().setModified(!box_.document().isEmpty());
+  generatedRevision_ = box_.document().revision();
+}
+
+void DocumentCommands::generatorAddedToBox() {
+  box_.document().setModified(!box_.document().isEmpty());
+  generatedRevision_ = -1;
+}
+
+bool DocumentCommands::mayReplace(BoxReplacement what, DocumentPorts& p) {
+  if (what == BoxReplacement::Key && generatedRevision_ >= 0 && box_.document().revision() == generatedRevision_)
+    return true;
+  return mayClose(p);
 }
 
 bool DocumentCommands::changed() { return box_.document().isModified(); }
+
+QString fileCaption(const QString& path) { return QFileInfo(path).fileName(); }
 
 QString saveChangesPrompt(const QString& name) {
   return QStringLiteral("是否保存对") + name + QStringLiteral("的修改？");
@@ -294,10 +310,8 @@ QString saveChangesPrompt(const QString& name) {
 
 bool DocumentCommands::mayClose(DocumentPorts& p) {
   if (!changed()) return true;
-  // A window named by its file is asked about by the file's name, not its whole path.
-  const QString caption = box_.caption();
-  const bool named = !filePath_.isEmpty() && caption == filePath_;
-  switch (p.dlg.askSaveChanges(saveChangesPrompt(named ? QFileInfo(caption).fileName() : caption))) {
+  // A window named by its file is asked about by the file's name, as its caption shows it.
+  switch (p.dlg.askSaveChanges(saveChangesPrompt(box_.caption()))) {
     case SaveAnswer::Save:
       return save(p);
     case SaveAnswer::Discard:

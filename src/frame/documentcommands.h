@@ -5,6 +5,7 @@
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "platform/rtflimits.h"
+#include "core/documenttext.h"
 #include "core/menus.h"
 #include "platform/storagefault.h"
 #include "platform/windows.h"
@@ -95,12 +96,20 @@ public:
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
 
-  // The file last opened into or saved from this window (empty before the first).
+  // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
 
   // A generator has just replaced the box's text by its own document: that document is a change
   // not yet saved (an empty box is none), and it is not the document of the window's file.
   void generatorReplacedBox();
+  // A generator has just added its section where the box's document ends: the document is the
+  // same (a file's document stays that file's, nothing of it gone), changed and not yet saved.
+  void generatorAddedToBox();
+  // Before a generator puts `what` in place of the box's content: true when nothing unsaved would
+  // be lost, or once the user has chosen 保存 (and the save succeeded) or 不保存, as for closing;
+  // false on 取消.  A key in place of its sheet asks only about what the user changed in the box
+  // after the sheet was made: the sheet itself is the key's own.
+  bool mayReplace(BoxReplacement what, DocumentPorts& p);
 
   // Whether the box holds what no file holds: changed since the last open or save, or made by the
   // generators and never saved.
@@ -125,7 +134,13 @@ private:
   // edits included).  Once a generator's document has taken its place, 保存文件 asks for a name:
   // the new problems, or the key of a sheet, must never silently replace the sheet in that file.
   bool boxHoldsFile_ = false;
+  // The document's revision right after a generator last replaced the box's content (-1: the box
+  // holds something else): any edit since moves the revision on.
+  int generatedRevision_ = -1;
 };
+
+// What the caption of a window shows of its file at `path`: the file's name.
+QString fileCaption(const QString& path);
 
 // "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
 QString saveChangesPrompt(const QString& name);

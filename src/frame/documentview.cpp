@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -70,7 +71,30 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   openViews().push_back(this);
 }
 
-DocumentView::~DocumentView() { std::erase(openViews(), this); }
+DocumentView::~DocumentView() {
+  unfollow();
+  std::erase(openViews(), this);
+}
+
+void DocumentView::follow(DocumentText& state) {
+  unfollow();
+  followed_ = &state;
+  state.onBoxText = [this](const QString& text, BoxChange change) {
+    if (change == BoxChange::Append)
+      addBoxText(text);
+    else
+      setBoxText(text);
+  };
+  state.onReplacing = [this](BoxReplacement what) { return mayReplaceBox(what); };
+  state.clearBox();
+}
+
+void DocumentView::unfollow() {
+  if (!followed_) return;
+  followed_->onBoxText = nullptr;
+  followed_->onReplacing = nullptr;
+  followed_ = nullptr;
+}
 
 void DocumentView::finishMenus() { addMenuNode(menuBar(), documentEditMenu(), menuBinding()); }
 
@@ -140,6 +164,39 @@ void DocumentView::setBoxText(const QString& text) {
   scrollToAdded(*box_, from);
 }
 
+void DocumentView::addBoxText(const QString& text) {
+  if (text.isEmpty()) return;
+  QString added = withLineFeeds(text);
+  QTextCursor c(box_->document());
+  c.beginEditBlock();
+  c.movePosition(QTextCursor::End);
+  // The section starts from the document's plain format, never from what the document's end
+  // holds (a picture, a heading, an opened file's centred title).  Where the box still ends as the
+  // generators left it, their text runs on as they wrote it; otherwise what stands on the last
+  // line (her note, a picture, the file's last line) stays on a line of its own.  The line break
+  // that a section's closing left to the next one ends that line.
+  const QTextCharFormat plain;
+  const bool asLeft = addedDocument_ == box_->document() && addedRevision_ == box_->document()->revision();
+  if (!c.block().text().isEmpty() && (added.startsWith(u'\n') || !asLeft)) {
+    c.insertBlock(QTextBlockFormat(), plain);
+    if (added.startsWith(u'\n')) added.remove(0, 1);
+  } else if (c.block().text().isEmpty()) {
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(plain);
+  }
+  const int from = c.position();
+  c.insertText(added, plain);
+  c.endEditBlock();
+  addedDocument_ = box_->document();
+  addedRevision_ = box_->document()->revision();
+  commands_.generatorAddedToBox();
+  scrollToAdded(*box_, from);
+}
+
+bool DocumentView::mayReplaceBox(BoxReplacement what) {
+  return withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.mayReplace(what, p); });
+}
+
 QTextDocument& DocumentView::document() { return *box_->document(); }
 QTextCursor DocumentView::textCursor() const { return box_->textCursor(); }
 void DocumentView::setTextCursor(const QTextCursor& c) { box_->setTextCursor(c); }
@@ -162,6 +219,9 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
     box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
   if (ours) old->deleteLater();
+  // The generators' sections went with the document they were part of.
+  addedDocument_ = nullptr;
+  if (followed_) followed_->forgetShown();
 }
 
 double DocumentView::layoutWidth() const {

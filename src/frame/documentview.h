@@ -26,6 +26,12 @@ public:
   // Replaces the box's whole text (plain text, CR LF breaks allowed) and scrolls to what the
   // command added.
   void setBoxText(const QString& text);
+  // Adds `text` (plain text, CR LF breaks allowed) where the box's document ends, on a line of its
+  // own and in the document's plain format, and scrolls to it; what stands before it stays as it
+  // is.
+  void addBoxText(const QString& text);
+  // Whether a command may put `what` in place of the box's content (see DocumentCommands::mayReplace).
+  bool mayReplaceBox(BoxReplacement what);
   QString windowClass() const override { return windowClass_; }
 
   ~DocumentView() override;
@@ -50,6 +56,10 @@ public:
   double layoutWidth() const override;
 
 protected:
+  // Shows the commands' document `state` in the box from now on; the box starts from nothing.
+  void follow(DocumentText& state);
+  // Stops following (before the state or the view goes).
+  void unfollow();
   // Adds the 编辑 menu; call once the window's own menus stand in the bar.
   void finishMenus();
   // 退出 of this window: ends the program, or for Tallyvo shows the main window.
@@ -66,6 +76,10 @@ private:
   // The text the program last put in the box, to tell what a command added to it.
   QString lastBoxText_;
   DocumentCommands commands_;
+  DocumentText* followed_ = nullptr;
+  // The document and its revision right after the generators last added to it.
+  const QTextDocument* addedDocument_ = nullptr;
+  int addedRevision_ = -1;
 };
 
 // How 新建文件 makes a further window of a class: the class's subsystem registers a maker that

@@ -21,7 +21,10 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -83,26 +86,54 @@ qreal laidOutHeight(const QString& text, const QFont& font, qreal width) {
 
 }  // namespace
 
-void fitQuestionBox(QPlainTextEdit* box, const QFont& base) {
-  const QString text = box->toPlainText();
+namespace {
+
+// The room an item box gives its text.
+struct QuestionRoom {
+  qreal width;
+  qreal height;
+};
+QuestionRoom questionRoom(const QPlainTextEdit* box) {
   const QRect inside = box->contentsRect();
-  const qreal width = inside.width() - 2 * kQuestionMargin - box->cursorWidth();
-  const qreal height = inside.height() - 2 * kQuestionMargin - 1;
+  return {inside.width() - 2.0 * kQuestionMargin - box->cursorWidth(), inside.height() - 2.0 * kQuestionMargin - 1};
+}
+
+// The largest size, in steps of a quarter point from `base`'s down to the smallest, at which `text`
+// fits in `room`; nothing when it does not fit even at the smallest.
+std::optional<double> largestFittingPoints(const QString& text, const QuestionRoom& room, const QFont& base) {
   QFont font = base;
-  bool fits = false;
   for (double points = base.pointSizeF(); points >= kSmallestQuestionPoints; points -= 0.25) {
     font.setPointSizeF(points);
-    if (laidOutHeight(text, font, width) <= height) {
-      fits = true;
-      break;
-    }
+    if (laidOutHeight(text, font, room.width) <= room.height) return points;
   }
-  box->setFont(font);
-  box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  // Laid out anew in the type it keeps: a change of type alone that leaves the count of lines as
-  // it was would leave the scroll range of the old type.
-  box->setPlainText(text);
+  return std::nullopt;
 }
+
+}  // namespace
+
+void fitQuestionBoxes(std::span<QPlainTextEdit* const> boxes, const QFont& base) {
+  // One type for the whole set: the largest at which every box shows its whole text.  A text too
+  // long even at the smallest type does not pull the others down below it.
+  double points = base.pointSizeF();
+  for (QPlainTextEdit* box : boxes) {
+    const auto fitting = largestFittingPoints(box->toPlainText(), questionRoom(box), base);
+    points = std::min(points, fitting.value_or(kSmallestQuestionPoints));
+  }
+  QFont font = base;
+  font.setPointSizeF(points);
+  for (QPlainTextEdit* box : boxes) {
+    const QString text = box->toPlainText();
+    const QuestionRoom room = questionRoom(box);
+    const bool fits = laidOutHeight(text, font, room.width) <= room.height;
+    box->setFont(font);
+    box->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Laid out anew in the type it keeps: a change of type alone that leaves the count of lines as
+    // it was would leave the scroll range of the old type.
+    box->setPlainText(text);
+  }
+}
+
+void fitQuestionBox(QPlainTextEdit* box, const QFont& base) { fitQuestionBoxes(std::span(&box, 1), base); }
 
 namespace {
 
@@ -339,13 +370,26 @@ void ExamView::push() {
   }
   command2_->setVisible(s.nextVisible);
   layoutBoxes();
+  // The boxes on screen hold the items of one section: they share one type, fitted again whenever
+  // one of them changes its text, its width or whether it shows.
+  bool refit = false;
   for (int i = 0; i < kExamBoxes; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (q_[k]->toPlainText() != s.question[k] || q_[k]->width() != fittedWidth_[k]) {
-      q_[k]->setPlainText(s.question[k]);
-      fitQuestionBox(q_[k], songFont(kExamPoints));
-      fittedWidth_[k] = q_[k]->width();
+    const int fittedAt = s.boxVisible[k] ? q_[k]->width() : -1;
+    if (q_[k]->toPlainText() != s.question[k] || fittedAt != fittedWidth_[k]) {
+      if (q_[k]->toPlainText() != s.question[k]) q_[k]->setPlainText(s.question[k]);
+      fittedWidth_[k] = fittedAt;
+      refit = true;
     }
+  }
+  if (refit) {
+    std::vector<QPlainTextEdit*> shown;
+    for (int i = 0; i < kExamBoxes; ++i)
+      if (s.boxVisible[static_cast<std::size_t>(i)]) shown.push_back(q_[static_cast<std::size_t>(i)]);
+    fitQuestionBoxes(shown, songFont(kExamPoints));
+  }
+  for (int i = 0; i < kExamBoxes; ++i) {
+    const auto k = static_cast<std::size_t>(i);
     if (l_[k]->text() != s.answer[k]) l_[k]->setText(s.answer[k]);
     q_[k]->setVisible(s.boxVisible[k]);
     l_[k]->setVisible(s.boxVisible[k]);

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <span>
 #include <functional>
 #include <memory>
 
@@ -24,9 +25,11 @@ namespace kv {
 
 class DbConnection;
 
-// Sets the largest type, no larger than `base`, at which an item box shows its whole text at its
-// size without scrolling.  A text too long even at the smallest type keeps its scroll bar, so that
-// none of it is out of reach.
+// Sets one type for all of `boxes`: the largest, no larger than `base`, at which every box shows its
+// whole text at its size without scrolling.  A text too long even at the smallest type keeps its
+// scroll bar, so that none of it is out of reach.
+void fitQuestionBoxes(std::span<QPlainTextEdit* const> boxes, const QFont& base);
+// The same for one box alone.
 void fitQuestionBox(QPlainTextEdit* box, const QFont& base);
 
 class ExamView : public QMainWindow {

@@ -85,6 +85,8 @@ void composeKey(分数试卷& w) {
 }  // namespace fractionpaper
 
 void bmjg_Click(分数试卷& w, FractionPaperPorts& p) {
+  // A new paper takes the place of the box's document: what is in no file yet is asked about first.
+  if (!w.mayReplaceBox(BoxReplacement::NewSheet)) return;
   // Built on a copy, so that a paper that cannot be finished leaves the window as it was.
   分数试卷 next;
   next.paper = w.paper;
@@ -98,6 +100,7 @@ void bmjg_Click(分数试卷& w, FractionPaperPorts& p) {
 }
 
 void yfth_Click(分数试卷& w, FractionPaperPorts&) {
+  if (!w.mayReplaceBox(BoxReplacement::Key)) return;
   fractionpaper::composeKey(w);
   w.showDoc();
 }

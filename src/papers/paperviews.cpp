@@ -24,14 +24,13 @@ void addPaperMenus(View* view) {
 PaperView::PaperView(std::unique_ptr<试卷出题> own) : PaperView(*own) { own_ = std::move(own); }
 
 PaperView::PaperView(试卷出题& state) : DocumentView(cls::Paper, QStringLiteral("试卷出题自动化")), state_(state) {
-  state_.onBoxText = [this](const QString& t) { setBoxText(t); };
-  state_.clearBox();
+  follow(state_);
   wrapAtWholeCells(*richTextBox());
   addPaperMenus(this);
   finishMenus();
 }
 
-PaperView::~PaperView() { state_.onBoxText = nullptr; }
+PaperView::~PaperView() { unfollow(); }
 
 void PaperView::runCommand(const QString& control) {
   runViewCommand(this, [&] {
@@ -45,14 +44,13 @@ FractionPaperView::FractionPaperView(std::unique_ptr<分数试卷> own) : Fracti
 
 FractionPaperView::FractionPaperView(分数试卷& state)
     : DocumentView(cls::FractionPaper, QStringLiteral("分数试卷出题自动化")), state_(state) {
-  state_.onBoxText = [this](const QString& t) { setBoxText(t); };
-  state_.clearBox();
+  follow(state_);
   wrapAtWholeCells(*richTextBox());
   addPaperMenus(this);
   finishMenus();
 }
 
-FractionPaperView::~FractionPaperView() { state_.onBoxText = nullptr; }
+FractionPaperView::~FractionPaperView() { unfollow(); }
 
 void FractionPaperView::runCommand(const QString& control) {
   runViewCommand(this, [&] {

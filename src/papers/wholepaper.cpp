@@ -316,6 +316,8 @@ void composeKey(试卷出题& w) {
 }  // namespace wholepaper
 
 void bmjg_Click(试卷出题& w, PaperPorts& p) {
+  // A new paper takes the place of the box's document: what is in no file yet is asked about first.
+  if (!w.mayReplaceBox(BoxReplacement::NewSheet)) return;
   // Built on a copy, so that a paper that cannot be finished leaves the window as it was.
   试卷出题 next;
   next.paper = w.paper;
@@ -330,6 +332,7 @@ void bmjg_Click(试卷出题& w, PaperPorts& p) {
 }
 
 void yfth_Click(试卷出题& w, PaperPorts&) {
+  if (!w.mayReplaceBox(BoxReplacement::Key)) return;
   wholepaper::composeKey(w);
   w.showDoc();
 }

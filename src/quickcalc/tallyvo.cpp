@@ -37,6 +37,8 @@ bool drawOrder(ItemSlots& items, RandomSource& rnd) {
 }  // namespace
 
 void bmjg_Click(Tallyvo& w, QuickCalcPorts& p) {
+  // A new sheet takes the place of the box's document: what is in no file yet is asked about first.
+  if (!w.mayReplaceBox(BoxReplacement::NewSheet)) return;
   w.docText = kSheetHeading + CRLF;
   for (int i = 1; i <= kItemCount; ++i) {
     w.items.shown[static_cast<size_t>(i)].clear();
@@ -65,6 +67,7 @@ void bmjg_Click(Tallyvo& w, QuickCalcPorts& p) {
 }
 
 void yfth_Click(Tallyvo& w, QuickCalcPorts& p) {
+  if (!w.mayReplaceBox(BoxReplacement::Key)) return;
   const NumberMode mode = w.sheetMode.value_or(p.mode);
   w.docText = kAnswerHeading + CRLF;
   QStringList failed;

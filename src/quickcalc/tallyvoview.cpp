@@ -14,15 +14,14 @@ namespace kv {
 TallyvoView::TallyvoView(std::unique_ptr<Tallyvo> own) : TallyvoView(*own) { own_ = std::move(own); }
 
 TallyvoView::TallyvoView(Tallyvo& state) : DocumentView(cls::QuickCalc, kQuickCalcDesignCaption), state_(state) {
-  state_.onBoxText = [this](const QString& t) { setBoxText(t); };
-  state_.clearBox();
+  follow(state_);
   wrapAtWholeCells(*richTextBox());
   const MenuBinding binding{{}, [this](const QString& c) { runCommand(c); }, {}};
   addMenuNodes(menuBar(), quickCalcMenu(), binding);
   finishMenus();
 }
 
-TallyvoView::~TallyvoView() { state_.onBoxText = nullptr; }
+TallyvoView::~TallyvoView() { unfollow(); }
 
 void TallyvoView::runCommand(const QString& control) {
   runViewCommand(this, [&] {

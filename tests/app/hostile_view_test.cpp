@@ -1,5 +1,5 @@
 // A file with a one-million-character word opened in a real document window: laid out breaking
-// anywhere within seconds, and the window's drills wrap at word boundaries again afterwards.
+// anywhere within seconds, and a drill that joins it below is laid out in seconds too.
 #include "app/registry.h"
 #include "frame/docdoubles.h"
 #include "platform/appstate.h"
@@ -9,6 +9,7 @@
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -60,9 +61,18 @@ TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAnywhere);
 
+  // A drill joins the document below the word: the word is still there, so the box still breaks
+  // anywhere, and the addition is shown in seconds too.
   dlg.okAnswers = {false};
+  kv::testing::CpuClock added;
   trigger(QStringLiteral("tikt"));
-  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  box->repaint();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  box->document()->documentLayout()->documentSize();
+  EXPECT_LT(added.elapsed(), 10000);
+  EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAnywhere);
+  EXPECT_EQ(box->document()->begin().length(), 1000001);
+  EXPECT_TRUE(box->document()->begin().next().text().startsWith(QStringLiteral("口算下面各题")));
 
   dlg.saveAnswers = {SaveAnswer::Discard};
   w->close();

@@ -1,6 +1,6 @@
-// Work that is not lost, in the real windows: a sheet opened from a file, then new problems made in
-// the same window, must not be saved over without asking, nor the key over a saved sheet; closing a
-// window or ending the program asks about a document that is in no file yet.
+// Work that is not lost, in the real windows: a sheet opened from a file keeps its text when new
+// problems join it, and is saved back whole; the key never goes over a saved sheet without asking;
+// closing a window or ending the program asks about a document that is in no file yet.
 #include "app/programtest.h"
 #include "app/registry.h"
 #include "frame/docdoubles.h"
@@ -13,6 +13,7 @@
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ QString rtfFileText(const QString& path) {
 
 using test::trigger;
 
-TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
+TEST(OpenedSheet, NewProblemsJoinTheOpenedSheetAndAreSavedBackWithIt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
@@ -64,33 +65,19 @@ TEST(OpenedSheet, NewProblemsAreNotSavedOverTheOpenedSheetWithoutTheDialog) {
   }
   common.openAnswers = {sheet};
   trigger(ex, "rgyw");
-  ASSERT_EQ(ex->windowTitle(), sheet);
+  ASSERT_EQ(ex->windowTitle(), QFileInfo(sheet).fileName());
   ASSERT_EQ(box->toPlainText(), QStringLiteral("上周的练习"));
 
+  // New problems join the opened sheet below its text: the window still holds that sheet, so
+  // 保存文件 writes it back there, with nothing of it gone.
   dlg.okAnswers = {false};
   trigger(ex, "tikt");
-  ASSERT_TRUE(box->toPlainText().contains(QStringLiteral("口算下面各题")));
-
-  // 保存文件 asks for a name; cancelling it leaves last week's sheet untouched.
+  ASSERT_TRUE(box->toPlainText().startsWith(QStringLiteral("上周的练习\n口算下面各题")));
   common.asked.clear();
   trigger(ex, "wdyw");
-  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
-  EXPECT_EQ(rtfFileText(sheet), QStringLiteral("上周的练习"));
-  EXPECT_EQ(ex->windowTitle(), sheet);
-
-  // Saved under a new name; further problems replace the box again, so the dialog comes again.
-  const QString today = dir.filePath(QStringLiteral("今天.rtf"));
-  common.saveAnswers = {today};
-  trigger(ex, "wdyw");
-  EXPECT_EQ(ex->windowTitle(), today);
-  dlg.okAnswers = {false};
-  trigger(ex, "likt");
-  common.asked.clear();
-  common.saveAnswers = {today};
-  trigger(ex, "wdyw");
-  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
-  EXPECT_EQ(rtfFileText(today), box->toPlainText());
-  EXPECT_EQ(rtfFileText(sheet), QStringLiteral("上周的练习"));
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(rtfFileText(sheet), box->toPlainText());
+  EXPECT_EQ(ex->windowTitle(), QFileInfo(sheet).fileName());
 
   ex->close();
   setDialogPortFactory({});
@@ -135,7 +122,7 @@ TEST_F(UnsavedWork, TheKeyDoesNotGoOverTheSavedSheet) {
   const QString file = dir.filePath(QStringLiteral("速算一.rtf"));
   common.saveAnswers = {file};
   trigger(w, "wdyw");
-  ASSERT_EQ(w->windowTitle(), file);
+  ASSERT_EQ(w->windowTitle(), QFileInfo(file).fileName());
   ASSERT_EQ(rtfFileText(file), items);
 
   trigger(w, "yfth");
@@ -144,7 +131,7 @@ TEST_F(UnsavedWork, TheKeyDoesNotGoOverTheSavedSheet) {
   trigger(w, "wdyw");  // the dialog is cancelled
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(rtfFileText(file), items);
-  EXPECT_EQ(w->windowTitle(), file);
+  EXPECT_EQ(w->windowTitle(), QFileInfo(file).fileName());
 }
 
 TEST_F(UnsavedWork, ClosingAWindowAsksOnlyAboutAChangedDocument) {

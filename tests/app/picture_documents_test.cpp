@@ -1,6 +1,7 @@
 // In each of the four document windows: a picture inserted before a generator runs must not
-// lend its format to the generator's text (what is saved is what is shown), and 打开文件 over a
-// changed document asks first.
+// lend its format to the generator's text (what is saved is what is shown); the exercise window
+// keeps the picture above its new section, the sheets and papers ask before a new sheet takes
+// its place; and 打开文件 over a changed document asks first.
 #include "app/programtest.h"
 #include "app/registry.h"
 #include "frame/docdoubles.h"
@@ -72,21 +73,27 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
     common.openAnswers = {png};
     trigger(w, QStringLiteral("rtcq"));
     ASSERT_EQ(pictures(*box->document()), 1);
+    const bool adds = c.cls == cls::Exercise;
     dlg.okAnswers = {true};
+    dlg.prompts.clear();
+    dlg.saveAnswers = {SaveAnswer::Discard};
     trigger(w, QString::fromUtf8(c.generator));
     const QString shown = box->toPlainText();
     ASSERT_GT(shown.size(), 100);
-    EXPECT_EQ(pictures(*box->document()), 0);
+    // The exercise window adds its section after the picture; a new sheet asks first.
+    EXPECT_EQ(pictures(*box->document()), adds ? 1 : 0);
+    EXPECT_EQ(dlg.prompts.contains(QStringLiteral("是否保存对") + w->windowTitle() + QStringLiteral("的修改？")), !adds);
+    if (adds) EXPECT_TRUE(shown.startsWith(QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\n口算下面各题")));
 
     const QString file = dir.filePath(QString::fromUtf8(c.tool) + QStringLiteral(".rtf"));
     common.saveAnswers = {file};
     trigger(w, QStringLiteral("wdyw"));
-    ASSERT_EQ(w->windowTitle(), file);
+    ASSERT_EQ(w->windowTitle(), QFileInfo(file).fileName());
     EXPECT_LT(QFileInfo(file).size(), 200 * 1024);
     QTextDocument saved;
     ASSERT_TRUE(readRtf(test::fileBytes(file), saved));
     EXPECT_EQ(saved.toPlainText(), shown);
-    EXPECT_EQ(pictures(saved), 0);
+    EXPECT_EQ(pictures(saved), adds ? 1 : 0);
 
     // Reopened (an unchanged document: no question), the text comes back.
     dlg.prompts.clear();
@@ -97,6 +104,7 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
 
     // New problems are a change: 打开文件 asks, and 取消 keeps them.
     dlg.okAnswers = {false};
+    dlg.saveAnswers.clear();
     trigger(w, QString::fromUtf8(c.generator));
     const QString fresh = box->toPlainText();
     common.asked.clear();
@@ -112,8 +120,8 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
   }
 }
 
-// A file that opens with a heading in large bold type: new problems after it are in the plain
-// type, not the heading's at the cursor.
+// A file that opens with a heading in large bold type: the heading stays as it is, and new
+// problems after it are in the plain type, not the heading's at the cursor.
 TEST_F(PictureDocuments, NewProblemsAfterAnOpenedHeadingAreInThePlainType) {
   const QString file = dir.filePath(QStringLiteral("标题.rtf"));
   {
@@ -136,7 +144,11 @@ TEST_F(PictureDocuments, NewProblemsAfterAnOpenedHeadingAreInThePlainType) {
   dlg.okAnswers = {false};
   trigger(w, QStringLiteral("tikt"));
   const QFont plain = box->document()->defaultFont();
-  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+  const QTextBlock heading = box->document()->begin();
+  ASSERT_EQ(heading.text(), QStringLiteral("Heading"));
+  EXPECT_TRUE(heading.begin().fragment().charFormat().font().bold());
+  ASSERT_TRUE(heading.next().text().startsWith(QStringLiteral("口算下面各题")));
+  for (QTextBlock b = heading.next(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QFont f = it.fragment().charFormat().font().resolve(plain);
       EXPECT_FALSE(f.bold()) << it.fragment().text().toStdString();

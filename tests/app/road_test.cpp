@@ -10,6 +10,7 @@
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +107,7 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
   common.saveAnswers = {saved};
   trigger(exercise, QStringLiteral("wdyw"));
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
-  EXPECT_EQ(exercise->windowTitle(), saved);
+  EXPECT_EQ(exercise->windowTitle(), QFileInfo(saved).fileName());
 
   // 新建文件: a window of its own, titled from the number mode and the count.
   trigger(exercise, QStringLiteral("uvyw"));
@@ -118,21 +119,23 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
 
   common.openAnswers = {saved};
   trigger(fresh, QStringLiteral("rgyw"));
-  EXPECT_EQ(fresh->windowTitle(), saved);
+  EXPECT_EQ(fresh->windowTitle(), QFileInfo(saved).fileName());
   EXPECT_EQ(boxText(fresh), drill);
   EXPECT_EQ(boxText(exercise), drill);
   EXPECT_TRUE(dlg.messages.isEmpty());
 
-  // The new window runs its generators on its own document.
+  // The new window runs its generators on its own document: the opened drill, with the new
+  // section below it.
   dlg.okAnswers = {false};
   const QString before = 自动出题::defaultWindow().docText;
   trigger(fresh, QStringLiteral("tikt"));
   EXPECT_EQ(自动出题::defaultWindow().docText, before);
-  EXPECT_TRUE(boxText(fresh).startsWith(QStringLiteral("口算下面各题\n")));
-  EXPECT_FALSE(boxText(fresh).contains(QStringLiteral("参考答案")));
+  EXPECT_TRUE(boxText(fresh).startsWith(drill + QStringLiteral("口算下面各题\n")));
+  EXPECT_EQ(boxText(fresh).count(QStringLiteral("参考答案")), 1);
+  EXPECT_EQ(boxText(exercise), drill);
 
-  // Opening again replaces the document a generator has just filled, once the teacher lets the
-  // new problems go (不保存).
+  // Opening again replaces the changed document, once the teacher lets the new problems go
+  // (不保存).
   common.openAnswers = {saved};
   dlg.prompts.clear();
   dlg.saveAnswers = {SaveAnswer::Discard};

@@ -28,7 +28,9 @@ void registerOnce() {
 }
 }  // namespace
 
-TEST(ExerciseWindow, CloseAndReopenKeepsTheDocumentButEmptiesTheBox) {
+// The document closed with 不保存 is gone: the window opened again (here in the other mode) starts
+// from nothing, and its next command shows its own section only.
+TEST(ExerciseWindow, CloseAndReopenStartsFromNothing) {
   registerOnce();
   auto& reg = WindowRegistry::instance();
   numberMode() = "整数";
@@ -67,11 +69,13 @@ TEST(ExerciseWindow, CloseAndReopenKeepsTheDocumentButEmptiesTheBox) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->windowTitle(), "小数出题自动化");
   EXPECT_TRUE(view->richTextBox()->toPlainText().isEmpty());
-  EXPECT_EQ(state.docText, before);
+  EXPECT_TRUE(state.docText.isEmpty());
 
   ASSERT_TRUE(ExerciseCommands::instance().run("likt", state, ports));
-  QString shown = view->richTextBox()->toPlainText();
-  EXPECT_TRUE(shown.startsWith(QString(before).replace("\r\n", "\n") + "口算下面各题"));
+  const QString shown = view->richTextBox()->toPlainText();
+  EXPECT_TRUE(shown.startsWith("口算下面各题"));
+  EXPECT_FALSE(shown.contains(QString(before).replace("\r\n", "\n")));
+  EXPECT_EQ(shown, QString(state.boxText()).replace("\r\n", "\n"));
   view->close();
   QApplication::processEvents();
 }

@@ -10,6 +10,7 @@
 #include "support/cpuclock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -74,7 +75,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   DocumentCommands cmds(box);
   common.openAnswers.push_back(original);
   cmds.rgyw_Click(ports);
-  ASSERT_EQ(box.caption(), original);
+  ASSERT_EQ(box.caption(), QFileInfo(original).fileName());
   // Typed or pasted past what a document may hold: 2.05 million characters.
   QTextCursor end(&box.document());
   end.movePosition(QTextCursor::End);
@@ -102,7 +103,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
   DocumentCommands cmds(box);
   common.openAnswers.push_back(original);
   cmds.rgyw_Click(ports);
-  ASSERT_EQ(box.caption(), original);
+  ASSERT_EQ(box.caption(), QFileInfo(original).fileName());
   QTextBlockFormat indented;
   indented.setLeftMargin(200);
   indented.setRightMargin(200);
@@ -136,7 +137,7 @@ TEST_F(DocumentReopen, ParagraphFormattingSurvivesAndLostLayoutAsksForAName) {
   common.openAnswers.push_back(sheet);
   cmds.rgyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + sheet +
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + QFileInfo(sheet).fileName() +
                                  QStringLiteral("\n页面大小和页边距无法保留，保存时将丢失。\n"
                                                 "保存文件时将请您另选文件名，以免覆盖原文件。"));
   const QString copy = file(QStringLiteral("copy.rtf"));
@@ -180,7 +181,7 @@ TEST_F(DocumentReopen, SmallFilesThatFrozeTheWindowAreRefusedOrOpenedInSeconds) 
     const long long ms = clock.elapsed();
     EXPECT_LT(ms, 8000) << what;
     if (dlg.messages.isEmpty()) {
-      EXPECT_EQ(box.caption(), path) << what;
+      EXPECT_EQ(box.caption(), QFileInfo(path).fileName()) << what;
     } else {
       EXPECT_EQ(dlg.messages[0],
                 QStringLiteral("无法打开文件：") + path + QStringLiteral("\n文件排版后太长（超过约 5400 页），无法打开。"))

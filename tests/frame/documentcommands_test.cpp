@@ -7,6 +7,7 @@
 #include "support/scripted.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -100,7 +101,7 @@ TEST_F(DocumentCommandsTest, FirstSaveAsksForANameLaterSavesDoNot) {
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(common.filters.front(), kDocumentFilter);
-  EXPECT_EQ(box.caption(), file(QStringLiteral("a.txt")));
+  EXPECT_EQ(box.caption(), QFileInfo(file(QStringLiteral("a.txt"))).fileName());
   // Rich text also under a .txt name.
   EXPECT_EQ(rtfText(file(QStringLiteral("a.txt"))), QStringLiteral("口算下面各题\n20×30＝"));
 
@@ -158,7 +159,7 @@ TEST_F(DocumentCommandsTest, OpenLoadsIntoThisBoxAndSaveThenWritesThere) {
   common.openAnswers.push_back(file(QStringLiteral("k.rtf")));
   cmds.rgyw_Click(ports);
   EXPECT_EQ(other.text(), QStringLiteral("参考答案\n600×20＝12000"));
-  EXPECT_EQ(other.caption(), file(QStringLiteral("k.rtf")));
+  EXPECT_EQ(other.caption(), QFileInfo(file(QStringLiteral("k.rtf"))).fileName());
   EXPECT_EQ(source.text(), QStringLiteral("参考答案\n600×20＝12000"));
 
   other.setText(QStringLiteral("新"));
@@ -390,7 +391,7 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
   DocumentCommands cmds(box);
   common.openAnswers.push_back(file(QStringLiteral("old.rtf")));
   cmds.rgyw_Click(ports);
-  ASSERT_EQ(box.caption(), file(QStringLiteral("old.rtf")));
+  ASSERT_EQ(box.caption(), QFileInfo(file(QStringLiteral("old.rtf"))).fileName());
 
   // Editing the opened sheet and saving it writes it back without a dialog.
   box.setText(QStringLiteral("上周的练习（改）"));
@@ -405,7 +406,7 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
-  EXPECT_EQ(box.caption(), file(QStringLiteral("old.rtf")));
+  EXPECT_EQ(box.caption(), QFileInfo(file(QStringLiteral("old.rtf"))).fileName());
 
   // Saved under a new name, the generators' document is then saved there without asking again
   // until a generator replaces it once more.
@@ -413,12 +414,79 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
   common.saveAnswers.push_back(file(QStringLiteral("new.rtf")));
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
-  EXPECT_EQ(box.caption(), file(QStringLiteral("new.rtf")));
+  EXPECT_EQ(box.caption(), QFileInfo(file(QStringLiteral("new.rtf"))).fileName());
   common.asked.clear();
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(common.asked.isEmpty());
   EXPECT_EQ(rtfText(file(QStringLiteral("new.rtf"))), QStringLiteral("口算下面各题"));
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
+}
+
+// A section added where the opened sheet ends keeps the window on that file: the sheet is all
+// still there, so 保存文件 writes it back, addition included; the addition is a change not yet saved.
+TEST_F(DocumentCommandsTest, ASectionAddedToAnOpenedFileIsSavedBackWithIt) {
+  saveFile(file(QStringLiteral("week1.rtf")), cls::Exercise, QStringLiteral("整数出题自动化"), QStringLiteral("第一周"));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(file(QStringLiteral("week1.rtf")));
+  cmds.rgyw_Click(ports);
+  ASSERT_FALSE(cmds.changed());
+  QTextCursor end(&box.document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(QStringLiteral("\n口算下面各题"));
+  cmds.generatorAddedToBox();
+  EXPECT_TRUE(cmds.changed());
+  common.asked.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.isEmpty());
+  EXPECT_EQ(rtfText(file(QStringLiteral("week1.rtf"))), QStringLiteral("第一周\n口算下面各题"));
+  EXPECT_FALSE(cmds.changed());
+}
+
+// Before a generator replaces the box: a new sheet asks whenever the box holds what no file holds;
+// the key of the sheet asks only once the sheet was changed after it was made.
+TEST_F(DocumentCommandsTest, AReplacingGeneratorAsksOnlyWhereUnsavedWorkWouldGo) {
+  struct Case {
+    const char* what;
+    BoxReplacement replacement;
+    bool editedAfter;  // the user typed into the generated sheet
+    bool asks;
+  };
+  const Case cases[] = {
+      {"new sheet over a generated sheet", BoxReplacement::NewSheet, false, true},
+      {"new sheet over an edited sheet", BoxReplacement::NewSheet, true, true},
+      {"key of the untouched sheet", BoxReplacement::Key, false, false},
+      {"key of an edited sheet", BoxReplacement::Key, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+    DocumentCommands cmds(box);
+    box.setText(QStringLiteral("速算下面各题："));
+    cmds.generatorReplacedBox();
+    if (c.editedAfter) {
+      QTextCursor end(&box.document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(QStringLiteral("答"));
+    }
+    dlg.prompts.clear();
+    dlg.saveAnswers = {SaveAnswer::Cancel};
+    EXPECT_EQ(cmds.mayReplace(c.replacement, ports), !c.asks);
+    EXPECT_EQ(dlg.prompts.size(), c.asks ? 1 : 0);
+    dlg.saveAnswers = {SaveAnswer::Discard};
+    EXPECT_TRUE(cmds.mayReplace(c.replacement, ports));
+  }
+  // Nothing changed (an empty new window, or a sheet just saved): no question.
+  FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+  DocumentCommands cmds(box);
+  dlg.prompts.clear();
+  EXPECT_TRUE(cmds.mayReplace(BoxReplacement::NewSheet, ports));
+  box.setText(QStringLiteral("速算下面各题："));
+  cmds.generatorReplacedBox();
+  common.saveAnswers = {file(QStringLiteral("速算.rtf"))};
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(cmds.mayReplace(BoxReplacement::NewSheet, ports));
+  EXPECT_TRUE(dlg.prompts.isEmpty());
 }
 
 // A sheet saved from the window, then 计算: the key replaces the sheet in the box, and 保存文件
@@ -438,7 +506,7 @@ TEST_F(DocumentCommandsTest, TheKeyNeverGoesOverASavedSheetWithoutTheDialog) {
     common.asked.clear();
     common.saveAnswers = {sheet};
     cmds.wdyw_Click(ports);
-    ASSERT_EQ(box.caption(), sheet);
+    ASSERT_EQ(box.caption(), QFileInfo(sheet).fileName());
 
     box.setText(QStringLiteral("参考答案\n1＋2＝3"));
     cmds.generatorReplacedBox();
@@ -446,13 +514,13 @@ TEST_F(DocumentCommandsTest, TheKeyNeverGoesOverASavedSheetWithoutTheDialog) {
     cmds.wdyw_Click(ports);  // cancelled
     EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
     EXPECT_EQ(rtfText(sheet), QStringLiteral("1＋2＝"));
-    EXPECT_EQ(box.caption(), sheet);
+    EXPECT_EQ(box.caption(), QFileInfo(sheet).fileName());
 
     common.saveAnswers = {key};
     cmds.wdyw_Click(ports);
     EXPECT_EQ(rtfText(key), QStringLiteral("参考答案\n1＋2＝3"));
     EXPECT_EQ(rtfText(sheet), QStringLiteral("1＋2＝"));
-    EXPECT_EQ(box.caption(), key);
+    EXPECT_EQ(box.caption(), QFileInfo(key).fileName());
   }
 }
 
@@ -513,7 +581,7 @@ TEST_F(DocumentCommandsTest, OpenedDocumentIsChangedByEditsUntilSaved) {
   DocumentCommands cmds(box);
   common.openAnswers = {path};
   cmds.rgyw_Click(ports);
-  ASSERT_EQ(box.caption(), path);
+  ASSERT_EQ(box.caption(), QFileInfo(path).fileName());
   dlg.prompts.clear();
   EXPECT_TRUE(cmds.mayClose(ports));
   EXPECT_TRUE(dlg.prompts.isEmpty());
@@ -569,7 +637,7 @@ TEST_F(DocumentCommandsTest, OpeningOverAChangedDocumentAsksFirst) {
   EXPECT_EQ(common.asked, (QStringList{QStringLiteral("save"), QStringLiteral("open")}));
   EXPECT_EQ(rtfText(today), QStringLiteral("今天的练习"));
   EXPECT_EQ(box.text(), QStringLiteral("上周的练习"));
-  EXPECT_EQ(box.caption(), other);
+  EXPECT_EQ(box.caption(), QFileInfo(other).fileName());
 
   // 不保存: the edit is let go.
   appendTyped(box, QStringLiteral("！"));

@@ -47,10 +47,10 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   DocumentCommands cmds(box);
   common.openAnswers.push_back(original);
   cmds.rgyw_Click(ports);
-  EXPECT_EQ(box.caption(), original);
+  EXPECT_EQ(box.caption(), QFileInfo(original).fileName());
   EXPECT_EQ(box.text(), QStringLiteral("red\n\na\t\nend"));  // a table cell ends in a tab
   ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + original +
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + QFileInfo(original).fileName() +
                                  QStringLiteral("\n2 个图片或对象无法显示，保存时将丢失。\n"
                                                 "1 个表格只保留了文字，保存时表格格式将丢失。\n"
                                                 "保存文件时将请您另选文件名，以免覆盖原文件。"));
@@ -60,7 +60,7 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(fileBytes(original), kLegacy);
-  EXPECT_EQ(box.caption(), original);
+  EXPECT_EQ(box.caption(), QFileInfo(original).fileName());
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked.size(), 2);
   EXPECT_EQ(fileBytes(original), kLegacy);
@@ -69,7 +69,7 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   const QString copy = file(QStringLiteral("new.rtf"));
   common.saveAnswers.push_back(copy);
   cmds.wdyw_Click(ports);
-  EXPECT_EQ(box.caption(), copy);
+  EXPECT_EQ(box.caption(), QFileInfo(copy).fileName());
   EXPECT_TRUE(fileBytes(copy).contains("\\red255\\green0\\blue0"));
   common.asked.clear();
   cmds.wdyw_Click(ports);
@@ -147,7 +147,7 @@ TEST_F(HostileDocuments, FieldsShapesAndHiddenTextAreSaidInEveryDocumentWindow) 
     cmds.rgyw_Click(ports);
     EXPECT_EQ(box.text(), QStringLiteral("1/2=\nnote\n12+30=")) << cls.toStdString();
     ASSERT_EQ(dlg.messages.size(), 1) << cls.toStdString();
-    EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + path +
+    EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + QFileInfo(path).fileName() +
                                    QStringLiteral("\n2 个图片或对象无法显示，保存时将丢失。\n"
                                                   "1 个文本框只保留了文字，保存时文本框将丢失。\n"
                                                   "1 处隐藏文字没有显示，保存时将丢失。\n"
@@ -364,7 +364,7 @@ TEST_F(HostileRights, AWritableFileInAReadOnlyFolderIsWrittenInPlace) {
   common.saveAnswers.push_back(existing);
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
-  EXPECT_EQ(box.caption(), existing);
+  EXPECT_EQ(box.caption(), QFileInfo(existing).fileName());
   QTextDocument back;
   ASSERT_TRUE(readRtf(fileBytes(existing), back));
   EXPECT_EQ(back.toPlainText(), QStringLiteral("新的内容"));

@@ -11,6 +11,7 @@
 #include "support/cpuclock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -61,7 +62,7 @@ TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
   common.openAnswers.push_back(saved);
   DocumentCommands(other).rgyw_Click(ports);
   EXPECT_TRUE(dlg.messages.isEmpty());
-  EXPECT_EQ(other.caption(), saved);
+  EXPECT_EQ(other.caption(), QFileInfo(saved).fileName());
   ASSERT_EQ(other.text(), QString(9, QChar::ObjectReplacementCharacter));
   const QTextImageFormat f = pictureAt(other.document(), 8);
   EXPECT_EQ(pictureBytes(other.document(), f.name()), photo);
@@ -112,10 +113,10 @@ TEST_F(InsertPicture, AFileWhosePicturesAreOfAnotherFormatOpensAtOnce) {
   kv::testing::CpuClock clock;
   DocumentCommands(box).rgyw_Click(ports);
   EXPECT_LT(clock.elapsed(), 5000);
-  EXPECT_EQ(box.caption(), path);
+  EXPECT_EQ(box.caption(), QFileInfo(path).fileName());
   EXPECT_EQ(box.text(), QStringLiteral("图"));
   ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("打开文件：") + path)) << dlg.messages[0].toStdString();
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("打开文件：") + QFileInfo(path).fileName())) << dlg.messages[0].toStdString();
 }
 
 }  // namespace

@@ -433,7 +433,8 @@ TEST(ExamViewNames, TheNameBoxIsEmptyAtEachNewPupilAndLockedFromRegistration) {
 bool showsWholeText(QPlainTextEdit* q) { return q->verticalScrollBar()->maximum() == 0; }
 
 // Over seeded exams, every item box of every section shows its whole text at the window's size;
-// the short items of section 一 keep the full type.
+// the short items of section 一 keep the full type, and the boxes of a section share one type, the
+// largest at which all of them show whole: a quarter point more and one of them would scroll.
 TEST(ExamViewLayout, EveryQuestionShowsWholeWithoutScrolling) {
   ExamViewEnv env;
   auto& [dir, clock, dlg, windows] = env;
@@ -450,13 +451,30 @@ TEST(ExamViewLayout, EveryQuestionShowsWholeWithoutScrolling) {
       view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
       QApplication::processEvents();
       ASSERT_EQ(state.section(), k);
+      std::vector<QPlainTextEdit*> shown;
       for (int i = 0; i < kExamBoxes; ++i) {
         auto* q = view.findChild<QPlainTextEdit*>(QStringLiteral("q%1").arg(i));
         if (!q->isVisible()) continue;
+        shown.push_back(q);
         EXPECT_TRUE(showsWholeText(q)) << "section " << k << " box " << i << ": " << q->toPlainText().toStdString();
         if (k == 1) {
           EXPECT_EQ(q->font().pointSizeF(), 15.75) << q->toPlainText().toStdString();
         }
+      }
+      ASSERT_FALSE(shown.empty());
+      const double points = shown.front()->font().pointSizeF();
+      for (QPlainTextEdit* q : shown) EXPECT_EQ(q->font().pointSizeF(), points) << "section " << k;
+      if (points < 15.75) {
+        bool oneScrolls = false;
+        for (QPlainTextEdit* q : shown) {
+          QFont larger = q->font();
+          larger.setPointSizeF(points + 0.25);
+          q->setFont(larger);
+          q->setPlainText(q->toPlainText());
+        }
+        QApplication::processEvents();
+        for (QPlainTextEdit* q : shown) oneScrolls = oneScrolls || !showsWholeText(q);
+        EXPECT_TRUE(oneScrolls) << "section " << k << " could have had " << points + 0.25 << " pt";
       }
     }
     view.findChild<QPushButton*>(QStringLiteral("Com7"))->click();
