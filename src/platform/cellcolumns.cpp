@@ -237,42 +237,83 @@ void CellColumns::formatRange(int from, int to, double scale, double spacingPerc
   }
 }
 
+namespace {
+
+// Whether the cells of `block` can stand in rows of `rows`: a whole number of rows, each cell an
+// item.
+bool rowCells(const std::vector<Segment>& segs, int rows) {
+  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
+         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
+}
+
+// Whether each item of `segs` at `percent` of the type size leaves `gap` blanks free in a column
+// `column` wide; `widths` gets the items' widths at that size.
+bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, int percent, double column,
+            double gap, std::vector<double>* widths = nullptr) {
+  const double scale = percent / 100.0;
+  const QFont font = scaled(block.charFormat().font().resolve(base), scale);
+  const double blank = QFontMetricsF(font).horizontalAdvance(u' ');
+  bool fits = true;
+  if (widths) widths->clear();
+  for (const Segment& s : segs) {
+    const double w = widthOf(block, base, s.text, s.pad, scale);
+    if (widths) widths->push_back(w);
+    fits = fits && w + gap * blank <= column;
+  }
+  return fits;
+}
+
+// The largest type size, in percent, at which the items of `segs` fit columns `column` wide
+// with kRowGap blanks beside them; 0 when none from kLeastPercent does.
+int rowPercent(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, double column) {
+  std::vector<double> widths;
+  if (fitsAt(block, base, segs, 100, column, kRowGap, &widths)) return 100;
+  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  const double widest = *std::max_element(widths.begin(), widths.end());
+  // Sizes do not scale exactly: from the size that scaling would give, down until the row fits.
+  int percent = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
+  while (percent >= kLeastPercent && !fitsAt(block, base, segs, percent, column, kRowGap)) --percent;
+  return percent >= kLeastPercent ? percent : 0;
+}
+
+}  // namespace
+
+int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+  const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
+  return named > 0 ? named : decode(block.userState()).rows;
+}
+
 int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyPercent, double usable) {
-  if (rows < 1 || segs.size() % static_cast<std::size_t>(rows) != 0) return 0;
-  if (!std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; })) return 0;
+  if (!rowCells(segs, rows)) return 0;
   const QTextBlock block = currentBlock();
   const QFont base = document()->defaultFont();
-  const QFont font = block.charFormat().font().resolve(base);
   // Each cell of a row is a column of the line: the cells of one place in every row stand one
   // below the other (a system of congruences, the same numbers scaled).
   const double column = usable / rows;
   std::vector<double> widths;
-  double blank = 0;
-  // The items' widest width at `percent` of the type size; `widths` and `blank` follow it.
-  const auto measure = [&](int percent) {
-    const double scale = percent / 100.0;
-    widths.clear();
-    for (const Segment& s : segs) widths.push_back(widthOf(block, base, s.text, s.pad, scale));
-    blank = QFontMetricsF(scaled(font, scale)).horizontalAdvance(u' ');
-    return *std::max_element(widths.begin(), widths.end());
-  };
   int percent = steadyPercent;
-  if (percent <= 0 || measure(percent) + kSteadyGap * blank > column) {
-    percent = 100;
-    const double widest = measure(percent);
-    if (widest + kRowGap * blank > column) {
-      // A row too wide for the line is set smaller; sizes do not scale exactly, so the size is
-      // taken down until the row fits.
-      percent = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
-      while (percent >= kLeastPercent && measure(percent) + kRowGap * blank > column) --percent;
-      if (percent < kLeastPercent) return 0;
+  if (percent <= 0 || !fitsAt(block, base, segs, percent, column, kSteadyGap, &widths)) {
+    // The paragraphs of rows next to it, of as many cells, share one type size: the largest at
+    // which all of them fit (the pattern's rows, an equation group and its solutions).
+    percent = rowPercent(block, base, segs, column);
+    for (const bool forward : {false, true}) {
+      for (QTextBlock b = forward ? block.next() : block.previous(); percent > 0 && b.isValid();
+           b = forward ? b.next() : b.previous()) {
+        if (rowsOfBlock(b) != rows) break;
+        const std::vector<Segment> cells =
+            kind_ == CellKind::Drill ? drillCells(b.text()) : fixedCells(b.text(), cellWidth_);
+        if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
+        const int p = rowPercent(b, base, cells, column);
+        if (p > 0) percent = std::min(percent, p);
+      }
     }
+    if (percent <= 0) return 0;
+    fitsAt(block, base, segs, percent, column, kRowGap, &widths);
   }
   const double scale = percent / 100.0;
   for (std::size_t k = 0; k < segs.size(); ++k) {
     const Segment& s = segs[k];
     if (percent < 100) formatRange(s.text, s.pad, scale, -1);
-    if (s.end == s.pad) continue;
     const double natural = widthOf(block, base, s.pad, s.end, scale);
     formatRange(s.pad, s.end, scale, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QTextBlock;
 class QTextDocument;
 class QTextEdit;
 
@@ -68,9 +69,13 @@ protected:
   void highlightBlock(const QString& text) override;
 
 private:
-  // Rows of `rows` cells, a row to a line; the type size in percent, 0 when no size fits.
-  // `steadyPercent` (when above 0) is kept if every item still fits its column at it.
+  // Rows of `rows` cells, a row to a line, in the type size (in percent) that the paragraphs of
+  // rows next to it share; 0 when no size fits.  `steadyPercent` (when above 0) is kept if
+  // every item still fits its column at it.
   int layRows(const std::vector<CellSegment>& segs, int rows, int steadyPercent, double usable);
+  // Cells per row of `block`: as its generator named them, or as it had them when it was
+  // typed into since.
+  int rowsOfBlock(const QTextBlock& block) const;
   // The current block's characters [from, to) at `scale` of their size, their letter spacing
   // `spacingPercent` unless it is negative.
   void formatRange(int from, int to, double scale, double spacingPercent);
