@@ -321,6 +321,7 @@ int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyP
 }
 
 void CellColumns::highlightBlock(const QString& text) {
+  if (text.size() > kMaxBlock) return;
   const int stored = currentBlockState();
   const Laid was = decode(stored);
   // The generator names its rows by the paragraph as it wrote it; a paragraph typed into since
@@ -334,7 +335,6 @@ void CellColumns::highlightBlock(const QString& text) {
   const bool steady = !fresh_ && stored >= 0 && was.columns > 0;
 
   const bool drill = kind_ == CellKind::Drill;
-  if (text.size() > kMaxBlock) return;
   if (!text.contains(QStringLiteral("  ")) && !(drill && !blankClosedItems(text).empty())) return;
   std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
   if (drill && segs.empty()) return;

@@ -264,6 +264,14 @@ TEST_F(ExerciseRows, TypingAnAnswerMovesNoItem) {
       typeAt(box, problems.position() + items.back().end, QStringLiteral("1234"));
       typeAt(box, problems.position() + items.front().end, QStringLiteral("98765"));
       ASSERT_TRUE(doc.findBlockByNumber(1).text().contains(QStringLiteral("98765"))) << control;
+      // Printed, the rows that were typed into stay whole as well.
+      for (const Rows& rows : kRowSections) {
+        if (QString::fromLatin1(rows.control) != QString::fromLatin1(control)) continue;
+        const auto pages = layOutForPages(doc, printer_);
+        pages->documentLayout()->documentSize();
+        const QStringList broken = brokenRows(*pages, rows.perRow);
+        EXPECT_TRUE(broken.isEmpty()) << control << ", typed into, A4:\n" << broken.join(u'\n').toStdString();
+      }
       const std::vector<std::vector<Place>> after = placesOf(doc);
       ASSERT_EQ(before.size(), after.size()) << control;
       for (std::size_t p = 0; p < before.size(); ++p) {
