@@ -442,10 +442,8 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
   // The columns are set before the page size: a document is laid out once it has a page size,
   // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
   if (const auto* shown = doc.findChild<CellColumns*>()) {
-    // Each paragraph keeps the rows it has on screen (also one typed into since it was written).
-    for (QTextBlock from = doc.begin(), to = pages->begin(); from.isValid() && to.isValid();
-         from = from.next(), to = to.next())
-      to.setUserState(from.userState());
+    // The copy keeps each paragraph's block state, and with it the rows it has on screen (also
+    // those of a paragraph typed into since it was written).
     auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth(),
                                     shown->kind(), shown->rowsOf());
     columns->relayOut();
