@@ -239,7 +239,7 @@ void CellColumns::formatRange(int from, int to, double scale, double spacingPerc
 
 namespace {
 
-// Whether the cells of `block` can stand in rows of `rows`: a whole number of rows, each cell an
+// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
 // item.
 bool rowCells(const std::vector<Segment>& segs, int rows) {
   return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
