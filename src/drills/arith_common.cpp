@@ -99,13 +99,16 @@ void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
     }
   }
   w.lineBreak();
-  // The equations of one form on a line of their own.
+  // The equations of one form on a line of their own: a row, as item i of every form is built
+  // from the same numbers.
   auto writeEquations = [&](const EquationForm& f, int width) {
+    QString row;
     for (int i = 1; i <= d.items; ++i) {
       const QString eq = f.equation(w, i, whole);
       w.itemText[f.equationArray][i] = eq;
-      w.append(padTo(eq, width));
+      row += padTo(eq, width);
     }
+    w.appendRows(row, d.items);
     w.lineBreak();
   };
   for (const EquationForm& f : d.forms) writeEquations(f, f.equationWidth);
@@ -115,11 +118,13 @@ void runEquationDrill(const EquationDrill& d, 自动出题& w, Ports& p) {
   for (std::size_t k = 0; k < d.forms.size(); ++k) {
     const EquationForm& f = d.forms[k];
     writeEquations(f, f.keyWidth);
+    QString answers;
     for (int i = 1; i <= d.items; ++i) {
       const QString answer = kSolvedPrefix + f.solution(w, i, whole);
       w.itemText[f.answerArray][i] = answer;
-      w.append(padTo(answer, f.answerWidth));
+      answers += padTo(answer, f.answerWidth);
     }
+    w.appendRows(answers, d.items);
     if (k + 1 < d.forms.size()) w.lineBreak();
   }
   w.closeKey(d.keyClose);

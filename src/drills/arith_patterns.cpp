@@ -24,15 +24,17 @@ void drawProducts(自动出题& w, Ports& p, int n, bool whole, DrawFn a, DrawFn
 }
 
 // One line per block of cells `width` wide, cell(k, i) of every item, each kept in itemText1(i);
-// then the document is shown.
+// then the document is shown.  A block is one row: its cells show one pattern and stay together.
 void writeBlocks(自动出题& w, std::size_t blocks, int n, int width,
                  const std::function<QString(std::size_t k, int i)>& cell) {
   for (std::size_t k = 0; k < blocks; ++k) {
+    QString row;
     for (int i = 1; i <= n; ++i) {
       const QString text = cell(k, i);
       w.itemText[1][i] = text;
-      w.append(padTo(text, width));
+      row += padTo(text, width);
     }
+    w.appendRows(row, n);
     w.lineBreak();
   }
   w.showDoc();

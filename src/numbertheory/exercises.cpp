@@ -226,13 +226,18 @@ void mwxe_Click(自动出题& w, Ports& p) {
     w.itemNum[1][i] = e[i];
     w.itemNum[2][i] = m[i];
   }
+  // Five to a row, so that each system is a column: congruence k heads column k.
+  QString cells;
   for (int i = 1; i <= n; ++i) {
     const QString text = QStringLiteral("x≡") + num(e[i]) + QStringLiteral(" (mod ") + num(m[i]) + QStringLiteral(")");
     w.itemText[1][i] = text;
-    w.append(padTo(text, 26));
+    cells += padTo(text, 26);
   }
+  w.appendRows(cells, 5);
   w.closeProblems(ProblemClose::P1);
   if (!p.dlg.askOkCancel(kAskSolve)) return;
+  // One row: solution k stands in the column of system k.
+  QString solutions;
   for (int k = 1; k <= 5; ++k) {
     const long long M = static_cast<long long>(m[k]) * m[k + 5] * m[k + 10];
     long long x = 0;
@@ -247,8 +252,9 @@ void mwxe_Click(自动出题& w, Ports& p) {
     }
     const QString s = QStringLiteral("解：x=") + num(x) + QStringLiteral("+") + num(M) + QStringLiteral("k");
     w.itemText[1][1] = s;
-    w.append(s + QStringLiteral("(k为自然数) "));
+    solutions += s + QStringLiteral("(k为自然数) ");
   }
+  w.appendRows(solutions, 5);
   w.lineBreak();
   w.showDoc();
 }

@@ -15,7 +15,14 @@
 #include <vector>
 
 namespace kv {
+
+struct CellSegment {
+  int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
+};
+
 namespace {
+
+using Segment = CellSegment;
 
 // A block longer than this is no sheet: it is left as it is, so that a huge opened file costs
 // nothing here.
@@ -23,10 +30,6 @@ constexpr int kMaxBlock = 200'000;
 // Cells whose items are at least this long are a sheet's or a key's even where their lengths
 // differ (a key line is as long as its answer makes it).
 constexpr int kLongCell = 40;
-
-struct Segment {
-  int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
-};
 
 // Where no cell width marks the cells, the blanks that end them are runs of this many or more
 // (an item's text may hold two blanks in a row, "867 -  702").
@@ -154,15 +157,22 @@ std::vector<Segment> drillCells(const QString& text) {
   return {};
 }
 
-// Width of the block's characters [from, to) in the fonts the document gives them.
-double widthOf(const QTextBlock& block, const QFont& base, int from, int to) {
+// The font of `f` at `scale` of its size (a font sized in pixels keeps its size).
+QFont scaled(QFont f, double scale) {
+  if (scale != 1.0 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale);
+  return f;
+}
+
+// Width of the block's characters [from, to) in the fonts the document gives them, at `scale`
+// of their sizes.
+double widthOf(const QTextBlock& block, const QFont& base, int from, int to, double scale = 1.0) {
   double w = 0;
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
     const int a = std::max(from, f.position() - block.position());
     const int b = std::min(to, f.position() - block.position() + f.length());
     if (a >= b) continue;
-    const QFont font = f.charFormat().font().resolve(base);
+    const QFont font = scaled(f.charFormat().font().resolve(base), scale);
     w += QFontMetricsF(font).horizontalAdvance(block.text().mid(a, b - a));
   }
   return w;
@@ -175,14 +185,156 @@ QTextCharFormat spacing(double percent) {
   return f;
 }
 
+// How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
+// keeps its rows, its columns and its type size for as long as its items fit them.
+struct Laid {
+  int rows = 0;      // cells per row as the generator wrote them; 0: the cells flow
+  int columns = 0;   // 0: not laid out in columns
+  int percent = 100; // type size, in percent of the document's
+};
+int encode(const Laid& l) { return (l.rows << 16) | (l.percent << 8) | l.columns; }
+Laid decode(int state) {
+  if (state < 0) return {};
+  return {state >> 16, state & 0xff, (state >> 8) & 0xff};
+}
+
+// Rows are set no smaller than this percent of the type size; a narrower line lets them flow.
+constexpr int kLeastPercent = 30;
+// Blanks that stand at least between two items of a row, at the row's type size.
+constexpr double kRowGap = 2.0;
+// While a paragraph is typed into, its columns stay as long as each item leaves this much of a
+// blank free in its column.
+constexpr double kSteadyGap = 0.5;
+
 }  // namespace
 
-CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth, CellKind kind)
-    : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth), kind_(kind) {}
+CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth, CellKind kind,
+                         RowsOf rowsOf)
+    : QSyntaxHighlighter(doc),
+      lineWidth_(std::move(lineWidth)),
+      cellWidth_(cellWidth),
+      kind_(kind),
+      rowsOf_(std::move(rowsOf)) {}
+
+void CellColumns::relayOut() {
+  fresh_ = true;
+  rehighlight();
+  fresh_ = false;
+}
+
+void CellColumns::formatRange(int from, int to, double scale, double spacingPercent) {
+  const QTextBlock block = currentBlock();
+  const QFont base = document()->defaultFont();
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    const int a = std::max(from, f.position() - block.position());
+    const int b = std::min(to, f.position() - block.position() + f.length());
+    if (a >= b) continue;
+    QTextCharFormat format = spacingPercent >= 0 ? spacing(spacingPercent) : QTextCharFormat();
+    const QFont font = f.charFormat().font().resolve(base);
+    if (scale != 1.0 && font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF() * scale);
+    setFormat(a, b - a, format);
+  }
+}
+
+namespace {
+
+// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
+// item.
+bool rowCells(const std::vector<Segment>& segs, int rows) {
+  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
+         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
+}
+
+// Whether each item of `segs` at `percent` of the type size leaves `gap` blanks free in a column
+// `column` wide; `widths` gets the items' widths at that size.
+bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, int percent, double column,
+            double gap, std::vector<double>* widths = nullptr) {
+  const double scale = percent / 100.0;
+  const QFont font = scaled(block.charFormat().font().resolve(base), scale);
+  const double blank = QFontMetricsF(font).horizontalAdvance(u' ');
+  bool fits = true;
+  if (widths) widths->clear();
+  for (const Segment& s : segs) {
+    const double w = widthOf(block, base, s.text, s.pad, scale);
+    if (widths) widths->push_back(w);
+    fits = fits && w + gap * blank <= column;
+  }
+  return fits;
+}
+
+// The largest type size, in percent, at which the items of `segs` fit columns `column` wide
+// with kRowGap blanks beside them; 0 when none from kLeastPercent does.
+int rowPercent(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, double column) {
+  std::vector<double> widths;
+  if (fitsAt(block, base, segs, 100, column, kRowGap, &widths)) return 100;
+  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  const double widest = *std::max_element(widths.begin(), widths.end());
+  // Sizes do not scale exactly: from the size that scaling would give, down until the row fits.
+  int percent = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
+  while (percent >= kLeastPercent && !fitsAt(block, base, segs, percent, column, kRowGap)) --percent;
+  return percent >= kLeastPercent ? percent : 0;
+}
+
+}  // namespace
+
+int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+  const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
+  return named > 0 ? named : decode(block.userState()).rows;
+}
+
+int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyPercent, double usable) {
+  if (!rowCells(segs, rows)) return 0;
+  const QTextBlock block = currentBlock();
+  const QFont base = document()->defaultFont();
+  // Each cell of a row is a column of the line: the cells of one place in every row stand one
+  // below the other (a system of congruences, the same numbers scaled).
+  const double column = usable / rows;
+  std::vector<double> widths;
+  int percent = steadyPercent;
+  if (percent <= 0 || !fitsAt(block, base, segs, percent, column, kSteadyGap, &widths)) {
+    // The paragraphs of rows next to it, of as many cells, share one type size: the largest at
+    // which all of them fit (the pattern's rows, an equation group and its solutions).
+    percent = rowPercent(block, base, segs, column);
+    for (const bool forward : {false, true}) {
+      for (QTextBlock b = forward ? block.next() : block.previous(); percent > 0 && b.isValid();
+           b = forward ? b.next() : b.previous()) {
+        if (rowsOfBlock(b) != rows) break;
+        const std::vector<Segment> cells =
+            kind_ == CellKind::Drill ? drillCells(b.text()) : fixedCells(b.text(), cellWidth_);
+        if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
+        const int p = rowPercent(b, base, cells, column);
+        if (p > 0) percent = std::min(percent, p);
+      }
+    }
+    if (percent <= 0) return 0;
+    fitsAt(block, base, segs, percent, column, kRowGap, &widths);
+  }
+  const double scale = percent / 100.0;
+  for (std::size_t k = 0; k < segs.size(); ++k) {
+    const Segment& s = segs[k];
+    if (percent < 100) formatRange(s.text, s.pad, scale, -1);
+    const double natural = widthOf(block, base, s.pad, s.end, scale);
+    formatRange(s.pad, s.end, scale, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
+  }
+  return percent;
+}
 
 void CellColumns::highlightBlock(const QString& text) {
-  const bool drill = kind_ == CellKind::Drill;
   if (text.size() > kMaxBlock) return;
+  const int stored = currentBlockState();
+  const Laid was = decode(stored);
+  // The generator names its rows by the paragraph as it wrote it; a paragraph typed into since
+  // keeps the rows it had.
+  Laid now;
+  now.rows = rowsOf_ ? rowsOf_(text) : 0;
+  if (now.rows <= 0) now.rows = was.rows;
+  setCurrentBlockState(encode(now));
+  // Laid out afresh when the line's width or the document changes; while the paragraph is typed
+  // into, its columns stay as they are for as long as its items fit them.
+  const bool steady = !fresh_ && stored >= 0 && was.columns > 0;
+
+  const bool drill = kind_ == CellKind::Drill;
   if (!text.contains(QStringLiteral("  ")) && !(drill && !blankClosedItems(text).empty())) return;
   std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
   if (drill && segs.empty()) return;
@@ -227,6 +379,16 @@ void CellColumns::highlightBlock(const QString& text) {
   const auto heading = [&text, drill](const Segment& s) {
     return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
   };
+  // Cells written as rows keep every row whole on a line of its own.
+  if (now.rows > 0 && cells && std::none_of(segs.begin(), segs.end(), heading)) {
+    const bool sameRows = steady && was.rows == now.rows && was.columns == now.rows;
+    if (const int percent = layRows(segs, now.rows, sameRows ? was.percent : 0, usable); percent > 0) {
+      now.columns = now.rows;
+      now.percent = percent;
+      setCurrentBlockState(encode(now));
+      return;
+    }
+  }
   double widest = 0, widestCell = 0;
   std::vector<double> widths;
   for (const Segment& s : segs) {
@@ -237,9 +399,15 @@ void CellColumns::highlightBlock(const QString& text) {
   }
   // Columns as wide as the widest item and three blanks (a drill's: as its widest cell, so that
   // each item keeps the room its cell gives the answer), as many as fit, the line shared out
-  // among them.
+  // among them.  An answer typed into a cell moves no item while every item still fits its
+  // column.
   const double least = std::max(widest + 3 * blank, drill ? widestCell : 0.0);
-  const int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, drill ? kMaxDrillColumns : kMaxColumns);
+  int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, drill ? kMaxDrillColumns : kMaxColumns);
+  if (steady && was.percent == 100 && was.columns != columns &&
+      widest + kSteadyGap * blank < usable / was.columns)
+    columns = was.columns;
+  now.columns = columns;
+  setCurrentBlockState(encode(now));
   const double column = usable / columns;
   int at = 0;              // the column the next item stands in
   std::size_t before = 0;  // the item before it, while `at` > 0
@@ -274,9 +442,11 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
   // The columns are set before the page size: a document is laid out once it has a page size,
   // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
   if (const auto* shown = doc.findChild<CellColumns*>()) {
-    auto* columns =
-        new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth(), shown->kind());
-    columns->rehighlight();
+    // The copy keeps each paragraph's block state, and with it the rows it has on screen (also
+    // those of a paragraph typed into since it was written).
+    auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth(),
+                                    shown->kind(), shown->rowsOf());
+    columns->relayOut();
   }
   pages->setPageSize(page);
   return pages;
@@ -292,7 +462,8 @@ namespace {
 
 class CellWrapper final : public QObject {
 public:
-  CellWrapper(QTextEdit& box, CellKind kind) : QObject(&box), box_(box), viewport_(box.viewport()), kind_(kind) {
+  CellWrapper(QTextEdit& box, CellKind kind, RowsOf rowsOf)
+      : QObject(&box), box_(box), viewport_(box.viewport()), kind_(kind), rowsOf_(std::move(rowsOf)) {
     box.setLineWrapMode(QTextEdit::WidgetWidth);
     box.installEventFilter(this);
     viewport_->installEventFilter(this);
@@ -318,7 +489,7 @@ private:
   // opened).
   void relayOut() {
     const QSignalBlocker quiet(columns_->document());
-    columns_->rehighlight();
+    columns_->relayOut();
   }
 
   void follow() {
@@ -328,18 +499,20 @@ private:
     // The box wraps at its viewport's width; the document learns a new width only after the
     // viewport's resize has reached the filter, so the width is read from the viewport.
     columns_ = new CellColumns(
-        doc, [this] { return box_.viewport()->width() - 2 * box_.document()->documentMargin(); }, kSheetCell, kind_);
+        doc, [this] { return box_.viewport()->width() - 2 * box_.document()->documentMargin(); }, kSheetCell, kind_,
+        rowsOf_);
     relayOut();
   }
 
   QTextEdit& box_;
   QObject* viewport_;
   CellKind kind_;
+  RowsOf rowsOf_;
   QPointer<CellColumns> columns_;
 };
 
 }  // namespace
 
-void wrapInColumns(QTextEdit& box, CellKind kind) { new CellWrapper(box, kind); }
+void wrapInColumns(QTextEdit& box, CellKind kind, RowsOf rowsOf) { new CellWrapper(box, kind, std::move(rowsOf)); }
 
 }  // namespace kv

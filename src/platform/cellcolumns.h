@@ -7,13 +7,19 @@
 // end each cell are drawn narrower or wider, so that every cell of a paragraph is one column
 // wide and a line holds as many columns as fit (up to four).  A line of labels that begins with
 // blanks (the paper's header "编号：… 学校：…") keeps its blanks in proportion, narrowed so that it
-// stands on one line.
+// stands on one line.  A paragraph that its generator wrote as rows of related items (a pattern
+// 41×69, 410×69, 41×690; the congruences of a system) stands a row to a line, in smaller type
+// where a row is wider than the line, so that no row is parted and the items of one place in
+// the rows stand one below the other.  Typing an answer into a cell moves no other item while
+// the items still fit their columns.
 #include <QSyntaxHighlighter>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
+class QTextBlock;
 class QTextDocument;
 class QTextEdit;
 
@@ -37,29 +43,54 @@ enum class CellKind {
   Drill,
 };
 
+// How many cells make a row of a paragraph whose cells stand in rows (the generator that wrote
+// it knows), or 0 for a paragraph whose cells flow.
+using RowsOf = std::function<int(const QString& paragraph)>;
+
+struct CellSegment;
+
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
 public:
   // `lineWidth` gives the width, in the document's layout pixels, that its lines have; a
   // paragraph of `cellWidth`-character cells is cut into them, other paragraphs at their long
-  // runs of blanks.
+  // runs of blanks.  A paragraph that `rowsOf` names stands a row to a line, each row whole, its
+  // cells in as many columns as a row has (in smaller type where a row is wider than the line).
   CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth = kSheetCell,
-              CellKind kind = CellKind::Sheet);
+              CellKind kind = CellKind::Sheet, RowsOf rowsOf = {});
   int cellWidth() const { return cellWidth_; }
   CellKind kind() const { return kind_; }
+  const RowsOf& rowsOf() const { return rowsOf_; }
+  // Lays every paragraph out afresh, for a new line width or font.  Between such layouts a
+  // paragraph that is typed into keeps its columns while its items fit them.
+  void relayOut();
 
 protected:
   void highlightBlock(const QString& text) override;
 
 private:
+  // Rows of `rows` cells, a row to a line, in the type size (in percent) that the paragraphs of
+  // rows next to it share; 0 when no size fits.  `steadyPercent` (when above 0) is kept if
+  // every item still fits its column at it.
+  int layRows(const std::vector<CellSegment>& segs, int rows, int steadyPercent, double usable);
+  // Cells per row of `block`: as its generator named them, or as it had them when it was
+  // typed into since.
+  int rowsOfBlock(const QTextBlock& block) const;
+  // The current block's characters [from, to) at `scale` of their size, their letter spacing
+  // `spacingPercent` unless it is negative.
+  void formatRange(int from, int to, double scale, double spacingPercent);
+
   std::function<double()> lineWidth_;
   int cellWidth_;
   CellKind kind_;
+  RowsOf rowsOf_;
+  bool fresh_ = false;
 };
 
 // Lays the cells of `box` out in columns from now on, following its width, its font and the
-// document it shows (a file opened into it included).
-void wrapInColumns(QTextEdit& box, CellKind kind);
+// document it shows (a file opened into it included); `rowsOf` names the paragraphs written as
+// rows.
+void wrapInColumns(QTextEdit& box, CellKind kind, RowsOf rowsOf = {});
 
 // `doc` laid out on the pages of `printer` (its page size, orientation and margins), in columns
 // where `doc` is shown in columns: a copy, paginated, whose page count and lines are those that

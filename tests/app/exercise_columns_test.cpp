@@ -123,6 +123,7 @@ TEST_F(ExerciseColumns, NoLineEndsInsideAnItemOnScreenOrOnPaper) {
         checkedLines += doc.lineCount();
       }
       const auto pages = layOutForPages(*view.richTextBox()->document(), printer);
+      pages->documentLayout()->documentSize();  // laid out whole, as printing lays it out
       const QStringList cut = cutLines(*pages);
       EXPECT_TRUE(cut.isEmpty()) << "A4, seed " << seed << ":\n" << cut.join(u'\n').toStdString();
     }
@@ -143,6 +144,7 @@ void expectAtEveryWidth(ExerciseView& view, QPdfWriter& printer, std::uint64_t s
     EXPECT_TRUE(found.isEmpty()) << width << " px, seed " << seed << ":\n" << found.join(u'\n').toStdString();
   }
   const auto pages = layOutForPages(doc, printer);
+  pages->documentLayout()->documentSize();  // laid out whole, as printing lays it out
   const QStringList found = faults(*pages);
   EXPECT_TRUE(found.isEmpty()) << "A4, seed " << seed << ":\n" << found.join(u'\n').toStdString();
 }
