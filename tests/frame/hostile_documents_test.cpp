@@ -389,9 +389,11 @@ TEST_F(HostileRights, NoRightToTheFolderOrTheFileIsSaid) {
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + existing + QStringLiteral("\n没有读写这个文件或它所在文件夹的权限。"));
   EXPECT_EQ(fileBytes(existing), QByteArray("{\\rtf1 old}"));
 
-  // Unreadable for opening.
+  // Unreadable for opening.  The box still holds the unsaved "x": its question is answered 不保存
+  // so that the open itself is tried.
   ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0000), 0);
   dlg.messages.clear();
+  dlg.saveAnswers.push_back(SaveAnswer::Discard);
   common.openAnswers.push_back(existing);
   cmds.rgyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 1);

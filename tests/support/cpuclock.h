@@ -8,12 +8,29 @@
 
 namespace kv::testing {
 
+// The address and undefined-behaviour checks run the same code several times slower (a debug
+// build, every access checked).  A bound is written for the normal build; in a checked build the
+// clock counts at the normal build's pace, so the same bound still catches a computation that
+// runs away (that is many times over the bound in either build) without failing on the checks'
+// own cost.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long long kCheckedBuildSlowdown = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long long kCheckedBuildSlowdown = 8;
+#else
+inline constexpr long long kCheckedBuildSlowdown = 1;
+#endif
+#else
+inline constexpr long long kCheckedBuildSlowdown = 1;
+#endif
+
 class CpuClock {
 public:
   CpuClock() { start(); }
   void start() { start_ = now(); }
-  // Milliseconds of processor time since start().
-  long long elapsed() const { return (now() - start_) / 1000000; }
+  // Milliseconds of processor time since start() (at the normal build's pace).
+  long long elapsed() const { return (now() - start_) / 1000000 / kCheckedBuildSlowdown; }
   // The milliseconds so far, and a new start.
   long long restart() {
     const long long ms = elapsed();
