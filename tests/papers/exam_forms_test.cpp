@@ -95,7 +95,7 @@ TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
     for (int k = 2; k <= 4; ++k) r.press(k);
     ASSERT_EQ(r.w.section(), 4);
     for (int i = 0; i < 20; ++i) {
-      const QString value = r.expected(61 + i).text();
+      const QString value = r.expected(61 + i);
       ASSERT_FALSE(value.isEmpty());
       r.w.screen.answer[static_cast<std::size_t>(i)] = forms.equationAnswer(value);
       const int bar = static_cast<int>(value.indexOf(u'/'));

@@ -58,9 +58,9 @@ TEST(ExamOpening, BuildsEveryItemOnceAndEachExpectedAnswerIsTheItemsExactValue) 
       ASSERT_FALSE(shown.isEmpty()) << k;
       const auto exact = k > 80 ? test::exactValue(s.expr[k]) : k > 60 ? test::exactSolution(shown) : test::exactValue(shown);
       ASSERT_TRUE(exact) << k << " " << shown.toStdString();
-      ASSERT_TRUE(r.expected(k).isText()) << k;
-      const auto typedForm = test::readExact(r.expected(k).text());
-      ASSERT_TRUE(typedForm) << k << " " << r.expected(k).text().toStdString();
+      ASSERT_FALSE(r.expected(k).isEmpty()) << k;
+      const auto typedForm = test::readExact(r.expected(k));
+      ASSERT_TRUE(typedForm) << k << " " << r.expected(k).toStdString();
       EXPECT_EQ(*typedForm, *exact) << k << " " << shown.toStdString();
     }
     // Items by number, not in the drawn order.
@@ -86,7 +86,7 @@ void expectTenBankProblems(ExamRig& r) {
     ASSERT_TRUE(n >= 1 && n <= kBankSize);
     drawn.insert(n);
     EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
-    EXPECT_EQ(r.expected(i).text(), bankAnswerText(n));
+    EXPECT_EQ(r.wordExpected(i), bankAnswerText(n));
   }
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_EQ(r.w.drawnProblems[10], 0);
@@ -118,10 +118,10 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   // Section 一: seven right, one with a blank before it and one with a blank after it (both
   // count), one wrong form of a whole number.
   std::vector<QString> a(20);
-  for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
-  a[7] = QStringLiteral(" ") + r.expected(8).text();
-  a[8] = r.expected(9).text() + QStringLiteral(" ");
-  a[9] = r.expected(10).text() + QStringLiteral("/1");
+  for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1);
+  a[7] = QStringLiteral(" ") + r.expected(8);
+  a[8] = r.expected(9) + QStringLiteral(" ");
+  a[9] = r.expected(10) + QStringLiteral("/1");
   typeAnswers(r, a);
   r.press(3);  // not open: nothing happens
   EXPECT_EQ(r.w.section(), 1);
@@ -141,7 +141,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.w.screen.heading, QStringLiteral("三、脱式计算下面各题（20%）："));
 
   // Section 三: all twenty.
-  for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = r.expected(41 + i).text();
+  for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = r.expected(41 + i);
   typeAnswers(r, a);
   r.press(4);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 3, 20, std::nullopt}));
@@ -150,9 +150,9 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
 
   // Section 四: the last box, and two more with "X=" or "x=" before the value.
   a.assign(20, QString());
-  a[19] = r.expected(80).text();
-  a[0] = QStringLiteral("X=") + r.expected(61).text();
-  a[1] = QStringLiteral("x=") + r.expected(62).text();
+  a[19] = r.expected(80);
+  a[0] = QStringLiteral("X=") + r.expected(61);
+  a[1] = QStringLiteral("x=") + r.expected(62);
   typeAnswers(r, a);
   r.press(5);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 4, 3, std::nullopt}));
@@ -165,7 +165,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
 
   // Section 五: the ten visible boxes right.
   a.assign(20, QString());
-  for (int i = 0; i < 10; ++i) a[static_cast<std::size_t>(i)] = r.expected(81 + i).text();
+  for (int i = 0; i < 10; ++i) a[static_cast<std::size_t>(i)] = r.expected(81 + i);
   typeAnswers(r, a);
   r.press(6);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 10, std::nullopt}));
@@ -179,7 +179,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.w.examTotal, 9 + 0 + 20 + 3 + 10);
 
   a.assign(20, QString());
-  a[0] = r.expected(0).text();  // the answer as the bank writes it
+  a[0] = r.wordExpected(0);  // the answer as the bank writes it
   a[1] = QStringLiteral("。");  // no number: nothing
   a[2] = QString();
   a[3] = QStringLiteral("30+10");
@@ -214,15 +214,15 @@ TEST(ExamMarking, AnAnswerThatCouldNotBeWorkedOutIsNeverMatchedByAnEmptyBox) {
   r.registerAs(QStringLiteral("甲"));
   r.press(1);
   // As an item whose expression cannot be evaluated leaves it.
-  r.w.itemState.items.value[3] = ItemValue();
-  r.w.itemState.items.value[4] = QString();
+  r.w.key.items[3] = QString();
+  r.w.key.items[4] = QString();
   r.press(2);
   EXPECT_EQ(r.results.stores.back().count, 0);
   // Section 五's hidden boxes 10..19 earn nothing either.
   r.press(3);
   r.press(4);
   r.press(5);
-  for (int k = 81; k <= 100; ++k) r.w.itemState.items.value[static_cast<std::size_t>(k)] = ItemValue();
+  for (int k = 81; k <= 100; ++k) r.w.key.items[static_cast<std::size_t>(k)] = QString();
   r.press(6);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 0, std::nullopt}));
 }
@@ -287,8 +287,7 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
     r.press(1);
     for (int s = 1; s < c.section; ++s) r.press(s + 1);
     ASSERT_EQ(r.w.section(), c.section);
-    r.w.itemState.items.value[static_cast<std::size_t>(paperSection(c.section).firstItem)] =
-        QString::fromUtf16(c.expected);
+    r.w.key.items[static_cast<std::size_t>(paperSection(c.section).firstItem)] = QString::fromUtf16(c.expected);
     r.w.screen.answer.fill(QString());
     r.w.screen.answer[0] = QString::fromUtf16(c.typed);
     r.press(c.section + 1);
@@ -434,8 +433,8 @@ TEST(ExamCountdown, AHandInBeforeSectionSixMarksTheShownSectionByItsOwnRule) {
     for (int k = 2; k <= shown; ++k) r.press(k);
     ASSERT_EQ(r.w.section(), shown);
     const int first = 20 * (shown - 1) + 1;
-    r.w.screen.answer[0] = r.expected(first).text();
-    r.w.screen.answer[1] = r.expected(first + 1).text();
+    r.w.screen.answer[0] = r.expected(first);
+    r.w.screen.answer[1] = r.expected(first + 1);
     r.w.screen.answer[2] = QStringLiteral("。");
     r.at(600'000);
     ASSERT_EQ(r.w.session(), ExamSession::HandedIn) << shown;
@@ -453,7 +452,7 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   ExamRig r;
   r.registerAs(QStringLiteral("己"));
   r.press(1);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.press(2);
   EXPECT_EQ(r.w.examTotal, 20);
   const std::size_t stored = r.results.stores.size();
@@ -469,7 +468,7 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   r.w.screen.duration = QStringLiteral("00:00:01");
   r.clock.now = 200'000'000;
   r.press(1);
-  r.w.screen.answer[0] = r.expected(1).text();
+  r.w.screen.answer[0] = r.expected(1);
   r.at(200'001'000);
   EXPECT_EQ(r.results.stores.back(), (Store{43, 1, 1, 1}));
 }
@@ -537,7 +536,7 @@ TEST(ExamNextPupil, AnEmptyNameBoxLockedFromRegistrationAndTheLengthKept) {
   EXPECT_FALSE(r.w.screen.nameEditable);
   r.w.screen.name = QStringLiteral("乙");
   r.press(1);
-  r.w.screen.answer[0] = r.expected(1).text();
+  r.w.screen.answer[0] = r.expected(1);
   r.press(2);
   for (int k = 3; k <= 7; ++k) r.press(k);
   ASSERT_EQ(r.w.session(), ExamSession::HandedIn);
