@@ -6,6 +6,7 @@
 #include "papers/testpaper.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace kv {
 
@@ -67,6 +68,11 @@ QString markedAnswer(const QString& typed, int section) {
     const QRegularExpressionMatch m = unknown.match(t);
     if (m.hasMatch()) t = t.mid(m.capturedLength());
   }
+  // A sentence's full stop after the answer ("7/12。", "X＝7/12。") ends it and is no part of it.
+  if (t.endsWith(kFullStop)) {
+    t.chop(1);
+    t = t.trimmed();
+  }
   return t;
 }
 
@@ -84,10 +90,9 @@ QString wordAnswerSigns(const QString& text) {
   return t;
 }
 
-// A stored answer as a pupil writes it, its signs as wordAnswerSigns leaves them: without the blank
-// that some answers have between a number and its unit ("368 米").
-QString storedWordAnswer(const QString& expected) {
-  const QString t = wordAnswerSigns(expected);
+// An answer without the blanks between a number and its unit ("368 米", "20 %"): a stored answer
+// or a typed one may have them, and the value is the same.  A blank between two digits stays.
+QString withoutUnitBlanks(const QString& t) {
   QString out;
   out.reserve(t.size());
   for (qsizetype i = 0; i < t.size(); ++i) {
@@ -99,24 +104,45 @@ QString storedWordAnswer(const QString& expected) {
   return out;
 }
 
+// "42人，63人" as "42，63人": one unit written after each number of a list is the unit of the
+// list.  Anything else comes back as it is.
+QString listWithOneUnit(const QString& t) {
+  static const QRegularExpression numberAndUnit(QStringLiteral("^([\\d./%：]*\\d[\\d./%：]*)(\\D+)$"));
+  const QStringList parts = t.split(QStringLiteral("，"));
+  if (parts.size() < 2) return t;
+  QStringList numbers;
+  QString unit;
+  for (const QString& part : parts) {
+    const QRegularExpressionMatch m = numberAndUnit.match(part);
+    if (!m.hasMatch() || (!unit.isEmpty() && m.captured(2) != unit)) return t;
+    unit = m.captured(2);
+    numbers << m.captured(1);
+  }
+  return numbers.join(QStringLiteral("，")) + unit;
+}
+
 }  // namespace
 
 bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
   // Read as the other sections read a typed answer: "４０米 " is 40米.
+  // (its final full stop dropped).
   const QString answer = markedAnswer(typed, 6);
-  QString core = answer;
-  if (core.endsWith(kFullStop)) core.chop(1);
+  const QString& core = answer;
   // A full stop or a unit alone occurs in nearly every answer: only a number counts.
   if (!holdsDigit(core)) return false;
   if (typed == expected || answer == expected || core == expected) return true;
   if (containsWholeNumbers(expected, core)) return true;
-  // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"), or
-  // without the blank of the stored answer ("368米" for "368 米").
-  const QString written = wordAnswerSigns(core);
-  for (const QString& stored : {wordAnswerSigns(expected), storedWordAnswer(expected)})
-    if (containsWholeNumbers(stored, written)) return true;
+  // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"),
+  // with or without a blank between a number and its unit ("368米" for "368 米", "40 米" for
+  // "40米。"), or its unit after each number of a list ("42人，63人" for "42,63人。").
+  const QString signs = wordAnswerSigns(core);
+  const QString written = withoutUnitBlanks(signs);
+  const QString stored = withoutUnitBlanks(wordAnswerSigns(expected));
+  for (const QString& form : {signs, written, listWithOneUnit(written)})
+    for (const QString& in : {wordAnswerSigns(expected), stored})
+      if (containsWholeNumbers(in, form)) return true;
   // Worked out as arithmetic, never run as a script: the value is a number, and a number never
   // equals an answer text ("30+10" against "40米。").
   const EvalResult r = evaluate(answer);

@@ -280,6 +280,19 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"7/12", u"X=", false},
       {4, u"7/12", u"7/12X=", false},
       {1, u"7/12", u"   ", false},
+      // A full stop after the answer ends the sentence, in every section.
+      {1, u"7/12", u"7/12。", true},
+      {2, u"2", u"２。", true},
+      {3, u"7/12", u"7/12 。", true},
+      {4, u"7/12", u"X＝7/12。", true},
+      {4, u"7/12", u"x = ７／１２。", true},
+      {5, u"7/12", u"7/12。", true},
+      {1, u"7/12", u"7/12。。", false},
+      {1, u"7/12", u"。7/12", false},
+      {1, u"7/12", u"14/24。", false},
+      {4, u"7/12", u"X＝5/12。", false},
+      {4, u"7", u"X=7/1。", false},
+      {1, u"7/12", u"。", false},
   };
   for (const Case& c : cases) {
     ExamRig r;
@@ -305,7 +318,7 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
   const Case cases[] = {
       {"40米。", "40米。", true},     {"40米", "40米。", true},        {"40", "40米。", true},
       {"0米", "40米。", false},       {"。", "40米。", false},         {"米", "40米。", false},
-      {"米。", "40米。", false},      {"", "40米。", false},           {"40 米", "40米。", false},
+      {"米。", "40米。", false},      {"", "40米。", false},
       {"30+10", "40米。", false},     {"40米。。", "40米。", true},
       {"28万元。", "28万元", true},   {"28万元", "28万元", true},      {"42,63人", "42,63人。", true},
       {"400个。能完成。", "400个。能完成。", true},                    {"40米。", "", false},
@@ -324,7 +337,7 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {" 3/8 ", "3/8。", true},               {"１２０人", "男生120人，女生32人。", true},
       {"０米", "40米。", false},              {" ０米 ", "40米。", false},
       {"２０", "男生120人，女生32人。", false}, {"３", "3/8。", false},
-      {"４０ 米", "40米。", false},           {" 。 ", "40米。", false},
+      {" 。 ", "40米。", false},
       {"  ", "40米。", false},                {"X=40米", "40米。", false},
       {"３０+１０", "40米。", false},
       // the signs in either width or form: per cent, the colon of a ratio, the comma
@@ -347,10 +360,30 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"0.2", "20%。", false},                {"1/5", "20%。", false},
       {"8,12,21吨", "8，12，20吨。", false},  {"2,20吨", "8，12，20吨。", false},
       {"68米", "460，532，368 米。", false},  {"369米", "460，532，368 米。", false},
-      {"40 米", "40米。", false},             {"6:5", "6/5。", false},
+      {"6:5", "6/5。", false},
       {"6/16", "3/8。", false},              {"0.375", "3/8。", false},
       {"7/1", "7米。", false},                {"7/1米", "7米。", false},
       {"18/8", "9/8，15/8吨。", false},        {"9/8,15/8吨", "9/8，15/8吨。", true},
+      // a blank between a number and its unit that the stored answer does not have
+      {"40 米", "40米。", true},              {"４０ 米", "40米。", true},
+      {"40　米。", "40米。", true},        {"4.5 小时", "60千米，4.5小时。", true},
+      {"60 千米，4.5 小时", "60千米，4.5小时。", true}, {"28 万元", "28万元", true},
+      {"37.68 升", "37.68升。", true},        {"20 %", "20%。", true},
+      {"20 ％", "20%。", true},
+      // ... and its wrong neighbours: another value, another unit, a number cut by a blank
+      {"41 米", "40米。", false},             {"0 米", "40米。", false},
+      {"40 厘米", "40米。", false},           {"4 0米", "40米。", false},
+      {"4.6 小时", "60千米，4.5小时。", false}, {"5 小时", "60千米，4.5小时。", false},
+      {"2 8万元", "28万元", false},           {"37.6 升", "37.68升。", false},
+      {"68 升", "37.68升。", false},          {"0 %", "20%。", false},
+      // the unit after each number of a list
+      {"42人，63人", "42,63人。", true},      {"42人,63人。", "42,63人。", true},
+      {"42 人，63 人", "42,63人。", true},    {"8吨，12吨，20吨", "8，12，20吨。", true},
+      {"460米，532米，368米", "460，532，368 米。", true},
+      {"9/8吨，15/8吨", "9/8，15/8吨。", true},
+      {"63人，42人", "42,63人。", false},     {"42人，36人", "42,63人。", false},
+      {"42人，63米", "42,63人。", false},     {"2人，63人", "42,63人。", false},
+      {"8吨，12吨，21吨", "8，12，20吨。", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
