@@ -26,6 +26,11 @@ QString frac(long long p, long long q);
 // divisor, an overflow, a layout it does not know): such a draw is never kept.
 std::optional<QString> valueOf(QStringView expr);
 
+// Whether a text writes a fraction whose denominator divides its numerator ("3/1", "4/2", "6/3"):
+// a whole number dressed as a fraction, which no operand of an item is.  "1/1" counts as one
+// unless `oneOverOneKept` (kinds 39 and 40 write their partner 5/5 so).
+bool writesWholeFraction(QStringView text, bool oneOverOneKept = false);
+
 // The template with each capital A, B, C, D replaced by the operand text of that name; every
 // other character is kept.
 QString fill(QStringView pattern, const FractionItemState& st);

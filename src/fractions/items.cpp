@@ -37,6 +37,21 @@ std::optional<QString> valueOf(QStringView expr) {
   return *v;
 }
 
+bool writesWholeFraction(QStringView text, bool oneOverOneKept) {
+  for (qsizetype bar = text.indexOf(u'/'); bar >= 0; bar = text.indexOf(u'/', bar + 1)) {
+    qsizetype from = bar, to = bar + 1;
+    while (from > 0 && text[from - 1].isDigit()) --from;
+    while (to < text.size() && text[to].isDigit()) ++to;
+    // A decimal point before the numerator makes the number no fraction of whole numbers.
+    if (from == bar || to == bar + 1 || (from > 0 && text[from - 1] == u'.')) continue;
+    const long long p = text.mid(from, bar - from).toLongLong(), q = text.mid(bar + 1, to - bar - 1).toLongLong();
+    if (q == 0 || p % q != 0) continue;
+    if (oneOverOneKept && p == 1 && q == 1) continue;
+    return true;
+  }
+  return false;
+}
+
 QString fill(QStringView pattern, const FractionItemState& st) {
   QString out;
   out.reserve(pattern.size() + 24);

@@ -7,6 +7,8 @@
 // one the evaluator computes, so no answer can end up as a zero divisor or an overflow.
 #include "fractions/itemkinds.h"
 
+#include "core/exactvalue.h"
+
 #include <array>
 
 namespace kv::fracitems {
@@ -19,6 +21,7 @@ enum class Reject {
   NotAbove0, // the value of the test text is "0" or contains "-"
   Whole,     // the value of the test text has no "/"
   NoSlash,   // the operand text has no "/"
+  NotBelow1, // the value of the test text is 1 or more: "几分之几" asks for a proper fraction
 };
 
 struct Test {
@@ -41,6 +44,7 @@ constexpr Test zero(const char16_t* t) { return {Reject::Zero, t}; }
 constexpr Test notAbove0(const char16_t* t) { return {Reject::NotAbove0, t}; }
 constexpr Test whole(const char16_t* t) { return {Reject::Whole, t}; }
 constexpr Test noSlash(const char16_t* t) { return {Reject::NoSlash, t}; }
+constexpr Test notBelow1(const char16_t* t) { return {Reject::NotBelow1, t}; }
 constexpr Test kNoTest{};
 
 // clang-format off
@@ -104,12 +108,12 @@ const Kind kKinds[] = {
    false, false, true},
   {91, u"C的D是多少？", u"C×D", {noSlash(u"D")}},
   {92, u"一数的C是D，这个数是多少？", u"D÷C", {noSlash(u"C")}},
-  {93, u"C是D的几分之几？", u"C÷D", {whole(u"@")}},
+  {93, u"C是D的几分之几？", u"C÷D", {whole(u"@"), notBelow1(u"@")}},
   {94, u"比C多D的数是多少？", u"C×(1＋D)", {noSlash(u"D")}},
   {95, u"比C少D的数是多少？", u"C×(1－D)", {noSlash(u"D"), negative(u"1－D")}},
   {96, u"比一个数少D的数是C，这个数多少？", u"C÷(1－D)", {noSlash(u"D"), negative(u"1－D"), zero(u"1－D")}},
   {97, u"比一个数多D的数是C，这个数多少？", u"C÷(1＋D)", {noSlash(u"D")}},
-  {98, u"D比C多几分之几？", u"(D－C)÷C", {notAbove0(u"D－C")}},
+  {98, u"D比C多几分之几？", u"(D－C)÷C", {notAbove0(u"D－C"), notBelow1(u"@")}},
   {99, u"D比C少几分之几？", u"(C－D)÷C", {notAbove0(u"C－D")}},
   {100, u"比一个数多D的数是A与B的和，这个数多少？", u"(A＋B)÷(1＋D)", {noSlash(u"D")}},
 };
@@ -122,6 +126,24 @@ const Kind* kindOf(int k) {
 }
 
 bool isNegative(const QString& value) { return value.contains(u'-'); }
+
+// Whether a value text of the evaluator ("7/3", "2", "-1/4") is 1 or more.
+bool atLeastOne(const QString& value) {
+  if (isNegative(value)) return false;
+  const qsizetype bar = value.indexOf(u'/');
+  if (bar < 0) return value.toDouble() >= 1;
+  return value.left(bar).toLongLong() >= value.mid(bar + 1).toLongLong();
+}
+
+// Whether a pupil working a 脱式计算 item step by step meets a value below 0 on the way
+// ("(2/3 －5)÷1.4＋7"), read on the item's exact value.
+bool belowZeroOnTheWay(const QString& expr) {
+  QString t = expr;
+  t.replace(u'＋', u'+').replace(u'－', u'-').replace(u'×', u'*').replace(u'÷', u'/');
+  t.replace(u'[', u'(').replace(u']', u')');
+  const auto steps = exactSteps(t);
+  return !steps || steps->negative;
+}
 
 }  // namespace
 
@@ -152,10 +174,15 @@ bool operandDrivenItem(int k, FractionItemState& st, RandomSource& rnd, Fraction
         if (t.when == Reject::Zero && *v == u"0") return false;
         if (t.when == Reject::NotAbove0 && (isNegative(*v) || *v == u"0")) return false;
         if (t.when == Reject::Whole && !v->contains(u'/')) return false;
+        if (t.when == Reject::NotBelow1 && atLeastOne(*v)) return false;
       }
     }
     if (!value) value = valueOf(expr);
     if (!value) return false;
+    // An answer or an unknown of 0 ("6/4－6/4", "10/7＋X=10/7") is no item to work out, and a
+    // 脱式计算 item stays at or above 0 in every step.
+    if (k <= 80 && *value == u"0") return false;
+    if (k <= 60 && belowZeroOnTheWay(expr)) return false;
     if (kind->storeValue) st.items.value[slot] = *value;
     return true;
   });

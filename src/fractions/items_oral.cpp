@@ -74,7 +74,13 @@ bool drawAndBuild(int k, RandomSource& rnd, QString& text) {
 bool oralItem(int k, ItemSlots& items, RandomSource& rnd) {
   rnd.reseed();
   QString text;
-  const bool done = redrawUntil([&] { return drawAndBuild(k, rnd, text) && valueOf(text).has_value(); });
+  // No operand is a whole number written as a fraction ("6×1/1", "4/2×4/3"), and no answer is 0
+  // ("6/4－6/4"): such a draw is made again.
+  const bool done = redrawUntil([&] {
+    if (!drawAndBuild(k, rnd, text) || writesWholeFraction(text)) return false;
+    const auto v = valueOf(text);
+    return v && *v != u"0";
+  });
   items.expr[static_cast<size_t>(k)] = text;
   return done;
 }

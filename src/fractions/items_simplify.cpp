@@ -140,7 +140,7 @@ bool simplificationItem(int k, ItemSlots& items, RandomSource& rnd) {
     QString text;
     const bool done = redrawUntil([&] {
       const auto t = commonFactorPass(k, rnd);
-      if (!t) return false;
+      if (!t || writesWholeFraction(*t)) return false;
       text = *t;
       return valueOf(text).has_value();
     });
@@ -150,7 +150,8 @@ bool simplificationItem(int k, ItemSlots& items, RandomSource& rnd) {
   ThreeProducts item;
   const bool done = redrawUntil([&] {
     const auto t = threeProductsPass(k, rnd);
-    if (!t) return false;
+    // Kinds 39 and 40 keep the partner 5/5 as "1/1"; no other whole number is written as a fraction.
+    if (!t || writesWholeFraction(t->shown, k == 39 || k == 40)) return false;
     item = *t;
     return valueOf(item.evaluable).has_value();
   });

@@ -1,6 +1,7 @@
 #include "numbertheory/exercises.h"
 
 #include "numbertheory/modarith.h"
+#include "core/redrawcap.h"
 
 #include <QStringList>
 #include "numbertheory/routines.h"
@@ -202,24 +203,35 @@ void mwxe_Click(自动出题& w, Ports& p) {
   w.lineBreak();
   p.rnd.reseed();
   int e[n + 1] = {}, m[n + 1] = {};
-  for (int i = 1; i <= n; ++i) {
-    e[i] = static_cast<int>(draw(p.rnd, 8, 2));
-    m[i] = static_cast<int>(draw(p.rnd, 10, 10));
-  }
-  // Congruences k, k+5 and k+10 form system k; each pair of a system is made coprime once,
-  // dividing the larger modulus by the common divisor unless that leaves the pair not coprime.
-  for (int i = 1; i <= n; ++i) {
-    const int j = i <= 10 ? i + 5 : i - 10;
-    while (fjdwlo(m[i], m[j]) != 1) {
-      const int g = fjdwlo(m[i], m[j]);
-      int& first = m[i] > m[j] ? m[i] : m[j];
-      int& second = m[i] > m[j] ? m[j] : m[i];
-      first /= g;
-      if (fjdwlo(m[i], m[j]) != 1) {
-        first *= g;
-        second /= g;
+  // A modulus brought down to 1 makes "x≡0 (mod 1)", which every x solves: no congruence to set.
+  // All fifteen are then drawn again.
+  const bool drawn = redrawUntil([&] {
+    for (int i = 1; i <= n; ++i) {
+      e[i] = static_cast<int>(draw(p.rnd, 8, 2));
+      m[i] = static_cast<int>(draw(p.rnd, 10, 10));
+    }
+    // Congruences k, k+5 and k+10 form system k; each pair of a system is made coprime once,
+    // dividing the larger modulus by the common divisor unless that leaves the pair not coprime.
+    for (int i = 1; i <= n; ++i) {
+      const int j = i <= 10 ? i + 5 : i - 10;
+      while (fjdwlo(m[i], m[j]) != 1) {
+        const int g = fjdwlo(m[i], m[j]);
+        int& first = m[i] > m[j] ? m[i] : m[j];
+        int& second = m[i] > m[j] ? m[j] : m[i];
+        first /= g;
+        if (fjdwlo(m[i], m[j]) != 1) {
+          first *= g;
+          second /= g;
+        }
       }
     }
+    for (int i = 1; i <= n; ++i)
+      if (m[i] == 1) return false;
+    return true;
+  });
+  if (!drawn) {
+    p.dlg.message(kRedrawCapMessage, kProgramTitle);
+    return;
   }
   for (int i = 1; i <= n; ++i) {
     e[i] %= m[i];

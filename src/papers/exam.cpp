@@ -3,7 +3,6 @@
 #include "fractions/bank.h"
 #include "papers/fractionpaper.h"
 #include "papers/testpaper.h"
-#include "core/evaluator.h"
 #include "core/itemvalue.h"
 
 #include <QRegularExpression>
@@ -13,22 +12,7 @@ namespace kv {
 
 namespace {
 
-const QString kFullStop = QStringLiteral("。");
 const QString kCountdownPrefix = QStringLiteral("剩余时间：");
-
-bool holdsDigit(const QString& t) {
-  for (QChar c : t)
-    if (c.isDigit()) return true;
-  return false;
-}
-
-// Two item values are equal only when they are of one kind and hold the same: a number never
-// equals a text.
-bool sameValue(const ItemValue& a, const ItemValue& b) {
-  if (a.isText() != b.isText()) return false;
-  if (a.isText()) return a.text() == b.text();
-  return a.number() == b.number();
-}
 
 }  // namespace
 
@@ -65,100 +49,6 @@ QString examClockText(qint64 seconds) {
       .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// Characters that continue a number: a part of one ("0" of "40", "1" of "1/3" or "3：2") is not
-// that number.
-static bool continuesNumber(QChar c) {
-  return c.isDigit() || c == u'.' || c == u'/' || c == u':' || c == u'：' || c == u'%' || c == u'％';
-}
-
-// Whether `part` stands in `whole` without cutting a number at either of its ends: "120人"
-// stands in "男生120人，女生32人。", "0米" does not stand in "40米。".
-static bool containsWholeNumbers(const QString& whole, const QString& part) {
-  for (qsizetype at = whole.indexOf(part); at >= 0; at = whole.indexOf(part, at + 1)) {
-    const qsizetype end = at + part.size();
-    const bool cutsBefore = at > 0 && continuesNumber(part.front()) && continuesNumber(whole[at - 1]);
-    const bool cutsAfter = end < whole.size() && continuesNumber(part.back()) && continuesNumber(whole[end]);
-    if (!cutsBefore && !cutsAfter) return true;
-  }
-  return false;
-}
-
-QString markedAnswer(const QString& typed, int section) {
-  QString t;
-  t.reserve(typed.size());
-  for (QChar c : typed) {
-    // A Chinese input method gives full-width digits and slash: the same answer to the pupil.
-    if (c >= u'０' && c <= u'９') c = QChar(u'0' + (c.unicode() - u'０'));
-    else if (c == u'／') c = u'/';
-    t += c;
-  }
-  // The same input method writes the decimal point of "３７．６８" full-width; between two digits
-  // it is no full stop.
-  for (qsizetype i = 1; i + 1 < t.size(); ++i)
-    if (t[i] == u'．' && t[i - 1].isDigit() && t[i + 1].isDigit()) t[i] = u'.';
-  t = t.trimmed();
-  if (section == 4) {
-    // Section 四 asks for X: "X=7/12", "x = 7/12" and "Ｘ＝7/12" answer it as well as "7/12".
-    static const QRegularExpression unknown(QStringLiteral("^[XxＸｘ][\\s\\x{3000}]*[=＝][\\s\\x{3000}]*"));
-    const QRegularExpressionMatch m = unknown.match(t);
-    if (m.hasMatch()) t = t.mid(m.capturedLength());
-  }
-  return t;
-}
-
-namespace {
-
-// The signs a pupil may type in either width or form: the colon of a ratio ("：", ":" or "∶"),
-// the per cent sign ("%" or "％") and the comma between numbers ("，" or ",").
-QString wordAnswerSigns(const QString& text) {
-  QString t = text;
-  for (QChar& c : t) {
-    if (c == u':' || c == u'∶') c = u'：';
-    else if (c == u'％') c = u'%';
-    else if (c == u',') c = u'，';
-  }
-  return t;
-}
-
-// A stored answer as a pupil writes it, its signs as wordAnswerSigns leaves them: without the blank
-// that some answers have between a number and its unit ("368 米").
-QString storedWordAnswer(const QString& expected) {
-  const QString t = wordAnswerSigns(expected);
-  QString out;
-  out.reserve(t.size());
-  for (qsizetype i = 0; i < t.size(); ++i) {
-    const bool blank = t[i] == u' ' || t[i] == u'\u3000';
-    if (blank && i > 0 && t[i - 1].isDigit() && i + 1 < t.size() && !t[i + 1].isDigit() && !t[i + 1].isSpace())
-      continue;
-    out += t[i];
-  }
-  return out;
-}
-
-}  // namespace
-
-bool WordAnswerMatch(const QString& typed, const QString& expected) {
-  // An answer that could not be looked up earns nothing, not even for an empty box.
-  if (expected.isEmpty()) return false;
-  // Read as the other sections read a typed answer: "４０米 " is 40米.
-  const QString answer = markedAnswer(typed, 6);
-  QString core = answer;
-  if (core.endsWith(kFullStop)) core.chop(1);
-  // A full stop or a unit alone occurs in nearly every answer: only a number counts.
-  if (!holdsDigit(core)) return false;
-  if (typed == expected || answer == expected || core == expected) return true;
-  if (containsWholeNumbers(expected, core)) return true;
-  // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"), or
-  // without the blank of the stored answer ("368米" for "368 米").
-  const QString written = wordAnswerSigns(core);
-  for (const QString& stored : {wordAnswerSigns(expected), storedWordAnswer(expected)})
-    if (containsWholeNumbers(stored, written)) return true;
-  // Worked out as arithmetic, never run as a script: the value is a number, and a number never
-  // equals an answer text ("30+10" against "40米。").
-  const EvalResult r = evaluate(answer);
-  return r.ok() && sameValue(ItemValue(r.value), ItemValue(expected));
 }
 
 六年级数学分数试卷::六年级数学分数试卷() { reset(); }
@@ -260,6 +150,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
   sectionCount = 0;
   ItemSlots& items = itemState.items;
   items.value.fill(ItemValue());
+  key = {};
   SectionBuilder builder(items, nullptr, examLayout(), p.rnd);
   const PaperResult built = builder.sectionsOneToFive(
       [&](int k) { return fractionItem(k, itemState, p.rnd, FractionItemWindow::Exam); });
@@ -272,7 +163,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
     if (v < 1 || v > kItemCount) continue;
     const auto answer = itemKeyValue(items, v);
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
-    if (answer && !answer->isEmpty()) items.value[static_cast<std::size_t>(v)] = *answer;
+    if (answer) key.items[static_cast<std::size_t>(v)] = *answer;
   }
   screen.countdownVisible = true;
   deadlineMs_ = p.clock.nowMs() + static_cast<qint64>(*duration) * 1000;
@@ -299,19 +190,7 @@ void 六年级数学分数试卷::showSection(int section) {
 }
 
 int 六年级数学分数试卷::markSection(int section) {
-  sectionCount = 0;
-  const ItemSlots& items = itemState.items;
-  if (section == 6) {
-    for (int i = 0; i < kExamWordProblems; ++i)
-      if (WordAnswerMatch(screen.answer[static_cast<std::size_t>(i)], items.value[static_cast<std::size_t>(i)].text()))
-        ++sectionCount;
-  } else if (section >= 1 && section <= 5) {
-    for (int i = 0; i < kExamBoxes; ++i) {
-      const QString& typed = screen.answer[static_cast<std::size_t>(i)];
-      const ItemValue& expected = items.value[static_cast<std::size_t>(paperSection(section).firstItem + i)];
-      if (!typed.isEmpty() && !expected.isEmpty() && markedAnswer(typed, section) == expected.text()) ++sectionCount;
-    }
-  }
+  sectionCount = countRightAnswers(key, section, screen.answer);
   examTotal += sectionCount;
   return sectionCount;
 }
@@ -332,7 +211,7 @@ void 六年级数学分数试卷::moveOn(int k, ExamPorts& p) {
     for (std::size_t i = 0; i < drawn.size() && i < static_cast<std::size_t>(kExamWordProblems); ++i) {
       drawnProblems[i] = drawn[i];
       screen.question[i] = QString::number(i + 1) + bankProblemText(drawn[i]);
-      itemState.items.value[i] = bankAnswerText(drawn[i]);
+      key.wordProblems[i] = bankAnswerText(drawn[i]);
     }
     screen.enabled[7] = true;
   }

@@ -7,6 +7,7 @@
 // commands change it, and the Qt view only copies it to its widgets.  The clock, the random
 // source, the dialogs and the results table come in through ports, so a whole exam runs in a test.
 #include "fractions/items.h"
+#include "papers/exammarking.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "core/random.h"
@@ -42,8 +43,6 @@ inline const QString kExamQuitUnsaved =
 inline constexpr int kExamAutoRetries = 30;
 inline constexpr int kExamRetryIntervalMs = 2000;
 inline constexpr int kExamRetryWaitMs = 100;
-inline constexpr int kExamBoxes = 20;
-inline constexpr int kExamWordProblems = 10;
 
 // A monotonic clock in milliseconds: never set back, never wrapping at midnight.
 class ExamClock {
@@ -94,21 +93,6 @@ std::optional<int> parseExamDuration(const QString& text);
 // Seconds as hh:mm:ss (6000 is "01:40:00"); a negative count shows as 00:00:00.
 QString examClockText(qint64 seconds);
 
-// The rule of one section-六 answer: the typed text, read as `markedAnswer` reads it and with
-// one final "。" removed, earns the mark when it holds a digit and either equals the expected
-// answer or occurs in it without cutting a number ("0米" is no part of "40米。").  The signs count
-// in either form ("6:5" or "6∶5" for "6：5", "20％" for "20%", "," for "，"), and a blank that the
-// expected answer has between a number and its unit ("368 米") may be left out.  An arithmetic
-// value never equals an answer text.  An empty expected answer matches nothing.
-bool WordAnswerMatch(const QString& typed, const QString& expected);
-
-// A typed answer as it is compared with the expected answer, in every section: blanks before and
-// after it dropped, full-width digits and "／" read as their ASCII forms, and in section 四 the
-// unknown and "=" before the value dropped ("X=", "x = ", "Ｘ＝").  Nothing else changes, so an
-// unreduced fraction (14/24), a whole number with "/1", a decimal for a fraction and a blank inside
-// ("7 /12") still do not count.
-QString markedAnswer(const QString& typed, int section);
-
 // What the window shows.  The view copies it to its widgets after every command and copies the
 // typed texts (name, duration, answers) back before each one.
 struct ExamScreen {
@@ -146,9 +130,11 @@ public:
 
   ExamScreen screen;
 
-  // The item slots of sections 一 to 五 (value[k]: the expected answer of item k, empty when it
-  // could not be worked out) and, in value[0..9] once section 六 is open, its expected answers.
+  // The item slots of sections 一 to 五 as drawn.
   FractionItemState itemState;
+  // The expected answers that the marking compares with: of every item once the exam is open, of
+  // section 六 once it is shown.
+  ExamAnswerKey key;
   // The bank numbers of section 六, position i + 1 in element i.
   std::array<int, 11> drawnProblems{};
   // Correct answers of the exam so far, and of the section being marked.

@@ -79,6 +79,8 @@ bool sectionThreeAccepts(const QString& expr, NumberMode mode) {
   // A pupil works the item step by step: no step may leave the numbers the mode teaches.
   const auto steps = exactSteps(expr);
   if (!steps || steps->negative) return false;
+  // An answer of 0 ("(47+13-60)÷54") is no item to work out.
+  if (const auto sign = exactSign(expr); !sign || *sign == 0) return false;
   return !(isWhole(mode) && steps->fractional);
 }
 
@@ -247,14 +249,14 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     const bool drawn = redrawUntil([&] {
       kind = static_cast<int>(draw(rnd, 88, 1));
       if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return false;
-      line = wordSolution(fields, problemArgs(w, i, kind), builderMode(mode));
+      line = wordSolution(fields, statedArgs(problemArgs(w, i, kind), builderMode(mode)), builderMode(mode));
       return !line.isEmpty();
     });
     if (!drawn) return std::unexpected(PaperFault::RedrawCap);
     kinds.push_back(kind);
     w.paper.itemSlots.expr[static_cast<std::size_t>(i)] = line;
     w.docText += numberPrefix(six.placeOf(i));
-    appendSentence(fields, wordSentence(problemArgs(w, i, kind), true));
+    appendSentence(fields, wordSentence(statedArgs(problemArgs(w, i, kind), builderMode(mode)), true));
   }
   return {};
 }

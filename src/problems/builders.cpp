@@ -1,6 +1,7 @@
 #include "problems/builders.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -21,7 +22,12 @@ void appendSentence(BuilderFields& f, const QString& sentence) {
   f.docText += CRLF;
 }
 
-QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& mode) {
+QString wordSolution(BuilderFields& f, const WordArgs& a, const BuilderMode& given) {
+  // A kind of counts alone states whole numbers in either mode (statedArgs) and is worked as
+  // whole-number mode works them.
+  const auto whole = [](float v) { return v == std::floor(v); };
+  const bool counted = countsOnlyKind(a.kind()) && whole(a[1]) && whole(a[2]);
+  const BuilderMode mode = counted ? BuilderMode::wholeNumbers() : given;
   const CaseOutcome c = wordCase(a, mode);
   if (c.empty) return {};
   QString formula = c.formula;

@@ -72,6 +72,11 @@ void standardNumbers(自动出题& w, RandomSource& rnd, int i) {
   putAll(w, i, {{13, M::round(a * c * d)}, {14, M::round(a * e * f)}, {15, e}, {16, f}});
 }
 
+// The numbers a word problem states: those drawn, whole for a kind of counts alone.
+WordArgs wordArgs(const 自动出题& w, int i, int kind, NumberMode mode) {
+  return statedArgs(problemArgs(w, i, kind), BuilderMode::of(mode));
+}
+
 // How a problem of a section is made once its numbers are drawn: whether a kind fits them (a
 // kind that does not is drawn again), and the writing of the problem and its solution line.
 struct ProblemKind {
@@ -83,19 +88,19 @@ struct ProblemKind {
 // (an answer of 0: two cars at one speed are 0 km apart) is drawn again; the check writes only
 // the builders' scratch element, which the solution written after the sentence writes anew.
 const ProblemKind kWordProblem = {
-    [](自动出题& w, int i, int kind, NumberMode mode) { return !fiqe(w, problemArgs(w, i, kind), mode).isEmpty(); },
+    [](自动出题& w, int i, int kind, NumberMode mode) { return !fiqe(w, wordArgs(w, i, kind, mode), mode).isEmpty(); },
     [](自动出题& w, int i, int kind, NumberMode mode) {
-      bmjg1(w, problemArgs(w, i, kind));
-      w.itemText[2][i] = fiqe(w, problemArgs(w, i, kind), mode);
+      bmjg1(w, wordArgs(w, i, kind, mode));
+      w.itemText[2][i] = fiqe(w, wordArgs(w, i, kind, mode), mode);
     }};
 // Word problems whose solution decides the kind: one without a solution for these numbers is drawn again.
 const ProblemKind kSolvedWordProblem = {
     [](自动出题& w, int i, int kind, NumberMode mode) {
-      const QString line = fiqe(w, problemArgs(w, i, kind), mode);
+      const QString line = fiqe(w, wordArgs(w, i, kind, mode), mode);
       w.itemText[2][i] = line;
       return !line.isEmpty();
     },
-    [](自动出题& w, int i, int kind, NumberMode) { bmjg1(w, problemArgs(w, i, kind)); }};
+    [](自动出题& w, int i, int kind, NumberMode mode) { bmjg1(w, wordArgs(w, i, kind, mode)); }};
 // Verbal problems: a kind whose triangle cannot exist for these numbers has no sentence.
 const ProblemKind kVerbalProblem = {
     [](自动出题& w, int i, int kind, NumberMode) { return !verbalSentence(problemArgs(w, i, kind), kind).isEmpty(); },

@@ -158,8 +158,9 @@ constexpr float kLeastTakings = 99.0f;
 CaseOutcome fewestSpectators(const WordArgs& a) {
   const float takings = a[15], seatsA = a[1], seatsB = a[2], priceA = a[3], priceB = a[4];
   if (takings < kLeastTakings) return emptyCase();
-  // Searching the most 甲 tickets gives the fewest people only when 甲 is not the cheaper ticket.
-  if (priceA < priceB) return emptyCase();
+  // Searching the most 甲 tickets gives the fewest people only when 甲 is the dearer ticket; at
+  // one price for both every mix has as many people, and there is no fewest to find.
+  if (priceA <= priceB) return emptyCase();
   // Counts and remainders are whole-number arithmetic; a price or sum with a fraction has none,
   // and a theatre has whole seats.
   if (!isWhole(takings) || !isWhole(priceA) || !isWhole(priceB) || priceA < 1 || priceB < 1 || takings < 0)
@@ -189,7 +190,8 @@ CaseOutcome fewestSpectators(const WordArgs& a) {
 // Kind 83: the most packages, as many of the cheaper package 乙 as fit.
 CaseOutcome mostPackages(const WordArgs& a) {
   const float takings = a[15], priceA = a[1], priceB = a[2];
-  if (takings < kLeastTakings || priceB > priceA) return emptyCase();
+  // At one price for both packages every sale of these takings has as many packages: no most.
+  if (takings < kLeastTakings || priceB >= priceA) return emptyCase();
   if (!isWhole(takings) || !isWhole(priceA) || !isWhole(priceB) || priceA < 1 || priceB < 1 || takings < 0)
     return emptyCase();
   const long long t = whole(takings), pa = whole(priceA), pb = whole(priceB);
@@ -207,6 +209,26 @@ CaseOutcome mostPackages(const WordArgs& a) {
 }
 
 }  // namespace
+
+bool countsOnlyKind(int kind) { return (kind >= 15 && kind <= 28) || kind == 81 || kind == 85 || kind == 86; }
+
+WordArgs statedArgs(const WordArgs& a, const BuilderMode& mode) {
+  if (mode.whole || !countsOnlyKind(a.kind())) return a;
+  WordArgs s = a;
+  const auto tenfold = [](float v) { return static_cast<float>(std::llround(static_cast<double>(v) * 10)); };
+  const float x = tenfold(a[1]), y = tenfold(a[2]), c = a[3], d = a[4];
+  s[1] = x;
+  s[2] = y;
+  s[5] = x * c;
+  s[6] = y * d;
+  s[7] = x + y;
+  s[8] = std::fabs(x - y);
+  s[9] = c * (x + y);
+  s[10] = c * std::fabs(x - y);
+  s[12] = x * d;
+  s[13] = x * c * d;
+  return s;
+}
 
 QString wordSentence(const WordArgs& a, bool paperCopy) {
   const int kind = a.kind();

@@ -76,6 +76,16 @@ float slotExpression(const QString& expr, const WordArgs& a);
 // Faults met by expandTemplate and slotExpression since the program started.
 int& templateFaultCount();
 
+// The kinds whose quantities are all counts of things (machine parts, pictures) and days: kinds 15
+// to 28, 81, 85 and 86.  A count is whole in every number mode, so in decimal mode such a kind
+// takes the whole numbers its draw scaled to tenths (74 for 7.4, as whole-number mode draws it)
+// and is worked as whole-number mode works it.
+bool countsOnlyKind(int kind);
+// The numbers kind a.kind() states in `mode`: for a counts-only kind in decimal mode, w1 and w2
+// ten times over and the sums and products of slots 5 to 10, 12 and 13 made from them again;
+// otherwise `a` as drawn.
+WordArgs statedArgs(const WordArgs& a, const BuilderMode& mode);
+
 // Word-problem kinds 1..88.  `paperCopy` selects the test-paper window's wording of kind 51.
 QString wordSentence(const WordArgs& a, bool paperCopy = false);
 CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode);

@@ -114,7 +114,14 @@ const std::array<Row, 23> kRows{{
                cat({x.text(), L(u" * "), num(z), x.text(), L(u" - "), w})};
      }},
     {97, [](Draws& d) -> ItemTexts {
-       const Three t = drawThree(d);
+       // The third multiplier 100 - b - c is a positive whole number: b and c are drawn again
+       // until they leave one (no "×-6", no "×0" on a pupil's sheet).
+       Three t;
+       if (!redrawUntil([&] {
+             t = drawThree(d);
+             return t.b + t.c < 100;
+           }))
+         t.c = 99 - t.b;
        return threeProducts(t, t.b, L(u" + "), t.c, L(u" + "), 100 - t.b - t.c);
      }},
     {98, [](Draws& d) -> ItemTexts {
@@ -158,7 +165,9 @@ const std::array<Row, 23> kRows{{
     {86, [](Draws& d) -> ItemTexts {
        const Dec x = d.scaled(89, 11, 1);
        const Dec y = d.scaled(89, 11, 1);
-       const long long c = d(9, 1);
+       // c·x·y ÷ y − x·y ÷ y is (c − 1)·x: c = 1 would give 0, and is drawn again.
+       long long c = 1;
+       if (!redrawUntil([&] { return (c = d(9, 1)) > 1; })) c = 2;
        const Dec p = x * y;
        const QString pText = d.whole ? p.text() : p.fixed(2);
        const QString q = (p * Dec(c)).text();

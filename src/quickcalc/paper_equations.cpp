@@ -81,16 +81,22 @@ std::optional<ItemTexts> difference(Draws& d, int item) {
   return ItemTexts{cat({A, L(u"X="), C, L(u"＋"), B, L(u"X")}), expr};
 }
 
-// Items 77 and 78: B, A, C with C >= A; X = (C - A)*B.
-ItemTexts quotientPlus(Draws& d, int item) {
-  const Dec b = operand(d);
-  Dec a = operand(d);
-  Dec c = operand(d);
+// Items 77 and 78: B, A, C with C > A; X = (C - A)*B.  Equal A and C would make X 0
+// ("19＋X÷18=19"): all three are drawn again.
+std::optional<ItemTexts> quotientPlus(Draws& d, int item) {
+  Dec b, a, c;
+  const bool ok = redrawUntil([&] {
+    b = operand(d);
+    a = operand(d);
+    c = operand(d);
+    return !(a == c);
+  });
+  if (!ok) return std::nullopt;
   if (c < a) std::swap(a, c);
   const QString A = a.text(), B = b.text(), C = c.text();
   const QString expr = cat({L(u"("), C, L(u"-"), A, L(u")*"), B});
-  if (item == 77) return {cat({A, L(u"＋X÷"), B, L(u"="), C}), expr};
-  return {cat({C, L(u"－X÷"), B, L(u"="), A}), expr};
+  if (item == 77) return ItemTexts{cat({A, L(u"＋X÷"), B, L(u"="), C}), expr};
+  return ItemTexts{cat({C, L(u"－X÷"), B, L(u"="), A}), expr};
 }
 
 ItemTexts item79(Draws& d) {

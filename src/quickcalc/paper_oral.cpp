@@ -63,7 +63,10 @@ ItemTexts paperOral(int k, Draws& d) {
   if (k < 1 || k > 20) return {};
   const OralRow& row = kOral[static_cast<size_t>(k - 1)];
   const long long d1 = d(9, 1);
-  const long long d2 = d(9, 1);
+  long long d2 = d(9, 1);
+  // Two equal operands of a subtraction at one scale ("10－10", "0.7－0.7") leave 0: the second
+  // is drawn again.
+  if (row.largerFirst && d2 == d1 && !redrawUntil([&] { return (d2 = d(9, 1)) != d1; })) d2 = d1 % 9 + 1;
   Dec left = scaledDigit(d1, d.whole ? row.wholeLeft : row.decimalLeft);
   Dec right = scaledDigit(d2, d.whole ? row.wholeRight : row.decimalRight);
   QString leftText;

@@ -114,8 +114,8 @@ TEST_F(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   // Box 10 stands in the lowest row of the right column, box 19 in its top row.
   EXPECT_GT(child<QWidget>(exam, QStringLiteral("q10"))->y(), child<QWidget>(exam, QStringLiteral("q19"))->y());
 
-  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[1].text());
-  child<QLineEdit>(exam, QStringLiteral("l1"))->setText(state.itemState.items.value[2].text());
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.key.items[1]);
+  child<QLineEdit>(exam, QStringLiteral("l1"))->setText(state.key.items[2]);
   for (int k = 2; k <= 5; ++k) press(exam, QStringLiteral("Com%1").arg(k));
   EXPECT_FALSE(child<QWidget>(exam, QStringLiteral("l10"))->isVisible());
   EXPECT_TRUE(child<QWidget>(exam, QStringLiteral("l9"))->isVisible());
@@ -123,7 +123,7 @@ TEST_F(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   press(exam, QStringLiteral("Com6"));
   EXPECT_EQ(child<QWidget>(exam, QStringLiteral("q0"))->width(), 2 * narrow);
   EXPECT_TRUE(child<QPlainTextEdit>(exam, QStringLiteral("q9"))->toPlainText().startsWith(QStringLiteral("10、")));
-  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[0].text());
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.key.wordProblems[0]);
   press(exam, QStringLiteral("Com7"));
 
   auto* grid = child<QTableView>(exam, QStringLiteral("DataGrid1"));
@@ -157,7 +157,7 @@ TEST_F(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   press(exam, QStringLiteral("Command1"));
   press(exam, QStringLiteral("Com1"));
   press(exam, QStringLiteral("Com2"));
-  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.itemState.items.value[21].text());
+  child<QLineEdit>(exam, QStringLiteral("l0"))->setText(state.key.items[21]);
   clock.now += 6000 * 1000;
   QElapsedTimer waited;
   waited.start();

@@ -192,17 +192,22 @@ TEST(CongruenceExercises, SystemModuliAreMadeCoprime) {
   m[4] = 10, m[9] = 19, m[14] = 13;
   m[5] = 16, m[10] = 17, m[15] = 19;
   pushSystems(r.rnd, e, m);
+  // A modulus of 1 ("x≡0 (mod 1)") is no congruence to set: all fifteen are drawn again, here
+  // with 19 in place of the second 12.
+  m[7] = 19;
+  pushSystems(r.rnd, e, m);
   r.dlg.okAnswers = {true};
   mwxe_Click(r.w, r.ports);
+  EXPECT_EQ(r.rnd.pending(), 0u);
   const auto c = parseSystems(r.w.docText);
   ASSERT_EQ(c.size(), 16u);
   EXPECT_EQ(c[1].m, 2);
   EXPECT_EQ(c[6].m, 9);
   EXPECT_EQ(c[1].e, 1);
   EXPECT_EQ(c[2].m, 12);
-  EXPECT_EQ(c[7].m, 1);
-  EXPECT_EQ(c[7].e, 0);
-  EXPECT_TRUE(r.w.docText.contains(QStringLiteral("x≡0 (mod 1)") + blanks(15)));
+  EXPECT_EQ(c[7].m, 19);
+  EXPECT_EQ(c[7].e, 5);
+  EXPECT_FALSE(r.w.docText.contains(QStringLiteral("(mod 1)")));
   EXPECT_TRUE(r.w.docText.contains(QStringLiteral("解：x=5+234k(k为自然数) ")));
 }
 
@@ -210,12 +215,15 @@ TEST(CongruenceExercises, SystemModuliAreMadeCoprime) {
 // system with the product of the moduli as step.
 TEST(CongruenceExercises, SystemAnswersSolveTheirSystems) {
   const QRegularExpression answer(QStringLiteral("解：x=(\\d+)\\+(\\d+)k\\(k为自然数\\) "));
-  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+  int modulusOne = 0;
+  for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
     Section r(seed);
     r.dlg.okAnswers = {true};
     mwxe_Click(r.w, r.ports);
     const auto c = parseSystems(r.w.docText);
     ASSERT_EQ(c.size(), 16u);
+    // Every x solves "x≡0 (mod 1)": no such congruence is set.
+    for (std::size_t i = 1; i < c.size(); ++i) modulusOne += c[i].m == 1 ? 1 : 0;
     int k = 1;
     for (auto it = answer.globalMatch(r.w.docText); it.hasNext(); ++k) {
       const auto m = it.next();
@@ -230,4 +238,5 @@ TEST(CongruenceExercises, SystemAnswersSolveTheirSystems) {
     }
     EXPECT_EQ(k, 6);
   }
+  EXPECT_EQ(modulusOne, 0);
 }

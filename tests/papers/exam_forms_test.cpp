@@ -52,16 +52,20 @@ public:
   QString equationAnswer(const QString& value) {
     QString typed = anyWidth(value);
     if (coin()) typed = pick<char16_t>({u'X', u'x', u'Ｘ', u'ｘ'}) + blanks() + pick<char16_t>({u'=', u'＝'}) + blanks() + typed;
+    if (coin()) typed += blanks() + QStringLiteral("。");
     return blanks() + typed + blanks();
   }
 
   // A section-六 answer as a pupil may write the stored one: the full stop left out or not, a
-  // blank between a number and its unit dropped.
+  // blank between a number and its unit dropped, or one put there.
   QString wordAnswer(const QString& stored) {
     QString t;
     for (qsizetype i = 0; i < stored.size(); ++i) {
       const bool unitBlank = stored[i] == u' ' && i > 0 && stored[i - 1].isDigit();
       if (!(unitBlank && coin())) t += stored[i];
+      const bool unitFollows = stored[i].isDigit() && i + 1 < stored.size() && stored[i + 1].unicode() > 0x2000 &&
+                               !QStringLiteral("，。：％").contains(stored[i + 1]);
+      if (unitFollows && coin()) t += pick<char16_t>({u' ', u'\u3000'});
     }
     if (t.endsWith(u'。') && coin()) t.chop(1);
     return blanks() + anyWidth(t) + blanks();
@@ -95,7 +99,7 @@ TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
     for (int k = 2; k <= 4; ++k) r.press(k);
     ASSERT_EQ(r.w.section(), 4);
     for (int i = 0; i < 20; ++i) {
-      const QString value = r.expected(61 + i).text();
+      const QString value = r.expected(61 + i);
       ASSERT_FALSE(value.isEmpty());
       r.w.screen.answer[static_cast<std::size_t>(i)] = forms.equationAnswer(value);
       const int bar = static_cast<int>(value.indexOf(u'/'));

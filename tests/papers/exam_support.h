@@ -94,7 +94,9 @@ struct ExamRig {
     clock.now = ms;
     w.tick(ports);
   }
-  const ItemValue& expected(int k) const { return w.itemState.items.value[static_cast<std::size_t>(k)]; }
+  // The expected answer of item k (1 .. 100) of sections 一 to 五, and of problem i + 1 of section 六.
+  const QString& expected(int k) const { return w.key.items[static_cast<std::size_t>(k)]; }
+  const QString& wordExpected(int i) const { return w.key.wordProblems[static_cast<std::size_t>(i)]; }
 };
 
 }  // namespace kv::test

@@ -58,9 +58,9 @@ TEST(ExamOpening, BuildsEveryItemOnceAndEachExpectedAnswerIsTheItemsExactValue) 
       ASSERT_FALSE(shown.isEmpty()) << k;
       const auto exact = k > 80 ? test::exactValue(s.expr[k]) : k > 60 ? test::exactSolution(shown) : test::exactValue(shown);
       ASSERT_TRUE(exact) << k << " " << shown.toStdString();
-      ASSERT_TRUE(r.expected(k).isText()) << k;
-      const auto typedForm = test::readExact(r.expected(k).text());
-      ASSERT_TRUE(typedForm) << k << " " << r.expected(k).text().toStdString();
+      ASSERT_FALSE(r.expected(k).isEmpty()) << k;
+      const auto typedForm = test::readExact(r.expected(k));
+      ASSERT_TRUE(typedForm) << k << " " << r.expected(k).toStdString();
       EXPECT_EQ(*typedForm, *exact) << k << " " << shown.toStdString();
     }
     // Items by number, not in the drawn order.
@@ -86,7 +86,7 @@ void expectTenBankProblems(ExamRig& r) {
     ASSERT_TRUE(n >= 1 && n <= kBankSize);
     drawn.insert(n);
     EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
-    EXPECT_EQ(r.expected(i).text(), bankAnswerText(n));
+    EXPECT_EQ(r.wordExpected(i), bankAnswerText(n));
   }
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_EQ(r.w.drawnProblems[10], 0);
@@ -118,10 +118,10 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   // Section 一: seven right, one with a blank before it and one with a blank after it (both
   // count), one wrong form of a whole number.
   std::vector<QString> a(20);
-  for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
-  a[7] = QStringLiteral(" ") + r.expected(8).text();
-  a[8] = r.expected(9).text() + QStringLiteral(" ");
-  a[9] = r.expected(10).text() + QStringLiteral("/1");
+  for (int i = 0; i < 7; ++i) a[static_cast<std::size_t>(i)] = r.expected(i + 1);
+  a[7] = QStringLiteral(" ") + r.expected(8);
+  a[8] = r.expected(9) + QStringLiteral(" ");
+  a[9] = r.expected(10) + QStringLiteral("/1");
   typeAnswers(r, a);
   r.press(3);  // not open: nothing happens
   EXPECT_EQ(r.w.section(), 1);
@@ -141,7 +141,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.w.screen.heading, QStringLiteral("三、脱式计算下面各题（20%）："));
 
   // Section 三: all twenty.
-  for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = r.expected(41 + i).text();
+  for (int i = 0; i < 20; ++i) a[static_cast<std::size_t>(i)] = r.expected(41 + i);
   typeAnswers(r, a);
   r.press(4);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 3, 20, std::nullopt}));
@@ -150,9 +150,9 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
 
   // Section 四: the last box, and two more with "X=" or "x=" before the value.
   a.assign(20, QString());
-  a[19] = r.expected(80).text();
-  a[0] = QStringLiteral("X=") + r.expected(61).text();
-  a[1] = QStringLiteral("x=") + r.expected(62).text();
+  a[19] = r.expected(80);
+  a[0] = QStringLiteral("X=") + r.expected(61);
+  a[1] = QStringLiteral("x=") + r.expected(62);
   typeAnswers(r, a);
   r.press(5);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 4, 3, std::nullopt}));
@@ -165,7 +165,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
 
   // Section 五: the ten visible boxes right.
   a.assign(20, QString());
-  for (int i = 0; i < 10; ++i) a[static_cast<std::size_t>(i)] = r.expected(81 + i).text();
+  for (int i = 0; i < 10; ++i) a[static_cast<std::size_t>(i)] = r.expected(81 + i);
   typeAnswers(r, a);
   r.press(6);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 10, std::nullopt}));
@@ -179,7 +179,7 @@ TEST(ExamRun, EverySectionIsMarkedWhenTheNextOpensAndTheHandInStoresSixAndTheTot
   EXPECT_EQ(r.w.examTotal, 9 + 0 + 20 + 3 + 10);
 
   a.assign(20, QString());
-  a[0] = r.expected(0).text();  // the answer as the bank writes it
+  a[0] = r.wordExpected(0);  // the answer as the bank writes it
   a[1] = QStringLiteral("。");  // no number: nothing
   a[2] = QString();
   a[3] = QStringLiteral("30+10");
@@ -214,15 +214,15 @@ TEST(ExamMarking, AnAnswerThatCouldNotBeWorkedOutIsNeverMatchedByAnEmptyBox) {
   r.registerAs(QStringLiteral("甲"));
   r.press(1);
   // As an item whose expression cannot be evaluated leaves it.
-  r.w.itemState.items.value[3] = ItemValue();
-  r.w.itemState.items.value[4] = QString();
+  r.w.key.items[3] = QString();
+  r.w.key.items[4] = QString();
   r.press(2);
   EXPECT_EQ(r.results.stores.back().count, 0);
   // Section 五's hidden boxes 10..19 earn nothing either.
   r.press(3);
   r.press(4);
   r.press(5);
-  for (int k = 81; k <= 100; ++k) r.w.itemState.items.value[static_cast<std::size_t>(k)] = ItemValue();
+  for (int k = 81; k <= 100; ++k) r.w.key.items[static_cast<std::size_t>(k)] = QString();
   r.press(6);
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 0, std::nullopt}));
 }
@@ -280,6 +280,19 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"7/12", u"X=", false},
       {4, u"7/12", u"7/12X=", false},
       {1, u"7/12", u"   ", false},
+      // A full stop after the answer ends the sentence, in every section.
+      {1, u"7/12", u"7/12。", true},
+      {2, u"2", u"２。", true},
+      {3, u"7/12", u"7/12 。", true},
+      {4, u"7/12", u"X＝7/12。", true},
+      {4, u"7/12", u"x = ７／１２。", true},
+      {5, u"7/12", u"7/12。", true},
+      {1, u"7/12", u"7/12。。", false},
+      {1, u"7/12", u"。7/12", false},
+      {1, u"7/12", u"14/24。", false},
+      {4, u"7/12", u"X＝5/12。", false},
+      {4, u"7", u"X=7/1。", false},
+      {1, u"7/12", u"。", false},
   };
   for (const Case& c : cases) {
     ExamRig r;
@@ -287,8 +300,7 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
     r.press(1);
     for (int s = 1; s < c.section; ++s) r.press(s + 1);
     ASSERT_EQ(r.w.section(), c.section);
-    r.w.itemState.items.value[static_cast<std::size_t>(paperSection(c.section).firstItem)] =
-        QString::fromUtf16(c.expected);
+    r.w.key.items[static_cast<std::size_t>(paperSection(c.section).firstItem)] = QString::fromUtf16(c.expected);
     r.w.screen.answer.fill(QString());
     r.w.screen.answer[0] = QString::fromUtf16(c.typed);
     r.press(c.section + 1);
@@ -306,7 +318,7 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
   const Case cases[] = {
       {"40米。", "40米。", true},     {"40米", "40米。", true},        {"40", "40米。", true},
       {"0米", "40米。", false},       {"。", "40米。", false},         {"米", "40米。", false},
-      {"米。", "40米。", false},      {"", "40米。", false},           {"40 米", "40米。", false},
+      {"米。", "40米。", false},      {"", "40米。", false},
       {"30+10", "40米。", false},     {"40米。。", "40米。", true},
       {"28万元。", "28万元", true},   {"28万元", "28万元", true},      {"42,63人", "42,63人。", true},
       {"400个。能完成。", "400个。能完成。", true},                    {"40米。", "", false},
@@ -325,7 +337,7 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {" 3/8 ", "3/8。", true},               {"１２０人", "男生120人，女生32人。", true},
       {"０米", "40米。", false},              {" ０米 ", "40米。", false},
       {"２０", "男生120人，女生32人。", false}, {"３", "3/8。", false},
-      {"４０ 米", "40米。", false},           {" 。 ", "40米。", false},
+      {" 。 ", "40米。", false},
       {"  ", "40米。", false},                {"X=40米", "40米。", false},
       {"３０+１０", "40米。", false},
       // the signs in either width or form: per cent, the colon of a ratio, the comma
@@ -348,10 +360,30 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"0.2", "20%。", false},                {"1/5", "20%。", false},
       {"8,12,21吨", "8，12，20吨。", false},  {"2,20吨", "8，12，20吨。", false},
       {"68米", "460，532，368 米。", false},  {"369米", "460，532，368 米。", false},
-      {"40 米", "40米。", false},             {"6:5", "6/5。", false},
+      {"6:5", "6/5。", false},
       {"6/16", "3/8。", false},              {"0.375", "3/8。", false},
       {"7/1", "7米。", false},                {"7/1米", "7米。", false},
       {"18/8", "9/8，15/8吨。", false},        {"9/8,15/8吨", "9/8，15/8吨。", true},
+      // a blank between a number and its unit that the stored answer does not have
+      {"40 米", "40米。", true},              {"４０ 米", "40米。", true},
+      {"40　米。", "40米。", true},        {"4.5 小时", "60千米，4.5小时。", true},
+      {"60 千米，4.5 小时", "60千米，4.5小时。", true}, {"28 万元", "28万元", true},
+      {"37.68 升", "37.68升。", true},        {"20 %", "20%。", true},
+      {"20 ％", "20%。", true},
+      // ... and its wrong neighbours: another value, another unit, a number cut by a blank
+      {"41 米", "40米。", false},             {"0 米", "40米。", false},
+      {"40 厘米", "40米。", false},           {"4 0米", "40米。", false},
+      {"4.6 小时", "60千米，4.5小时。", false}, {"5 小时", "60千米，4.5小时。", false},
+      {"2 8万元", "28万元", false},           {"37.6 升", "37.68升。", false},
+      {"68 升", "37.68升。", false},          {"0 %", "20%。", false},
+      // the unit after each number of a list
+      {"42人，63人", "42,63人。", true},      {"42人,63人。", "42,63人。", true},
+      {"42 人，63 人", "42,63人。", true},    {"8吨，12吨，20吨", "8，12，20吨。", true},
+      {"460米，532米，368米", "460，532，368 米。", true},
+      {"9/8吨，15/8吨", "9/8，15/8吨。", true},
+      {"63人，42人", "42,63人。", false},     {"42人，36人", "42,63人。", false},
+      {"42人，63米", "42,63人。", false},     {"2人，63人", "42,63人。", false},
+      {"8吨，12吨，21吨", "8，12，20吨。", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
@@ -434,8 +466,8 @@ TEST(ExamCountdown, AHandInBeforeSectionSixMarksTheShownSectionByItsOwnRule) {
     for (int k = 2; k <= shown; ++k) r.press(k);
     ASSERT_EQ(r.w.section(), shown);
     const int first = 20 * (shown - 1) + 1;
-    r.w.screen.answer[0] = r.expected(first).text();
-    r.w.screen.answer[1] = r.expected(first + 1).text();
+    r.w.screen.answer[0] = r.expected(first);
+    r.w.screen.answer[1] = r.expected(first + 1);
     r.w.screen.answer[2] = QStringLiteral("。");
     r.at(600'000);
     ASSERT_EQ(r.w.session(), ExamSession::HandedIn) << shown;
@@ -453,7 +485,7 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   ExamRig r;
   r.registerAs(QStringLiteral("己"));
   r.press(1);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.press(2);
   EXPECT_EQ(r.w.examTotal, 20);
   const std::size_t stored = r.results.stores.size();
@@ -469,7 +501,7 @@ TEST(ExamAbandoned, ClosingStopsTheCountdownWritesNothingMoreAndTheNextExamStart
   r.w.screen.duration = QStringLiteral("00:00:01");
   r.clock.now = 200'000'000;
   r.press(1);
-  r.w.screen.answer[0] = r.expected(1).text();
+  r.w.screen.answer[0] = r.expected(1);
   r.at(200'001'000);
   EXPECT_EQ(r.results.stores.back(), (Store{43, 1, 1, 1}));
 }
@@ -537,7 +569,7 @@ TEST(ExamNextPupil, AnEmptyNameBoxLockedFromRegistrationAndTheLengthKept) {
   EXPECT_FALSE(r.w.screen.nameEditable);
   r.w.screen.name = QStringLiteral("乙");
   r.press(1);
-  r.w.screen.answer[0] = r.expected(1).text();
+  r.w.screen.answer[0] = r.expected(1);
   r.press(2);
   for (int k = 3; k <= 7; ++k) r.press(k);
   ASSERT_EQ(r.w.session(), ExamSession::HandedIn);

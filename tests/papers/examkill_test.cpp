@@ -53,12 +53,12 @@ void sitUpToHandIn(test::ExamRig& r, GatedResults& gate, ExamPorts& ports, const
   r.w.screen.name = round.name;
   r.w.register_(ports);
   r.w.press(1, ports);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.w.press(2, ports);
   r.w.press(3, ports);
   gate.open = false;
   for (int k = 4; k <= 6; ++k) r.w.press(k, ports);
-  r.w.screen.answer[0] = r.expected(0).text();
+  r.w.screen.answer[0] = r.wordExpected(0);
   gate.open = true;
 }
 

@@ -141,12 +141,12 @@ TEST_F(ResultsFile, AWholeExamFillsThePupilsRowEvenWhenAnotherRowWasAddedLater) 
   r.w.register_(ports);
   ASSERT_TRUE(r.w.row());
   r.w.press(1, ports);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.w.press(2, ports);
   // Another program adds a row: the pupil's row is no longer the last one.
   outside(QStringLiteral("INSERT INTO 学生考试表 (姓名) VALUES ('别人')"));
   for (int k = 3; k <= 6; ++k) r.w.press(k, ports);
-  r.w.screen.answer[0] = r.expected(0).text();
+  r.w.screen.answer[0] = r.wordExpected(0);
   r.w.press(7, ports);
   EXPECT_TRUE(r.dlg.messages.isEmpty()) << r.dlg.messages.join(' ').toStdString();
 
@@ -170,9 +170,9 @@ void sitExamUpToHandIn(test::ExamRig& r, ExamPorts& ports, const QString& name) 
   r.w.screen.name = name;
   r.w.register_(ports);
   r.w.press(1, ports);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   for (int k = 2; k <= 6; ++k) r.w.press(k, ports);
-  r.w.screen.answer[0] = r.expected(0).text();
+  r.w.screen.answer[0] = r.wordExpected(0);
 }
 
 QString countsLine(const QString& name) {
@@ -219,7 +219,7 @@ TEST(ExamHandInRefused, WhatWasLeftGoesInAtTheNextRegistrationAndRefusedSections
   r.results.failAppend = true;
   r.registerAs(QStringLiteral("甲"));
   r.press(1);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.press(2);
   EXPECT_TRUE(r.results.appended.isEmpty());
   // The file takes writes again: the row is added once, then section 一 and 二 in their order.
@@ -265,7 +265,7 @@ TEST(ExamHandInRefused, TheNextPupilsExamAndAClosedExamKeepTheUnsavedInSightUnti
   r.results.failAppend = true;
   r.registerAs(QStringLiteral("乙"));
   r.press(1);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.press(2);
   r.w.retryUnsaved(r.ports);  // the window's timer, during 乙's exam
   EXPECT_EQ(r.w.screen.unsaved, first);
@@ -452,7 +452,7 @@ TEST_F(ResultsFile, ARowDeletedDuringTheExamIsWrittenAgainWholeInANewRow) {
   r.w.screen.name = QStringLiteral("周九");
   r.w.register_(ports);
   r.w.press(1, ports);
-  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1).text();
+  for (int i = 0; i < 20; ++i) r.w.screen.answer[static_cast<std::size_t>(i)] = r.expected(i + 1);
   r.w.press(2, ports);
   outside(QStringLiteral("DELETE FROM 学生考试表"));
   r.w.press(3, ports);

@@ -172,7 +172,7 @@ TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStores
     view.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     for (int k = 1; k <= 6; ++k) view.findChild<QPushButton*>(QStringLiteral("Com%1").arg(k))->click();
     ASSERT_EQ(state.section(), 6);
-    view.findChild<QLineEdit*>(QStringLiteral("l0"))->setText(state.itemState.items.value[0].text());
+    view.findChild<QLineEdit*>(QStringLiteral("l0"))->setText(state.key.wordProblems[0]);
 
     // Another program holds the write lock at the hand-in and lets go a while later.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));

@@ -112,6 +112,8 @@ void checkWholeKey(const QString& key, NumberMode mode, WholeCounts& counts) {
       const QString sign = QString(equation ? "  X" : "") + (isExact ? "=" : "≈");
       EXPECT_EQ(l.sign, sign) << l.formula.toStdString() << l.sign.toStdString() << l.value.toStdString();
       EXPECT_EQ(l.value.toStdString(), decimalText(rounded, decimals)) << l.formula.toStdString();
+      // No item whose answer or unknown is 0 ("10－10", "(47+13-60)÷54", "19＋X÷18=19").
+      EXPECT_NE(*exact, 0) << "an answer of 0: " << l.formula.toStdString();
       if (section == 3) {
         const auto steps = exactSteps(l.formula);
         ASSERT_TRUE(steps) << l.formula.toStdString();

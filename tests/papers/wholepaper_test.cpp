@@ -215,7 +215,8 @@ TEST(WholePaperSectionThree, AcceptanceTable) {
       {"(4.5+2.3-1.7)/1.2", NumberMode::Other, true},
       {"(12-(45+23))+17", NumberMode::Whole, false},      // -39
       {"(1.2-(4.5+2.3))+5", NumberMode::Decimal, false},  // -0.6
-      {"(50-(30-20))-40", NumberMode::Whole, true},       // 0 stands
+      {"(50-(30-20))-40", NumberMode::Whole, false},      // an answer of 0
+      {"(47+13-60)/54", NumberMode::Whole, false},
       {"(45/(23-23))+17", NumberMode::Decimal, false},    // a zero divisor
       {"15/11*11*10", NumberMode::Whole, false},          // 150, through 15/11
       {"15/11*11*10", NumberMode::Decimal, true},
@@ -263,10 +264,11 @@ TEST(WholePaperSectionThree, ScriptedAttemptsAreAcceptedOrDrawnAgain) {
       {NumberMode::Whole, 45, 23, 17, 12, {{41, 1, 2, 4}, {41, 1, 1, 3}}, "45+23+17×12"},
       // The same operands as tenths: 4.25 stands in decimal mode.
       {NumberMode::Decimal, 45, 23, 17, 12, {{41, 1, 2, 4}}, "(4.5+2.3-1.7)÷1.2"},
-      // [12-(45+23)]+17 is negative; [45÷(23-23)]+17 divides by zero; [50-(30-20)]-40 is 0 and stands.
+      // [12-(45+23)]+17 is negative; [45÷(23-23)]+17 divides by zero; [50-(30-20)]-40 is 0 and is
+      // drawn again.
       {NumberMode::Whole, 12, 45, 23, 17, {{41, 2, 1, 1}, {41, 1, 1, 3}}, "12+45+23×17"},
       {NumberMode::Whole, 45, 23, 23, 17, {{41, 4, 2, 1}, {41, 4, 2, 2}, {41, 1, 1, 1}}, "[45+(23+23)]+17"},
-      {NumberMode::Whole, 50, 30, 20, 40, {{41, 2, 2, 2}}, "[50-(30-20)]-40"},
+      {NumberMode::Whole, 50, 30, 20, 40, {{41, 2, 2, 2}, {41, 1, 2, 2}}, "[50+(30-20)]-40"},
       // 45-78+34×67 ends at 2245 but passes through 45-78; [80×(33÷10)]+67 through 3.3.
       {NumberMode::Whole, 45, 78, 34, 67, {{41, 2, 1, 3}, {41, 1, 1, 3}}, "45+78+34×67"},
       {NumberMode::Whole, 80, 33, 10, 67, {{41, 3, 4, 1}, {41, 3, 3, 1}}, "[80×(33×10)]+67"},

@@ -319,6 +319,11 @@ void checkExactTail(const Part& last, int kind, bool keepSign, const std::string
       << where << " kind " << kind << ": " << last.formula.toStdString() << " " << last.result.toStdString();
 }
 
+// The numbers problem i states as kind k: whole for a kind of counts alone in either mode.
+WordArgs statedIn(const 自动出题& w, int i, int k, bool decimal) {
+  return statedArgs(problemArgs(w, i, k), decimal ? BuilderMode::decimals() : BuilderMode::wholeNumbers());
+}
+
 void checkSection(const 自动出题& w, const Command& c, const std::string& where, bool decimal) {
   const QStringList lines = w.docText.split(CR);
   ASSERT_GE(lines.size(), 2 * c.problems + 3) << where;
@@ -331,7 +336,7 @@ void checkSection(const 自动出题& w, const Command& c, const std::string& wh
     EXPECT_FALSE(sentence.contains(QRegularExpression(QStringLiteral("-\\d")))) << where << " " << sentence.toStdString();
     int kind = 0;
     for (int k = c.first; k <= c.last && !kind; ++k) {
-      const WordArgs a = problemArgs(w, i, k);
+      const WordArgs a = c.verbal ? problemArgs(w, i, k) : statedIn(w, i, k, decimal);
       if ((c.verbal ? verbalSentence(a, k) : wordSentence(a)) == sentence) kind = k;
     }
     ASSERT_NE(kind, 0) << where << " " << sentence.toStdString();
@@ -356,7 +361,7 @@ void checkSection(const 自动出题& w, const Command& c, const std::string& wh
     if (!c.verbal) {
       // Problems that can happen: a clock time of the day, whole seats that hold the tickets sold,
       // work left to do.
-      const WordArgs a = problemArgs(w, i, kind);
+      const WordArgs a = statedIn(w, i, kind, decimal);
       if (kind == 87) {
         EXPECT_LE(a[4], 23) << where << " " << line.toStdString();
       }

@@ -157,7 +157,7 @@ TEST(SolutionLinesExact, PaperBuildersEveryKind) {
       // The hard draw (slots 1 to 12 and 15) only ever meets the hard kinds.
       for (const auto& [i, first] : {std::pair{1, 1}, std::pair{2, 81}})
         for (int kind = first; kind <= 88; ++kind) {
-          const WordArgs a = problemArgs(w, i, kind);
+          const WordArgs a = statedArgs(problemArgs(w, i, kind), BuilderMode::of(mode));
           const QString line = paper::fiqe(s, a, mode);
           if (!line.isEmpty())
             tally.check(line, !whole, wordSentence(a, true).contains(QStringLiteral("大约")));

@@ -214,9 +214,10 @@ TEST(WordCases, EstimatesInDecimalModeAreWholeDays) {
 }
 
 TEST(WordCases, HardKindsInDecimalMode) {
-  // The first part shows the shared product with two decimals.
-  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 81}, {1, 2.5f}, {2, 2.7f}, {3, 10}, {9, 52}, {12, 10}})),
-            QStringLiteral("10×(2.5+2.7)=52.00    (62-52.00)÷2.5=4"));
+  // Pictures are counted: kind 81 states whole numbers in decimal mode too and is worked as
+  // whole-number mode works it, its first part without two decimals.
+  EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 81}, {1, 25}, {2, 27}, {3, 10}, {9, 520}, {12, 100}})),
+            QStringLiteral("10×(25+27)=520    (620-520)÷25=4"));
   // Counts need whole prices and takings.
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 83}, {1, 4.5f}, {2, 3.2f}, {15, 500}})), QString());
   EXPECT_EQ(solutionIn(kDecimal, withSlots({{11, 82}, {1, 4.7f}, {3, 20}, {4, 10}, {15, 1250}})), QString());
@@ -238,7 +239,7 @@ TEST(WordCases, DecimalTailJudgesTheExactValue) {
       {withSlots({{11, 56}, {1, 65.2f}, {2, 70.5f}, {3, 7}, {4, 4}}), u"[65.2×(7+4)-493.5]÷4≈55.93"},
       // Two-part lines: the first answer from the exact value too.
       {withSlots({{11, 13}, {1, 3.3f}, {2, 4.1f}, {7, 7.4f}, {9, 51.8f}}), u"51.8 ÷(3.3+4.1)×3.3=23.10    51.8 ÷(3.3+4.1)×4.1=28.7"},
-      {withSlots({{11, 81}, {1, 2.3f}, {2, 4.6f}, {3, 7}, {9, 48.3f}, {12, 11.5f}}), u"7×(2.3+4.6)=48.30    (59.8-48.30)÷2.3=5"},
+      {withSlots({{11, 41}, {1, 2.3f}, {2, 4.6f}, {7, 6.9f}, {9, 48.3f}}), u"48.3 ÷(2.3+4.6)×2.3=16.10    48.3 ÷(2.3+4.6)×4.6=32.2"},
       {withSlots({{11, 75}, {1, 2.7f}, {3, 9}, {5, 24.3f}}), u"24.3÷(8+1)=2.70    2.70×8=21.6"},
       // A difference taken as its size.
       {withSlots({{11, 14}, {1, 3.3f}, {2, 4.1f}, {7, 7.4f}, {9, 51.8f}}),

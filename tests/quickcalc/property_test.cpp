@@ -5,7 +5,10 @@
 #include "quickcalc/qc_testing.h"
 #include "quickcalc/tallyvo.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace kv::test {
 namespace {
@@ -73,12 +76,63 @@ TEST(QuickCalcProperty, EveryPaperItemsEvaluableTextIsTheValueOfWhatItShows) {
         // the equations within three).
         const int places = isWhole(mode) ? 0 : k <= 20 ? 5 : k > 60 ? 3 : 6;
         EXPECT_TRUE(terminatesWithin(*fromExpr, places)) << k << " " << shown.toStdString();
-        if (k > 60 && k != 77 && k != 78) {
-          EXPECT_GT(*fromExpr, 0) << k;  // 77 and 78 may give 0
+        if (k > 60) {
+          EXPECT_GT(*fromExpr, 0) << k;
         }
       }
     }
   }
+}
+
+// What a teacher strikes from a sheet or a paper, over thousands of seeded sheets and papers of
+// every mode: a multiplier that is not a positive number ("60 ×-6", "31 ×0") and an answer or an
+// unknown of 0 ("2520 ÷ 40 - 2520 ÷ 40", "10－10", "19＋X÷18=19").  Read by the oracle from the
+// shown text alone.
+TEST(QuickCalcStrikes, NoMultiplierBelowOneAndNoAnswerOfZero) {
+  constexpr int kSheets = 2000;
+  static const QRegularExpression badMultiplier(QStringLiteral("×\\s*(?:-|0(?![.\\d]))"));
+  std::map<std::string, long long> faults;
+  std::map<std::string, std::string> example;
+  auto strike = [&](const std::string& what, const QString& shown) {
+    if (faults[what]++ == 0) example[what] = shown.toStdString();
+  };
+  long long items = 0;
+  for (NumberMode mode : {NumberMode::Whole, NumberMode::Decimal, NumberMode::Other}) {
+    EngineRandom rnd(static_cast<std::uint64_t>(mode) + 97);
+    for (int run = 0; run < kSheets; ++run) {
+      for (int k = 1; k <= 100; ++k) {
+        ItemSlots s;
+        ASSERT_TRUE(sheetItem(k, s, rnd, mode));
+        const QString& shown = s.shown[static_cast<std::size_t>(k)];
+        ++items;
+        if (shown.contains(badMultiplier)) strike("速算: a multiplier not above 0", shown);
+        if (const auto v = oracleValue(shown); !v || *v == 0) strike("速算: an answer of 0", shown);
+      }
+      if (mode == NumberMode::Other) continue;
+      for (int k = 1; k <= kPaperItemCount; ++k) {
+        ItemSlots s;
+        ASSERT_TRUE(paperItem(k, s, rnd, mode));
+        const QString& shown = s.shown[static_cast<std::size_t>(k)];
+        ++items;
+        if (shown.contains(badMultiplier)) strike("试卷: a multiplier not above 0", shown);
+        if (const auto v = k > 60 ? oracleSolve(shown) : oracleValue(shown); !v || *v == 0)
+          strike(k > 60 ? "试卷: an unknown of 0" : "试卷: an answer of 0", shown);
+      }
+    }
+  }
+  std::string report;
+  long long total = 0;
+  for (const auto& [what, n] : faults) {
+    total += n;
+    report += what + ": " + std::to_string(n) + ", e.g. " + example[what] + "\n";
+  }
+  EXPECT_EQ(total, 0) << report;
+  EXPECT_EQ(items, 3LL * kSheets * 100 + 2LL * kSheets * kPaperItemCount);
+  // The judge itself.
+  for (const char16_t* struck : {u"60 ×69 + 60 ×37 + 60 ×-6", u"31 ×68 + 31 ×32 + 31 ×0", u"6×-2"})
+    EXPECT_TRUE(QString::fromUtf16(struck).contains(badMultiplier));
+  for (const char16_t* kept : {u"31 ×68 + 31 ×31 + 31 ×1", u"0.5×0.4", u"3 × 0.25", u"2 ×101"})
+    EXPECT_FALSE(QString::fromUtf16(kept).contains(badMultiplier));
 }
 
 TEST(QuickCalcProperty, EquationsSixtySevenToSixtyNineHaveExactSolutionsInDecimalMode) {

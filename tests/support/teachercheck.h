@@ -2,7 +2,8 @@
 // What a teacher strikes from a printed problem and its solution line, judged on the two texts
 // alone: an answer of 0 or below, a number 0 in the sentence or in a formula, "A与B的差" with A
 // not above B, a "…的和，与D的差" whose formula does not end by taking D away, a "大约"
-// answer that is not a whole number, takings of a theatre or of a day's milk sales under 99 yuan,
+// answer that is not a whole number, a count of things (parts, pictures, people, sets…) that is
+// not whole in the sentence or in the answer to its question, takings of a theatre or of a day's milk sales under 99 yuan,
 // and a shop that holds "1倍" of the other.  Each test program hands in its own exact reader of a
 // formula.  Only for tests.
 #include <QRegularExpression>
@@ -63,9 +64,26 @@ inline QStringList teacherFaults(const QString& sentence, const QString& solutio
   static const QRegularExpression takings(QStringLiteral("(?:本场票房收入为|这种牛奶共卖了)(\\d+(?:\\.\\d+)?)元"));
   if (const auto m = takings.match(sentence); m.hasMatch() && *printedNumber(m.captured(1)) < 99)
     faults << QStringLiteral("takings a few tickets make");
+  // "最少/最多" between two prices that are one price: nothing to choose.
+  static const QRegularExpression twoPrices(
+      QStringLiteral("(?:甲票座位\\d+个，|甲包装)(\\d+(?:\\.\\d+)?)元/(?:人|件)，(?:乙票座位\\d+个，|乙包装)(\\d+(?:\\.\\d+)?)元/"));
+  if (const auto m = twoPrices.match(sentence); m.hasMatch() && *printedNumber(m.captured(1)) == *printedNumber(m.captured(2)))
+    faults << QStringLiteral("\"最少/最多\" at one price");
   // "甲店是乙店的1倍": the two hold the same, no multiple to work with.
   static const QRegularExpression once(QStringLiteral("(?<![\\d.])1倍"));
   if (sentence.contains(once)) faults << QStringLiteral("\"1倍\"");
+  // "388.6个机器零件", "每天生产4.2个": a count of things is whole; a time ("1.5个小时") is a measure.
+  static const QRegularExpression decimalCount(
+      QStringLiteral("(?<![\\d.])\\d+\\.\\d+(?:个(?!小时|月)|张|套|件|人|辆|名|棵|本|台|只|条|位|座|下)"));
+  if (sentence.contains(decimalCount)) faults << QStringLiteral("a count of things not whole");
+  // The last question of the sentence asks for a count ("这批零件一共有多少个？"): its answer is whole.
+  QString lastQuestion = sentence.trimmed();
+  while (lastQuestion.endsWith(u'？') || lastQuestion.endsWith(u'?') || lastQuestion.endsWith(u' '))
+    lastQuestion.chop(1);
+  lastQuestion = lastQuestion.mid(lastQuestion.lastIndexOf(QRegularExpression(QStringLiteral("[，。？,]"))) + 1);
+  static const QRegularExpression countQuestion(
+      QStringLiteral("(?:多少|几)(?:个(?!小时|月)|张|套|件|人|辆|名|棵|本|台|只|条|位|座|下)"));
+  const bool asksCount = lastQuestion.contains(countQuestion);
   if (solution.contains(QStringLiteral("三角形"))) return faults;  // an answer in words
   const QStringList parts = solution.split(QStringLiteral("    "));
   for (qsizetype k = 0; k < parts.size(); ++k) {
@@ -88,6 +106,7 @@ inline QStringList teacherFaults(const QString& sentence, const QString& solutio
     if (*printed == 0 || *value == 0) faults << QStringLiteral("an answer of 0");
     if (*printed < 0 || *value < 0) faults << QStringLiteral("a result below zero");
     if (k + 1 < parts.size()) continue;
+    if (asksCount && printed->get_den() != 1) faults << QStringLiteral("a count answered with a number not whole");
     static const QRegularExpression lastDifference(QStringLiteral("的和，再?与(\\d+(?:\\.\\d+)?(?:/\\d+)?)的差"));
     if (const auto m = lastDifference.match(sentence); m.hasMatch()) {
       const QString f = formula.trimmed();
