@@ -48,9 +48,8 @@ const Case kCases[] = {
      "     ∣ y=-10/3\r\n       是方程组的解！"},
     {"the same in the second equation when y cancels", "x+y=y+78\r-x*4-82=(3-6)*(y-8)-7/6",
      SYSTEM("x＋y=y＋78", "－x×4－82=(3－6)×(y－8)－7/6", "78", "2501/18")},
-    // A first equation whose brackets nest too deep is asked to be written plainly.
-    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0",
-     "x＋[2[y＋1]＋3]=9  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // Square brackets nested in a first equation are read exactly and solved.
+    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0", SYSTEM("x＋[2[y＋1]＋3]=9", "x－y=0", "4/3", "4/3")},
     // A number group before the square bracket that holds x.
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
     {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
