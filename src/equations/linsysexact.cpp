@@ -197,6 +197,10 @@ private:
       if (fraction) return fail();
       ++pos_;
       if (!startsAtom()) return fail();
+      // x/1/2 could be x÷(1/2) or x÷1÷2: a pupil is asked to write it plainly.
+      qsizetype end = pos_;
+      while (end < s_.size() && (isDigit(s_[end]) || s_[end] == u'.')) ++end;
+      if (end > pos_ && end < s_.size() && s_[end] == u'/') return fail();
       const auto d = atom();
       if (!d) return std::nullopt;
       v = div(*v, *d);

@@ -63,4 +63,8 @@ struct ExactWorking {
 };
 ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& second, const ExactSystem& outcome);
 
+// The working of one equation in x from its exact reading, where the text working cannot go on:
+// the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
+ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed);
+
 }  // namespace kv::eq::ls

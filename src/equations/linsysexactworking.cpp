@@ -20,13 +20,14 @@ QString coefficientText(const mpq_class& k) {
 }
 
 // Terms k·letter (an empty letter for a constant) joined with their signs; zeros left out, "0"
-// when nothing is left.  The first term's minus is the ASCII sign of a number.
+// when nothing is left.
 QString termsText(const std::vector<std::pair<mpq_class, QString>>& terms) {
   QString out;
   for (const auto& [k, letter] : terms) {
     if (k == 0) continue;
     const QString body = letter.isEmpty() ? exactText(abs(k)) : coefficientText(k) + letter;
-    if (out.isEmpty()) out = k < 0 ? u'-' + body : body;
+    // The ASCII "-" signs a number only: －x, but -2x.
+    if (out.isEmpty()) out = k < 0 ? (isDigit(body[0]) ? u'-' : kMinus) + body : body;
     else out += (k < 0 ? kMinusS : kPlusS) + body;
   }
   return out.isEmpty() ? QStringLiteral("0") : out;
@@ -120,8 +121,46 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
   w.xValue = exactText(outcome.x) + u' ';
   w.yValue = exactText(outcome.y);
   const Expression yLine = yOf(forY, QString(), forY.a * outcome.x);
-  w.yLines = QStringLiteral("y=") + yLine.text();
-  if (yLine.text() != w.yValue) w.yLines += kCrLf + u'=' + w.yValue;
+  // y's line with x's value in it, when it fits; its value in any case.
+  const QString yAtX = QStringLiteral("y=") + yLine.text();
+  w.yLines = yAtX.size() <= kLongestLine ? yAtX : QString();
+  if (w.yLines.isEmpty()) w.yLines = QStringLiteral("y=") + w.yValue;
+  else if (yLine.text() != w.yValue) w.yLines += kCrLf + u'=' + w.yValue;
+  w.solved = true;
+  return w;
+}
+
+ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed) {
+  ExactWorking w;
+  Lines lines;
+  lines.add(typed);
+  lines.add((e.a == 0 ? QStringLiteral("0x") : termsText({{e.a, QStringLiteral("x")}})) + u'=' + exactText(e.c));
+  if (e.a == 0) {
+    w.solverText = lines.aligned() + (e.c == 0 ? kEverySolution : kNoSolution);
+    return w;
+  }
+  const mpq_class x = e.c / e.a;
+  if (!fitsWorking(x)) {
+    w.solverText = lines.aligned() + kTooLarge;
+    return w;
+  }
+  if (e.a != 1) lines.add(QStringLiteral("x=") + exactText(e.c) + kDivide + exactText(e.a));
+  lines.add(QStringLiteral("x=") + exactText(x));
+  w.solverText = lines.aligned();
+  // Multiplied across a divisor, the equation may have gained the root at which that divisor is 0.
+  for (const Bivariate& d : e.divisors) {
+    mpq_class v = 0;
+    for (const auto& [k, c] : d) {
+      mpq_class t = c;
+      for (int i = 0; i < k.first; ++i) t *= x;
+      v += k.second == 0 ? t : mpq_class(0);
+    }
+    if (v == 0) {
+      w.solverText += kNoSolution;
+      return w;
+    }
+  }
+  w.xValue = exactText(x);
   w.solved = true;
   return w;
 }

@@ -79,8 +79,13 @@ QString withYExpression(QString equation, const QString& yText) {
     else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
   }
   if (yInParenthesis) {
-    QString scratch;
-    const QString expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    QString scratch, expanded;
+    // A bracket whose numbers cannot be worked out leaves the equation to the solver's checks.
+    try {
+      expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    } catch (const Fault&) {
+      expanded.clear();
+    }
     // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
     // y's expression inside a square bracket instead, where the solver works it out itself.
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
@@ -219,9 +224,26 @@ void 二元一次方程器::oneEquation(bool working) {
   // problem itself, never after an earlier message.
   screenText = firstEquation;
   Engine engine(screenText);
-  const bool solved = engine.solve(workEquation);
+  bool solved = engine.solve(workEquation);
   eqPos = engine.eqPos;
   yExpression.clear();
+  // Where the text working cannot go on (brackets it cannot take apart, a factor 0, numbers past
+  // its range on the way), the exact reading of the equation answers or says why there is none.
+  const auto why = engine.refusal();
+  if (!solved && (why == Refusal::CheckEquation || why == Refusal::TooLarge)) {
+    const ExactEquation exact = readExactEquation(workEquation);
+    if (exact.reading == ExactEquation::Reading::NotLinear) {
+      screenText = firstEquation;
+      Engine(screenText).refuseWith(trimmedLeft(workEquation), Refusal::NotLinear);
+      return;
+    }
+    if (exact.reading == ExactEquation::Reading::Linear && exact.b == 0) {
+      const ExactWorking w = exactOneWorking(exact, trimmedLeft(workEquation));
+      screenText = w.solverText;
+      solved = w.solved;
+      if (solved) screenText += u' ';
+    }
+  }
   if (!solved || working) return;
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }

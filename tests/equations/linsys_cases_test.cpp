@@ -103,7 +103,7 @@ const Case kCases[] = {
     {"double parentheses around y in a second equation", "x+y=5\r((y+1))=3", SYSTEM("x＋y=5", "((y＋1))=3", "3", "2")},
     {"two double parentheses with y", "x+y=5\rx/5+((y+4))+((y/4-6/2))=6",
      SYSTEM("x＋y=5", "x/5＋((y＋4))＋((y/4－6/2))=6", "25/21", "80/21")},
-    {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3\r\nx=2"},
 };
 
 TEST(LinsysCases, EachCaseItsAnswerOrItsMessage) {

@@ -45,7 +45,8 @@ const Case kCases[] = {
     {"y divides by x", "6\\x+y=2\rx=0\r", "6÷x＋y=2   此方程不是一元一次方程！"},
     {"quotient needing a large common scale", "0.5\\3000\r", "\r\n=1/6000"},
     {"beyond 64 bits", "999999999999*999999999999*999\r", "\r\n请检查，算式是否有错！"},
-    {"beyond 64 bits in an equation", "999999999999x=999999999999*999999999\r", "  数值太大，无法计算！"},
+    // Past the range of the steps, but not of the answer: x from the exact values.
+    {"beyond 64 bits in an equation", "999999999999x=999999999999*999999999\r", "\r\nx=999999999"},
     {"exact decimals", "1\\256\r", "\r\n=0.00390625"},
     {"second equation with a bracket left open", "x+y=3\rx-(y=1\r", " 括号不完整！"},
     {"system answer where a first fails", "x*x+y=3\r", "x×x＋y=3   此方程不是一元一次方程！"},
