@@ -271,28 +271,27 @@ bool nestedTooDeep(const QString& s) {
 
 QString redundantBracketsRemoved(QString s) {
   // The partner of every bracket, by position.
-  for (bool changed = true; changed;) {
-    changed = false;
-    QList<qsizetype> stack, partner(s.size(), -1);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-      if (s[i] == u'(' || s[i] == u'[') stack << i;
-      else if ((s[i] == u')' || s[i] == u']') && !stack.isEmpty()) {
-        partner[stack.last()] = i;
-        partner[i] = stack.takeLast();
-      }
-    }
-    for (qsizetype i = 0; i + 1 < s.size() && !changed; ++i) {
-      const qsizetype close = partner[i];
-      if ((s[i] != u'(' && s[i] != u'[') || close < 0) continue;
-      // A bracket whose whole content is one bracket: the inner one stays.
-      if (partner[i + 1] == close - 1 && (s[i + 1] == u'(' || s[i + 1] == u'[')) {
-        s.remove(close, 1);
-        s.remove(i, 1);
-        changed = true;
-      }
+  QList<qsizetype> stack, partner(s.size(), -1);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'(' || s[i] == u'[') {
+      stack << i;
+    } else if ((s[i] == u')' || s[i] == u']') && !stack.isEmpty()) {
+      partner[stack.last()] = i;
+      partner[i] = stack.takeLast();
     }
   }
-  return s;
+  // A bracket whose whole content is one bracket goes; the innermost of a run stays.
+  QList<bool> dropped(s.size(), false);
+  for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+    const qsizetype close = partner[i];
+    if ((s[i] == u'(' || s[i] == u'[') && close > i && partner[i + 1] == close - 1 &&
+        (s[i + 1] == u'(' || s[i + 1] == u'['))
+      dropped[i] = dropped[close] = true;
+  }
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (!dropped[i]) out += s[i];
+  return out;
 }
 
 QString joinedSigns(QString s) {

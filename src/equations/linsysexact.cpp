@@ -9,6 +9,9 @@ namespace kv::eq::ls {
 
 namespace {
 
+// A text longer than this is not read: no line a pupil types in the window is nearly as long, and
+// the reading's depth stays bounded.
+constexpr qsizetype kLongestReading = 400;
 // Products of brackets past this degree are no equation of a system; reading stops there.
 constexpr int kDeepestDegree = 6;
 
@@ -239,6 +242,8 @@ ExactEquation readExactEquation(const QString& equation) {
   ExactEquation e;
   QString s = equation;
   s.remove(u' ');
+  // Far past any line the window shows: left to the text working's own checks.
+  if (s.size() > kLongestReading) return e;
   const auto sides = s.split(u'=');
   if (sides.size() != 2) return e;
   Reader left(sides[0]), right(sides[1]);
@@ -280,6 +285,7 @@ ExactEquation readExactEquation(const QString& equation) {
 std::optional<mpq_class> exactValue(const QString& text) {
   QString s = text;
   s.remove(u' ');
+  if (s.size() > kLongestReading) return std::nullopt;
   Reader reader(s);
   const auto f = reader.side();
   if (!f || degreeOf(f->num) > 0 || degreeOf(f->den) > 0) return std::nullopt;
