@@ -303,7 +303,6 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   // A system that is not of first degree in x and y is refused before any working.
   auto refused = [&](const QString& message) {
     run.transcript = screenText + kCrLf + message;
-    run.refused = true;
     return run;
   };
   if (firstWithoutY) {

@@ -48,7 +48,6 @@ public:
   struct Run {
     QString transcript;
     bool solved = false;
-    bool refused = false;
     QString xValue, yValue;
     int eqPos = 0;
   };
