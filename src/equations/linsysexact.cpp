@@ -282,12 +282,13 @@ ExactEquation readExactEquation(const QString& equation) {
   return e;
 }
 
-std::optional<mpq_class> exactValue(const QString& text) {
+std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
   QString s = text;
   s.remove(u' ');
   if (s.size() > kLongestReading) return std::nullopt;
   Reader reader(s);
   const auto f = reader.side();
+  if (dividesByZero) *dividesByZero = reader.stop == Stop::DivisorZero;
   if (!f || degreeOf(f->num) > 0 || degreeOf(f->den) > 0) return std::nullopt;
   const auto n = f->num.find({0, 0});
   return n == f->num.end() ? mpq_class(0) : mpq_class(n->second / f->den.at({0, 0}));

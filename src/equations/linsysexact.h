@@ -29,8 +29,9 @@ struct ExactEquation {
 };
 
 ExactEquation readExactEquation(const QString& equation);
-// The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault.
-std::optional<mpq_class> exactValue(const QString& text);
+// The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault;
+// `dividesByZero` tells a division by 0 among the faults.
+std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);
 
 // The outcome of two linear equations.
 struct ExactSystem {

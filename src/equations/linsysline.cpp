@@ -14,7 +14,9 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
   // Brackets that pair up but nest deeper than the working takes are refused before any line.
   if (nestedTooDeep(line)) {
     // Brackets nested deeper than the steps take: the exact value, in one step.
-    const auto v = exactValue(line);
+    bool byZero = false;
+    const auto v = exactValue(line, &byZero);
+    if (byZero) return LineOutcome::DivideByZero;
     if (!v || !fitsWorking(*v)) {
       refuse(Refusal::CheckLine);
       return LineOutcome::Failed;

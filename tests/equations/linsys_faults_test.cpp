@@ -141,6 +141,10 @@ TEST(LinsysFaults, DivisionByZeroInALineThenAnotherLine) {
   EXPECT_EQ(w.screenText, " (1＋2)＋3÷0");
   w.type("c7\\2\r");
   EXPECT_EQ(w.screenText, "7÷2\r\n=3.5");
+  // The same with brackets nested deeper than the steps take.
+  w.type("c[(2*(3+4))\\(1-1)]\r");
+  EXPECT_EQ(dialogs.messages, (QStringList{"除数为零", "除数为零"}));
+  EXPECT_EQ(w.screenText, "[(2×(3＋4))÷(1－1)]");
 }
 
 }  // namespace
