@@ -188,8 +188,10 @@ QString explicitEquationProducts(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
-    // A "＋" that opens a side or a bracket only says the term is positive.
-    if (c == kPlus && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
+    // A "＋" that opens a side or a bracket only says the term is positive; before another sign
+    // it stays, and the two signs in a row are refused as they are in the middle of a side.
+    const bool signNext = i + 1 < s.size() && isOperator(s[i + 1]);
+    if (c == kPlus && !signNext && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
     const bool prevValue = isDigit(prev) || prev == u'.' || prev == u')' || prev == u']' || prev == u'x' ||
                            prev == u'y';
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
@@ -265,6 +267,31 @@ bool nestedTooDeep(const QString& s) {
     }
   }
   return open.isEmpty() && !bracketsWellFormed(outerParenthesesSquare(s));
+}
+
+QString redundantBracketsRemoved(QString s) {
+  // The partner of every bracket, by position.
+  QList<qsizetype> stack, partner(s.size(), -1);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'(' || s[i] == u'[') {
+      stack << i;
+    } else if ((s[i] == u')' || s[i] == u']') && !stack.isEmpty()) {
+      partner[stack.last()] = i;
+      partner[i] = stack.takeLast();
+    }
+  }
+  // A bracket whose whole content is one bracket goes; the innermost of a run stays.
+  QList<bool> dropped(s.size(), false);
+  for (qsizetype i = 0; i + 1 < s.size(); ++i) {
+    const qsizetype close = partner[i];
+    if ((s[i] == u'(' || s[i] == u'[') && close > i && partner[i + 1] == close - 1 &&
+        (s[i + 1] == u'(' || s[i + 1] == u'['))
+      dropped[i] = dropped[close] = true;
+  }
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (!dropped[i]) out += s[i];
+  return out;
 }
 
 QString joinedSigns(QString s) {

@@ -85,6 +85,9 @@ QString joinedSigns(QString s);
 // Parentheses inside parentheses, outside square brackets: the outer pair becomes a square
 // bracket, as a pupil's (2(x＋1)＋3) means [2(x＋1)＋3].
 QString outerParenthesesSquare(const QString& s);
+// A bracket whose whole content is one bracket group is dropped, the inner one kept: (((6x))) is
+// (6x), [((16＋2))×9] is [(16＋2)×9].
+QString redundantBracketsRemoved(QString s);
 // Parentheses pair up, none inside another; square brackets pair up, none inside a parenthesis or
 // another square bracket.
 bool bracketsWellFormed(const QString& s);

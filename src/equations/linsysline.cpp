@@ -1,4 +1,5 @@
 // The numeric line: rewrites, bracket groups and the evaluator's steps, one "=" step per line.
+#include "equations/linsysexact.h"
 #include "equations/linsysinternal.h"
 
 namespace kv::eq::ls {
@@ -9,7 +10,20 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
   refusal_.reset();
   const qsizetype start = screen_.size();
   // A parenthesis around parentheses is the square bracket a pupil means: ((1＋2)×3) is [(1＋2)×3].
-  QString line = outerParenthesesSquare(trimmedLeft(input));
+  QString line = outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(input)));
+  // Brackets that pair up but nest deeper than the working takes are refused before any line.
+  if (nestedTooDeep(line)) {
+    // Brackets nested deeper than the steps take: the exact value, in one step.
+    bool byZero = false;
+    const auto v = exactValue(line, &byZero);
+    if (byZero) return LineOutcome::DivideByZero;
+    if (!v || !fitsWorking(*v)) {
+      refuse(Refusal::CheckLine);
+      return LineOutcome::Failed;
+    }
+    screen_ += kCrLf + u'=' + exactText(*v);
+    return LineOutcome::Done;
+  }
   QStringList seen{line};
   QString stepText;
   try {

@@ -73,7 +73,8 @@ QString signedSides(const QString& e) {
 
 bool Engine::solve(const QString& equation, bool ofSystem) {
   refusal_.reset();
-  const QString e = explicitEquationProducts(outerParenthesesSquare(trimmedLeft(equation)));
+  const QString e =
+      explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(equation))));
   // Every check comes before the working: a refused equation shows no step line.
   if (!bracketsWellFormed(e)) {
     refuse(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);

@@ -1,6 +1,8 @@
 #include "equations/linsyswindow.h"
 
 #include "core/numbers.h"
+#include "equations/linsysexact.h"
+#include "equations/linsysinternal.h"
 
 #include <QRegularExpression>
 
@@ -77,8 +79,13 @@ QString withYExpression(QString equation, const QString& yText) {
     else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
   }
   if (yInParenthesis) {
-    QString scratch;
-    const QString expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    QString scratch, expanded;
+    // A bracket whose numbers cannot be worked out leaves the equation to the solver's checks.
+    try {
+      expanded = Engine(scratch).expand(explicitEquationProducts(equation));
+    } catch (const Fault&) {
+      expanded.clear();
+    }
     // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
     // y's expression inside a square bracket instead, where the solver works it out itself.
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
@@ -149,26 +156,20 @@ void 二元一次方程器::key(char16_t code) {
     screenText += typed;
     return;
   }
-  try {
-    if (code == 8) {
-      if (!screenText.isEmpty()) {
-        screenText.chop(1);
-        workEquation = screenText;
-      }
-    } else if (code == 13) {
-      process(false);
-    } else if (code == u'g' || code == u'G') {
-      process(true);
-    } else if (code == u'c' || code == u'C') {
-      clear();
-    } else if (code == u'm' || code == u'M') {
-      if (showMain) showMain();
-      clear();
+  if (code == 8) {
+    if (!screenText.isEmpty()) {
+      screenText.chop(1);
+      workEquation = screenText;
     }
-  } catch (...) {
-    // The engine keeps its failures to itself; this only guards the key handler's own work.
-    screenText += kCheckLine;
-    yExpression.clear();
+  } else if (code == 13) {
+    process(false);
+  } else if (code == u'g' || code == u'G') {
+    process(true);
+  } else if (code == u'c' || code == u'C') {
+    clear();
+  } else if (code == u'm' || code == u'M') {
+    if (showMain) showMain();
+    clear();
   }
 }
 
@@ -223,9 +224,26 @@ void 二元一次方程器::oneEquation(bool working) {
   // problem itself, never after an earlier message.
   screenText = firstEquation;
   Engine engine(screenText);
-  const bool solved = engine.solve(workEquation);
+  bool solved = engine.solve(workEquation);
   eqPos = engine.eqPos;
   yExpression.clear();
+  // Where the text working cannot go on (brackets it cannot take apart, a factor 0, numbers past
+  // its range on the way), the exact reading of the equation answers or says why there is none.
+  const auto why = engine.refusal();
+  if (!solved && (why == Refusal::CheckEquation || why == Refusal::TooLarge)) {
+    const ExactEquation exact = readExactEquation(workEquation);
+    if (exact.reading == ExactEquation::Reading::NotLinear) {
+      screenText = firstEquation;
+      Engine(screenText).refuseWith(trimmedLeft(workEquation), Refusal::NotLinear);
+      return;
+    }
+    if (exact.reading == ExactEquation::Reading::Linear && exact.b == 0) {
+      const ExactWorking w = exactOneWorking(exact, trimmedLeft(workEquation));
+      screenText = w.solverText;
+      solved = w.solved;
+      if (solved) screenText += u' ';
+    }
+  }
   if (!solved || working) return;
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }
@@ -235,7 +253,35 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   const QString continuation = margin + u' ';
   screenText = margin + u' ' + screenText;
   Engine engine(screenText);
-  // y cancels in it: it gives x, and y is written in terms of x from the second equation.
+  const ExactEquation exact = readExactEquation(workEquation);
+  using Reading = ExactEquation::Reading;
+  // Cleared of its divisors it holds a product of the unknowns: no linear system, before any line.
+  if (exact.reading == Reading::NotLinear) return engine.refuseWith(workEquation, Refusal::NotLinear);
+  if (exact.reading == Reading::Linear) {
+    if (exact.b == 0) {
+      // Neither x nor y stays: the equation says nothing of either unknown.
+      if (exact.a == 0) return engine.refuseWith(workEquation, Refusal::NoSystem);
+      // y cancels in it: it gives x, and y is written in terms of x from the second equation.
+      firstWithoutY = true;
+      screenText += kCrLf + continuation;
+      return;
+    }
+    // y in terms of x by the text working in whatever order the pupil wrote x and y (x＝2y＋1 is
+    // the textbook's own form); where that working cannot go on, y's expression from the
+    // collected equation stands for it and the second equation is worked out from the values.
+    QString scratch;
+    QStringList expanded;
+    yExpression = Engine(scratch).yInTermsOfX(workEquation, expanded, true);
+    const bool shortLines = std::ranges::all_of(expanded, [](const QString& l) { return l.size() <= kLongestLine; });
+    if (yExpression.isEmpty() || !shortLines) {
+      if (yExpression.isEmpty()) yExpression = yExpressionOf(exact);
+      expanded.clear();
+    }
+    for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+    screenText += kCrLf + continuation;
+    return;
+  }
+  // A form the exact reading does not take: the text working's own checks say what is wrong.
   if (engine.withoutY(workEquation)) {
     firstWithoutY = true;
     screenText += kCrLf + continuation;
@@ -250,6 +296,80 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   screenText += kCrLf + continuation;
 }
 
+二元一次方程器::Run 二元一次方程器::textWorking(const QString& typedFirst, const QString& typedSecond,
+                                              bool working) {
+  Run run;
+  QString yText = yExpression;
+  // A system that is not of first degree in x and y is refused before any working.
+  auto refused = [&](const QString& message) {
+    run.transcript = screenText + kCrLf + message;
+    return run;
+  };
+  if (firstWithoutY) {
+    QString scratch;
+    QStringList expanded;
+    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
+    if (yText.isEmpty()) return refused(scratch);
+  } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
+    Engine refusing(scratch);
+    refusing.refuseWith(typedSecond, *refusing.degreeRefusal(typedSecond));
+    return refused(scratch);
+  }
+  // The equation y's expression goes into: the second, or the first when y cancels in it.
+  const QString into = withYExpression(firstWithoutY ? typedFirst.trimmed() : typedSecond, yText);
+  // The solver writes into a transcript of its own: its working, or only a message when a check
+  // fails before the working starts.  Either follows the two equation lines once.
+  QString solverText;
+  const bool solved = [&] {
+    Engine engine(solverText);
+    const bool ok = engine.solve(into, true);
+    run.eqPos = engine.eqPos;
+    return ok;
+  }();
+  run.transcript = screenText + kCrLf + solverText;
+  if (!solved) return run;
+  run.transcript += u' ';
+  Engine engine(run.transcript);
+  run.xValue = afterLast(run.transcript, u'=');
+  const QString yExpr = yAtX(yText, run.xValue);
+  run.transcript += kCrLf + QStringLiteral("y=") + yExpr;
+  const Engine::LineOutcome outcome = engine.numericLine(yExpr);
+  if (outcome == Engine::LineOutcome::DivideByZero) run.transcript += refusalText(Refusal::DivisorZero);
+  if (outcome != Engine::LineOutcome::Done) return run;
+  // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
+  run.yValue = afterLast(run.transcript, u'=').trimmed();
+  // The answer is shown only when it makes both equations, as typed, hold.
+  for (const QString& typed : {typedFirst, typedSecond}) {
+    const Check check = checkSolution(typed, run.xValue, run.yValue);
+    if (check == Check::Holds) continue;
+    run.transcript +=
+        refusalText(check == Check::DividesByZero ? Refusal::SystemNoSolution : Refusal::CheckEquation);
+    return run;
+  }
+  run.transcript += kCrLf;
+  if (working) run.transcript += kCrLf;
+  run.solved = true;
+  return run;
+}
+
+namespace {
+// Whether the text working came to the outcome of the exact reading, in lines the window shows.
+bool agrees(const 二元一次方程器::Run& run, const ExactSystem& exact) {
+  for (const QString& line : run.transcript.split(kCrLf))
+    if (line.trimmed().size() > kLongestLine) return false;
+  switch (exact.outcome) {
+    case ExactSystem::Outcome::One: {
+      const auto x = exactValue(run.xValue), y = exactValue(run.yValue);
+      return run.solved && x && y && *x == exact.x && *y == exact.y;
+    }
+    case ExactSystem::Outcome::None: return !run.solved && run.transcript.endsWith(kSystemNoSolution);
+    case ExactSystem::Outcome::Every: return !run.solved && run.transcript.endsWith(kSystemEverySolution);
+    case ExactSystem::Outcome::NoY: return false;
+  }
+  return false;
+}
+}  // namespace
+
 void 二元一次方程器::system(bool working) {
   const QString& view = working ? solvedTextWide : solvedText;
   if (!view.isEmpty()) {
@@ -258,76 +378,52 @@ void 二元一次方程器::system(bool working) {
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
   if (yExpression.isEmpty() && !firstWithoutY) return firstOfSystem(margin);
-  QString yText = yExpression;
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (typedSecond.isEmpty()) return;
-  // A system that is not of first degree in x and y is refused before any working.
-  auto refuseSecond = [&](const QString& message) {
-    firstEquation = screenText;
-    screenText = firstEquation + kCrLf + message;
-    yExpression.clear();
-    firstWithoutY = false;
-    solvedText = solvedTextWide = screenText;
-  };
-  if (firstWithoutY) {
-    QString scratch;
-    QStringList expanded;
-    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
-    if (yText.isEmpty()) return refuseSecond(scratch);
-  } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
-    Engine refusing(scratch);
-    refusing.refuseWith(typedSecond, *refusing.degreeRefusal(typedSecond));
-    return refuseSecond(scratch);
+  using Reading = ExactEquation::Reading;
+  const ExactEquation p = readExactEquation(typedFirst), q = readExactEquation(typedSecond);
+  const bool exact = p.reading == Reading::Linear && q.reading == Reading::Linear;
+  const ExactSystem outcome = exact ? solveExact(p, q) : ExactSystem{};
+  Run run;
+  if (p.reading == Reading::Linear && q.reading == Reading::NotLinear) {
+    // Not of first degree once cleared of its divisors: refused before any working.
+    QString message;
+    Engine(message).refuseWith(typedSecond, Refusal::NotLinear);
+    run.transcript = screenText + kCrLf + message;
+  } else {
+    run = textWorking(typedFirst, typedSecond, working);
+    if (exact && outcome.outcome != ExactSystem::Outcome::NoY && !agrees(run, outcome)) {
+      // The text working went astray or grew past what the window shows: the working from the
+      // values, collected term by term, takes its place.
+      const ExactWorking w = exactWorking(p, q, outcome);
+      run = {};
+      run.transcript = screenText + kCrLf + w.solverText;
+      if (w.solved) {
+        run.solved = true;
+        run.xValue = w.xValue;
+        run.yValue = w.yValue;
+        run.transcript += u' ' + kCrLf + w.yLines + kCrLf + (working ? kCrLf : QString());
+      }
+    }
   }
-  // The equation y's expression goes into: the second, or the first when y cancels in it.
-  workEquation = firstWithoutY ? typedFirst.trimmed() : typedSecond;
-  workEquation = withYExpression(workEquation, yText);
   firstEquation = screenText;
   yExpression.clear();
   firstWithoutY = false;
-  // The solver writes into a transcript of its own: its working, or only a message when a check
-  // fails before the working starts.  Either follows the two equation lines once.
-  QString solverText;
-  const bool solved = [&] {
-    Engine engine(solverText);
-    const bool ok = engine.solve(workEquation, true);
-    eqPos = engine.eqPos;
-    return ok;
-  }();
-  screenText = firstEquation + kCrLf + solverText;
-  // A failed run is the outcome of this system: both keys show it until the window is cleared.
-  auto fail = [&] {
+  eqPos = run.eqPos;
+  screenText = run.transcript;
+  if (!run.solved) {
+    // A refusal or a failed run is the outcome of this system: both keys show it until the window
+    // is cleared.
     solvedText = solvedTextWide = screenText;
-  };
-  if (!solved) return fail();
-  screenText += u' ';
-  Engine engine(screenText);
-  const QString xValue = afterLast(screenText, u'=');
-  const QString yExpr = yAtX(yText, xValue);
-  workEquation = yExpr;
-  screenText += kCrLf + QStringLiteral("y=") + yExpr;
-  const Engine::LineOutcome outcome = engine.numericLine(yExpr);
-  if (outcome == Engine::LineOutcome::DivideByZero) screenText += refusalText(Refusal::DivisorZero);
-  if (outcome != Engine::LineOutcome::Done) return fail();
-  // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
-  const QString yValue = afterLast(screenText, u'=').trimmed();
-  // The answer is shown only when it makes both equations, as typed, hold.
-  for (const QString& typed : {typedFirst, typedSecond}) {
-    const Check check = checkSolution(typed, xValue, yValue);
-    if (check == Check::Holds) continue;
-    screenText += refusalText(check == Check::DividesByZero ? Refusal::SystemNoSolution : Refusal::CheckEquation);
-    return fail();
+    return;
   }
-  screenText += kCrLf;
-  if (working) screenText += kCrLf;
   solvedText = firstEquation + kCrLf + blanks(5) + kCrLf + kNarrowMargin + u' ' + QStringLiteral("x=") +
-               xValue + kCrLf + kNarrowMargin + u' ' + QStringLiteral("y=") + yValue + kCrLf + blanks(7) +
+               run.xValue + kCrLf + kNarrowMargin + u' ' + QStringLiteral("y=") + run.yValue + kCrLf + blanks(7) +
                kSolved;
-  solvedTextWide = screenText + QStringLiteral("x=") + xValue + QStringLiteral("y=") + yValue + kSolved;
+  solvedTextWide = screenText + QStringLiteral("x=") + run.xValue + QStringLiteral("y=") + run.yValue + kSolved;
   screenText = working ? solvedTextWide : solvedText;
-  yExpression.clear();
 }
 
 }  // namespace kv::eq

@@ -43,7 +43,17 @@ public:
   // Message boxes (a division by zero in a numeric line); none in the fuzz harness.
   DialogPort* dialogs = nullptr;
 
+  // One run of the text working on a system: the transcript it leaves and, when it solved the
+  // system, the values it printed.
+  struct Run {
+    QString transcript;
+    bool solved = false;
+    QString xValue, yValue;
+    int eqPos = 0;
+  };
+
 private:
+  Run textWorking(const QString& typedFirst, const QString& typedSecond, bool working);
   void process(bool working);
   void numericLine(bool working);
   void oneEquation(bool working);

@@ -14,11 +14,16 @@ QString systemForm(const QString& equation) {
 std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
   const QString e = systemForm(equation);
   if (numberFault(e) == Refusal::TooLarge) return Refusal::TooLarge;
-  for (const QChar unknown : {QChar(u'x'), QChar(u'y')}) {
-    Degree judgement = Degree::First;
-    degreeIn(e, unknown, judgement);
-    if (judgement == Degree::Higher) return Refusal::NotLinear;
-    if (judgement == Degree::ZeroDivisor) return Refusal::DivisorZero;
+  try {
+    for (const QChar unknown : {QChar(u'x'), QChar(u'y')}) {
+      Degree judgement = Degree::First;
+      degreeIn(e, unknown, judgement);
+      if (judgement == Degree::Higher) return Refusal::NotLinear;
+      if (judgement == Degree::ZeroDivisor) return Refusal::DivisorZero;
+    }
+  } catch (const Fault& f) {
+    // The degree itself cannot be worked out within the exact range.
+    if (f.kind == Fault::Overflow) return Refusal::TooLarge;
   }
   return std::nullopt;
 }
@@ -26,9 +31,13 @@ std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
 bool Engine::withoutY(const QString& equation) {
   const QString e = systemForm(equation);
   if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e) || unclearForm(e)) return false;
-  Degree jy = Degree::First, jx = Degree::First;
-  const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
-  return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
+  try {
+    Degree jy = Degree::First, jx = Degree::First;
+    const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
+    return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
+  } catch (const Fault&) {
+    return false;
+  }
 }
 
 QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder) {

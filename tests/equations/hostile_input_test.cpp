@@ -2,6 +2,7 @@
 // message, within a moment, and the window still works the next line.
 #include "equations/equation_testing.h"
 #include "equations/equationwindows.h"
+#include "equations/linsyswindow.h"
 #include "core/numbers.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace kv::eq {
 namespace {
@@ -71,6 +73,25 @@ TEST(HostileInput, KeySequencesEndAndTheNextLineWorks) {
     const QString answer = c.window == 0 ? "=3x" : c.window == 1 ? blanks(28) + "x2=-3" : blanks(29) + "x=+2";
     w->type("c" + next + "\r");
     EXPECT_EQ(w->lines().last(), answer);
+  }
+}
+
+// The linear-system window takes no catch-all around its keys: random key sequences, seeded, end
+// without an exception, and a system typed after c is still solved.
+TEST(HostileInput, LinearSystemWindowKeysRaiseNothing) {
+  std::mt19937 rng(4207);
+  const std::string anyKey = "0123456789xy+-*\\/()[]=.\r\rg\b", systemKeys = "12x+y-=\r(/\\";
+  for (int i = 0; i < 6000; ++i) {
+    const std::string& alphabet = i % 2 ? anyKey : systemKeys;
+    std::string keys;
+    for (int k = std::uniform_int_distribution<int>(1, 40)(rng); k > 0; --k)
+      keys += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    二元一次方程器 w;
+    ASSERT_NO_THROW(w.type(QString::fromStdString(keys))) << keys;
+    if (i % 100 == 0) {
+      w.type("cx+y=3\rx-y=1\r");
+      EXPECT_TRUE(w.screenText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！")) << keys;
+    }
   }
 }
 

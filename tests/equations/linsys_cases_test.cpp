@@ -48,9 +48,8 @@ const Case kCases[] = {
      "     ∣ y=-10/3\r\n       是方程组的解！"},
     {"the same in the second equation when y cancels", "x+y=y+78\r-x*4-82=(3-6)*(y-8)-7/6",
      SYSTEM("x＋y=y＋78", "－x×4－82=(3－6)×(y－8)－7/6", "78", "2501/18")},
-    // A first equation whose brackets nest too deep is asked to be written plainly.
-    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0",
-     "x＋[2[y＋1]＋3]=9  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // Square brackets nested in a first equation are read exactly and solved.
+    {"a square bracket in a square bracket", "x+[2[y+1]+3]=9\rx-y=0", SYSTEM("x＋[2[y＋1]＋3]=9", "x－y=0", "4/3", "4/3")},
     // A number group before the square bracket that holds x.
     {"group minus a square bracket", "(8+2)-[3+x]=5", "(8＋2)－[3＋x]=5\r\nx=2"},
     {"group times a square bracket", "(4-3)*[x-4]=18", "(4－3)×[x－4]=18\r\nx=22"},
@@ -104,7 +103,7 @@ const Case kCases[] = {
     {"double parentheses around y in a second equation", "x+y=5\r((y+1))=3", SYSTEM("x＋y=5", "((y＋1))=3", "3", "2")},
     {"two double parentheses with y", "x+y=5\rx/5+((y+4))+((y/4-6/2))=6",
      SYSTEM("x＋y=5", "x/5＋((y＋4))＋((y/4－6/2))=6", "25/21", "80/21")},
-    {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3\r\nx=2"},
 };
 
 TEST(LinsysCases, EachCaseItsAnswerOrItsMessage) {
@@ -123,6 +122,94 @@ TEST(LinsysCases, EachCaseItsAnswerOrItsMessage) {
     if (!keys.contains(u'\r') && w.screenText.endsWith(u'！')) {
       EXPECT_FALSE(g.screenText.contains("\r\n")) << c.what << "\n" << g.screenText.toStdString();
     }
+  }
+}
+
+// Systems a tester found misjudged or refused, and lines with brackets three deep: the answer the
+// oracle checks in both typed equations, or the words the transcript ends with.  No line of any
+// working is broken or longer than the window's working takes.
+struct Judged {
+  const char* keys;      // '\r' between the equations; the last key is Enter or g
+  const char* x;         // the answer, when there is one
+  const char* y;
+  const char* endsWith;  // otherwise the end of the transcript
+};
+const Judged kJudged[] = {
+    // a÷by is a÷(by) in either equation: cleared of y, x is multiplied into y.
+    {"x+2\\2y=3\rx+y=3\r", nullptr, nullptr, "x＋2÷2y=3   此方程不是一元一次方程！"},
+    {"x-7\\7y=4\rx-y=1\r", nullptr, nullptr, "x－7÷7y=4   此方程不是一元一次方程！"},
+    {"x+6\\2y=3\rx+y=1\r", nullptr, nullptr, "x＋6÷2y=3   此方程不是一元一次方程！"},
+    {"x+13\\5y=10\rx-y=9\r", nullptr, nullptr, "x＋13÷5y=10   此方程不是一元一次方程！"},
+    {"x+y=3\rx+2\\2y=3\r", nullptr, nullptr, "x＋2÷2y=3   此方程不是一元一次方程！"},
+    {"6\\x+y=2\rx-y=1\r", nullptr, nullptr, "6÷x＋y=2   此方程不是一元一次方程！"},
+    // A letter in a divisor gets one outcome in either equation.
+    {"x+y=3\rx/y=2\r", "2", "1", nullptr},
+    {"x/y=2\rx+y=3\r", "2", "1", nullptr},
+    {"x+y=3\r6\\2y=1\r", "0", "3", nullptr},
+    {"x/y+x=3\rx+y=3\r", nullptr, nullptr, "x/y＋x=3   此方程不是一元一次方程！"},
+    // Short systems whose working once grew past what the window takes.
+    {"x-[8x-6]=2(y-5)-19\r6/3y-0.5y=x-[4y-1]\r", "127/27", "28/27", nullptr},
+    {"x+0.9y+10=6y-7(y+3)\r13+5y=8y+0.5y-0.7y\r", "-1115/28", "65/14", nullptr},
+    {"x-[8x-6]=2(y-5)-19\r6/3y-0.5y=x-[4y-1]g", "127/27", "28/27", nullptr},
+    // The substitution form, y alone or x alone on the left.
+    {"x=2y+1\rx+y=7\r", "5", "2", nullptr},
+    {"y=2x-1\rx+y=5\r", "2", "3", nullptr},
+    {"3y+2x=12\rx-y=1g", "3", "2", nullptr},
+    // Numbers of 10 to 19 digits: the answer when it fits, else said before any x.
+    {"x+9999999999y=999999999\rx-y=0\r", "0.0999999999", "0.0999999999", nullptr},
+    {"x+9999999999y=999999999\rx-y=0g", "0.0999999999", "0.0999999999", nullptr},
+    {"x+4611686018427387904y=3037000499\rx-y=0\r", "3037000499/4611686018427387905",
+     "3037000499/4611686018427387905", nullptr},
+    {"999999999999999999x+y=1\rx+999999999999999999y=0\r", nullptr, nullptr,
+     "     ∣ 999999999999999999x＋y=1\r\n     ∣ x＋999999999999999999y=0\r\n  数值太大，无法计算！"},
+    // Verdicts of a linear system only.
+    {"x+y=3\r2x+2y=6\r", nullptr, nullptr, "  此方程组有无数个解！"},
+    {"x+y=3\r2x+2y=7\r", nullptr, nullptr, "  此方程组无解！"},
+    // Brackets three deep.
+    {"(((6x)))=18\r", nullptr, nullptr, "(((6x)))=18\r\nx=3"},
+    {"(((11-5)))*2g", nullptr, nullptr, "(((11－5)))×2\r\n=6×2\r\n=12"},
+    {"[((16+2))*9]-8\r", nullptr, nullptr, "[((16＋2))×9]－8\r\n=154"},
+    {"[(2*(3+4))+1]\r", nullptr, nullptr, "[(2×(3＋4))＋1]\r\n=15"},
+    {"x+[2(y+(1+x))]=9\rx-y=0\r", "1.4", "1.4", nullptr},
+    // The truer words: a factor 0, no x at all, two signs opening a side as in the middle.
+    {"[6x-1]*(7-7)*4x=9x\r", nullptr, nullptr, "[6x－1]×(7－7)×4x=9x\r\nx=0"},
+    {"x=-x\\[x-1]+[x+1]\r", nullptr, nullptr, "  此方程无解！"},
+    {"+-7=x+2\r", nullptr, nullptr, "＋－7=x＋2  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"x=3+-7\r", nullptr, nullptr, "x=3＋－7  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+};
+
+TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
+  for (const Judged& c : kJudged) {
+    const QString keys = QString::fromUtf8(c.keys);
+    二元一次方程器 w;
+    w.key(u'c');
+    w.type(keys);
+    const QString wide = w.solvedTextWide.isEmpty() ? w.screenText : w.solvedTextWide;
+    SCOPED_TRACE(keys.toStdString() + "\n" + wide.toStdString());
+    oracle::expectWholeLines(wide, keys);
+    for (const QString& line : wide.split("\r\n")) {
+      EXPECT_FALSE(line.contains("=)") || line.contains("=]") || line.contains("=[)"));
+      if (line.contains(u'∣')) continue;
+      EXPECT_LE(line.trimmed().size(), 100);
+    }
+    if (!c.x) {
+      EXPECT_TRUE(w.screenText.endsWith(QString::fromUtf8(c.endsWith))) << w.screenText.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(w.solvedText.endsWith("是方程组的解！")) << w.screenText.toStdString();
+    std::optional<mpq_class> x, y;
+    for (const QString& l : w.solvedText.split("\r\n")) {
+      if (l.startsWith("     ∣ x=")) x = oracle::exact(l.mid(9).trimmed());
+      if (l.startsWith("     ∣ y=")) y = oracle::exact(l.mid(9).trimmed());
+    }
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(*x, *oracle::exact(c.x));
+    EXPECT_EQ(*y, *oracle::exact(c.y));
+    for (const QString& eq : oracle::typed(keys.left(keys.size() - 1)).split(u'\r')) {
+      const QStringList sides = eq.split(u'=');
+      EXPECT_EQ(oracle::Oracle(sides[0], *x, *y).run(), oracle::Oracle(sides[1], *x, *y).run()) << eq.toStdString();
+    }
+    oracle::expectStepsHold(w.solvedTextWide, *x, *y, keys);
   }
 }
 

@@ -150,10 +150,9 @@ void edgeEquation(std::mt19937& rng, Piece& l, Piece& r, std::optional<ls::Refus
       l = {QString("x") + (coin(rng) ? "+-" : "--") + b.text, constant(0)};
       expected = ls::Refusal::CheckEquation;
       break;
-    case 4: {  // three parentheses one inside another
+    case 4: {  // three parentheses one inside another: each pair only holds the next
       const Piece g = xPlus(rng);
       l = {"(((" + g.text + ")))", g.fn};
-      expected = ls::Refusal::CheckEquation;
       break;
     }
     default: {  // a number beyond the exact range

@@ -22,7 +22,7 @@ const Case kCases[] = {
     {"bracket after x before y", "x+y=3\r2(x)+y(1)=4\r", "∣ x=1 \r\n     ∣ y=2\r\n       是方程组的解！"},
     {"rewrite after a minus", "500-298+157\r", "\r\n=359"},
     {"rewrite of a product after a minus", "1000-36*25+64*25\r", "\r\n=1700"},
-    {"division by a bracket with x in a first equation", "6\\(x+1)+y=2\r", "6÷(x＋1)＋y=2 此方程不能组成二元一次方程! "},
+    {"division by a bracket with x in a first equation", "6\\(x+1)+y=2\r", "6÷(x＋1)＋y=2   此方程不是一元一次方程！"},
     {"division by a bracket with x and another x", "6\\(x+1)+x=5\r", "6÷(x＋1)＋x=5   此方程不是一元一次方程！"},
     {"x in a divisor after a bracket", "(x+1)\\(x-1)+1=2\r", "0x=2  此方程无解！"},
     {"a root at which a divisor is 0", "(2x-2)\\(x-1)=3\r", "x=1  此方程无解！"},
@@ -41,10 +41,12 @@ const Case kCases[] = {
     {"x cancels, every x", "x+1=x+1\r", "0x=0  此方程有无数个解！"},
     {"x times zero", "x*0=5\r", "  此方程无解！"},
     {"x as an exact fraction in y", "3x+y=2\rx+y=4/3\r", "∣ x=1/3 \r\n     ∣ y=1\r\n       是方程组的解！"},
-    {"y divides by x = 0", "6\\x+y=2\rx=0\r", "  除数为零！"},
+    // Cleared of its divisor, 6÷x＋y=2 holds x·y: no linear system.
+    {"y divides by x", "6\\x+y=2\rx=0\r", "6÷x＋y=2   此方程不是一元一次方程！"},
     {"quotient needing a large common scale", "0.5\\3000\r", "\r\n=1/6000"},
     {"beyond 64 bits", "999999999999*999999999999*999\r", "\r\n请检查，算式是否有错！"},
-    {"beyond 64 bits in an equation", "999999999999x=999999999999*999999999\r", "  数值太大，无法计算！"},
+    // Past the range of the steps, but not of the answer: x from the exact values.
+    {"beyond 64 bits in an equation", "999999999999x=999999999999*999999999\r", "\r\nx=999999999"},
     {"exact decimals", "1\\256\r", "\r\n=0.00390625"},
     {"second equation with a bracket left open", "x+y=3\rx-(y=1\r", " 括号不完整！"},
     {"system answer where a first fails", "x*x+y=3\r", "x×x＋y=3   此方程不是一元一次方程！"},
@@ -139,6 +141,10 @@ TEST(LinsysFaults, DivisionByZeroInALineThenAnotherLine) {
   EXPECT_EQ(w.screenText, " (1＋2)＋3÷0");
   w.type("c7\\2\r");
   EXPECT_EQ(w.screenText, "7÷2\r\n=3.5");
+  // The same with brackets nested deeper than the steps take.
+  w.type("c[(2*(3+4))\\(1-1)]\r");
+  EXPECT_EQ(dialogs.messages, (QStringList{"除数为零", "除数为零"}));
+  EXPECT_EQ(w.screenText, "[(2×(3＋4))÷(1－1)]");
 }
 
 }  // namespace

@@ -179,11 +179,17 @@ TEST(LinsysWindow, SystemDetails) {
   c.type("2x+3y=12\rcx+y=3\rx-y=1\r");
   EXPECT_TRUE(c.screenText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！"));
 
-  // A first equation that cannot form a system stays a first equation.
+  // y may come before x in a first equation, and stand alone on either side.
   二元一次方程器 r;
   r.type("3y+2x=12\r");
-  EXPECT_EQ(r.screenText, " 3y＋2x=12 此方程不能组成二元一次方程! ");
-  EXPECT_TRUE(r.yExpression.isEmpty());
+  EXPECT_EQ(r.yExpression, "(12－2x)÷3");
+  r.type("x-y=1\r");
+  EXPECT_TRUE(r.screenText.endsWith("∣ x=3 \r\n     ∣ y=2\r\n       是方程组的解！")) << r.screenText.toStdString();
+  // A first equation that says nothing of x or y stays a first equation.
+  二元一次方程器 n;
+  n.type("x-x+y-y=3\r");
+  EXPECT_EQ(n.screenText, " x－x＋y－y=3 此方程不能组成二元一次方程! ");
+  EXPECT_TRUE(n.yExpression.isEmpty());
 
   // Expanded forms of the first equation stand above the second equation's line.
   二元一次方程器 b;

@@ -1,0 +1,71 @@
+#pragma once
+// An exact reading of an equation of a system in x and y, apart from the text working: each side
+// becomes a fraction of two polynomials in x and y on GMP rationals, so the degree of the equation
+// cleared of its divisors, and the answer of two such equations, are known before any line is
+// written.  The window decides a system's outcome from this reading; the text working only shows
+// the way there.
+#include <QString>
+#include <gmpxx.h>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv::eq::ls {
+
+// A polynomial in x and y: the coefficient of x^i·y^j under the key (i, j); no zero stored.
+using Bivariate = std::map<std::pair<int, int>, mpq_class>;
+
+struct ExactEquation {
+  enum class Reading {
+    Linear,       // of first degree once cleared: a·x + b·y = c
+    NotLinear,    // cleared of its divisors it holds x·y, x², y², …
+    DivisorZero,  // divides by something that is 0 whatever x and y are
+    Unreadable,   // not in the form this reading takes; the text working says why
+  } reading = Reading::Unreadable;
+  mpq_class a, b, c;
+  // Every divisor met; none may be 0 at an answer.
+  std::vector<Bivariate> divisors;
+};
+
+ExactEquation readExactEquation(const QString& equation);
+// The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault;
+// `dividesByZero` tells a division by 0 among the faults.
+std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);
+
+// The outcome of two linear equations.
+struct ExactSystem {
+  enum class Outcome { One, None, Every, NoY } outcome = Outcome::None;
+  mpq_class x, y;
+};
+ExactSystem solveExact(const ExactEquation& first, const ExactEquation& second);
+
+// Whether a value stands within the exact range of the text working (64-bit numerator and
+// denominator).
+bool fitsWorking(const mpq_class& v);
+// A value as the window writes one: whole numbers plainly, terminating values as decimals with a
+// "0" before the point, others n/d; a negative value with the ASCII "-".
+QString exactText(const mpq_class& v);
+
+// A working line the window shows is at most this long.
+inline constexpr int kLongestLine = 100;
+
+// y of a linear equation as the text working writes it, "(c－ax)÷b" (the divisor left out for 1).
+QString yExpressionOf(const ExactEquation& e);
+
+// The working of a system from its exact reading, collected term by term so that no line grows
+// with the typed terms: the two equations collected, y's expression, the equation in x, and the
+// answer; lines aligned on their "=".  `xValue`/`yValue` get the answer texts when there is one.
+struct ExactWorking {
+  QString solverText;  // what follows the two equation lines
+  QString yLines;      // y's line and its value, for the working view
+  QString xValue, yValue;
+  bool solved = false;
+};
+ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& second, const ExactSystem& outcome);
+
+// The working of one equation in x from its exact reading, where the text working cannot go on:
+// the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
+ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed);
+
+}  // namespace kv::eq::ls

@@ -1,0 +1,168 @@
+// The working of a system written from its exact reading: each equation collected to
+// a·x＋b·y=c, y's expression from the first, put into the second, x, then y.  Every line is as
+// short as its numbers, however many terms the pupil typed.
+#include "equations/linsysexact.h"
+
+#include "equations/linsysinternal.h"
+
+#include <QStringList>
+
+namespace kv::eq::ls {
+
+namespace {
+
+// The number before a letter: nothing for 1, "-" for -1 as the first term.
+QString coefficientText(const mpq_class& k) {
+  const mpq_class m = abs(k);
+  if (m == 1) return {};
+  const QString t = exactText(m);
+  return t.contains(u'/') ? t + kTimes : t;
+}
+
+// Terms k·letter (an empty letter for a constant) joined with their signs; zeros left out, "0"
+// when nothing is left.
+QString termsText(const std::vector<std::pair<mpq_class, QString>>& terms) {
+  QString out;
+  for (const auto& [k, letter] : terms) {
+    if (k == 0) continue;
+    const QString body = letter.isEmpty() ? exactText(abs(k)) : coefficientText(k) + letter;
+    // The ASCII "-" signs a number only: －x, but -2x.
+    if (out.isEmpty()) out = k < 0 ? (isDigit(body[0]) ? u'-' : kMinus) + body : body;
+    else out += (k < 0 ? kMinusS : kPlusS) + body;
+  }
+  return out.isEmpty() ? QStringLiteral("0") : out;
+}
+
+QString collected(const ExactEquation& e) {
+  return termsText({{e.a, QStringLiteral("x")}, {e.b, QStringLiteral("y")}}) + u'=' + exactText(e.c);
+}
+
+// (c − a·x)÷b written with a positive divisor; the bracket only where a divisor follows.
+struct Expression {
+  QString inside, divisor;  // no divisor for 1
+  QString text() const { return divisor.isEmpty() ? inside : u'(' + inside + u')' + kDivide + divisor; }
+  QString bracketed() const { return u'(' + inside + u')' + (divisor.isEmpty() ? QString() : kDivide + divisor); }
+};
+Expression yOf(const ExactEquation& e, const QString& xText, const mpq_class& xTerm) {
+  const mpq_class sign = e.b < 0 ? -1 : 1;
+  const QString inside = xText.isEmpty() ? termsText({{sign * e.c, {}}, {-sign * xTerm, {}}})
+                                         : termsText({{sign * e.c, {}}, {-sign * e.a, xText}});
+  const mpq_class divisor = abs(e.b);
+  return {inside, divisor == 1 ? QString() : exactText(divisor)};
+}
+
+class Lines {
+public:
+  // A line longer than the window shows is left out; the answer still follows.
+  void add(const QString& line) {
+    if (line.size() <= kLongestLine && (lines_.isEmpty() || lines_.last() != line)) lines_ << line;
+  }
+  // Every line with its "=" in one column.
+  QString aligned() const {
+    qsizetype column = 0;
+    for (const QString& l : lines_) column = std::max(column, l.indexOf(u'='));
+    QString out;
+    for (const QString& l : lines_) out += kCrLf + QString(10 + column - l.indexOf(u'='), u' ') + l;
+    return out.mid(kCrLf.size());
+  }
+
+private:
+  QStringList lines_;
+};
+
+}  // namespace
+
+QString yExpressionOf(const ExactEquation& e) { return yOf(e, QStringLiteral("x"), 0).bracketed(); }
+
+ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const ExactSystem& outcome) {
+  using O = ExactSystem::Outcome;
+  ExactWorking w;
+  if (outcome.outcome == O::NoY) {
+    return w;
+  }
+  if (outcome.outcome == O::One && (!fitsWorking(outcome.x) || !fitsWorking(outcome.y))) {
+    // Said before any value, so the pupil never sees an x without its y.
+    w.solverText = kTooLarge;
+    return w;
+  }
+  Lines lines;
+  // The equation that gives y in terms of x, and the one that gives x.
+  const bool yFromFirst = p.b != 0;
+  const ExactEquation& forY = yFromFirst ? p : q;
+  mpq_class k, m;
+  lines.add(collected(p));
+  if (yFromFirst) {
+    const Expression y = yOf(p, QStringLiteral("x"), 0);
+    lines.add(QStringLiteral("y=") + y.text());
+    lines.add(collected(q));
+    if (q.b != 0) {
+      const QString factor = abs(q.b) == 1 ? QString() : exactText(abs(q.b)) + kTimes;
+      const QString yTerm = factor + y.bracketed();
+      QString left = q.a == 0 ? QString() : termsText({{q.a, QStringLiteral("x")}});
+      left += left.isEmpty() ? (q.b < 0 ? QStringLiteral("－") : QString()) + yTerm
+                             : (q.b < 0 ? kMinusS : kPlusS) + yTerm;
+      lines.add(left + u'=' + exactText(q.c));
+    }
+    k = q.a - q.b * p.a / p.b;
+    m = q.c - q.b * p.c / p.b;
+  } else {
+    k = p.a;
+    m = p.c;
+  }
+  lines.add((k == 0 ? QStringLiteral("0x") : termsText({{k, QStringLiteral("x")}})) + u'=' + exactText(m));
+  if (k == 0 || outcome.outcome != O::One) {
+    w.solverText = lines.aligned() + (outcome.outcome == O::Every ? kSystemEverySolution : kSystemNoSolution);
+    return w;
+  }
+  if (k != 1) lines.add(QStringLiteral("x=") + exactText(m) + kDivide + exactText(k));
+  lines.add(QStringLiteral("x=") + exactText(outcome.x));
+  if (!yFromFirst) lines.add(collected(q));
+  w.solverText = lines.aligned();
+  w.xValue = exactText(outcome.x) + u' ';
+  w.yValue = exactText(outcome.y);
+  const Expression yLine = yOf(forY, QString(), forY.a * outcome.x);
+  // y's line with x's value in it, when it fits; its value in any case.
+  const QString yAtX = QStringLiteral("y=") + yLine.text();
+  w.yLines = yAtX.size() <= kLongestLine ? yAtX : QString();
+  if (w.yLines.isEmpty()) w.yLines = QStringLiteral("y=") + w.yValue;
+  else if (yLine.text() != w.yValue) w.yLines += kCrLf + u'=' + w.yValue;
+  w.solved = true;
+  return w;
+}
+
+ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed) {
+  ExactWorking w;
+  Lines lines;
+  lines.add(typed);
+  lines.add((e.a == 0 ? QStringLiteral("0x") : termsText({{e.a, QStringLiteral("x")}})) + u'=' + exactText(e.c));
+  if (e.a == 0) {
+    w.solverText = lines.aligned() + (e.c == 0 ? kEverySolution : kNoSolution);
+    return w;
+  }
+  const mpq_class x = e.c / e.a;
+  if (!fitsWorking(x)) {
+    w.solverText = lines.aligned() + kTooLarge;
+    return w;
+  }
+  if (e.a != 1) lines.add(QStringLiteral("x=") + exactText(e.c) + kDivide + exactText(e.a));
+  lines.add(QStringLiteral("x=") + exactText(x));
+  w.solverText = lines.aligned();
+  // Multiplied across a divisor, the equation may have gained the root at which that divisor is 0.
+  for (const Bivariate& d : e.divisors) {
+    mpq_class v = 0;
+    for (const auto& [k, c] : d) {
+      mpq_class t = c;
+      for (int i = 0; i < k.first; ++i) t *= x;
+      v += k.second == 0 ? t : mpq_class(0);
+    }
+    if (v == 0) {
+      w.solverText += kNoSolution;
+      return w;
+    }
+  }
+  w.xValue = exactText(x);
+  w.solved = true;
+  return w;
+}
+
+}  // namespace kv::eq::ls
