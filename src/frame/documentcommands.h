@@ -2,6 +2,7 @@
 // The 文件 and 编辑 commands shared by the four document windows (自动出题, Tallyvo, 试卷出题,
 // 分数试卷).  They work on the window's box, caption and clipboard only, never on docText.  The
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
+#include "frame/documentfile.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "platform/rtflimits.h"
@@ -125,10 +126,16 @@ private:
   // edits included).  Once a generator's document has taken its place, 保存文件 asks for a name:
   // the new problems, or the key of a sheet, must never silently replace the sheet in that file.
   bool boxHoldsFile_ = false;
+  // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
+  // a file another program has changed since.
+  std::optional<FileStamp> stamp_;
 };
 
 // "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
 QString saveChangesPrompt(const QString& name);
+// The question before saving over the file `name` that another program changed since this window
+// opened or saved it.
+QString changedOnDiskPrompt(const QString& name);
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.

@@ -60,8 +60,12 @@ struct RtfLosses {
   int hidden = 0;     // runs of hidden text, left out
   int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
   bool page = false;  // the page's size or margins, which the document does not keep
+  int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
+  int unknownCodePage = 0;  // the first code page of those that no converter here reads
+  bool cut = false;         // the file ends inside open groups: its end is missing
   bool any() const {
-    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page;
+    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
+           undecoded > 0 || cut;
   }
 };
 // The teacher's message for `losses` (empty when nothing was lost).
