@@ -196,7 +196,9 @@ void RtfReader::literal(const QString& s) {
     return;
   }
   flushBytes();
-  emitText(s);
+  // A typeface name may hold the signs the file escapes (\{ \} \\).
+  if (state_.dest == Dest::FontEntry) fontName_ += s;
+  else emitText(s);
 }
 
 void RtfReader::unicodeChar(int n) {
