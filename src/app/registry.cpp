@@ -43,10 +43,13 @@ QString startWindow() {
   // A file that lost its password is reported and the login stays usable (nobody can set a new
   // password without logging in).
   const QString path = databasePath();
-  if (const auto created = ensureDatabase(path); !created) {
+  const auto created = ensureDatabase(path);
+  if (!created) {
     makeDialogPort(nullptr)->message(created.error().message);
     return cls::Login;
   }
+  // A file others could write has just been made private: said once, the start goes on.
+  if (!created->isEmpty()) makeDialogPort(nullptr)->message(*created);
   const auto setup = PasswordStore(path).setup();
   if (!setup) {
     makeDialogPort(nullptr)->message(setup.error().message);

@@ -68,6 +68,7 @@ public:
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override { plain_.message(text, title); }
   SaveAnswer askSaveChanges(const QString& prompt) override { return plain_.askSaveChanges(prompt); }
+  OverwriteAnswer askOverwriteChanged(const QString& prompt) override { return plain_.askOverwriteChanged(prompt); }
   // Where the input box with this prompt opens, in pixels; none for another prompt.
   static std::optional<QPoint> placeOf(const QString& prompt);
 

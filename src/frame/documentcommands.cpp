@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -251,6 +250,7 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   box_.setCaption(fileCaption(file));
   filePath_ = file;
   boxHoldsFile_ = true;
+  stamp_ = stampOf(f.handle());
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any();
@@ -270,11 +270,25 @@ bool DocumentCommands::save(DocumentPorts& p) {
   // taken its place in the box.
   if (!filePath_.isEmpty() && caption == fileCaption(filePath_) && !lossyOriginal_ && boxHoldsFile_) {
     target = filePath_;
+    // Another program may have saved the file since: its changes go only when the user says so.
+    if (const auto now = stampOf(target); now && stamp_ && !(*now == *stamp_)) {
+      switch (p.dlg.askOverwriteChanged(changedOnDiskPrompt(QFileInfo(target).fileName()))) {
+        case OverwriteAnswer::Overwrite:
+          break;
+        case OverwriteAnswer::SaveAs:
+          target = p.common.saveFileName(kDocumentFilter);
+          if (target.isEmpty()) return false;
+          break;
+        case OverwriteAnswer::Cancel:
+          return false;
+      }
+    }
   } else {
     target = p.common.saveFileName(kDocumentFilter);
     if (target.isEmpty()) return false;
   }
   if (!writeTo(target, p)) return false;
+  stamp_ = stampOf(target);
   box_.setCaption(fileCaption(target));
   box_.document().setModified(false);
   filePath_ = target;
@@ -308,6 +322,14 @@ QString saveChangesPrompt(const QString& name) {
   return QStringLiteral("是否保存对") + name + QStringLiteral("的修改？");
 }
 
+QString changedOnDiskPrompt(const QString& name) {
+  return QStringLiteral("文件") + name +
+         QStringLiteral("在本窗口打开或保存之后已被其他程序修改过。\n"
+                        "覆盖：用本窗口的内容替换它，其他程序所做的修改将丢失。\n"
+                        "另存为：把本窗口的内容保存为另一个文件，原文件不变。\n"
+                        "取消：不保存。");
+}
+
 bool DocumentCommands::mayClose(DocumentPorts& p) {
   if (!changed()) return true;
   // A window named by its file is asked about by the file's name, as its caption shows it.
@@ -331,23 +353,18 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
     p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget);
     return false;
   }
-  const QFileInfo info(path);
-  // In a folder where no file may be made, the atomic save (a sibling file renamed over the
-  // target) cannot work; a writable file there is written in place.
-  const bool inPlace = info.exists() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0 &&
-                       ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
   const QByteArray rtf = writeRtf(box_.document());
   if (!reopens(rtf, path, p)) return false;
-  QSaveFile f(path);
-  f.setDirectWriteFallback(true);
-  errno = 0;
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) ok = f.write(rtf) == rtf.size() && f.commit();
-  if (!ok) {
-    const int err = errno;
-    f.cancelWriting();
-    QString text = storageMessage(QStringLiteral("无法保存文件："), path, fileFault(path, err, true));
-    if (inPlace) text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
+  // A new file beside the original takes its place only once it is whole; in a folder where no
+  // file may be made the original is written in place, and only when the disk holds all of it.
+  const auto written = writeWholeFile(path, rtf);
+  if (!written) {
+    const WriteFault& fault = written.error();
+    QString text = storageMessage(QStringLiteral("无法保存文件："), path, fileFault(path, fault.err, true));
+    if (fault.originalTouched)
+      text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
+    else if (fault.inPlace)
+      text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件；原文件没有改动。");
     p.dlg.message(text);
     return false;
   }

@@ -2,6 +2,7 @@
 // The 文件 and 编辑 commands shared by the four document windows (自动出题, Tallyvo, 试卷出题,
 // 分数试卷).  They work on the window's box, caption and clipboard only, never on docText.  The
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
+#include "frame/documentfile.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "platform/rtflimits.h"
@@ -137,6 +138,9 @@ private:
   // The document's revision right after a generator last replaced the box's content (-1: the box
   // holds something else): any edit since moves the revision on.
   int generatedRevision_ = -1;
+  // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
+  // a file another program has changed since.
+  std::optional<FileStamp> stamp_;
 };
 
 // What the caption of a window shows of its file at `path`: the file's name.
@@ -144,6 +148,9 @@ QString fileCaption(const QString& path);
 
 // "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
 QString saveChangesPrompt(const QString& name);
+// The question before saving over the file `name` that another program changed since this window
+// opened or saved it.
+QString changedOnDiskPrompt(const QString& name);
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.

@@ -105,6 +105,7 @@ public:
   }
   void message(const QString& text, const QString& title = {}) override { to_.message(text, title); }
   SaveAnswer askSaveChanges(const QString& prompt) override { return to_.askSaveChanges(prompt); }
+  OverwriteAnswer askOverwriteChanged(const QString& prompt) override { return to_.askOverwriteChanged(prompt); }
 
 private:
   DialogPort& to_;

@@ -74,7 +74,39 @@ bool affordableHash(const QByteArray& hash) {
   return kib <= crypto_pwhash_MEMLIMIT_MODERATE / 1024 && ops <= crypto_pwhash_OPSLIMIT_MODERATE && lanes <= 1;
 }
 
+DbError linkError(const QString& path) {
+  return {QStringLiteral("数据库文件是一个链接，指向的不是可用的数据库：") + path};
+}
+
 }  // namespace
+
+DbResult<bool> secureStoreFile(const QString& path) {
+  const QByteArray local = QFile::encodeName(path);
+  struct stat st{};
+  if (::lstat(local.constData(), &st) != 0) return false;  // none there: the caller says so
+  if (S_ISLNK(st.st_mode)) {
+    // A link is followed only to a database that is there.
+    if (::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+      return std::unexpected(linkError(path));
+  }
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return false;
+  // Whoever may write the file may replace the password in it: it is made its owner's alone.
+  const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  bool tightened = false;
+  if (fd >= 0) {
+    struct stat opened{};
+    tightened = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+  }
+  if (!tightened)
+    return std::unexpected(DbError{QStringLiteral("数据库文件其他用户也可以修改，无法保护登录密码：") + path +
+                                   QStringLiteral("\n请让文件的所有者把它改为只有所有者可以读写。")});
+  return true;
+}
+
+QString storeMadePrivateNotice(const QString& path) {
+  return QStringLiteral("数据库文件原来其他用户也可以修改，现已改为只有您可以读写：") + path;
+}
 
 DbError databaseError(const QSqlError& e, const QString& path) {
   const QString text = e.text();
@@ -102,6 +134,11 @@ QString databasePath() {
 DbConnection::DbConnection(const QString& path, int busyWaitMs) {
   static std::atomic<int> serial{0};
   name_ = QStringLiteral("kalvimo-db-%1").arg(++serial);
+  // The same checks as at the start, with the same words: a link to nothing, a file others may write.
+  if (const auto secured = secureStoreFile(path); !secured) {
+    error_ = secured.error();
+    return;
+  }
   const QFileInfo info(path);
   if (!info.exists()) {
     error_ = {QStringLiteral("找不到数据库文件：") + path};
@@ -151,7 +188,7 @@ DbResult<void> DbConnection::transaction(const std::function<bool(QString& failu
   return {};
 }
 
-DbResult<void> ensureDatabase(const QString& path) {
+DbResult<QString> ensureDatabase(const QString& path) {
   const QByteArray local = QFile::encodeName(path);
   bool created = false;
   struct stat st{};
@@ -175,11 +212,12 @@ DbResult<void> ensureDatabase(const QString& path) {
       return std::unexpected(DbError{storageMessage(QStringLiteral("无法创建数据库文件："), path, storageFaultFromErrno(errno))});
     }
   }
+  QString notice;
   if (found && S_ISLNK(st.st_mode)) {
     // A link is followed only to a database that is already there, never to make or fill one.
     struct stat target{};
     if (::stat(local.constData(), &target) != 0 || !S_ISREG(target.st_mode) || target.st_size == 0)
-      return std::unexpected(DbError{QStringLiteral("数据库文件是一个链接，指向的不是可用的数据库：") + path});
+      return std::unexpected(linkError(path));
   } else if (found && !S_ISREG(st.st_mode)) {
     return std::unexpected(DbError{QStringLiteral("无法打开数据库文件：") + path});
   } else if (found && st.st_size == 0) {
@@ -192,6 +230,11 @@ DbResult<void> ensureDatabase(const QString& path) {
     ::close(fd);
     if (rc != 0)
       return std::unexpected(DbError{storageMessage(QStringLiteral("无法打开数据库文件："), path, storageFaultFromErrno(err))});
+  }
+  if (found) {
+    const auto secured = secureStoreFile(path);
+    if (!secured) return std::unexpected(secured.error());
+    if (*secured) notice = storeMadePrivateNotice(path);
   }
   DbResult<void> made;
   {
@@ -218,7 +261,8 @@ DbResult<void> ensureDatabase(const QString& path) {
     ::unlink(local.constData());
     ::unlink((local + "-journal").constData());
   }
-  return made;
+  if (!made) return std::unexpected(made.error());
+  return notice;
 }
 
 // ---------------------------------------------------------------- passwords

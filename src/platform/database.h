@@ -61,8 +61,17 @@ private:
 
 // Creates the file (mode 0600, in folders made 0700) and both tables when they are missing.  A file
 // made here is marked as waiting for its first password.  An empty file found in place is made
-// private before it is filled; a symbolic link is followed only to an existing database.
-DbResult<void> ensureDatabase(const QString& path);
+// private before it is filled; a symbolic link is followed only to an existing database.  A file
+// that others may write is made its owner's alone (0600): the result is then the notice that says
+// so, to be shown once; otherwise empty.
+DbResult<QString> ensureDatabase(const QString& path);
+
+// The checks every use of the file makes first: a link is followed only to an existing, non-empty
+// regular file (else an error); a file that the group or others may write is made 0600 (true), or
+// refused when that cannot be done.  False when nothing changed or no file is there.
+DbResult<bool> secureStoreFile(const QString& path);
+// The notice that the file at `path` was made its owner's alone.
+QString storeMadePrivateNotice(const QString& path);
 
 // The login password store (table pndc, one text field pndc).  Passwords are kept only as Argon2id
 // hashes; the comparison is exact, character for character.

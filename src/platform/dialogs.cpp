@@ -31,6 +31,20 @@ SaveAnswer QtDialogPort::askSaveChanges(const QString& prompt) {
   return SaveAnswer::Cancel;
 }
 
+OverwriteAnswer QtDialogPort::askOverwriteChanged(const QString& prompt) {
+  QMessageBox box(QMessageBox::Warning, kProgramTitle, prompt, QMessageBox::NoButton, parent_);
+  QPushButton* overwrite = box.addButton(QStringLiteral("覆盖"), QMessageBox::DestructiveRole);
+  QPushButton* saveAs = box.addButton(QStringLiteral("另存为"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  // Enter keeps the other program's changes: they go only at a deliberate click.
+  box.setDefaultButton(saveAs);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == overwrite) return OverwriteAnswer::Overwrite;
+  if (box.clickedButton() == saveAs) return OverwriteAnswer::SaveAs;
+  return OverwriteAnswer::Cancel;
+}
+
 void QtDialogPort::message(const QString& text, const QString& title) {
   QMessageBox::information(parent_, title.isEmpty() ? kProgramTitle : title, text);
 }

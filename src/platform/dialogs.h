@@ -8,6 +8,8 @@ namespace kv {
 
 // The answer to "是否保存对…的修改？".
 enum class SaveAnswer { Save, Discard, Cancel };
+// The answer to whether to save over a file another program changed: 覆盖, 另存为, 取消.
+enum class OverwriteAnswer { Overwrite, SaveAs, Cancel };
 
 class DialogPort {
 public:
@@ -23,6 +25,12 @@ public:
     (void)prompt;
     return SaveAnswer::Cancel;
   }
+  // Buttons "覆盖", "另存为" and "取消"; closing the box is 取消, and so is the answer of a port
+  // that cannot ask.
+  virtual OverwriteAnswer askOverwriteChanged(const QString& prompt) {
+    (void)prompt;
+    return OverwriteAnswer::Cancel;
+  }
 };
 
 // Modal Qt dialogs over `parent` (may be null).
@@ -33,6 +41,7 @@ public:
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
   SaveAnswer askSaveChanges(const QString& prompt) override;
+  OverwriteAnswer askOverwriteChanged(const QString& prompt) override;
 
 private:
   QWidget* parent_;

@@ -7,15 +7,16 @@
 //   rtfcontrolwords.cpp  the control words, by the destination they stand in
 //   rtfcharwords.cpp the character properties (\b \fs \cf ...)
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
-//   rtfcodepage.cpp  text bytes of a code page (GBK under \ansicpg936)
+//   rtfcodepage.cpp  text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg)
 //   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
 //   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
 //   rtflayout.cpp    the height the document will take once laid out, and the off-screen layout check
 //   rtfinternal.h    what those parts share
 // The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
-// bold/italic/underline/strikethrough, paragraph alignment, indents and spacing, and embeds each
-// picture as the JPEG or PNG bytes it came as (others as PNG); the reader takes what the writer writes
-// and the GBK text (\'hh under \ansicpg936 or a font of charset 134) that older files hold.
+// bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing, and
+// embeds each picture as the JPEG or PNG bytes it came as (others as PNG); the reader takes what the
+// writer writes and the \'hh text of other programs' files in the code page of the document or of
+// its font (GBK, Big5, Shift-JIS, the Korean and the single-byte Windows pages).
 //
 // Hostile files are bounded (rtflimits.h), each bound measured on what the reader keeps: characters,
 // pieces of differently formatted text, nesting, the font and colour tables, pictures decoded only as
@@ -23,7 +24,8 @@
 // decoding, and the laid-out height; skipped groups cost time only.  Whatever the program saves it
 // opens again: a save is read back before the file is written.  What the document cannot keep
 // (pictures in formats it cannot show, embedded objects, table layout, lists, page setup, headers and
-// footnotes) is counted so the window can say so before anything is saved over the original.
+// footnotes, text in a code page that cannot be read, the missing end of a file cut short) is
+// counted so the window can say so before anything is saved over the original.
 #include "platform/rtflimits.h"
 
 #include <QByteArray>
@@ -60,8 +62,12 @@ struct RtfLosses {
   int hidden = 0;     // runs of hidden text, left out
   int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
   bool page = false;  // the page's size or margins, which the document does not keep
+  int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
+  int unknownCodePage = 0;  // the first code page of those that no converter here reads
+  bool cut = false;         // the file ends inside open groups: its end is missing
   bool any() const {
-    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page;
+    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
+           undecoded > 0 || cut;
   }
 };
 // The teacher's message for `losses` (empty when nothing was lost).

@@ -1,6 +1,8 @@
 // The control words that set the character and the paragraph properties of the current group.
 #include "platform/rtfinternal.h"
 
+#include "core/twips.h"
+
 #include <algorithm>
 #include <array>
 
@@ -47,8 +49,8 @@ void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p
 namespace kv::rtfdetail {
 
 bool isParagraphWord(const QByteArray& w) {
-  static constexpr std::array<const char*, 13> kWords{"pard", "ql", "qc", "qr", "qj", "li", "lin",
-                                                      "ri",   "rin", "fi", "sb", "sa", "ls"};
+  static constexpr std::array<const char*, 15> kWords{"pard", "ql", "qc", "qr", "qj", "li", "lin", "ri",
+                                                      "rin",  "fi", "sb", "sa", "sl", "slmult", "ls"};
   return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
 }
 
@@ -67,6 +69,29 @@ void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<in
   else if (w == "sb") g.before = spacing;
   else if (w == "sa") g.after = spacing;
   else if (w == "ls") g.list = true;
+  else if (w == "sl") g.line = std::clamp(p.value_or(0), -kMaxLineTwips * kMaxLineMultiple, kMaxLineTwips * kMaxLineMultiple);
+  else if (w == "slmult") g.lineMultiple = p.value_or(1) != 0;
+}
+
+LineSpacing lineSpacingOf(const ParagraphProps& g) {
+  if (g.line < 0) return {LineSpacing::Fixed, std::min(-g.line, kMaxLineTwips) / double(kTwipsPerPixel)};
+  if (g.line == 0) return {};
+  if (g.lineMultiple) {
+    // Single spacing written as a multiple (\sl240\slmult1) is single spacing.
+    const int line = std::min(g.line, 240 * kMaxLineMultiple);
+    if (line == 240) return {};
+    return {LineSpacing::Proportional, line * 100.0 / 240};
+  }
+  return {LineSpacing::Minimum, std::min(g.line, kMaxLineTwips) / double(kTwipsPerPixel)};
+}
+
+LineSpacing lineSpacingOf(const QTextBlockFormat& f) {
+  switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: return {LineSpacing::Proportional, f.lineHeight()};
+    case QTextBlockFormat::MinimumHeight: return {LineSpacing::Minimum, f.lineHeight()};
+    case QTextBlockFormat::FixedHeight: return {LineSpacing::Fixed, f.lineHeight()};
+    default: return {};
+  }
 }
 
 bool isPageWord(const QByteArray& w) {

@@ -240,11 +240,13 @@ void RtfReader::fontWord(const QByteArray& w, std::optional<int> p) {
       // A font entry written without its own group.
       state_.dest = Dest::FontEntry;
       fontName_.clear();
-      fontCharset_ = kNoCharset;
+      fontCodePage_ = fontCpg_ = 0;
     }
     fontIndex_ = p.value_or(0);
   } else if (w == "fcharset") {
-    fontCharset_ = p.value_or(0);
+    fontCodePage_ = codePageOfCharset(p.value_or(0));
+  } else if (w == "cpg") {
+    fontCpg_ = std::max(0, p.value_or(0));
   } else if (w == "u" && p) {
     unicodeChar(*p);
   }
@@ -273,7 +275,10 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
   } else if (w == "uc") {
     state_.uc = std::max(0, p.value_or(1));
   } else if (w == "ansicpg") {
-    codePage_ = p.value_or(1252);
+    // 0 is "the system's code page", which for a file can only be guessed: Windows-1252.
+    codePage_ = p.value_or(0) > 0 ? *p : 1252;
+  } else if (w == "mac" || w == "pc" || w == "pca") {
+    codePage_ = w == "mac" ? 10000 : w == "pc" ? 437 : 850;
   } else if (w == "deff") {
     defaultFont_ = p.value_or(0);
   } else if (isParagraphWord(w)) {

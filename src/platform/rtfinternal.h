@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QTextBlockFormat>
 
 #include <optional>
 
@@ -34,8 +35,15 @@ private:
   QImageReader reader_;
 };
 
-// Decodes bytes of a Windows code page; GBK for 936, Windows-1252 otherwise.
-QString decodeCodePage(const QByteArray& bytes, int codePage);
+// Decodes bytes of a Windows code page by the system's converter.  A byte the page cannot read, and
+// every non-ASCII byte of a page no converter here reads, becomes U+FFFD and is counted in
+// `undecoded`.
+QString decodeCodePage(const QByteArray& bytes, int codePage, int* undecoded = nullptr);
+// The code page of a font's character set (\fcharset); 0 for a set that names none (the document's
+// code page applies).
+int codePageOfCharset(int charset);
+// Whether a converter here reads `codePage`.
+bool canDecodeCodePage(int codePage);
 
 // The size a picture group asks for: \picwgoal and \pichgoal in twips, \picscalex and \picscaley in
 // percent.
@@ -67,6 +75,25 @@ struct JpegFrame {
 // The frame of a JPEG file; none when `bytes` are not JPEG or hold no frame header.
 std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);
 
+// A paragraph's line spacing as the text box applies it to a line of its natural height.
+struct LineSpacing {
+  enum Kind { Single, Proportional, Minimum, Fixed };
+  Kind kind = Single;
+  double value = 0;  // percent for Proportional, pixels otherwise
+  double applied(double natural) const {
+    switch (kind) {
+      case Proportional: return natural * value / 100;
+      case Minimum: return natural > value ? natural : value;
+      case Fixed: return value;
+      case Single: break;
+    }
+    return natural;
+  }
+  bool operator==(const LineSpacing&) const = default;
+};
+// The line spacing a paragraph's format gives its lines.
+LineSpacing lineSpacingOf(const QTextBlockFormat& f);
+
 // The height a document will take once laid out, estimated as it is read: lines of text wrapped at
 // kLayoutWidth, each as tall as its largest type with room for Chinese fonts' line spacing, and
 // pictures at their shown size.  It errs on the tall side.
@@ -75,10 +102,11 @@ public:
   // Text in type of `pixels` size; a line separator ends a line, a tab moves to the next tab stop.
   void text(QStringView s, double pixels);
   // The paragraph being read takes `indent` pixels of the line's width (left, right and a first-line
-  // indent together) and `spacing` pixels above and below it.
-  void setParagraph(double indent, double spacing) {
+  // indent together) and `spacing` pixels above and below it; its lines are spaced as `lines` says.
+  void setParagraph(double indent, double spacing, const LineSpacing& lines = {}) {
     indent_ = indent;
     spacing_ = spacing;
+    lines_ = lines;
   }
   void picture(QSizeF shown);
   // A paragraph mark: ends the paragraph's last line, an empty paragraph as tall as its type.
@@ -90,6 +118,7 @@ private:
   void endLine();
   double height_ = 0, lineWidth_ = 0, lineHeight_ = 0;
   double indent_ = 0, spacing_ = 0;
+  LineSpacing lines_;
 };
 
 // The size of `font` in pixels on screen.
@@ -141,11 +170,16 @@ bool fieldIsLost(const QString& instruction, bool shown);
 // shape's properties, of which only a text box's text is read.
 enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
 
-// Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \ls), in twips as the file gives them.
+// Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult \ls), in twips as the
+// file gives them.
 struct ParagraphProps {
   enum Align { Left, Centre, Right, Justify };
   Align align = Left;
   int left = 0, right = 0, first = 0, before = 0, after = 0;
+  // Line spacing (\sl): none at 0; at least this many twips when positive, exactly its size when
+  // negative; with `lineMultiple` (\slmult1) a positive one is in 240ths of single spacing.
+  int line = 0;
+  bool lineMultiple = false;
   bool list = false;  // a paragraph of a list (\ls): its number is kept as text, the list is lost
   bool operator==(const ParagraphProps&) const = default;
 };
@@ -168,11 +202,13 @@ struct GroupState {
 
 // Character properties: \plain \f \fs \cf \cb \chcbpat \highlight \b \i \ul \ulnone \strike \v.
 bool isCharacterWord(const QByteArray& w);
-// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \ls.
+// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \sl \slmult \ls.
 bool isParagraphWord(const QByteArray& w);
 // Applies the paragraph property `w` to `g`; indents and spacing are held to kMaxIndentTwips and
-// kMaxSpacingTwips.
+// kMaxSpacingTwips, line spacing to kMaxLineTwips (kMaxLineMultiple lines).
 void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<int> p);
+// The line spacing of `g` as the text box applies it, in pixels or percent.
+LineSpacing lineSpacingOf(const ParagraphProps& g);
 // The page's size and margins (\paperw \margl ...), which a document here does not keep.
 bool isPageWord(const QByteArray& w);
 // Applies the character property `w` (with its parameter `p`) to `g`.  Type sizes are held to what a

@@ -54,7 +54,7 @@ void HeightEstimate::place(double width, double height) {
 }
 
 void HeightEstimate::endLine() {
-  height_ += lineHeight_;
+  height_ += lines_.applied(lineHeight_);
   lineWidth_ = lineHeight_ = 0;
 }
 
@@ -84,6 +84,7 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     const QTextBlockFormat f = block.blockFormat();
     const double lineWidth = std::max(1.0, width - f.leftMargin() - f.rightMargin());
+    const rtfdetail::LineSpacing spacing = rtfdetail::lineSpacingOf(f);
     height += f.topMargin() + f.bottomMargin();
     // The block's own layout, as the box lays it out, a line at a time so that the clock is read
     // between lines; it is cleared again for the box to lay out at its own width.
@@ -95,7 +96,7 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
     for (QTextLine line = layout->createLine(); line.isValid() && !over; line = layout->createLine()) {
       line.setLineWidth(first ? std::max(1.0, lineWidth - f.textIndent()) : lineWidth);
       first = false;
-      height += line.height();
+      height += spacing.applied(line.height());
       over = height > kMaxLaidOutHeight || threadMilliseconds() - start > kMaxLayoutMilliseconds;
     }
     layout->endLayout();

@@ -74,6 +74,10 @@ inline constexpr qsizetype kMaxRtfFileBytes = 256LL * 1024 * 1024;
 // are held to these: larger ones leave no room on a line for a character, or a page for a line.
 inline constexpr int kMaxIndentTwips = 3000;
 inline constexpr int kMaxSpacingTwips = 1440;
+// A paragraph's line spacing (\sl) is held to lines this tall, in twips (two inches: room to write
+// an answer in any hand), and, as a multiple of single spacing (\slmult1), to this many lines.
+inline constexpr int kMaxLineTwips = 2880;
+inline constexpr int kMaxLineMultiple = 10;
 
 // The width of a tab stop in the text box, in pixels: a tab moves the line on to the next one.
 inline constexpr double kTabStopPixels = 80;

@@ -1,5 +1,5 @@
-// The RTF reader: what the document windows open.  It takes what the writer writes and the GBK text
-// of older files, keeps what a QTextDocument can show and counts what it cannot.  This file holds
+// The RTF reader: what the document windows open.  It takes what the writer writes and the code-page
+// text of other programs' files, keeps what a QTextDocument can show and counts what it cannot.  This file holds
 // the reading loop, the groups and the text; the control words are in rtfcontrolwords.cpp.
 #include "platform/rtfreader.h"
 #include "platform/rtfpicture.h"
@@ -51,6 +51,9 @@ void RtfReader::run() {
   }
   // A refused file's last bytes are not worth decoding: the document is cleared.
   if (!fault()) flushBytes();
+  // A file that ends inside open groups was cut short (a save that ran out of room, a copy broken
+  // off): what it held after the cut is missing, and the next save must not go over it unasked.
+  if (!fault() && (!stack_.empty() || overflowDepth_ > 0)) losses_.cut = true;
   flushRun();
   // The last paragraph, ended by no paragraph mark, takes the properties in force at the end.
   if (!pendingBlock_ && !(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
@@ -97,7 +100,7 @@ void RtfReader::openGroup() {
   if (state_.dest == Dest::FontTable) {
     state_.dest = Dest::FontEntry;
     fontName_.clear();
-    fontCharset_ = kNoCharset;
+    fontCodePage_ = fontCpg_ = 0;
     fontIndex_ = -1;
   }
   afterGroupOpen_ = true;
@@ -193,7 +196,9 @@ void RtfReader::literal(const QString& s) {
     return;
   }
   flushBytes();
-  emitText(s);
+  // A typeface name may hold the signs the file escapes (\{ \} \\).
+  if (state_.dest == Dest::FontEntry) fontName_ += s;
+  else emitText(s);
 }
 
 void RtfReader::unicodeChar(int n) {
@@ -207,11 +212,13 @@ void RtfReader::unicodeChar(int n) {
 
 int RtfReader::codePageFor(int font) const {
   auto it = fonts_.find(font);
-  if (it != fonts_.end()) {
-    if (it->second.charset == 134) return 936;
-    if (it->second.charset == 0) return 1252;
-  }
+  if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
   return codePage_;
+}
+
+int RtfReader::entryCodePage() const {
+  if (fontCpg_ > 0) return fontCpg_;
+  return fontCodePage_ > 0 ? fontCodePage_ : codePage_;
 }
 
 void RtfReader::flushBytes() {
@@ -219,11 +226,19 @@ void RtfReader::flushBytes() {
   const QByteArray b = bytes_;
   bytes_.clear();
   if (state_.dest == Dest::FontEntry) {
-    fontName_ += decodeCodePage(b, fontCharset_ == 134 ? 936 : codePage_);
+    fontName_ += decodeCodePage(b, entryCodePage());
     return;
   }
   if (state_.dest != Dest::Text && state_.dest != Dest::FieldInstruction) return;
-  emitText(decodeCodePage(b, codePageFor(state_.font >= 0 ? state_.font : defaultFont_)));
+  // Text that cannot be read in its code page is shown as U+FFFD: saving it would lose what the
+  // file held, so it is counted.
+  const int page = codePageFor(state_.font >= 0 ? state_.font : defaultFont_);
+  int undecoded = 0;
+  emitText(decodeCodePage(b, page, &undecoded));
+  if (undecoded > 0 && state_.dest == Dest::Text && !state_.hidden) {
+    losses_.undecoded += undecoded;
+    if (losses_.unknownCodePage == 0 && !canDecodeCodePage(page)) losses_.unknownCodePage = page;
+  }
 }
 
 // A paragraph mark ends its paragraph; the next one starts only when something follows, so the
@@ -265,13 +280,18 @@ QTextBlockFormat RtfReader::blockFormat() const {
   if (const int first = std::max(p.first, -p.left); first != 0) f.setTextIndent(first / double(kTwipsPerPixel));
   if (p.before != 0) f.setTopMargin(p.before / double(kTwipsPerPixel));
   if (p.after != 0) f.setBottomMargin(p.after / double(kTwipsPerPixel));
+  static constexpr QTextBlockFormat::LineHeightTypes kLineKind[] = {
+      QTextBlockFormat::SingleHeight, QTextBlockFormat::ProportionalHeight, QTextBlockFormat::MinimumHeight,
+      QTextBlockFormat::FixedHeight};
+  if (const LineSpacing lines = lineSpacingOf(p); lines.kind != LineSpacing::Single)
+    f.setLineHeight(lines.value, kLineKind[lines.kind]);
   return f;
 }
 
 void RtfReader::setEstimateParagraph() {
   const ParagraphProps& p = state_.para;
   height_.setParagraph((p.left + p.right + std::max(p.first, 0)) / double(kTwipsPerPixel),
-                       (p.before + p.after) / double(kTwipsPerPixel));
+                       (p.before + p.after) / double(kTwipsPerPixel), lineSpacingOf(p));
 }
 
 void RtfReader::emitText(const QString& s) {
@@ -385,7 +405,7 @@ std::optional<QRgb> RtfReader::colour(int n) const {
 void RtfReader::storeFont() {
   ++tablesChanged_;
   if (fontIndex_ >= 0 && (fonts_.size() < kMaxRtfTableEntries || fonts_.count(fontIndex_) > 0))
-    fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCharset_};
+    fonts_[fontIndex_] = FontEntry{fontName_.trimmed(), fontCpg_ > 0 ? fontCpg_ : fontCodePage_};
   fontName_.clear();
 }
 

@@ -28,12 +28,11 @@ struct FieldRead {
   bool shown = false;
 };
 
-// A font entry without \fcharset takes the document's code page.
-inline constexpr int kNoCharset = -1;
-
+// A font entry's text is in the code page its \cpg or \fcharset names; 0 when it names none, for
+// the document's code page.
 struct FontEntry {
   QString name;
-  int charset = kNoCharset;
+  int codePage = 0;
 };
 
 class RtfReader {
@@ -64,6 +63,8 @@ private:
   void literal(const QString& s);
   void unicodeChar(int n);
   int codePageFor(int font) const;
+  // The code page of the font entry being read.
+  int entryCodePage() const;
   void flushBytes();
   void paragraph();
   void startPendingBlock();
@@ -116,7 +117,8 @@ private:
   int defaultFont_ = 0;
   std::map<int, FontEntry> fonts_;
   QString fontName_;
-  int fontCharset_ = kNoCharset;
+  int fontCodePage_ = 0;  // of the font entry being read: by its \fcharset, else 0
+  int fontCpg_ = 0;       // of the font entry being read: by its \cpg, else 0
   int fontIndex_ = -1;
   QByteArray pictHex_, pictBinary_, pictKind_;
   PictureGoal pictGoal_;

@@ -58,6 +58,13 @@ QString rtfLossMessage(const RtfLosses& losses) {
   if (losses.lists > 0)
     lines << QStringLiteral("%1 段项目编号只保留了文字，保存时编号格式将丢失。").arg(losses.lists);
   if (losses.page) lines << QStringLiteral("页面大小和页边距无法保留，保存时将丢失。");
+  if (losses.unknownCodePage > 0)
+    lines << QStringLiteral("文件的字符编码（代码页 %1）无法识别，%2 个字符无法显示，保存时将丢失。")
+                 .arg(losses.unknownCodePage)
+                 .arg(losses.undecoded);
+  else if (losses.undecoded > 0)
+    lines << QStringLiteral("%1 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。").arg(losses.undecoded);
+  if (losses.cut) lines << QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。");
   if (lines.isEmpty()) return {};
   lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
   return lines.join(u'\n');

@@ -112,6 +112,23 @@ QByteArray paragraphWords(const QTextBlockFormat& f) {
   twips("\\fi", f.textIndent());
   twips("\\sb", f.topMargin());
   twips("\\sa", f.bottomMargin());
+  // Line spacing: a multiple of single spacing in 240ths, else at least (or, negative, exactly) so
+  // many twips.
+  switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+      if (const long v = std::lround(f.lineHeight() * 240 / 100); v > 0 && v != 240)
+        out += "\\sl" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult1";
+      break;
+    case QTextBlockFormat::MinimumHeight:
+      if (const long v = std::lround(f.lineHeight() * kTwipsPerPixel); v > 0)
+        out += "\\sl" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult0";
+      break;
+    case QTextBlockFormat::FixedHeight:
+      if (const long v = std::lround(f.lineHeight() * kTwipsPerPixel); v > 0)
+        out += "\\sl-" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult0";
+      break;
+    default: break;
+  }
   return out + ' ';
 }
 
@@ -120,7 +137,10 @@ QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& co
   QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
-    appendEscaped(out, fonts[i]);
+    // A ";" ends the entry's name: one in the name itself goes as its byte.
+    QByteArray escaped;
+    appendEscaped(escaped, fonts[i]);
+    out += escaped.replace(';', "\\'3b");
     out += ";}";
   }
   out += "}";

@@ -26,6 +26,14 @@ SaveAnswer ScriptedDialogs::askSaveChanges(const QString& prompt) {
   return a;
 }
 
+OverwriteAnswer ScriptedDialogs::askOverwriteChanged(const QString& prompt) {
+  prompts << prompt;
+  if (overwriteAnswers.empty()) return OverwriteAnswer::Cancel;
+  const OverwriteAnswer a = overwriteAnswers.front();
+  overwriteAnswers.pop_front();
+  return a;
+}
+
 void ScriptedDialogs::message(const QString& text, const QString& title) {
   messages << text;
   messageTitles << title;

@@ -22,10 +22,12 @@ public:
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
   SaveAnswer askSaveChanges(const QString& prompt) override;
+  OverwriteAnswer askOverwriteChanged(const QString& prompt) override;
 
   std::deque<bool> okAnswers;        // answers to askOkCancel; Cancel when none is left
   std::deque<QString> inputAnswers;  // answers to inputText; "" (Cancel) when none is left
   std::deque<SaveAnswer> saveAnswers;  // answers to askSaveChanges; 取消 when none is left
+  std::deque<OverwriteAnswer> overwriteAnswers;  // answers to askOverwriteChanged; 取消 when none is left
   QStringList prompts;               // every prompt and input prompt, in order
   QStringList messages;              // every message text, in order
   QStringList messageTitles;
