@@ -71,7 +71,9 @@ bool unsavedTitleTest(const QString& cls, const QString& caption) {
 QString pictureFilter() {
   QStringList patterns;
   for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-  return QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf|图片文件|") + patterns.join(u';');
+  // The dialog starts with its first filter: every kind of picture 插入对象 reads, so that a photo
+  // (JPEG) or a PNG is listed at once; the bitmap and metafile filters follow.
+  return QStringLiteral("图片文件|") + patterns.join(u';') + QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf");
 }
 
 std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection) {
@@ -376,13 +378,14 @@ bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, Docum
   // would do it, before the file (perhaps the original) is touched.
   QTextDocument again;
   again.setDefaultFont(box_.document().defaultFont());
-  auto read = readRtf(rtf, again);
+  // Its pictures are counted as the writer counted them, not decoded again.
+  auto read = readRtf(rtf, again, RtfPictures::Check);
   if (read) {
     if (const auto fault = layoutFault(again, box_.layoutWidth())) read = std::unexpected(*fault);
   }
   if (read) return true;
-  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfFaultText(read.error()) +
-                QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
+  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfSaveFaultText(read.error()) +
+                QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
   return false;
 }
 

@@ -67,7 +67,7 @@ const DocumentKind* documentKind(const QString& cls);
 bool unsavedTitleTest(const QString& cls, const QString& caption);
 
 inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt");
-// The two picture kinds offered first, then every format Qt reads.
+// Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.

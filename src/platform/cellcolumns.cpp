@@ -1,4 +1,5 @@
 #include "platform/cellcolumns.h"
+#include "platform/rtfpicture.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -439,6 +440,8 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
   const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
   const QSizeF page = paint.size() * (QFontMetricsF(pages->defaultFont()).fontDpi() / 72.0);
   pages->setDocumentMargin(0);
+  // Pictures are kept for A4's text area: on a smaller one each is printed smaller, whole.
+  fitPictures(*pages, page);
   // The columns are set before the page size: a document is laid out once it has a page size,
   // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
   if (const auto* shown = doc.findChild<CellColumns*>()) {

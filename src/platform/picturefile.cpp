@@ -5,12 +5,17 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace kv {
 
@@ -117,10 +122,10 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   rtfdetail::FormatReader in(bytes, format);
   QImageReader& reader = in.reader();
   reader.setAutoTransform(true);
-  // A picture larger than a page is shown, and so kept, at most a page large.  A JPEG is decoded no
-  // larger (its decoder skips the pixels); any other picture is scaled once decoded, at the size
-  // it decodes to, whatever its header said.
-  const QSize page(static_cast<int>(kMaxPictureShown), static_cast<int>(kMaxPictureShown));
+  // A picture larger than the page's text area is shown, printed and so kept no larger than that
+  // area.  A JPEG is decoded no larger (its decoder skips the pixels); any other picture is scaled
+  // once decoded, at the size it decodes to, whatever its header said.
+  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
   const bool larger =
       extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
   const QSize size = larger ? extent.size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
@@ -158,6 +163,34 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name) {
   return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
 }
 
+void fitPictures(QTextDocument& doc, QSizeF area) {
+  // Found first, changed after: a changed format may join fragments the walk is going over.
+  struct Fitted {
+    int from, to;
+    QTextImageFormat format;
+  };
+  std::vector<Fitted> fitted;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
+      QTextImageFormat f = frag.charFormat().toImageFormat();
+      const double w = f.width(), h = f.height();
+      if (w <= 0 || h <= 0) continue;
+      const double over = std::max(w / area.width(), h / area.height());
+      if (!(over > 1)) continue;
+      f.setWidth(w / over);
+      f.setHeight(h / over);
+      fitted.push_back({frag.position(), frag.position() + frag.length(), f});
+    }
+  for (const Fitted& p : fitted) {
+    QTextCursor c(&doc);
+    c.setPosition(p.from);
+    c.setPosition(p.to, QTextCursor::KeepAnchor);
+    c.setCharFormat(p.format);
+  }
+}
+
 }  // namespace kv
 
 namespace kv::rtfdetail {
@@ -166,8 +199,10 @@ WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, con
                               const PictureGoal& goal, PictureTotals& totals) {
   const QByteArray own = pictureBytes(doc, name);
   const QByteArray format = keptFormat(own);
-  if (!format.isEmpty()) {
+  // The reader counts a picture's bytes, whatever they are, before it decodes them.
+  if (!format.isEmpty() && totals.dataBytes + own.size() <= kMaxPictureDataBytes) {
     PictureTotals trial = totals;
+    trial.dataBytes += own.size();
     const ReadCount count = countAsRead(own, format.constData(), goal, trial);
     if (count.within) {
       totals = trial;
@@ -178,6 +213,8 @@ WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, con
   // as it is.
   const bool jpeg = format == "jpeg";
   WrittenPicture out{jpeg ? "jpegblip" : "pngblip", encoded(image, jpeg ? "JPEG" : "PNG"), image.size()};
+  totals.dataBytes += out.bytes.size();
+  if (totals.dataBytes > kMaxPictureDataBytes) totals.over = true;
   countAsRead(out.bytes, jpeg ? "jpeg" : "png", goal, totals);
   return out;
 }

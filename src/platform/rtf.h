@@ -20,12 +20,13 @@
 //
 // Hostile files are bounded (rtflimits.h), each bound measured on what the reader keeps: characters,
 // pieces of differently formatted text, nesting, the font and colour tables, pictures decoded only as
-// the kind their group names and no larger than they are shown (a page at most), their memory and
-// decoding, and the laid-out height; skipped groups cost time only.  Whatever the program saves it
-// opens again: a save is read back before the file is written.  What the document cannot keep
-// (pictures in formats it cannot show, embedded objects, table layout, lists, page setup, headers and
-// footnotes, text in a code page that cannot be read, the missing end of a file cut short) is
-// counted so the window can say so before anything is saved over the original.
+// the kind their group names and no larger than they are shown (the page's text area at most), their
+// number, bytes, memory and decoding, and the laid-out height; skipped groups cost time only.
+// Whatever the program saves it opens again: a save is read back before the file is written.  What
+// the document cannot keep (pictures in formats it cannot show, embedded objects, table layout,
+// lists, page setup, headers and footnotes, text in a code page that cannot be read, the missing end
+// of a file cut short) is counted so the window can say so before anything is saved over the
+// original.
 #include "platform/rtflimits.h"
 
 #include <QByteArray>
@@ -38,11 +39,13 @@ class QTextDocument;
 
 namespace kv {
 
-// What the pictures of one document have cost so far: pixels decoded from the files and memory of
-// the pictures as kept.  `over` once past a total or a bound of kMaxJpegScans.
+// What the pictures of one document have cost so far: pixels decoded from the files, memory of the
+// pictures as kept and their own (encoded) bytes.  `over` once past a total or a bound of
+// kMaxJpegScans.
 struct PictureTotals {
   long long sourcePixels = 0;
   long long bytes = 0;
+  long long dataBytes = 0;
   bool over = false;
 };
 
@@ -90,6 +93,9 @@ enum class RtfFault {
 };
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);
+// The reason a save is refused when what it would write could not be opened again: what would not
+// fit, and what to do about it, in words about saving.
+QString rtfSaveFaultText(RtfFault fault);
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
 // A content that is not RTF, or one that passes a bound of rtflimits.h (each measured on what the
@@ -97,7 +103,12 @@ QString rtfFaultText(RtfFault fault);
 // height) is refused with its fault, and `into` holds nothing of it; otherwise the result tells
 // what the document could not keep.  A leading UTF-8 byte-order mark is passed over.  A document
 // with a very long unbroken run gets QTextOption::WrapAnywhere as its default text option.
-std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into);
+// With `pictures` Check, the PNG and JPEG pictures are counted as the writer counts them and given
+// their place at the size they are shown, without being decoded: what a save reads back to learn
+// that the file will open again, within the same bounds, in a fraction of the time.
+enum class RtfPictures { Show, Check };
+std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
+                                           RtfPictures pictures = RtfPictures::Show);
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels (the box's), within

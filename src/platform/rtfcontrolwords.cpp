@@ -120,7 +120,11 @@ void RtfReader::binaryData(std::optional<int> p) {
     pos_ = data_.size();
     return;
   }
-  if (state_.dest == Dest::Picture) pictBinary_ += data_.mid(pos_, n);
+  if (state_.dest == Dest::Picture) {
+    pictBinary_ += data_.mid(pos_, n);
+    pictureDataBytes_ += n;
+    if (pictureTotals_.dataBytes + pictBinary_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+  }
   pos_ += n;
 }
 
@@ -197,8 +201,9 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
   if (w == "pict") {
     flushBytes();
     state_.dest = Dest::Picture;
-    pictHex_.clear();
+    pictBytes_.clear();
     pictBinary_.clear();
+    pictNibble_ = -1;
     pictKind_.clear();
     pictGoal_ = {};
     return true;

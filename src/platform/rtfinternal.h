@@ -53,7 +53,7 @@ struct PictureGoal {
 };
 
 // The size a picture is shown at, in pixels: its goal size times its scale when the file gives
-// one, else its own size; never more than a page can hold, the proportions kept.
+// one, else its own size; never wider or taller than the page's text area, the proportions kept.
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 
 // `img` scaled down to `target`, smoothly.  Smooth scaling first turns a picture of fewer than 32
@@ -62,8 +62,10 @@ QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 QImage shrunk(const QImage& img, QSize target);
 
 // Decodes no more pixels than the picture is shown with and counts them in `totals`; a null
-// image when it cannot be read in `format` or passes the totals.
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals);
+// image when it cannot be read in `format` or passes the totals.  With `natural`, the size the
+// picture's file gives is put there (the decoded one where the file tells none).
+QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals,
+                     QSize* natural = nullptr);
 
 // What a JPEG's headers tell before it is decoded.
 struct JpegFrame {
@@ -125,8 +127,8 @@ private:
 double fontPixels(const QFont& font);
 
 // What the reader will count for a picture of `bytes` in `format` shown at `goal`, counted into
-// `totals` as decodePicture counts it (the memory of the decoded picture erring on the large side),
-// without decoding: `natural` the size its file gives (invalid when it cannot be read in `format`),
+// `totals` as decodePicture counts it (the memory of the decoded picture erring on the large side;
+// the bytes themselves are the caller's to count), without decoding: `natural` the size its file gives (invalid when it cannot be read in `format`),
 // `within` false when it cannot be read or passes the totals.
 struct ReadCount {
   QSize natural;
@@ -152,7 +154,7 @@ QByteArray bmpFromDib(const QByteArray& dib);
 // decodePicture does in the format of its kind (PNG, JPEG, BMP for both bitmaps) and no other; a null
 // image for the kinds no reader here can show (metafiles, Macintosh) and a group naming no kind.
 QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
-                           PictureTotals& totals);
+                           PictureTotals& totals, QSize* natural = nullptr);
 
 // Destinations whose text never belongs to the document, and those of them whose text the reader
 // of the document would miss.

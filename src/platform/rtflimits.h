@@ -8,20 +8,29 @@
 
 namespace kv {
 
-// What the reader keeps of a file (everything but the groups it skips), in bytes: past this the file
-// is refused.
+// What the reader keeps of a file (everything but the groups it skips and the bytes of its pictures,
+// which have bounds of their own below), in bytes: past this the file is refused.
 inline constexpr qsizetype kMaxRtfBytes = 32LL * 1024 * 1024;
 
-// A picture is never shown larger than this, in pixels, either way: what a page can hold.
-inline constexpr double kMaxPictureShown = 1600.0;
-// Totals over all pictures of one file: pixels decoded from the file and memory of the pictures
-// as kept.  Past either the file is refused.
-inline constexpr long long kMaxPictureSourcePixels = 256LL * 1000 * 1000;
+// The text area of the page a document is printed on (A4 upright, 15 mm margins all round), in the
+// document's pixels (96 a inch).  A picture is shown, and printed, no larger than this: a photo
+// inserted at its own size would otherwise need a scroll bar and be cut on paper.
+inline constexpr double kPageTextWidth = (210.0 - 2 * 15) / 25.4 * 96;
+inline constexpr double kPageTextHeight = (297.0 - 2 * 15) / 25.4 * 96;
+// Totals over all pictures of one file, past any of which the file is refused:
+// - pixels the decoders go over, which is what reading the pictures takes time for: forty photos of
+//   12 million pixels each pass (at most a few seconds), a few hundred million-pixel pictures do too;
+inline constexpr long long kMaxPictureSourcePixels = 640LL * 1000 * 1000;
+// - memory of the pictures as kept (each decoded no larger than it is shown, a page's text area at
+//   most), and of any one picture while it is decoded (a PNG or GIF is decoded whole, then scaled);
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
-// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size.
-// In hex, as the file holds them, they take twice as much: a larger picture alone would fill half of
-// the largest file the reader opens, so it is kept as the picture it shows (a page at most).
-inline constexpr qsizetype kMaxKeptPictureBytes = kMaxRtfBytes / 4;
+// - the pictures' own bytes, which the document keeps to save them again as they came.  In hex, as a
+//   file holds them, they take twice as much: with the text bound above this keeps every file the
+//   writer makes below kMaxRtfFileBytes.  Thirty photos of 1.2 MB and ten of 4 MB take 76 MB.
+inline constexpr qsizetype kMaxPictureDataBytes = 100LL * 1024 * 1024;
+// A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size
+// (what a camera of 40 million pixels writes); a larger one is kept as the picture it shows.
+inline constexpr qsizetype kMaxKeptPictureBytes = 16LL * 1024 * 1024;
 
 // Pictures in one file, however small: past this many the file is refused.  Each costs the reading
 // and the layout some 50 microseconds and a few kilobytes: 160,000 one-pixel pictures in a 31 MB file
@@ -69,6 +78,9 @@ inline constexpr int kLongUnbrokenRun = 2000;
 // suite writes uncompressed: 75 MB beside one photo) is passed over at memory speed, well under a
 // second at this size.
 inline constexpr qsizetype kMaxRtfFileBytes = 256LL * 1024 * 1024;
+// The writer puts picture bytes in hex, a line break after each 64: the largest file it makes (its
+// pictures' bytes at their bound, what else it keeps at its own) is still read.
+static_assert(2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes < kMaxRtfFileBytes);
 
 // Paragraph indents (left, right, first line) and the spacing above and below a paragraph, in twips,
 // are held to these: larger ones leave no room on a line for a character, or a page for a line.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kv::rtfdetail {
 
@@ -21,7 +22,8 @@ QSizeF shownPictureSize(QSize natural, const PictureGoal& goal) {
     w = goal.width * percent(goal.scaleX) / 100.0 / kTwipsPerPixel;
     h = goal.height * percent(goal.scaleY) / 100.0 / kTwipsPerPixel;
   }
-  const double over = std::max(w, h) / kMaxPictureShown;
+  // No wider nor taller than the page's text area: on paper a picture cannot be split.
+  const double over = std::max(w / kPageTextWidth, h / kPageTextHeight);
   if (over > 1) {
     w /= over;
     h /= over;
@@ -38,7 +40,10 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
   qsizetype i = 2;
   while (i + 1 < n && scans <= kMaxJpegScans) {
     if (d[i] != 0xFF) {
-      ++i;  // entropy-coded data or damage: on to the next marker
+      // Entropy-coded data or damage: on to the next marker, at memory speed (a photo is megabytes).
+      const void* next = std::memchr(d + i, 0xFF, static_cast<std::size_t>(n - i));
+      if (!next) break;
+      i = static_cast<const uchar*>(next) - d;
       continue;
     }
     const uchar m = d[i + 1];
@@ -83,6 +88,13 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
   if (jpeg) pixels = std::max(pixels, static_cast<long long>(jpeg->width) * jpeg->height);
   totals.sourcePixels += pixels;
   if (totals.sourcePixels > kMaxPictureSourcePixels) totals.over = true;
+  // While it is decoded a picture is held whole beside those kept: a JPEG scaled as it is decoded at
+  // most twice the size asked for either way (its decoder scales by eighths), any other picture at
+  // its full size, 16-bit PNGs at 8 bytes a pixel.
+  const long long asked = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() : 0;
+  const long long whole = jpeg ? std::min(pixels, 4 * asked) : pixels;
+  const bool deep = bytes.size() > 24 && bytes.startsWith("\x89PNG") && static_cast<uchar>(bytes[24]) == 16;
+  if (totals.bytes + whole * (deep ? 8 : 4) > kMaxPictureBytes) totals.over = true;
   if (jpeg && (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)) {
     // Decoded in several scans (or in one that holds only some of its components), a JPEG's coefficients (2 bytes each, a whole picture of them per
     // component) are all held at once, on top of the picture decoded from them.
@@ -135,7 +147,8 @@ QImage shrunk(const QImage& img, QSize target) {
   return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
+QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals,
+                     QSize* natural) {
   // Only the format the file names: a picture that is something else (a GIF or an icon, whose
   // headers may understate what is decoded) is not guessed at.
   rtfdetail::FormatReader in(bytes, format);
@@ -148,6 +161,7 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
   if (scaled && qstrcmp(format, "JPEG") == 0) reader.setScaledSize(plan.decoded);
   if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {};
   QImage img = reader.read();
+  if (natural) *natural = plan.natural.isValid() ? plan.natural : img.size();
   if (scaled && !img.isNull() && img.size() != plan.decoded) img = shrunk(img, plan.decoded);
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
@@ -190,13 +204,13 @@ QByteArray bmpFromDib(const QByteArray& dib) {
 }
 
 QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
-                           PictureTotals& totals) {
+                           PictureTotals& totals, QSize* natural) {
   // Each kind in its own format and no other: bytes of another format inside (a GIF, an icon) are
   // not decoded.  Metafiles and Macintosh pictures: no reader for them here.
-  if (kind == "pngblip") return decodePicture(bytes, "PNG", goal, totals);
-  if (kind == "jpegblip") return decodePicture(bytes, "JPEG", goal, totals);
-  if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals);
-  if (kind == "wbitmap") return decodePicture(bytes, "BMP", goal, totals);
+  if (kind == "pngblip") return decodePicture(bytes, "PNG", goal, totals, natural);
+  if (kind == "jpegblip") return decodePicture(bytes, "JPEG", goal, totals, natural);
+  if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals, natural);
+  if (kind == "wbitmap") return decodePicture(bytes, "BMP", goal, totals, natural);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <expected>
@@ -30,7 +31,7 @@ struct PictureExtent {
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
-// A picture file read for a document: the picture as kept (a page large at most) and the encoded
+// A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
 // bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
 struct PictureFile {
   QImage image;
@@ -39,7 +40,8 @@ struct PictureFile {
 enum class PictureFault { NotAPicture, TooLarge };
 // Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
 // as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
-// PC can spare), and kept no larger than a page.  A JPEG or PNG file keeps its own bytes up to
+// PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
+// decoded at that size.  A JPEG or PNG file keeps its own bytes up to
 // kMaxKeptPictureBytes; a JPEG that is turned or larger is kept as the JPEG of the picture as kept.
 std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes);
 
@@ -48,5 +50,10 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& encoded);
 // The PNG or JPEG bytes kept with the picture `name` of `doc`; empty when none are known.
 QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
+
+// Shows every picture of `doc` larger than `area` (in the document's pixels) at the largest size
+// within it, its proportions kept: a page whose text area is smaller than the one pictures are kept
+// for (another paper, wider margins) prints each picture whole.  The pictures themselves are kept.
+void fitPictures(QTextDocument& doc, QSizeF area);
 
 }  // namespace kv

@@ -14,11 +14,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 
 namespace kv::rtfdetail {
 
-RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc)
-    : data_(data), doc_(doc), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())) {
+RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures)
+    : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
 }
@@ -26,7 +27,7 @@ RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc)
 std::optional<RtfFault> RtfReader::fault() const {
   if (pastEnd_) return RtfFault::Damaged;
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
-  if (pos_ - skippedBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
+  if (pos_ - skippedBytes_ - pictureDataBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
   if (pieces_ > kMaxRtfPieces || typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyPieces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
@@ -108,18 +109,20 @@ void RtfReader::openGroup() {
 
 // A character that is neither a group mark nor a backslash (already passed).
 void RtfReader::plainCharacter(char c) {
+  if (state_.dest == Dest::Picture) {
+    // The picture's hex digits up to the next group mark or control word, counted as the picture's
+    // bytes, not as what the file keeps besides.
+    const qsizetype end = pictureHex(pos_ - 1);
+    pictureDataBytes_ += end - pos_ + 1;
+    pos_ = end;
+    // A picture past what the file's pictures may hold is not gathered to its end.
+    if (pictureTotals_.dataBytes + pictBytes_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+    return;
+  }
   if (c == '\r' || c == '\n') return;
   if (state_.dest == Dest::Skip) {
     // A skipped group's text (a picture's second copy for older readers) is passed over at once.
     pos_ = plainEnd(pos_, false);
-    return;
-  }
-  if (state_.dest == Dest::Picture) {
-    // The picture's hex digits in one piece (line breaks among them are skipped by fromHex).
-    const qsizetype end = plainEnd(pos_, false);
-    pictHex_ += c;
-    pictHex_.append(data_.constData() + pos_, end - pos_);
-    pos_ = end;
     return;
   }
   if (skip_ > 0) {
@@ -146,6 +149,56 @@ void RtfReader::plainCharacter(char c) {
     bytes_.append(data_.constData() + pos_, end - pos_);
     pos_ = end;
   }
+}
+
+qsizetype RtfReader::pictureHex(qsizetype from) {
+  // Decoded as they are read, in one pass: a photo's digits are most of what a file holds.  Other
+  // characters among them (line breaks) are passed over; a digit left without its pair at the
+  // group's end is dropped.
+  static constexpr signed char kOther = -1, kStop = -2;
+  static constexpr auto kValue = [] {
+    std::array<signed char, 256> v{};
+    v.fill(kOther);
+    for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
+    v['{'] = v['}'] = v['\\'] = kStop;
+    return v;
+  }();
+  const auto* d = reinterpret_cast<const uchar*>(data_.constData());
+  const qsizetype n = data_.size();
+  int high = pictNibble_;
+  qsizetype i = from;
+  // In slices growing by halves, so that the bytes are written straight into place without a guess
+  // of their number: a small picture takes a small buffer, a photo a few more slices.
+  qsizetype slice = 4096;
+  while (i < n) {
+    slice = std::min<qsizetype>({n - i, slice * 2, 1 << 24});
+    const qsizetype start = pictBytes_.size();
+    pictBytes_.resize(start + slice / 2 + 1);
+    char* out = pictBytes_.data() + start;
+    const qsizetype last = i + slice;
+    bool stopped = false;
+    for (; i < last; ++i) {
+      const int v = kValue[d[i]];
+      if (v < 0) {
+        if (v == kStop) {
+          stopped = true;
+          break;
+        }
+        continue;
+      }
+      if (high < 0) {
+        high = v;
+      } else {
+        *out++ = static_cast<char>(high << 4 | v);
+        high = -1;
+      }
+    }
+    pictBytes_.truncate(out - pictBytes_.constData());
+    if (stopped) break;
+  }
+  pictNibble_ = high;
+  return i;
 }
 
 // Where the plain characters from `from` end: at a group mark, a backslash, or (for text) a line
@@ -410,27 +463,40 @@ void RtfReader::storeFont() {
 }
 
 void RtfReader::insertPicture() {
-  QByteArray bytes = pictBinary_;
-  if (bytes.isEmpty()) bytes = QByteArray::fromHex(pictHex_);
-  pictHex_.clear();
+  QByteArray bytes = pictBinary_.isEmpty() ? pictBytes_ : pictBinary_;
+  pictBytes_.clear();
   pictBinary_.clear();
-  // Every picture costs the reading and the document's layout some time, however small it is.
-  if (++pictureGroups_ > kMaxPictures) {
+  pictNibble_ = -1;
+  // Every picture costs the reading and the document's layout some time, however small it is, and
+  // its bytes are kept with it.
+  pictureTotals_.dataBytes += bytes.size();
+  if (++pictureGroups_ > kMaxPictures || pictureTotals_.dataBytes > kMaxPictureDataBytes) {
     pictureTotals_.over = true;
     return;
   }
-  const QImage img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_);
+  // Checked only, a PNG or JPEG picture is counted as the writer counts it, not decoded.
+  const bool check = pictureMode_ == RtfPictures::Check && (pictKind_ == "pngblip" || pictKind_ == "jpegblip");
+  QImage img;
+  QSize size;
+  if (check) {
+    const ReadCount count = countAsRead(bytes, pictKind_ == "pngblip" ? "png" : "jpeg", pictGoal_, pictureTotals_);
+    if (count.within) size = count.natural;
+  } else {
+    // Shown at the size the picture's own gives, not the one it was decoded to (whole pixels).
+    img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_, &size);
+    if (img.isNull()) size = {};
+  }
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
-  if (img.isNull()) {
+  if (size.isEmpty()) {
     // A picture format we cannot show is left out, and counted; an object counts once, for itself.
     if (!state_.inObject && !state_.inShape && shownHere) ++losses_.pictures;
     return;
   }
   const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
-  addPicture(doc_, name, img, bytes);  // with its own bytes, to be written again as they came
+  if (!check) addPicture(doc_, name, img, bytes);  // with its own bytes, to be written again as they came
   QTextImageFormat f;
   f.setName(name);
-  const QSizeF shown = shownPictureSize(img.size(), pictGoal_);
+  const QSizeF shown = shownPictureSize(size, pictGoal_);
   f.setWidth(shown.width());
   f.setHeight(shown.height());
   // The picture group's own state is still current; insert in the enclosing text.
@@ -451,9 +517,9 @@ void RtfReader::insertPicture() {
 
 namespace kv {
 
-std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into) {
+std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  rtfdetail::RtfReader reader(data, into);
+  rtfdetail::RtfReader reader(data, into, pictures);
   reader.run();
   if (const auto fault = reader.fault()) {
     into.clear();

@@ -37,7 +37,7 @@ struct FontEntry {
 
 class RtfReader {
 public:
-  RtfReader(const QByteArray& data, QTextDocument& doc);
+  RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures = RtfPictures::Show);
 
   // Reads the whole file, stopping at the first fault.
   void run();
@@ -85,6 +85,9 @@ private:
   std::optional<QRgb> colour(int n) const;
   void storeFont();
   void insertPicture();
+  // Decodes the hex digits from data_[from] up to the next group mark or backslash onto the current
+  // picture's bytes; where they end.
+  qsizetype pictureHex(qsizetype from);
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
   void controlSymbol(bool groupStart);
@@ -103,6 +106,7 @@ private:
 
   const QByteArray& data_;
   QTextDocument& doc_;
+  const RtfPictures pictureMode_;
   QTextCursor cursor_;
   qsizetype pos_ = 0;
   GroupState state_;
@@ -120,7 +124,8 @@ private:
   int fontCodePage_ = 0;  // of the font entry being read: by its \fcharset, else 0
   int fontCpg_ = 0;       // of the font entry being read: by its \cpg, else 0
   int fontIndex_ = -1;
-  QByteArray pictHex_, pictBinary_, pictKind_;
+  QByteArray pictBytes_, pictBinary_, pictKind_;  // a picture's bytes from its hex digits, from \bin
+  int pictNibble_ = -1;  // a hex digit read whose pair is still to come
   PictureGoal pictGoal_;
   int pictures_ = 0;
   PictureTotals pictureTotals_;
@@ -148,6 +153,7 @@ private:
   FormatKey runKey_{};
   QTextCharFormat runFormat_;
   qsizetype skippedBytes_ = 0;  // bytes of groups passed over, which the kept size leaves out
+  qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
 };

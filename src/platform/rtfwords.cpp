@@ -43,6 +43,39 @@ QString rtfFaultText(RtfFault fault) {
   return QStringLiteral("文件内容不是RTF格式。");
 }
 
+QString rtfSaveFaultText(RtfFault fault) {
+  const QString fewerPictures = QStringLiteral("请删去一些图片，或换用较小的图片，然后再保存。");
+  const QString split = QStringLiteral("请删去一部分内容，或把内容分成几个文件保存。");
+  switch (fault) {
+    case RtfFault::TooManyPictures:
+      return QStringLiteral("文档中的图片太多或太大（最多 %1 个图片，图片文件合计最多 %2 MB），保存后将无法再打开。")
+                 .arg(kMaxPictures)
+                 .arg(kMaxPictureDataBytes / (1024 * 1024)) +
+             fewerPictures;
+    case RtfFault::TooLarge:
+      return QStringLiteral("要保存的文件太大（超过 %1 MB），保存后将无法再打开。").arg(kMaxRtfFileBytes / (1024 * 1024)) +
+             fewerPictures;
+    case RtfFault::TooMuchContent:
+      return QStringLiteral("文档中的文字和格式太多（超过 %1 MB），保存后将无法再打开。").arg(kMaxRtfBytes / (1024 * 1024)) +
+             split;
+    case RtfFault::TooManyPieces:
+      return QStringLiteral("文档中的段落或格式变化太多，保存后将无法再打开。") + split;
+    case RtfFault::TooTall:
+      return QStringLiteral("文档排版后太长（超过约 %1 页），保存后将无法再打开。")
+                 .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100) +
+             split;
+    case RtfFault::SlowLayout: return QStringLiteral("文档排版需要的时间太长，保存后将无法再打开。") + split;
+    case RtfFault::LongParagraph:
+      return QStringLiteral("文档中有一段文字太长（超过 %1 万字），保存后将无法再打开。请把这段文字分成几段，然后再保存。")
+          .arg(kMaxParagraphChars / 10000);
+    case RtfFault::TooMuchText:
+      return QStringLiteral("文档中的文字太多（超过 %1 万字），保存后将无法再打开。").arg(kMaxDocumentChars / 10000) + split;
+    case RtfFault::NotRtf:
+    case RtfFault::Damaged: break;
+  }
+  return QStringLiteral("这样保存的文件以后将无法打开。");
+}
+
 QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)

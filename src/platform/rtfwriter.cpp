@@ -87,10 +87,13 @@ void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFo
   out.resize(size);
   char* to = out.data() + start;
   const auto* from = reinterpret_cast<const uchar*>(pict.bytes.constData());
-  for (qsizetype i = 0; i < n; ++i) {
-    *to++ = kDigits[from[i] >> 4];
-    *to++ = kDigits[from[i] & 15];
-    if (i % 64 == 63 || i == n - 1) *to++ = '\n';
+  for (qsizetype line = 0; line < n; line += 64) {
+    const qsizetype end = std::min(n, line + 64);
+    for (qsizetype i = line; i < end; ++i) {
+      *to++ = kDigits[from[i] >> 4];
+      *to++ = kDigits[from[i] & 15];
+    }
+    *to++ = '\n';
   }
   out += "}";
 }

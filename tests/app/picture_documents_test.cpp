@@ -1,7 +1,8 @@
 // In each of the four document windows: a picture inserted before a generator runs must not
 // lend its format to the generator's text (what is saved is what is shown); the exercise window
 // keeps the picture above its new section, the sheets and papers ask before a new sheet takes
-// its place; and 打开文件 over a changed document asks first.
+// its place; 打开文件 over a changed document asks first; and a photo is shown no wider than the
+// page's text.
 #include "app/programtest.h"
 #include "app/registry.h"
 #include "frame/docdoubles.h"
@@ -9,16 +10,21 @@
 #include "platform/commondialog.h"
 #include "platform/database.h"
 #include "platform/rtf.h"
+#include "platform/rtfpicture.h"
+#include "support/hostilefiles.h"
 #include "platform/windows.h"
 #include "support/scripted.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -117,6 +123,57 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
     EXPECT_TRUE(common.asked.isEmpty());
     EXPECT_EQ(box->toPlainText(), fresh);
     common.openAnswers.clear();
+  }
+}
+
+// In each document window, a photo inserted through the real menu is listed by the dialog's first
+// filter, shown no wider than the page's text (no scroll bar in a window 900 pixels wide), and saved
+// and opened again as its own bytes.
+TEST_F(PictureDocuments, APhotoIsShownNoWiderThanThePagesTextInEveryWindow) {
+  const QByteArray jpeg = test::photoJpeg(QSize(3000, 2000), 21);
+  const QString photo = dir.filePath(QStringLiteral("相片.jpg"));
+  {
+    QFile f(photo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(jpeg), jpeg.size());
+  }
+  const std::pair<const char*, QString> windows[] = {{"整数出题自动化", cls::Exercise},
+                                                     {"整数速算出题自动化", cls::QuickCalc},
+                                                     {"整数试卷出题自动化", cls::Paper},
+                                                     {"分数试卷出题自动化", cls::FractionPaper}};
+  for (const auto& [tool, cls] : windows) {
+    SCOPED_TRACE(tool);
+    reg.show(cls::MainWindow);
+    trigger(reg.view(cls::MainWindow), QString::fromUtf8(tool));
+    QWidget* w = reg.view(cls);
+    ASSERT_NE(w, nullptr);
+    auto* box = w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+    ASSERT_NE(box, nullptr);
+    w->resize(900, 640);
+    common.filters.clear();
+    common.openAnswers = {photo};
+    trigger(w, QStringLiteral("rtcq"));
+    ASSERT_EQ(common.filters.size(), 1);
+    EXPECT_TRUE(common.filters[0].startsWith(QStringLiteral("图片文件|"))) << common.filters[0].toStdString();
+    ASSERT_EQ(pictures(*box->document()), 1);
+    QApplication::processEvents();
+    box->document()->documentLayout()->documentSize();
+    EXPECT_LE(box->document()->idealWidth(), box->viewport()->width());
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(box->document()->idealWidth(), 680.4 + 2 * box->document()->documentMargin());
+
+    const QString file = dir.filePath(QString::fromUtf8(tool) + QStringLiteral("-相片.rtf"));
+    common.saveAnswers = {file};
+    trigger(w, QStringLiteral("wdyw"));
+    ASSERT_EQ(w->windowTitle(), QFileInfo(file).fileName());
+    QTextDocument saved;
+    ASSERT_TRUE(readRtf(test::fileBytes(file), saved));
+    ASSERT_EQ(pictures(saved), 1);
+    QTextCursor c(&saved);
+    c.setPosition(saved.toPlainText().indexOf(QChar::ObjectReplacementCharacter) + 1);
+    EXPECT_EQ(pictureBytes(saved, c.charFormat().toImageFormat().name()), jpeg);
+    // Closed without a question: what is in the box was saved.
+    w->close();
   }
 }
 

@@ -85,8 +85,9 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   EXPECT_TRUE(common.asked.isEmpty());  // the file's own name: no dialog, and no write either
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original +
-                                 QStringLiteral("\n文件中的文字太多（超过 200 万字），无法打开。\n"
-                                                "这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
+                                 QStringLiteral("\n文档中的文字太多（超过 200 万字），保存后将无法再打开。"
+                                                "请删去一部分内容，或把内容分成几个文件保存。\n"
+                                                "文件没有保存，原有的文件没有改动。"));
   EXPECT_EQ(fileBytes(original), QByteArray("{\\rtf1 \\u20320?\\par}"));
   EXPECT_TRUE(box.document().isModified());
 }
@@ -118,8 +119,8 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
   cmds.wdyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
-                                 rtfFaultText(RtfFault::TooTall) +
-                                 QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"));
+                                 rtfSaveFaultText(RtfFault::TooTall) +
+                                 QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
   EXPECT_EQ(fileBytes(original), before);
   EXPECT_TRUE(box.document().isModified());
 }

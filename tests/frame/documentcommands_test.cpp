@@ -330,7 +330,9 @@ TEST_F(DocumentCommandsTest, InsertPictureOrSayWhyNot) {
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法插入图片：") + file(QStringLiteral("bad.bmp")) +
                                  QStringLiteral("\n这个文件不是可以读取的图片。"));
   EXPECT_EQ(box.text(), QStringLiteral("图"));
-  EXPECT_TRUE(common.filters[0].startsWith(QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf|")));
+  // Every picture kind first, so that a photo is listed; the bitmap and metafile kinds after it.
+  EXPECT_TRUE(common.filters[0].startsWith(QStringLiteral("图片文件|")));
+  EXPECT_TRUE(common.filters[0].endsWith(QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf")));
 
   run(box, QStringLiteral("rtcq"));
   EXPECT_EQ(box.text(), QStringLiteral("图") + QChar(QChar::ObjectReplacementCharacter));

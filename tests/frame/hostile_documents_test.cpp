@@ -277,7 +277,7 @@ TEST_F(HostileDocuments, AProgressiveJpegTooLargeToDecodeIsNotInserted) {
                                  QStringLiteral("\n文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
 }
 
-TEST_F(HostileDocuments, AnInsertedPictureIsKeptAtMostAPageLarge) {
+TEST_F(HostileDocuments, AnInsertedPictureIsKeptNoWiderThanThePagesText) {
   const QString path = file(QStringLiteral("wide.png"));
   QImage wide(4000, 1000, QImage::Format_RGB32);
   wide.fill(Qt::blue);
@@ -289,10 +289,11 @@ TEST_F(HostileDocuments, AnInsertedPictureIsKeptAtMostAPageLarge) {
   c.setPosition(1);
   const QTextImageFormat f = c.charFormat().toImageFormat();
   ASSERT_TRUE(f.isValid());
-  EXPECT_DOUBLE_EQ(f.width(), kMaxPictureShown);
-  EXPECT_DOUBLE_EQ(f.height(), kMaxPictureShown / 4);
+  // 180 mm of A4 between its margins: 680 pixels.
+  EXPECT_DOUBLE_EQ(f.width(), 680);
+  EXPECT_DOUBLE_EQ(f.height(), 170);
   EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
-            QSize(1600, 400));
+            QSize(680, 170));
 }
 
 TEST_F(HostileDocuments, FailedSavesSayWhy) {

@@ -1,23 +1,37 @@
 // 插入对象 and the files it leads to: a photo is saved as the JPEG it is and opens again; picture files
-// whose headers understate what is decoded are refused or kept a page large, without holding the
-// window.
+// whose headers understate what is decoded are refused or kept no larger than the page's text,
+// without holding the window.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
+#include "platform/cellcolumns.h"
+#include "platform/commondialog.h"
 #include "platform/rtf.h"
 #include "platform/rtfpicture.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace kv {
 namespace {
@@ -34,40 +48,173 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
 
 class InsertPicture : public test::DocumentFileTest {};
 
-TEST_F(InsertPicture, NinePhotosAreSavedAsTheirJpegsAndOpenAgain) {
-  const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 11);
-  const QString path = file(QStringLiteral("相片.jpg"));
-  ASSERT_TRUE(writeFile(path, photo));
+// The pictures of `doc` in order, each as the format that shows it.
+std::vector<QTextImageFormat> picturesIn(QTextDocument& doc) {
+  std::vector<QTextImageFormat> out;
+  const QString text = doc.toPlainText();
+  for (int i = 0; i < text.size(); ++i)
+    if (text[i] == QChar::ObjectReplacementCharacter) out.push_back(pictureAt(doc, i));
+  return out;
+}
+
+// The peak memory of this process so far, in MB.
+long peakMegabytes() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// Thirty ordinary photos (3000 × 2000, about 1.3 MB each) and ten of a phone's (4000 × 3000, about
+// 4 MB) through 插入对象: the save, read back before it is written, takes seconds; the file opens in
+// another document window with each photo's own bytes, shown and kept no wider than the page's text.
+TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
+  QStringList paths;
+  std::vector<QByteArray> photos;
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    photos.push_back(test::photoJpeg(QSize(3000, 2000), seed));
+    paths << file(QStringLiteral("相片%1.jpg").arg(seed));
+    ASSERT_TRUE(writeFile(paths.back(), photos.back()));
+  }
+  photos.push_back(test::photoJpeg(QSize(4000, 3000), 4, false, 88));  // 4.4 MB
+  ASSERT_GT(photos.back().size(), 4'000'000);
+  paths << file(QStringLiteral("手机.jpg"));
+  ASSERT_TRUE(writeFile(paths.back(), photos.back()));
+  std::vector<QByteArray> inserted;
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
-  for (int i = 0; i < 9; ++i) {
-    common.openAnswers.push_back(path);
+  for (int i = 0; i < 40; ++i) {
+    const int k = i < 30 ? i % 3 : 3;
+    inserted.push_back(photos[static_cast<std::size_t>(k)]);
+    common.openAnswers.push_back(paths[k]);
     cmds.rtcq_Click(ports);
   }
   EXPECT_TRUE(dlg.messages.isEmpty());
-  EXPECT_EQ(box.text(), QString(9, QChar::ObjectReplacementCharacter));
+  ASSERT_EQ(box.text(), QString(40, QChar::ObjectReplacementCharacter));
   const QString saved = file(QStringLiteral("相册.rtf"));
   common.saveAnswers.push_back(saved);
   kv::testing::CpuClock clock;
   cmds.wdyw_Click(ports);
-  // About one second of processor time (the save is read back before it is written); as PNG it took
-  // five, and a 31 MB file.  A machine that shares its cores counts more time for the same work.
-  EXPECT_LT(clock.elapsed(), 4000);
+  const long long saving = clock.elapsed();
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.value(0).toStdString();
+  // About two seconds here; a school PC a few times slower still saves within seconds.
+  EXPECT_LT(saving, 8000);
   const QByteArray rtf = fileBytes(saved);
-  EXPECT_LT(rtf.size(), kMaxRtfBytes);
-  EXPECT_EQ(rtf.count("\\jpegblip\\picw3000\\pich2000"), 9);
-  EXPECT_TRUE(rtf.contains(photo.left(64).toHex()));
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw3000\\pich2000"), 30);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw4000\\pich3000"), 10);
 
   FakeBox other(cls::Paper, QStringLiteral("试卷出题自动化"));
   common.openAnswers.push_back(saved);
+  clock.restart();
   DocumentCommands(other).rgyw_Click(ports);
+  const long long opening = clock.elapsed();
+  EXPECT_LT(opening, 8000);
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(other.caption(), QFileInfo(saved).fileName());
-  ASSERT_EQ(other.text(), QString(9, QChar::ObjectReplacementCharacter));
-  const QTextImageFormat f = pictureAt(other.document(), 8);
-  EXPECT_EQ(pictureBytes(other.document(), f.name()), photo);
-  EXPECT_EQ(other.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
-            QSize(1600, 1066));
+  const auto pictures = picturesIn(other.document());
+  ASSERT_EQ(pictures.size(), 40u);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictureBytes(other.document(), pictures[i].name()), inserted[i]) << i;
+    const QImage kept = other.document().resource(QTextDocument::ImageResource, QUrl(pictures[i].name())).value<QImage>();
+    // The page's text is 180 mm wide: 680 pixels.
+    EXPECT_EQ(kept.size(), i < 30 ? QSize(680, 453) : QSize(680, 510)) << i;
+    EXPECT_LE(pictures[i].width(), 680.4) << i;
+  }
+  std::printf("40 photos (%lld MB of JPEG): saved in %lld ms, opened in %lld ms of processor time; peak memory %ld MB\n",
+              static_cast<long long>(rtf.size() / 2 / 1024 / 1024), saving, opening, peakMegabytes());
+}
+
+// A 3000 × 2000 photo is printed whole, inside the text area of an A4 page, on one page; on a smaller
+// page (A5) it is printed smaller, still whole.
+TEST_F(InsertPicture, APhotoIsPrintedInsideThePagesTextArea) {
+  const QString path = file(QStringLiteral("相片.jpg"));
+  ASSERT_TRUE(writeFile(path, test::photoJpeg(QSize(3000, 2000), 5)));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  QTextCursor c(&box.document());
+  c.insertText(QStringLiteral("量一量："));
+  box.setTextCursor(c);
+  common.openAnswers.push_back(path);
+  cmds.rtcq_Click(ports);
+  ASSERT_TRUE(dlg.messages.isEmpty());
+  struct Paper {
+    QPageSize::PageSizeId id;
+    double widthMm, heightMm;
+  };
+  for (const Paper paper : {Paper{QPageSize::A4, 210, 297}, Paper{QPageSize::A5, 148, 210}}) {
+    SCOPED_TRACE(paper.widthMm);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter printer(&pdf);
+      setUpPage(printer);
+      printer.setPageSize(QPageSize(paper.id));
+      const auto pages = layOutForPages(box.document(), printer);
+      // The text area in the layout's pixels, from the paper's millimetres and the 15 mm margins.
+      const double perMm = QFontMetricsF(pages->defaultFont()).fontDpi() / 25.4;
+      const QSizeF area((paper.widthMm - 30) * perMm, (paper.heightMm - 30) * perMm);
+      EXPECT_EQ(pages->pageCount(), 1);
+      const QTextBlock b = pages->begin();
+      ASSERT_EQ(b.layout()->lineCount(), 2);  // the text, then the picture on a line of its own
+      const QTextLine line = b.layout()->lineAt(1);
+      EXPECT_LE(line.x() + line.naturalTextWidth(), area.width());
+      EXPECT_GT(line.naturalTextWidth(), area.width() * 0.9);  // as wide as the text, not a thumbnail
+      EXPECT_LE(pages->documentLayout()->blockBoundingRect(b).bottom(), area.height());
+      printDocument(box.document(), printer);
+    }
+    // One page, holding the picture as kept.
+    const QByteArray out = pdf.data();
+    EXPECT_EQ(out.count("/Type /Page\n") + out.count("/Type /Page\r") + out.count("/Type /Page "), 1)
+        << out.count("/Type /Page");
+    EXPECT_TRUE(out.contains("/Subtype /Image")) << "no picture printed";
+  }
+}
+
+// 插入对象 starts with every kind of picture it reads, so that a photo is listed at once.
+TEST_F(InsertPicture, TheDialogStartsWithEveryPictureKind) {
+  FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
+  DocumentCommands(box).rtcq_Click(ports);
+  ASSERT_EQ(common.filters.size(), 1);
+  const QString first = qtFileFilter(common.filters[0]).split(QStringLiteral(";;")).value(0);
+  EXPECT_TRUE(first.startsWith(QStringLiteral("图片文件 ("))) << first.toStdString();
+  const qsizetype open = first.indexOf(u'(');
+  const QStringList patterns = first.mid(open + 1, first.lastIndexOf(u')') - open - 1).split(u' ');
+  for (const char* kind : {"*.jpg", "*.jpeg", "*.png", "*.bmp", "*.gif"})
+    EXPECT_TRUE(patterns.contains(QString::fromLatin1(kind))) << kind << " in " << first.toStdString();
+  EXPECT_TRUE(common.filters[0].contains(QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf")));
+}
+
+// Pictures past what a document may decode to show (a hundred a page large each, 270 MB): the save
+// says what would not fit and what to do, and writes nothing.
+TEST_F(InsertPicture, ASaveOfTooManyPicturesSaysWhatToDo) {
+  QImage page(680, 1009, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  const QString path = file(QStringLiteral("整页.png"));
+  ASSERT_TRUE(page.save(path));
+  const QString original = file(QStringLiteral("原来.rtf"));
+  const QByteArray before = "{\\rtf1 \\u20320?\\par}";
+  ASSERT_TRUE(writeFile(original, before));
+  FakeBox box(cls::FractionPaper, QStringLiteral("分数试卷出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(original);
+  cmds.rgyw_Click(ports);
+  QTextCursor end(&box.document());
+  end.movePosition(QTextCursor::End);
+  box.setTextCursor(end);
+  for (int i = 0; i < 100; ++i) {
+    common.openAnswers.push_back(path);
+    cmds.rtcq_Click(ports);
+  }
+  ASSERT_TRUE(dlg.messages.isEmpty());
+  cmds.wdyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  const QString said = dlg.messages[0];
+  EXPECT_EQ(said, QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
+                      rtfSaveFaultText(RtfFault::TooManyPictures) + QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
+  EXPECT_TRUE(said.contains(QStringLiteral("图片太多或太大"))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("请删去一些图片"))) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("无法打开。"))) << said.toStdString();
+  EXPECT_EQ(fileBytes(original), before);
+  EXPECT_TRUE(box.document().isModified());
 }
 
 // A GIF whose screen is 1 × 1 around a 65,535² frame held the window 14 s; an icon saying 16 × 16
@@ -93,9 +240,9 @@ TEST_F(InsertPicture, PicturesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   EXPECT_LT(clock.elapsed(), 5000);
   ASSERT_EQ(box.text(), QString(QChar::ObjectReplacementCharacter));
   const QTextImageFormat f = pictureAt(box.document(), 0);
-  EXPECT_DOUBLE_EQ(f.width(), kMaxPictureShown);
+  EXPECT_DOUBLE_EQ(f.width(), 680);
   EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size(),
-            QSize(1600, 1600));
+            QSize(680, 680));
 }
 
 // Ten of those GIFs as PNG pictures of a document held 打开文件 144 s: they are no PNG, so they are

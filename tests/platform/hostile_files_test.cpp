@@ -156,13 +156,14 @@ TEST(HostileFiles, LargePicturesAreDecodedAtTheSizeTheyAreShown) {
   EXPECT_EQ(kept.size(), QSize(100, 100));
   EXPECT_EQ(kept.pixelColor(50, 50), QColor(Qt::green));
 
-  // Without a goal size a picture is shown at most a page wide, and kept at that size.
+  // Without a goal size a picture is shown at most as wide as the page's text, and kept at that size.
   QTextDocument wide;
   ASSERT_TRUE(readRtf("{\\rtf1 {\\pict\\pngblip " + pngOf(4000, 1000).toHex() + "}}", wide));
   const QTextImageFormat g = formatAt(wide, 0).toImageFormat();
-  EXPECT_DOUBLE_EQ(g.width(), kMaxPictureShown);
-  EXPECT_DOUBLE_EQ(g.height(), kMaxPictureShown / 4);
-  EXPECT_EQ(wide.resource(QTextDocument::ImageResource, QUrl(g.name())).value<QImage>().width(), 1600);
+  EXPECT_DOUBLE_EQ(g.width(), kPageTextWidth);
+  EXPECT_DOUBLE_EQ(g.height(), kPageTextWidth / 4);  // from the picture's own size, not the decoded one
+  EXPECT_EQ(wide.resource(QTextDocument::ImageResource, QUrl(g.name())).value<QImage>().width(),
+            static_cast<int>(std::ceil(kPageTextWidth)));
 }
 
 TEST(HostileFiles, PicturesPastTheTotalAreRefusedWithoutDecoding) {
@@ -176,9 +177,10 @@ TEST(HostileFiles, PicturesPastTheTotalAreRefusedWithoutDecoding) {
   EXPECT_TRUE(doc.isEmpty());
 
   // Many pictures that each pass add up: refused once the total is past.
-  const std::uint32_t side = 9000;  // 81 million pixels each
+  const std::uint32_t side = 7000;  // 49 million pixels each
   QByteArray many = "{\\rtf1 ";
-  for (int i = 0; i < 4; ++i) many += "{\\pict\\pngblip " + claimedPng(side, side).toHex() + "}";
+  for (long long i = 0; i <= kMaxPictureSourcePixels / (side * side); ++i)
+    many += "{\\pict\\pngblip " + claimedPng(side, side).toHex() + "}";
   many += "}";
   QTextDocument doc2;
   EXPECT_FALSE(readWith(many, doc2, &why));
@@ -199,12 +201,12 @@ TEST(HostileFiles, GoalSizesFromTheFileAreClampedSoTheDocumentStaysPaintable) {
   doc.setTextWidth(800);
   const QSizeF size = doc.documentLayout()->documentSize();
   EXPECT_TRUE(std::isfinite(size.height()));
-  EXPECT_LT(size.height(), 10 * kMaxPictureShown);
+  EXPECT_LT(size.height(), 10 * kPageTextHeight);
   for (int pos : {1, 3}) {
     const QTextImageFormat f = formatAt(doc, pos).toImageFormat();
     ASSERT_TRUE(f.isValid()) << pos;
-    EXPECT_LE(f.width(), kMaxPictureShown) << pos;
-    EXPECT_LE(f.height(), kMaxPictureShown) << pos;
+    EXPECT_LE(f.width(), kPageTextWidth) << pos;
+    EXPECT_LE(f.height(), kPageTextHeight) << pos;
   }
 }
 
@@ -229,16 +231,21 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
 
 TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
   // Groups past the nesting the reader keeps are not skipped: a picture's digits, a font's name or
-  // text inside them are kept as before, so they count against what a document may keep.
+  // text inside them are kept as before, so they count against what a document may keep (a
+  // picture's digits against what its pictures may hold).
   const QByteArray deep = QByteArray("{").repeated(static_cast<qsizetype>(kMaxRtfDepth));
   const QByteArray shut = QByteArray("}").repeated(static_cast<qsizetype>(kMaxRtfDepth));
   const QByteArray over(kMaxRtfBytes + 1024, 'a');
-  for (const QByteArray& rtf : {"{\\rtf1{\\pict\\pngblip " + deep + over + shut + "}}",
-                                "{\\rtf1{\\fonttbl{\\f0 " + deep + over + shut + ";}}x}"}) {
+  const QByteArray digits(2 * kMaxPictureDataBytes + 1024, 'a');
+  const std::pair<QByteArray, QString> cases[] = {
+      {"{\\rtf1{\\pict\\pngblip " + deep + digits + shut + "}}", rtfFaultText(RtfFault::TooManyPictures)},
+      {"{\\rtf1{\\fonttbl{\\f0 " + deep + over + shut + ";}}x}",
+       QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。")}};
+  for (const auto& [rtf, refused] : cases) {
     QTextDocument doc;
     QString why;
     EXPECT_FALSE(readWith(rtf, doc, &why)) << rtf.left(40).toStdString();
-    EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
+    EXPECT_EQ(why, refused);
   }
   // Below the bound the deep groups' text is read.
   QTextDocument doc;

@@ -163,8 +163,9 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
       {test::jpegStart(64, 64, 3, true, kMaxJpegScans), QSize(64, 64), true},
       {test::jpegStart(64, 64, 3, true, kMaxJpegScans + 1), QSize(64, 64), false},
       {test::jpegStart(64, 64, 3, false, kMaxJpegScans + 1), QSize(64, 64), false},
-      // Not a JPEG: its size alone counts.
-      {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(16000, 16000), true},
+      // Not a JPEG: decoded whole before it is scaled, at 4 bytes a pixel (1 GB for 16000²).
+      {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(8000, 8000), true},
+      {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(16000, 16000), false},
   };
   for (const Case& c : cases) {
     PictureTotals totals;
@@ -214,7 +215,7 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
       // 2.7 million characters: the first bound it passes is the one of the document's characters.
       {"450,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(450000) + "}", tooMuch},
       {"450,000 line breaks", "{\\rtf1 " + QByteArray("ab\\line ").repeated(450000) + "}", tooTall},
-      {"a picture a page tall, 5,000 times", "{\\rtf1 " + tallPicture.repeated(5000) + "}", tooTall},
+      {"a picture a page tall, 7,000 times", "{\\rtf1 " + tallPicture.repeated(7000) + "}", tooTall},
       {"a picture a page tall, 500 times", "{\\rtf1 " + tallPicture.repeated(500) + "}", QString()},
       {"20 MB on one line", "{\\rtf1 " + QByteArray("abc ").repeated(5000000) + "}", tooLong},
       {"20 MB in one word", "{\\rtf1 " + QByteArray(20000000, 'x') + "}", tooLong},

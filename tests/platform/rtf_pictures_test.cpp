@@ -74,8 +74,8 @@ TEST(RtfPictures, PhotosAndPngPicturesAreSavedAsTheyCameAndOpenAgain) {
   EXPECT_FALSE(totals.over);
   EXPECT_EQ(rtf.count("\\jpegblip"), 2);
   EXPECT_EQ(rtf.count("\\pngblip"), 2);
-  // Shown a page wide, kept as its own 3000 × 2000 bytes.
-  EXPECT_TRUE(rtf.contains("\\jpegblip\\picw3000\\pich2000\\picwgoal24000\\pichgoal15990\n"));
+  // Shown as wide as the page's text (680 pixels), kept as its own 3000 × 2000 bytes.
+  EXPECT_TRUE(rtf.contains("\\jpegblip\\picw3000\\pich2000\\picwgoal10200\\pichgoal6795\n"));
   // The photos' own bytes in hex lines of 128: twice the JPEG, where the photo's PNG alone took
   // about five times.
   EXPECT_LT(rtf.size(), 2 * (photo.size() + smallPhoto.size() + 2 * png.size()) * 129 / 128 + 4000);
@@ -89,7 +89,7 @@ TEST(RtfPictures, PhotosAndPngPicturesAreSavedAsTheyCameAndOpenAgain) {
   EXPECT_EQ(pictureBytes(back, pictures[1].name()), png);
   EXPECT_EQ(pictureBytes(back, pictures[2].name()), smallPhoto);
   EXPECT_EQ(pictureFormat(pictureBytes(back, pictures[3].name())), "png");
-  const QSize shown[] = {{1600, 1066}, {40, 30}, {300, 200}, {40, 30}};
+  const QSize shown[] = {{680, 453}, {40, 30}, {300, 200}, {40, 30}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(QSize(qRound(pictures[i].width()), qRound(pictures[i].height())), shown[i]) << i;
     EXPECT_EQ(imageOf(back, pictures[i]).size(), shown[i]) << i;
@@ -166,12 +166,13 @@ TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
     buf.open(QIODevice::WriteOnly);
     ASSERT_TRUE(big.save(&buf, "JPEG"));
   }
-  // Seventeen pictures of 15.2 million pixels each, shown small: 259 million pixels to decode.
+  // Pictures of 15.2 million pixels each, shown small, one more than the reader decodes in a file.
+  const int within = static_cast<int>(kMaxPictureSourcePixels / (3900 * 3900));
   QTextDocument doc;
   QImage shown(40, 40, QImage::Format_RGB32);
   shown.fill(qRgb(90, 90, 90));
   QTextCursor c(&doc);
-  for (int i = 0; i < 17; ++i) {
+  for (int i = 0; i <= within; ++i) {
     const QString name = QStringLiteral("g%1").arg(i);
     addPicture(doc, name, shown, jpeg);
     QTextImageFormat f;
@@ -183,19 +184,20 @@ TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
   PictureTotals totals;
   const QByteArray rtf = writeRtf(doc, &totals);
   EXPECT_FALSE(totals.over);
-  EXPECT_EQ(rtf.count("\\jpegblip\\picw3900\\pich3900"), 16);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw3900\\pich3900"), within);
   EXPECT_EQ(rtf.count("\\jpegblip\\picw40\\pich40"), 1);
   QTextDocument back;
   ASSERT_TRUE(readRtf(rtf, back).has_value());
-  EXPECT_EQ(picturesOf(back).size(), 17u);
+  EXPECT_EQ(picturesOf(back).size(), static_cast<std::size_t>(within + 1));
 
   // Pictures past the reader's memory even as shown: the writer says so, and the reader refuses
   // the file it wrote.
+  // A hundred pictures as large as the page's text, 2.7 MB each as shown.
   QTextDocument many;
-  QImage page(1600, 1600, QImage::Format_RGB32);
+  QImage page(680, 1009, QImage::Format_RGB32);
   page.fill(Qt::white);
   QTextCursor m(&many);
-  for (int i = 0; i < 27; ++i) {
+  for (int i = 0; i < 100; ++i) {
     many.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("w%1").arg(i)), page);
     QTextImageFormat f;
     f.setName(QStringLiteral("w%1").arg(i));
@@ -206,6 +208,67 @@ TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
   EXPECT_TRUE(manyTotals.over);
   QTextDocument refused;
   EXPECT_EQ(readRtf(tooMany, refused).error(), RtfFault::TooManyPictures);
+  // A save's read-back, which counts the pictures without decoding them, judges both files alike.
+  QTextDocument checked;
+  EXPECT_EQ(readRtf(tooMany, checked, RtfPictures::Check).error(), RtfFault::TooManyPictures);
+  QTextDocument checkedWithin;
+  ASSERT_TRUE(readRtf(rtf, checkedWithin, RtfPictures::Check).has_value());
+  const auto placed = picturesOf(checkedWithin);
+  ASSERT_EQ(placed.size(), static_cast<std::size_t>(within + 1));
+  EXPECT_DOUBLE_EQ(placed[0].width(), 40);
+  EXPECT_DOUBLE_EQ(placed[0].height(), 40);
+}
+
+// Pictures' own bytes have a bound of their own, apart from what else a file keeps: 40 MB of a
+// picture's hex (past the 32 MB the rest of a file may keep) opens; past the pictures' bound a file
+// is refused before the picture is gathered; the writer keeps within it, writing the pictures past it
+// as they are shown.
+TEST(RtfPictures, PictureBytesHaveABoundOfTheirOwn) {
+  {
+    // A metafile, which nothing here shows: read past and said to be lost.
+    const QByteArray emf(20 * 1024 * 1024, '\x11');
+    QTextDocument doc;
+    const auto read = readRtf("{\\rtf1 a{\\pict\\emfblip " + emf.toHex() + "}b}", doc);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->pictures, 1);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab"));
+  }
+  {
+    QByteArray huge = "{\\rtf1 a{\\pict\\jpegblip\\bin" + QByteArray::number(kMaxPictureDataBytes + 1) + " ";
+    huge += QByteArray(kMaxPictureDataBytes + 1, '\x11') + "}b}";
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    EXPECT_EQ(readRtf(huge, doc).error(), RtfFault::TooManyPictures);
+    EXPECT_LT(clock.elapsed(), 2000);
+  }
+  // A phone's photos, 4 MB each, a few more than the bound holds.
+  const QByteArray photo = test::photoJpeg(QSize(4000, 3000), 9, false, 88);
+  const auto read = readPictureFile(photo);
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->encoded, photo);
+  const int within = static_cast<int>(kMaxPictureDataBytes / photo.size());
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  for (int i = 0; i < within + 2; ++i) {
+    const QString name = QStringLiteral("phone%1").arg(i);
+    addPicture(doc, name, read->image, read->encoded);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(read->image.width());
+    f.setHeight(read->image.height());
+    c.insertImage(f);
+  }
+  PictureTotals totals;
+  const QByteArray rtf = writeRtf(doc, &totals);
+  EXPECT_FALSE(totals.over);
+  EXPECT_LE(totals.dataBytes, kMaxPictureDataBytes);
+  EXPECT_LT(rtf.size(), kMaxRtfFileBytes);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw4000\\pich3000"), within);
+  EXPECT_EQ(rtf.count("\\jpegblip\\picw680\\pich510"), 2);
+  // Read back as a save reads it, counted and not decoded; the last two are the pictures shown.
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(rtf, back, RtfPictures::Check).has_value());
+  EXPECT_EQ(picturesOf(back).size(), static_cast<std::size_t>(within + 2));
 }
 
 QByteArray rtfWithPicture(const char* kind, const QByteArray& bytes, int copies = 1) {
@@ -247,17 +310,18 @@ TEST(RtfPictures, EachKindIsDecodedInItsOwnFormatOnly) {
 }
 
 // A 63 KB file of eight 5600² one-bit PNGs shown small held 打开文件 ten seconds: each was turned into
-// 32 bits whole before it was scaled.
+// 32 bits whole before it was scaled.  As many as the pixels' total lets through open in seconds.
 TEST(RtfPictures, LargePicturesOfFewBitsAPixelOpenQuickly) {
-  const QByteArray rtf = rtfWithPicture("\\pngblip", test::blackPng(QSize(5600, 5600)), 8);
+  const int within = static_cast<int>(kMaxPictureSourcePixels / (5600 * 5600));
+  const QByteArray rtf = rtfWithPicture("\\pngblip", test::blackPng(QSize(5600, 5600)), within);
   QTextDocument doc;
   kv::testing::CpuClock clock;
   const auto read = readRtf(rtf, doc);
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 6000);
   ASSERT_TRUE(read.has_value());
   const auto pictures = picturesOf(doc);
-  ASSERT_EQ(pictures.size(), 8u);
-  const QImage shown = imageOf(doc, pictures[7]);
+  ASSERT_EQ(pictures.size(), static_cast<std::size_t>(within));
+  const QImage shown = imageOf(doc, pictures.back());
   EXPECT_EQ(shown.size(), QSize(16, 16));
   EXPECT_EQ(qGray(shown.pixel(8, 8)), 0);
 }
@@ -276,7 +340,7 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   EXPECT_TRUE(smallScreen->encoded.isEmpty());
   const auto icon = readPictureFile(test::icoAround(test::blackPng(QSize(5600, 2800))));
   ASSERT_TRUE(icon.has_value());
-  EXPECT_EQ(icon->image.size(), QSize(1600, 800));
+  EXPECT_EQ(icon->image.size(), QSize(680, 340));
   EXPECT_LT(clock.elapsed(), 5000);
 
   EXPECT_EQ(pictureExtent(test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)), "gif").covered, QSize(65535, 65535));
@@ -284,18 +348,18 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   EXPECT_EQ(readPictureFile("GIF89a").error(), PictureFault::NotAPicture);
   EXPECT_EQ(readPictureFile(QByteArray()).error(), PictureFault::NotAPicture);
 
-  // An honest picture larger than a page is decoded a page large, and keeps its own bytes.
+  // An honest picture larger than the page's text is decoded as large as that, and keeps its own bytes.
   QImage wide(4000, 1000, QImage::Format_RGB32);
   wide.fill(Qt::blue);
   const QByteArray png = pngOf(wide);
   const auto kept = readPictureFile(png);
   ASSERT_TRUE(kept.has_value());
-  EXPECT_EQ(kept->image.size(), QSize(1600, 400));
+  EXPECT_EQ(kept->image.size(), QSize(680, 170));
   EXPECT_EQ(kept->encoded, png);
   // A picture a line wide and far more than a page high keeps its line.
   const auto thin = readPictureFile(test::gifWithFrame(QSize(1, 5000), QSize(1, 5000)));
   ASSERT_TRUE(thin.has_value());
-  EXPECT_EQ(thin->image.size(), QSize(1, 1600));
+  EXPECT_EQ(thin->image.size(), QSize(1, 1009));
 }
 
 }  // namespace

@@ -152,11 +152,12 @@ TEST(Rtf, PictureSizesOfADamagedFileAreComputedWithoutOverflow) {
     const char* sizes;
     double width, height;
   };
-  // Sizes past a page are brought down to what a page can show, the proportions kept.
+  // Sizes past the page's text area are brought down to it, the proportions kept.
   const Case cases[] = {
-      {"\\picwgoal2000000000\\pichgoal300\\picscalex200\\picscaley50", 1600.0,
-       10.0 * 1600.0 / (2000000000 * 200.0 / 100 / 15)},
-      {"\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647\\picscaley2147483647", 1600.0, 1600.0},
+      {"\\picwgoal2000000000\\pichgoal300\\picscalex200\\picscaley50", kPageTextWidth,
+       10.0 * kPageTextWidth / (2000000000 * 200.0 / 100 / 15)},
+      {"\\picwgoal2147483647\\pichgoal2147483647\\picscalex2147483647\\picscaley2147483647", kPageTextWidth,
+       kPageTextWidth},
       // A scale that is not positive shows the picture at its goal size.
       {"\\picwgoal300\\pichgoal150\\picscalex-50\\picscaley0", 20.0, 10.0},
   };

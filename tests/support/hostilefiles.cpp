@@ -138,7 +138,7 @@ QByteArray pngOf(int w, int h, QColor c) {
   return pngOf(img);
 }
 
-QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned, int quality) {
   QImage img(size, QImage::Format_RGB32);
   std::mt19937 rng(seed);
   for (int y = 0; y < size.height(); ++y) {
@@ -155,6 +155,7 @@ QByteArray photoJpeg(QSize size, unsigned seed, bool turned) {
   buf.open(QIODevice::WriteOnly);
   QImageWriter writer(&buf, "JPEG");
   if (turned) writer.setTransformation(QImageIOHandler::TransformationRotate90);
+  writer.setQuality(quality);
   writer.write(img);
   return out;
 }

@@ -40,6 +40,7 @@ QByteArray pngOf(int w, int h, QColor c = Qt::green);
 
 // A JPEG of `size` that compresses as a photo does (a 3000 × 2000 one is about 1.3 MB): gradients
 // with noise drawn from `seed`.  With `turned`, its header says to show it turned a quarter right.
-QByteArray photoJpeg(QSize size, unsigned seed, bool turned = false);
+// `quality` as the JPEG writer takes it (-1: its default); a phone's photos are written at about 95.
+QByteArray photoJpeg(QSize size, unsigned seed, bool turned = false, int quality = -1);
 
 }  // namespace kv::test
