@@ -107,7 +107,7 @@ TEST_F(DocumentFaith, WhatCannotBeReadIsSaidAndTheSaveAsksForAName) {
     common.asked.clear();
     open(box, cmds, path);
     ASSERT_EQ(dlg.messages.size(), 1) << c.what;
-    EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + path + u'\n' + c.said +
+    EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + fileCaption(path) + u'\n' + c.said +
                                    QStringLiteral("\n保存文件时将请您另选文件名，以免覆盖原文件。"))
         << c.what;
     // 保存文件 asks for a name; cancelled, the original stays as it was.
