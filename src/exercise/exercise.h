@@ -8,6 +8,7 @@
 #include "core/numbermode.h"
 #include "core/numbers.h"
 #include "core/random.h"
+#include "core/signs.h"
 
 #include <QString>
 #include <array>
@@ -64,7 +65,6 @@ inline QString joinText(std::initializer_list<QString> parts) {
 // The signs the drills write between numbers.
 inline const QString kPlus = QStringLiteral("+");
 inline const QString kMinus = QStringLiteral("－");
-inline const QString kTimes = QStringLiteral("×");
 inline const QString kDivide = QStringLiteral("÷");
 inline const QString kEquals = QStringLiteral("＝");
 
