@@ -1,9 +1,9 @@
 #include "app/registry.h"
 
-#include "drills/oral.h"
-#include "drills/register.h"
 #include "equations/register.h"
 #include "exercise/register.h"
+#include "exercisemenu/exercisemenu.h"
+#include "fractions/fractionwindow.h"
 #include "fractions/register.h"
 #include "frame/login.h"
 #include "frame/register.h"
@@ -12,7 +12,6 @@
 #include "platform/commondialog.h"
 #include "platform/database.h"
 #include "platform/windows.h"
-#include "problems/register.h"
 #include "quickcalc/register.h"
 
 namespace kv {
@@ -21,12 +20,7 @@ void registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  ExerciseCommands& commands = ExerciseCommands::instance();
-  registerOralDrills(commands);
-  registerArithmeticDrills(commands);
-  registerMixedDrills(commands);
-  registerWordProblems(commands);
-  registerNumberTheoryExercises(commands);
+  registerExerciseCommands(ExerciseCommands::instance());
 
   registerFrameWindows();
   registerExerciseWindow();
@@ -35,6 +29,11 @@ void registerAll() {
   registerEquationWindows();
   registerQuickCalcWindows();
   registerPaperWindows();
+  // A menu control bound twice is a programming fault, refused where it is bound (the first binding
+  // stays): the log names it, the menu tests fail on it, and a debug build stops here.
+  const QStringList refused = ExerciseCommands::instance().refused() + FractionCommands::instance().refused();
+  for (const QString& control : refused) qCritical("menu control %s bound twice", qPrintable(control));
+  Q_ASSERT_X(refused.isEmpty(), "registerAll", "a menu control bound twice");
 }
 
 QString startWindow() {

@@ -167,15 +167,33 @@ void runStepDrill(自动出题& w, Ports& p, const StepDrill& drill) {
 }  // namespace
 
 void ghyt_Click(自动出题& w, Ports& p) {
-  runStepDrill(w, p, {QStringLiteral("竖式计算下面各题"), 1, 26, 26, false, drawOneStep});
+  runStepDrill(w, p,
+               {.heading = QStringLiteral("竖式计算下面各题"),
+                .operations = 1,
+                .problemWidth = 26,
+                .keyWidth = 26,
+                .twoDecimalsBelowOne = false,
+                .drawOperand = drawOneStep});
 }
 
 void fhyt_Click(自动出题& w, Ports& p) {
-  runStepDrill(w, p, {QStringLiteral("脱式计算下面各题"), 2, 26, 32, true, drawTwoStep});
+  runStepDrill(w, p,
+               {.heading = QStringLiteral("脱式计算下面各题"),
+                .operations = 2,
+                .problemWidth = 26,
+                .keyWidth = 32,
+                .twoDecimalsBelowOne = true,
+                .drawOperand = drawTwoStep});
 }
 
 void dhyt_Click(自动出题& w, Ports& p) {
-  runStepDrill(w, p, {QStringLiteral("脱式计算下面各题"), 3, 32, 32, false, drawThreeStep});
+  runStepDrill(w, p,
+               {.heading = QStringLiteral("脱式计算下面各题"),
+                .operations = 3,
+                .problemWidth = 32,
+                .keyWidth = 32,
+                .twoDecimalsBelowOne = false,
+                .drawOperand = drawThreeStep});
 }
 
 }  // namespace kv

@@ -1,11 +1,13 @@
 #include "equations/engine.h"
 
 #include "core/numbers.h"
+#include "core/signs.h"
 
 namespace kv::eq {
 
+using signchar::kTimes;
+
 namespace {
-const QChar kTimes = u'×';
 const QChar kDivide = u'÷';
 
 bool isSign(QChar c) { return c == u'+' || c == u'-'; }

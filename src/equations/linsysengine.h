@@ -5,6 +5,7 @@
 // the ASCII "-" only as the sign of a number, "/" as a fraction bar); every value is an exact
 // fraction on checked 64-bit integers.  The engine writes into the transcript it is given and never
 // draws; a failure inside one run ends that run only, with its message in the transcript.
+#include "core/signs.h"
 #include "equations/rational.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace kv::eq::ls {
 
 inline constexpr QChar kPlus = QChar(0xFF0B);
 inline constexpr QChar kMinus = QChar(0xFF0D);
-inline constexpr QChar kTimes = QChar(0x00D7);
+using signchar::kTimes;
 inline constexpr QChar kDivide = QChar(0x00F7);
 inline const QString kCrLf = QStringLiteral("\r\n");
 

@@ -9,12 +9,14 @@
 #include "core/numbermode.h"
 #include "core/numbers.h"
 #include "core/random.h"
+#include "core/signs.h"
 
 #include <QString>
 #include <array>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -76,7 +78,6 @@ inline QString joinText(std::initializer_list<QString> parts) {
 // The signs the drills write between numbers.
 inline const QString kPlus = QStringLiteral("+");
 inline const QString kMinus = QStringLiteral("－");
-inline const QString kTimes = QStringLiteral("×");
 inline const QString kDivide = QStringLiteral("÷");
 inline const QString kEquals = QStringLiteral("＝");
 
@@ -87,29 +88,42 @@ inline const QString kAskSolve = QStringLiteral("求解吗？");
 // A generator command of the window: run by its menu item on the window whose menu was used.
 using ExerciseCommand = std::function<void(自动出题&, Ports&)>;
 
-// Generator commands by menu control name (`likt`, `thjg`, ...).  A menu item without a command
-// stands disabled.
+// One row of the window's command table: a menu control and the command it runs.
+struct ExerciseBinding {
+  const char16_t* control;
+  void (*command)(自动出题&, Ports&);
+};
+
+// The window's command table: the command of each menu control (`likt`, `thjg`, ...), and the two
+// menus whose controls it binds (the 算题 item and the 出题 tree).  Both come from one place, the
+// table beside the menu trees in src/exercisemenu, which registration hands in.  A menu item without
+// a command stands disabled; a control bound twice is refused (see CommandTable).
 class ExerciseCommands {
 public:
   static ExerciseCommands& instance();
-  void add(const QString& control, ExerciseCommand cmd);
-  // Adds a table of commands by control name, in order.
-  void addAll(std::initializer_list<std::pair<QString, ExerciseCommand>> table);
-  const ExerciseCommand* find(const QString& control) const;
-  bool has(const QString& control) const { return find(control) != nullptr; }
+  // False, with the first binding kept, when the control has a command already.
+  bool add(const QString& control, ExerciseCommand cmd);
+  // Binds every row; false when any of its controls was bound already.
+  bool addAll(std::span<const ExerciseBinding> table);
+  const ExerciseCommand* find(const QString& control) const { return table_.find(control); }
+  bool has(const QString& control) const { return table_.has(control); }
   // Runs a command; false when the control has none.
   bool run(const QString& control, 自动出题& w, Ports& ports) const;
   // Whether a menu node stands enabled: an item with a command, a submenu with any.
   bool enabled(const MenuNode& node) const;
+  // The controls bound, and those someone tried to bind a second time.
+  QStringList controls() const { return table_.controls(); }
+  const QStringList& refused() const { return table_.refused(); }
+
+  // The menus the view builds: the top-level 算题 item and the 出题 tree.
+  void setMenus(MenuNode calculator, MenuNode tree);
+  const MenuNode& calculatorItem() const { return calculator_; }
+  const MenuNode& menuTree() const { return tree_; }
 
 private:
-  std::map<QString, ExerciseCommand> commands_;
+  CommandTable<ExerciseCommand> table_;
+  MenuNode calculator_, tree_;
 };
-
-// The 出题 menu of the window, in order.
-const MenuNode& exerciseMenuTree();
-// The top-level 算题 item.
-const MenuNode& calculatorMenuItem();
 
 // Caption the window's loading gives, by number mode; empty when the mode is neither "整数" nor
 // "小数" (the window then keeps its designed caption).

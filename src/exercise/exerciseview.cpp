@@ -27,9 +27,9 @@ ExerciseView::ExerciseView(自动出题& state)
   const ExerciseCommands& commands = ExerciseCommands::instance();
   const MenuBinding binding{[&commands](const MenuNode& n) { return commands.enabled(n); },
                             [this](const QString& c) { runCommand(c); }, {}};
-  addMenuNode(menuBar(), calculatorMenuItem(), binding);
+  addMenuNode(menuBar(), commands.calculatorItem(), binding);
   // The 出题 menu itself always stands enabled; its submenus follow their commands.
-  const MenuNode& tree = exerciseMenuTree();
+  const MenuNode& tree = commands.menuTree();
   QMenu* top = menuBar()->addMenu(tree.caption);
   top->setObjectName(tree.control);
   addMenuNodes(top, tree.children, binding);

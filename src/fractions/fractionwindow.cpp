@@ -61,12 +61,10 @@ FractionCommands& FractionCommands::instance() {
   return c;
 }
 
-void FractionCommands::add(const QString& control, FractionCommand cmd) { commands_[control] = std::move(cmd); }
-
 bool FractionCommands::run(const QString& control, 分数& w, FractionPorts& ports) const {
-  auto it = commands_.find(control);
-  if (it == commands_.end()) return false;
-  it->second(w, ports);
+  const FractionCommand* command = table_.find(control);
+  if (!command) return false;
+  (*command)(w, ports);
   return true;
 }
 

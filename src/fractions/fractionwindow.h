@@ -106,18 +106,22 @@ inline const QString kFractionCaption = QStringLiteral("分数出题自动化");
 using FractionCommand = std::function<void(分数&, FractionPorts&)>;
 
 // Commands by menu control name (`lkbm`, `试题计算`, ...).  A menu item without a command stands
-// disabled.
+// disabled; a control bound twice is refused (see CommandTable).
 class FractionCommands {
 public:
   static FractionCommands& instance();
-  void add(const QString& control, FractionCommand cmd);
-  bool has(const QString& control) const { return commands_.count(control) > 0; }
+  // False, with the first binding kept, when the control has a command already.
+  bool add(const QString& control, FractionCommand cmd) { return table_.add(control, std::move(cmd)); }
+  bool has(const QString& control) const { return table_.has(control); }
   bool run(const QString& control, 分数& w, FractionPorts& ports) const;
   // Whether a menu node stands enabled: an item with a command; a submenu always does.
   bool enabled(const MenuNode& node) const { return !node.children.empty() || has(node.control); }
+  // The controls bound, and those someone tried to bind a second time.
+  QStringList controls() const { return table_.controls(); }
+  const QStringList& refused() const { return table_.refused(); }
 
 private:
-  std::map<QString, FractionCommand> commands_;
+  CommandTable<FractionCommand> table_;
 };
 
 using FractionMenuNode = MenuNode;

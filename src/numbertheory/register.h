@@ -1,9 +1,7 @@
 #pragma once
-#include "exercise/exercise.h"
 
 namespace kv {
-// Number-theory commands of 自动出题 (整除, 同余).
-void registerNumberTheoryExercises(ExerciseCommands& commands);
-// The number workbench window oipcl.
+// The number workbench window oipcl.  The folder's 自动出题 commands (整除, 同余) are bound in the
+// window's command table, src/exercisemenu.
 void registerWorkbenchWindow();
 }  // namespace kv

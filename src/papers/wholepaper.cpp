@@ -247,7 +247,7 @@ PaperResult yejgbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     QString line;
     // A kind whose formula has no answer for these numbers is drawn again.
     const bool drawn = redrawUntil([&] {
-      kind = static_cast<int>(draw(rnd, 88, 1));
+      kind = static_cast<int>(draw(rnd, kWordKinds, 1));
       if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return false;
       line = wordSolution(fields, statedArgs(problemArgs(w, i, kind), builderMode(mode)), builderMode(mode));
       return !line.isEmpty();

@@ -85,11 +85,12 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr)
 
 // Why a content could not be read.
 // TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
+// TooManyTypefaces: the text is set in more than kMaxTypefaces typefaces, sizes and weights;
 // Damaged: binary data (\bin) said to run past the file's end; SlowLayout: laying it out would take
 // longer than kMaxLayoutMilliseconds.
 enum class RtfFault {
-  NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooTall, LongParagraph, TooMuchText, Damaged,
-  SlowLayout
+  NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooManyTypefaces, TooTall, LongParagraph,
+  TooMuchText, Damaged, SlowLayout
 };
 // The reason as the document window tells it.
 QString rtfFaultText(RtfFault fault);

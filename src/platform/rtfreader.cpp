@@ -29,7 +29,8 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
   if (pos_ - skippedBytes_ - pictureDataBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
-  if (pieces_ > kMaxRtfPieces || typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyPieces;
+  if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
+  if (typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyTypefaces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;

@@ -31,6 +31,8 @@ QString rtfFaultText(RtfFault fault) {
     case RtfFault::SlowLayout: return QStringLiteral("文件排版需要的时间太长，无法打开。");
     case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
     case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
+    case RtfFault::TooManyTypefaces:
+      return QStringLiteral("文件中的字体和字号太多（超过 %1 种），无法打开。").arg(kMaxTypefaces);
     case RtfFault::TooTall:
       // Pages of A4 on screen, about 1100 pixels each, in round hundreds.
       return QStringLiteral("文件排版后太长（超过约 %1 页），无法打开。")

@@ -114,7 +114,8 @@ using Draw = void (*)(自动出题&, RandomSource&, int, bool);
 
 struct Section {
   const QString& heading;
-  long long K, B;  // the kinds drawn
+  // The kinds drawn: kindCount kinds from firstKind on.
+  long long kindCount, firstKind;
   int problems;
   Draw drawNumbers;
   const ProblemKind& kind;
@@ -165,7 +166,7 @@ void runSection(自动出题& w, Ports& p, const Section& s) {
     w.lineBreak();
     std::vector<int> kinds;
     for (int i = 1; i <= s.problems; ++i) {
-      const int k = drawKind(p.rnd, s.K, s.B, kinds, [&](int kind) { return s.kind.fits(w, i, kind, p.mode); });
+      const int k = drawKind(p.rnd, s.kindCount, s.firstKind, kinds, [&](int kind) { return s.kind.fits(w, i, kind, p.mode); });
       kinds.push_back(k);
       w.append(prefix(i));
       s.kind.write(w, i, k, p.mode);
@@ -274,15 +275,42 @@ void yfth(自动出题& w) {
   w.showDoc();
 }
 
-void ttuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 1, 3, standardDraw, kWordProblem}); }
-void atuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 15, 3, standardDraw, kWordProblem}); }
-void mtuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 14, 29, 3, standardDraw, kWordProblem}); }
-void jguj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 12, 43, 3, standardDraw, kWordProblem}); }
-void gfuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 13, 55, 3, averageDraw, kSolvedWordProblem}); }
-void wouj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 13, 68, 3, standardDraw, kSolvedWordProblem}); }
-void cwjg_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 8, 81, 3, hardDraw, kSolvedWordProblem}); }
-void xwuj_Click(自动出题& w, Ports& p) { command(w, p, {kHeading, 88, 1, 5, standardDraw, kSolvedWordProblem}); }
-void ypjg_Click(自动出题& w, Ports& p) { command(w, p, {kVerbalHeading, 16, 1, 5, verbalDraw, kVerbalProblem}); }
+void ttuj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 14, .firstKind = 1, .problems = 3,
+                 .drawNumbers = standardDraw, .kind = kWordProblem});
+}
+void atuj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 14, .firstKind = 15, .problems = 3,
+                 .drawNumbers = standardDraw, .kind = kWordProblem});
+}
+void mtuj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 14, .firstKind = 29, .problems = 3,
+                 .drawNumbers = standardDraw, .kind = kWordProblem});
+}
+void jguj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 12, .firstKind = 43, .problems = 3,
+                 .drawNumbers = standardDraw, .kind = kWordProblem});
+}
+void gfuj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 13, .firstKind = 55, .problems = 3,
+                 .drawNumbers = averageDraw, .kind = kSolvedWordProblem});
+}
+void wouj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 13, .firstKind = 68, .problems = 3,
+                 .drawNumbers = standardDraw, .kind = kSolvedWordProblem});
+}
+void cwjg_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = 8, .firstKind = 81, .problems = 3,
+                 .drawNumbers = hardDraw, .kind = kSolvedWordProblem});
+}
+void xwuj_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kHeading, .kindCount = kWordKinds, .firstKind = 1, .problems = 5,
+                 .drawNumbers = standardDraw, .kind = kSolvedWordProblem});
+}
+void ypjg_Click(自动出题& w, Ports& p) {
+  command(w, p, {.heading = kVerbalHeading, .kindCount = 16, .firstKind = 1, .problems = 5,
+                 .drawNumbers = verbalDraw, .kind = kVerbalProblem});
+}
 
 void runGuarded(自动出题& w, Ports& p, const std::function<void()>& body) { guarded(w, p, body); }
 

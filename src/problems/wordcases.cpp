@@ -232,7 +232,7 @@ WordArgs statedArgs(const WordArgs& a, const BuilderMode& mode) {
 
 QString wordSentence(const WordArgs& a, bool paperCopy) {
   const int kind = a.kind();
-  if (kind < 1 || kind > 88) return {};
+  if (kind < 1 || kind > kWordKinds) return {};
   if (kind == 62) {
     const HourlyDistances h = hourlyDistances(a);
     QString s = QStringLiteral("一列火车行了") + QString::number(h.hours) + QStringLiteral("小时，每小时行的路程分别是：");

@@ -1,5 +1,5 @@
 #pragma once
-// Word problems (kinds 1..88) and verbal problems (kinds 1..16): their sentences, their solution
+// Word problems (kinds 1..kWordKinds) and verbal problems (kinds 1..16): their sentences, their solution
 // formulas and the common tail that turns a formula and its value into a solution line.
 //
 // Everything here is pure: the builders of the two windows (builders.h) store the results in
@@ -76,6 +76,9 @@ float slotExpression(const QString& expr, const WordArgs& a);
 // Faults met by expandTemplate and slotExpression since the program started.
 int& templateFaultCount();
 
+// The word-problem kinds are numbered 1..kWordKinds; every table and draw of them counts from here.
+inline constexpr int kWordKinds = 88;
+
 // The kinds whose quantities are all counts of things (machine parts, pictures) and days: kinds 15
 // to 28, 81, 85 and 86.  A count is whole in every number mode, so in decimal mode such a kind
 // takes the whole numbers its draw scaled to tenths (74 for 7.4, as whole-number mode draws it)
@@ -86,7 +89,7 @@ bool countsOnlyKind(int kind);
 // otherwise `a` as drawn.
 WordArgs statedArgs(const WordArgs& a, const BuilderMode& mode);
 
-// Word-problem kinds 1..88.  `paperCopy` selects the test-paper window's wording of kind 51.
+// Word-problem kinds 1..kWordKinds.  `paperCopy` selects the test-paper window's wording of kind 51.
 QString wordSentence(const WordArgs& a, bool paperCopy = false);
 CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode);
 

@@ -3,8 +3,8 @@
 
 namespace kv {
 
-// Sentence templates of the word-problem kinds 1..88 (kind 62 is built from its distances).
-extern const std::array<const char16_t*, 89> kWordSentences = {
+// Sentence templates of the word-problem kinds 1..kWordKinds (kind 62 is built from its distances).
+extern const std::array<const char16_t*, kWordKinds + 1> kWordSentences = {
     u"",
     /*  1 */ u"A、B两地相距{w5}千米， 一辆车从A地开往B地，每小时行{w1}千米，几小时到达B地？ ",
     /*  2 */ u"A、B两地相距{w5}千米， 一辆车从A地开往B地，{w3}小时到达B地，这辆车每小时行驶多少千米？ ",
@@ -160,13 +160,13 @@ const std::vector<FormulaCase>& formulaCases() {
 }
 
 const FormulaCase* formulaCaseOf(int kind) {
-  static const std::array<const FormulaCase*, 89> byKind = [] {
-    std::array<const FormulaCase*, 89> t{};
+  static const std::array<const FormulaCase*, kWordKinds + 1> byKind = [] {
+    std::array<const FormulaCase*, kWordKinds + 1> t{};
     for (const FormulaCase& c : formulaCases())
       for (int k : c.kinds) t[static_cast<std::size_t>(k)] = &c;
     return t;
   }();
-  return kind >= 1 && kind <= 88 ? byKind[static_cast<std::size_t>(kind)] : nullptr;
+  return kind >= 1 && kind <= kWordKinds ? byKind[static_cast<std::size_t>(kind)] : nullptr;
 }
 
 const char16_t* const kPaperTruckSentence = u"{w3}辆载重汽车{w4}h运货{w13}T，照这样计算，1辆载重汽车运{w14}T货，需要多少h？ ";

@@ -2,15 +2,17 @@
 // The template tables of the word and verbal problems: sentences and formulas written with
 // {slot expression} placeholders, and the slot expressions of their values.  Data only; the case
 // logic is in wordcases.cpp, the expansion in slotexpressions.cpp.
+#include "problems/wordproblems.h"
+
 #include <array>
 #include <map>
 #include <vector>
 
 namespace kv {
 
-// Sentence templates of the word-problem kinds 1..88 (kind 62 is built from its distances; entry
-// 0 is empty).
-extern const std::array<const char16_t*, 89> kWordSentences;
+// Sentence templates of the word-problem kinds 1..kWordKinds (kind 62 is built from its distances;
+// entry 0 is empty).
+extern const std::array<const char16_t*, kWordKinds + 1> kWordSentences;
 // Sentence templates of the verbal kinds 1..16 (entry 0 is empty).
 extern const std::array<const char16_t*, 17> kVerbalSentences;
 // The test-paper window's own sentence of word kind 51.

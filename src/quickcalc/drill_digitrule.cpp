@@ -1,12 +1,13 @@
 // Drill items 1 to 35: products of two two-digit numbers whose digits follow a rule.
 #include "quickcalc/generators.h"
 
+#include "core/signs.h"
+
 #include <array>
 
 namespace kv::qc {
 namespace {
 
-const QString kTimes = QStringLiteral(" ×");
 
 // Same tens digit, units adding up to sum: t u ×t w.
 struct SameTens {
@@ -32,14 +33,14 @@ ItemTexts sameTens(const SameTens& row, Draws& d) {
   const long long t = d(row.tensK, row.tensB);
   const long long u = d(row.unitsK, row.unitsB);
   const Dec w = scaledIn(d.whole, row.sum - u, 1);
-  return product(cat({num(t), num(u), kTimes, num(t), w.text()}));
+  return product(cat({num(t), num(u), kSpacedTimes, num(t), w.text()}));
 }
 
 ItemTexts sameUnits(const SameUnits& row, Draws& d) {
   const long long u = d(row.unitsK, row.unitsB);
   const long long t = d(row.tensK, row.tensB);
   const Dec w = scaledIn(d.whole, row.sum - t, 1);
-  return product(cat({num(t), num(u), kTimes, w.text0(), num(u)}));
+  return product(cat({num(t), num(u), kSpacedTimes, w.text0(), num(u)}));
 }
 
 // The second factor of items 4 to 6: a digit followed by the complement of b to 10, a tenth in
@@ -52,27 +53,27 @@ ItemTexts item2(Draws& d) {
   const long long n = d(89, 11);
   const long long dd = d(9, 1);
   const QString second = d.whole ? num(dd) : Dec(dd).shifted(1).text0();
-  return product(cat({num(n), kTimes, second, QStringLiteral("9")}));
+  return product(cat({num(n), kSpacedTimes, second, QStringLiteral("9")}));
 }
 
 ItemTexts item4(Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, 1);
-  return product(cat({num(a), num(a), kTimes, withComplement(d.whole, b, b)}));
+  return product(cat({num(a), num(a), kSpacedTimes, withComplement(d.whole, b, b)}));
 }
 
 ItemTexts item5(Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, 1);
   const long long next = a == 9 ? a - 1 : a + 1;
-  return product(cat({num(a), num(next), kTimes, withComplement(d.whole, b, b)}));
+  return product(cat({num(a), num(next), kSpacedTimes, withComplement(d.whole, b, b)}));
 }
 
 ItemTexts item6(Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, 1);
   const long long tens = a == 9 ? a - 1 : a + 1;
-  return product(cat({num(a), num(b), kTimes, withComplement(d.whole, tens, b)}));
+  return product(cat({num(a), num(b), kSpacedTimes, withComplement(d.whole, tens, b)}));
 }
 
 ItemTexts item7(Draws& d) {
@@ -80,7 +81,7 @@ ItemTexts item7(Draws& d) {
   const long long b = d(9, 1);
   const long long next = b == 9 ? b - 1 : b + 1;
   const QString lead = d.whole ? num(a) : Dec(a).shifted(1).text0();
-  return product(cat({lead, num(b), kTimes, lead, num(next)}));
+  return product(cat({lead, num(b), kSpacedTimes, lead, num(next)}));
 }
 
 }  // namespace

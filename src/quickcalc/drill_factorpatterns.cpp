@@ -2,18 +2,19 @@
 // a multiple of 101, 99, 11 or 9, ...), and one division whose quotient has the middle digits 99.
 #include "quickcalc/generators.h"
 
+#include "core/signs.h"
+
 #include <array>
 
 namespace kv::qc {
 namespace {
 
-const QString kTimes = QStringLiteral(" ×");
 
 // Items 56 and 57: 71..79 times a number just above or below 100.
 ItemTexts nearHundred(bool above, Draws& d) {
   const QString a = d.scaled(9, 71, 1).text();
   const long long b = d(9, 1);
-  return product(cat({a, kTimes, above ? QStringLiteral("10") + num(b) : num(100 - b)}));
+  return product(cat({a, kSpacedTimes, above ? QStringLiteral("10") + num(b) : num(100 - b)}));
 }
 
 // Items 58 to 60: two numbers 11..19 above or below the same whole hundred.
@@ -24,12 +25,12 @@ ItemTexts sameHundred(int signP, int signQ, Draws& d) {
   const Dec h(100 * a);
   const Dec p = signP > 0 ? h + b : h - b;
   const Dec q = signQ > 0 ? h + c : h - c;
-  return product(cat({p.text(), kTimes, q.text()}));
+  return product(cat({p.text(), kSpacedTimes, q.text()}));
 }
 
 ItemTexts item61(Draws& d) {
   const QString a = d.scaled(9, 81, 1).text();
-  return product(cat({a, kTimes, a}));
+  return product(cat({a, kSpacedTimes, a}));
 }
 
 // A number of `count` copies of a digit; in decimal mode divided by 100 and given its "0".
@@ -43,13 +44,13 @@ QString repeated(bool whole, char16_t digit, long long count) {
 ItemTexts repeatedPair(char16_t digit, Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, 1);
-  return product(cat({repeated(d.whole, digit, a), kTimes, repeated(d.whole, digit, b)}));
+  return product(cat({repeated(d.whole, digit, a), kSpacedTimes, repeated(d.whole, digit, b)}));
 }
 
 ItemTexts item64(Draws& d) {
   const QString a = d.scaled(999, 1000, 2).text();
   const long long b = d(9, 1);
-  return product(cat({a, kTimes, repeated(d.whole, u'9', b)}));
+  return product(cat({a, kSpacedTimes, repeated(d.whole, u'9', b)}));
 }
 
 // Items 65 to 67: three digits of one band times 1000..1998.
@@ -58,13 +59,13 @@ ItemTexts digitBand(int low, Draws& d) {
   const long long b = d(3, low);
   const long long c = d(3, low);
   const long long e = d(3, low);
-  return product(cat({num(b), num(c), num(e), kTimes, a}));
+  return product(cat({num(b), num(c), num(e), kSpacedTimes, a}));
 }
 
 ItemTexts item68(Draws& d) {
   const QString a = d.scaled(8999, 1001, 2).text();
   const QString b = d.scaled(8999, 1001, 2).text();
-  return product(cat({a, kTimes, b}));
+  return product(cat({a, kSpacedTimes, b}));
 }
 
 ItemTexts item69(Draws& d) {
@@ -82,7 +83,7 @@ ItemTexts item70(Draws& d) {
   const long long c = d(9, 1);
   const QString e = d.scaled(9, 1, 2).text();
   const QString zero = QStringLiteral("0");
-  return product(cat({num(a), zero, b, kTimes, num(c), zero, e}));
+  return product(cat({num(a), zero, b, kSpacedTimes, num(c), zero, e}));
 }
 
 // Items 71 and 72: the second factor ends or begins with 5.
@@ -90,21 +91,21 @@ ItemTexts withFive(bool fiveLast, Draws& d) {
   const QString a = d.scaled(899, 101, 2).text();
   const long long b = d(9, 1);
   const QString five = QStringLiteral("5");
-  return product(cat({a, kTimes, fiveLast ? num(b) + five : five + num(b)}));
+  return product(cat({a, kSpacedTimes, fiveLast ? num(b) + five : five + num(b)}));
 }
 
 // Items 73 to 76: a multiple of 101, 99, 11 or 9.
 ItemTexts multipleOf(long long factor, Draws& d) {
   const QString a = d.scaled(899, 101, 2).text();
   const long long b = d(19, 1);
-  return product(cat({a, kTimes, num(factor * b)}));
+  return product(cat({a, kSpacedTimes, num(factor * b)}));
 }
 
 ItemTexts item77(Draws& d) {
   static constexpr std::array<long long, 6> kMultipliers{24, 26, 28, 36, 39, 48};
   const QString a = d.scaled(899, 101, 2).text();
   const long long b = d(6, 1);
-  return product(cat({a, kTimes, num(kMultipliers[static_cast<size_t>(b - 1)])}));
+  return product(cat({a, kSpacedTimes, num(kMultipliers[static_cast<size_t>(b - 1)])}));
 }
 
 }  // namespace
@@ -114,14 +115,14 @@ ItemTexts sameHeadTailsToTen(Draws& d) {
   const long long b = d(9, 1);
   const long long c = d(9, 1);
   const QString e = scaledIn(d.whole, 10 - b, 1).text();
-  return product(cat({num(a), num(c), num(b), kTimes, num(a), num(c), e}));
+  return product(cat({num(a), num(c), num(b), kSpacedTimes, num(a), num(c), e}));
 }
 
 ItemTexts sameEndsMiddlesToTen(Draws& d) {
   const QString a = d.scaled(9, 1, 1).text();
   const long long b = d(9, 1);
   const long long c = d(9, 1);
-  return product(cat({num(c), num(b), a, kTimes, num(c), num(10 - b), a}));
+  return product(cat({num(c), num(b), a, kSpacedTimes, num(c), num(10 - b), a}));
 }
 
 ItemTexts drillSpecialFactor(int k, Draws& d) {

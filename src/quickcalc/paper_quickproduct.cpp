@@ -3,17 +3,18 @@
 // Unlike the drill sheet, their tenths are written without a "0" before the point (357 ×.57).
 #include "quickcalc/generators.h"
 
+#include "core/signs.h"
+
 namespace kv::qc {
 namespace {
 
-const QString kTimes = QStringLiteral(" ×");
 
 // Odd items 41..51: B A ×C A, B + C = sum.
 ItemTexts sameLast(int sum, Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, sum - 9);
   const QString c = scaledIn(d.whole, sum - b, 1).text();
-  return product(cat({num(b), num(a), kTimes, c, num(a)}));
+  return product(cat({num(b), num(a), kSpacedTimes, c, num(a)}));
 }
 
 // Even items 42..50: A B ×A 0 C, tails adding up to sum.
@@ -21,7 +22,7 @@ ItemTexts sameFirst(int sum, Draws& d) {
   const long long a = d(9, 1);
   const long long b = d(9, sum - 9);
   const QString c = scaledIn(d.whole, sum - b, 1).text();
-  return product(cat({num(a), num(b), kTimes, num(a), QStringLiteral("0"), c}));
+  return product(cat({num(a), num(b), kSpacedTimes, num(a), QStringLiteral("0"), c}));
 }
 
 ItemTexts item52(Draws& d) {
@@ -29,19 +30,19 @@ ItemTexts item52(Draws& d) {
   const Dec b = d.scaled(89, 11, 1);
   const Dec c = (d.whole ? Dec(100) : Dec(10)) - b;
   const Dec h(100 * a);
-  return product(cat({(h + b).text(), kTimes, (h + c).text()}));
+  return product(cat({(h + b).text(), kSpacedTimes, (h + c).text()}));
 }
 
 ItemTexts item53(Draws& d) {
   const QString a = d.scaled(9, 1, 1).text();
   const long long b = d(89, 11);
-  return product(cat({num(b), a, kTimes, num(100 - b), a}));
+  return product(cat({num(b), a, kSpacedTimes, num(100 - b), a}));
 }
 
 ItemTexts item56(Draws& d, bool above) {
   const QString b = d.scaled(9, 71, 1).text();
   const long long a = d(9, 1);
-  return product(cat({b, kTimes, above ? QStringLiteral("10") + num(a) : num(100 - a)}));
+  return product(cat({b, kSpacedTimes, above ? QStringLiteral("10") + num(a) : num(100 - a)}));
 }
 
 ItemTexts nearHundreds(Draws& d, int signP, int signQ) {
@@ -49,7 +50,7 @@ ItemTexts nearHundreds(Draws& d, int signP, int signQ) {
   const Dec b = d.scaled(9, 11, 1);
   const Dec c = d.scaled(9, 11, 1);
   const Dec h(100 * a);
-  return product(cat({(signP > 0 ? h + b : h - b).text(), kTimes, (signQ > 0 ? h + c : h - c).text()}));
+  return product(cat({(signP > 0 ? h + b : h - b).text(), kSpacedTimes, (signQ > 0 ? h + c : h - c).text()}));
 }
 
 }  // namespace

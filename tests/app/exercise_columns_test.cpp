@@ -3,6 +3,7 @@
 // itself (as saved and copied) keeps its cells.
 #include "app/registry.h"
 #include "exercise/exerciseview.h"
+#include "exercisemenu/exercisemenu.h"
 #include "platform/appstate.h"
 #include "platform/cellcolumns.h"
 #include "platform/commondialog.h"

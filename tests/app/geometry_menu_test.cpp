@@ -2,6 +2,7 @@
 // platform, in both number modes; every item of that menu stands enabled.
 #include "app/registry.h"
 #include "exercise/exercise.h"
+#include "exercisemenu/exercisemenu.h"
 #include "exercise/exerciseview.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"

@@ -2,6 +2,7 @@
 // command, and the window's built menu shows it (enabled where the window enables by command).
 #include "app/registry.h"
 #include "exercise/exercise.h"
+#include "exercisemenu/exercisemenu.h"
 #include "fractions/fractionwindow.h"
 #include "frame/documentcommands.h"
 #include "frame/mainmenu.h"
@@ -118,6 +119,69 @@ TEST_F(MenuWalk, Workbench) {
     return static_cast<bool>(scratch.job());
   });
   close(cls::Workbench);
+}
+
+// Every control of every window's menus runs exactly one command: it has one, registration refused
+// no second binding of it, and no two items of a window share a control.  The two windows whose
+// folders bind their commands at start-up bind only controls their menus hold.
+TEST_F(MenuWalk, EveryControlOfEveryWindowHasExactlyOneCommand) {
+  struct Window {
+    const char* name;
+    std::vector<MenuNode> menus;
+    std::function<bool(const QString&)> has;
+    QStringList refused;  // second bindings the window's table turned away
+    QStringList bound;    // controls its table binds (empty: the table is the menu's own)
+  };
+  MDIForm1 form(reg);
+  const ExerciseCommands& exercise = ExerciseCommands::instance();
+  const FractionCommands& fractions = FractionCommands::instance();
+  std::vector<MenuNode> documentMenus{documentFileMenu(), documentEditMenu()};
+  const std::vector<Window> windows{
+      {"main", mainMenuTree(), [&](const QString& c) { return form.enabled(MenuNode{c, c, {}}); }, {}, {}},
+      {"document", documentMenus, [](const QString& c) { return DocumentCommands::has(c); }, {}, {}},
+      {"exercise", {exercise.calculatorItem(), exercise.menuTree()}, [&](const QString& c) { return exercise.has(c); },
+       exercise.refused(), exercise.controls()},
+      {"fractions", fractionMenuTree(), [&](const QString& c) { return fractions.has(c); }, fractions.refused(),
+       fractions.controls()},
+      {"quickcalc", quickCalcMenu(),
+       [&](const QString& c) {
+         Tallyvo scratch;
+         QuickCalcPorts ports{programRandom(), dlg, NumberMode::Whole};
+         return runQuickCalcCommand(c, scratch, ports);
+       },
+       {}, {}},
+      {"paper", paperMenuItems(),
+       [&](const QString& c) {
+         试卷出题 scratch;
+         return runPaperCommand(c, scratch, programRandom(), dlg, NumberMode::Whole);
+       },
+       {}, {}},
+      {"fraction paper", paperMenuItems(),
+       [&](const QString& c) {
+         分数试卷 scratch;
+         return runFractionPaperCommand(c, scratch, programRandom(), dlg);
+       },
+       {}, {}},
+      {"workbench", oipcl::menuTree(),
+       [](const QString& c) {
+         oipcl scratch;
+         scratch.menuClick(c);
+         return static_cast<bool>(scratch.job());
+       },
+       {}, {}},
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.name);
+    EXPECT_TRUE(w.refused.isEmpty()) << w.refused.join(u' ').toStdString();
+    QStringList controls;
+    test::forEachLeaf(w.menus, [&](const MenuNode& leaf) { controls << leaf.control; });
+    ASSERT_FALSE(controls.isEmpty());
+    for (const QString& c : controls) {
+      EXPECT_TRUE(w.has(c)) << c.toStdString();
+      EXPECT_EQ(controls.count(c), 1) << c.toStdString();
+    }
+    for (const QString& c : w.bound) EXPECT_TRUE(controls.contains(c)) << c.toStdString() << " has no menu item";
+  }
 }
 
 }  // namespace

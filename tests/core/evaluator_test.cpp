@@ -72,14 +72,3 @@ TEST(RoundedResult, EqualsOrApproximately) {
   for (const auto& c : cases) EXPECT_EQ(roundedResultText(c.v), QString::fromUtf8(c.want)) << c.v;
 }
 
-// What a user can type into the calculator: a number beyond the double range is an overflow,
-// not a value that a later step turns into a plausible 0; a long run of signs is no crash.
-TEST(Evaluator, TypedExtremes) {
-  const QString huge(400, u'9');
-  for (const QString& bad : {"1/" + huge, huge + "-" + huge, "0*" + huge, "1" + QString(200, u'0') + "*" +
-                                                                            "1" + QString(200, u'0')})
-    EXPECT_TRUE(evaluate(bad).failed()) << bad.left(20).toStdString();
-  EXPECT_EQ(evaluate(QString(300000, u'-') + "1").text(), "1");
-  EXPECT_EQ(evaluate(QString(300001, u'-') + "1").text(), "-1");
-  EXPECT_EQ(evaluate("+-+-+-2*3").text(), "-6");
-}

@@ -2,7 +2,7 @@
 // arithmetic on the problem as shown, and each cell against its width.
 #include "drill_testing.h"
 
-#include "drills/register.h"
+#include "exercisemenu/exercisemenu.h"
 
 #include <functional>
 
@@ -53,7 +53,7 @@ void collectControls(const MenuNode& node, QStringList& out) {
 
 TEST(ArithProperty, EveryCommandIsBoundToItsMenuControl) {
   ExerciseCommands commands;
-  registerArithmeticDrills(commands);
+  registerExerciseCommands(commands);
   QStringList menu;
   collectControls(exerciseMenuTree(), menu);
   for (const char* control : {"liwt", "uiwt", "tiwt", "biwd", "litt", "uitt", "titt", "bitt0", "litt1", "uitt1",

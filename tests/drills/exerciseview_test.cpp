@@ -1,7 +1,7 @@
 // The exercise window under the offscreen platform: loading, menus, closing and reopening.
 #include "exercise/exerciseview.h"
 #include "drills/oral.h"
-#include "drills/register.h"
+#include "exercisemenu/exercisemenu.h"
 #include "exercise/register.h"
 #include "frame/mainwindow.h"
 #include "platform/appstate.h"
@@ -24,7 +24,7 @@ void registerOnce() {
   done = true;
   registerMainWindow();
   registerExerciseWindow();
-  registerOralDrills(ExerciseCommands::instance());
+  registerExerciseCommands(ExerciseCommands::instance());
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Seeded runs of every mixed-operation drill in all three number modes: each key answer agrees
 // with an exact evaluation of the problem as shown, no answer is negative, every cell has its
 // width, and Cancel leaves exactly the problem part of the same draws.
-#include "drills/register.h"
+#include "exercisemenu/exercisemenu.h"
 #include "drill_testing.h"
 
 #include <QRegularExpression>
@@ -48,7 +48,7 @@ ExerciseCommands& registered() {
   static ExerciseCommands commands;
   static bool done = false;
   if (!done) {
-    registerMixedDrills(commands);
+    registerExerciseCommands(commands);
     done = true;
   }
   return commands;

@@ -9,22 +9,30 @@ using namespace kv::test;
 
 namespace {
 
-TEST(ExerciseCommandTable, AddAllRegistersEachPairAndALaterOneReplaces) {
-  QStringList ran;
-  ExerciseCommands table;
-  table.addAll({
-      {QStringLiteral("aaaa"), [&](自动出题&, Ports&) { ran << QStringLiteral("first a"); }},
-      {QStringLiteral("bbbb"), [&](自动出题&, Ports&) { ran << QStringLiteral("b"); }},
-      {QStringLiteral("aaaa"), [&](自动出题&, Ports&) { ran << QStringLiteral("second a"); }},
-  });
+// A control runs one command: a second binding is a programming fault, refused where it is made
+// and recorded, and the first binding stays.
+TEST(ExerciseCommandTable, ASecondBindingOfAControlIsRefusedAndTheFirstStays) {
+  static QStringList ran;
+  ran.clear();
+  static constexpr ExerciseBinding table[] = {
+      {u"aaaa", [](自动出题&, Ports&) { ran << QStringLiteral("first a"); }},
+      {u"bbbb", [](自动出题&, Ports&) { ran << QStringLiteral("b"); }},
+      {u"aaaa", [](自动出题&, Ports&) { ran << QStringLiteral("second a"); }},
+  };
+  ExerciseCommands commands;
+  EXPECT_FALSE(commands.addAll(table));
+  EXPECT_EQ(commands.refused(), QStringList{QStringLiteral("aaaa")});
+  EXPECT_FALSE(commands.add(QStringLiteral("bbbb"), [](自动出题&, Ports&) {}));
+  EXPECT_TRUE(commands.add(QStringLiteral("cccc"), [](自动出题&, Ports&) {}));
   自动出题 w;
   ScriptedRandom rnd;
   ScriptedDialogs dlg;
   Ports p{rnd, dlg};
-  EXPECT_TRUE(table.run(QStringLiteral("aaaa"), w, p));
-  EXPECT_TRUE(table.run(QStringLiteral("bbbb"), w, p));
-  EXPECT_FALSE(table.has(QStringLiteral("cccc")));
-  EXPECT_EQ(ran, (QStringList{QStringLiteral("second a"), QStringLiteral("b")}));
+  EXPECT_TRUE(commands.run(QStringLiteral("aaaa"), w, p));
+  EXPECT_TRUE(commands.run(QStringLiteral("bbbb"), w, p));
+  EXPECT_FALSE(commands.run(QStringLiteral("dddd"), w, p));
+  EXPECT_EQ(ran, (QStringList{QStringLiteral("first a"), QStringLiteral("b")}));
+  EXPECT_EQ(commands.refused(), (QStringList{QStringLiteral("aaaa"), QStringLiteral("bbbb")}));
 }
 
 }  // namespace

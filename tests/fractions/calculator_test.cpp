@@ -1,4 +1,5 @@
 #include "fractions/calculator.h"
+#include "support/casename.h"
 #include "support/scripted.h"
 
 #include "oracle.h"
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Worked, CalculatorExamples, ::testing::Values(
     CalcCase{u"1/2*(1/3+1/4)", u"1/2×(1/3＋1/4)=7/24", u""},
     CalcCase{u"(1/2+1/3)*2", u"(1/2＋1/3)×2=5/3", u""},
     CalcCase{u"3/2+1/2", u"3/2＋1/2=2", u""},
-    CalcCase{u"1 / 2 + 1/ 3", u"1 / 2 ＋ 1/ 3=5/6", u""}));  // blanks around "/" are no mixed number
+    CalcCase{u"1 / 2 + 1/ 3", u"1 / 2 ＋ 1/ 3=5/6", u""}),  // blanks around "/" are no mixed number
+    [](const auto& info) { return test::caseName({QString::fromUtf16(info.param.typed)}); });
 
 struct CalcFault {
   const char16_t* typed;
@@ -121,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CalculatorFaults, ::testing::Values(
     CalcFault{u"1 1/2+1/2", u"", FractionFault::MixedNumber},
     CalcFault{u"1/2*2  3/4", u"", FractionFault::MixedNumber},
     CalcFault{u"1/2 3+1", u"", FractionFault::BadOperand},
-    CalcFault{u"1 2+3", u"", FractionFault::BadOperand}));
+    CalcFault{u"1 2+3", u"", FractionFault::BadOperand}),
+    [](const auto& info) { return test::caseName({QString::fromUtf16(info.param.typed)}); });
 
 // The texts of the refusals say what to type, and a layout outside the table is not called a
 // bracket fault.

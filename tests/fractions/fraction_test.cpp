@@ -1,4 +1,5 @@
 #include "fractions/fraction.h"
+#include "support/casename.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FractionOpTable, ::testing::Values(
     OpCase{u"×", 3037000500LL, 3037000500LL, 3037000500LL, 3037000500LL, u"1/1"},
     OpCase{u"+", 1, 2, 1, 3, u""},             // ASCII plus is no operator
     OpCase{u"", 1, 2, 1, 3, u""},
-    OpCase{u"÷ ", 1, 2, 1, 3, u""}));
+    OpCase{u"÷ ", 1, 2, 1, 3, u""}),
+    [](const auto& info) {
+      const OpCase& k = info.param;
+      return test::caseName({QString::fromUtf16(k.op), QString::number(k.a), QString::number(k.b), QString::number(k.c),
+                             QString::number(k.d), QString::fromUtf16(k.text)});
+    });
 
 struct FaultCase {
   const char16_t* op;
@@ -72,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FractionOpFaults, ::testing::Values(
     FaultCase{u"×", kBig, 1, 2, 1, FractionFault::Overflow},
     FaultCase{u"＋", kBig, 1, kBig, 1, FractionFault::Overflow},
     FaultCase{u"－", -kBig, 1, kBig, 1, FractionFault::Overflow},
-    FaultCase{u"÷", 1, kBig, 3, 2, FractionFault::Overflow}));
+    FaultCase{u"÷", 1, kBig, 3, 2, FractionFault::Overflow}),
+    [](const auto& info) {
+      const FaultCase& k = info.param;
+      return test::caseName({QString::fromUtf16(k.op), QString::number(k.a), QString::number(k.b), QString::number(k.c),
+                             QString::number(k.d)});
+    });
 
 TEST(FractionOpTolerant, ZeroDenominatorLeavesTheUnreducedNumeratorOverZero) {
   const auto tol = FractionMode::Tolerant;

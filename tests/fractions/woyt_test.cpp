@@ -1,5 +1,6 @@
 #include "fractions/woyt.h"
 #include "oracle.h"
+#include "support/casename.h"
 #include "support/scripted.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Worked, WoytExamples, ::testing::Values(
     WoytCase{u"(1/2＋1/3)－1/4", u"7/12"},
     WoytCase{u"1/2＋(1/3÷1/4÷1/5)", u"43/6"},
     WoytCase{u"2000＋147", u"2147"},             // whole numbers stay exact
-    WoytCase{u"50×50", u"2500"}));
+    WoytCase{u"50×50", u"2500"}),
+    [](const auto& info) { return test::caseName({QString::fromUtf16(info.param.expr)}); });
 
 TEST(Woyt, ZeroDivisorIsAFaultWhenStrictAndAZeroDenominatorWhenTolerant) {
   struct C { const char16_t* expr; const char16_t* tolerant; };

@@ -293,7 +293,7 @@ TEST(HostileFiles, TextInTooManyTypefacesIsRefusedBeforeItIsLaidOut) {
     QString why;
     kv::testing::CpuClock clock;
     EXPECT_FALSE(readWith(typefaces(n), doc, &why)) << n;
-    EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPieces));
+    EXPECT_EQ(why, QStringLiteral("文件中的字体和字号太多（超过 1000 种），无法打开。"));
     EXPECT_LT(clock.elapsed(), 2000) << n;
   }
   // Up to the bound the text opens, and a colour or an underline asks no typeface of its own.

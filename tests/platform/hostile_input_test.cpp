@@ -1,7 +1,7 @@
-// Inputs found while fuzzing, replayed: typed formulas, damaged document files and damaged
-// database files must each give a value or a message, never a crash, a hang or a wrong success.
+// Inputs found while fuzzing, replayed: damaged document files and damaged database files must each
+// give a value or a message, never a crash, a hang or a wrong success.  (Typed formulas are replayed
+// in tests/core, beside the evaluator.)
 #include "platform/database.h"
-#include "core/evaluator.h"
 #include "platform/rtf.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
@@ -26,55 +26,6 @@
 
 namespace kv {
 namespace {
-
-TEST(HostileInput, TypedFormulasGiveAValueOrAnError) {
-  struct Case {
-    QString text;
-    std::optional<double> want;  // none for an error
-  };
-  const QString nines(19, u'9');
-  const Case cases[] = {
-      {QString(199, u'(') + "1" + QString(199, u')'), 1},
-      {QString(5000, u'(') + "1" + QString(5000, u')'), std::nullopt},
-      {QString(100000, u'('), std::nullopt},
-      {"9223372036854775807+1", 9223372036854775808.0},
-      {"(-9223372036854775807-1)*-1", 9223372036854775808.0},
-      {"-9223372036854775807-1", -9223372036854775808.0},
-      {"-(-9223372036854775807-1)", 9223372036854775808.0},
-      {"(-9223372036854775807-1)/-1", 9223372036854775808.0},
-      {nines + "*" + nines, 1e19 * 1e19},
-      {"1" + QString(308, u'0') + "*10", std::nullopt},
-      {"0." + QString(400, u'0') + "1", 0.0},
-      {"1/0.0", std::nullopt},
-      {"0/0", std::nullopt},
-      {"..", std::nullopt},
-      {".", std::nullopt},
-      {"1..2", std::nullopt},
-      {"()", std::nullopt},
-      {")(", std::nullopt},
-      {"（1+2）", std::nullopt},
-      {"１+２", std::nullopt},
-      {QStringLiteral("1\u00002"), std::nullopt},
-      {QString(QChar(0xD800)) + "1", std::nullopt},
-      {"1" + QString(QChar(0xDC00)), std::nullopt},
-      {"1\n+2", std::nullopt},
-      {QString(20000, u'1').split(QString()).join(u'+').mid(1).chopped(1), 20000},
-  };
-  for (const Case& c : cases) {
-    kv::testing::CpuClock clock;
-    const EvalResult r = evaluate(c.text);
-    EXPECT_LT(clock.elapsed(), 1000) << c.text.left(30).toStdString();
-    if (c.want) {
-      ASSERT_TRUE(r.ok()) << c.text.left(30).toStdString() << " " << r.error.toStdString();
-      EXPECT_TRUE(std::isfinite(r.value));
-      EXPECT_DOUBLE_EQ(r.value, *c.want) << c.text.left(30).toStdString();
-      EXPECT_FALSE(r.text().isEmpty());
-    } else {
-      EXPECT_TRUE(r.failed()) << c.text.left(30).toStdString() << " gave " << r.text().toStdString();
-      EXPECT_FALSE(r.error.isEmpty());
-    }
-  }
-}
 
 // Damaged or hostile document files: each reads (what survives of it is shown) within a moment.
 TEST(HostileInput, DamagedRtfFilesRead) {

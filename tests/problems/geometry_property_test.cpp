@@ -2,7 +2,7 @@
 // evaluation of what it prints.
 #include "problems/geometry.h"
 #include "problems/geometry_oracle.h"
-#include "problems/register.h"
+#include "exercisemenu/exercisemenu.h"
 #include "support/scripted.h"
 
 #include <QRegularExpression>
@@ -96,7 +96,7 @@ class EveryGeometryCommand : public ::testing::TestWithParam<Command> {};
 TEST_P(EveryGeometryCommand, SeededRunsInEveryMode) {
   const Command& c = GetParam();
   ExerciseCommands table;
-  registerWordProblems(table);
+  registerExerciseCommands(table);
   std::set<int> seen;
   for (NumberMode mode : {NumberMode::Whole, NumberMode::Decimal, NumberMode::Other}) {
     const bool whole = mode == NumberMode::Whole;

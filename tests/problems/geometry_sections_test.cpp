@@ -1,6 +1,6 @@
 // The geometry commands of 自动出题 with scripted draws: the whole section to the character.
 #include "problems/geometry.h"
-#include "problems/register.h"
+#include "exercisemenu/exercisemenu.h"
 #include "problems/sections.h"
 #include "support/scripted.h"
 
@@ -256,7 +256,7 @@ TEST(GeometrySections, RedrawCapIsAnErrorNotAHang) {
 
 TEST(GeometrySections, EveryMenuItemHasACommand) {
   ExerciseCommands table;
-  registerWordProblems(table);
+  registerExerciseCommands(table);
   for (const MenuNode& menu : exerciseMenuTree().children) {
     if (menu.control != u"mwjg" && menu.control != u"qdws") continue;
     EXPECT_TRUE(table.enabled(menu)) << menu.control.toStdString();

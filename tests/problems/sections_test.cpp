@@ -2,7 +2,7 @@
 #include "core/numbers.h"
 #include "problems/builders.h"
 #include "problems/sections.h"
-#include "problems/register.h"
+#include "exercisemenu/exercisemenu.h"
 #include "problems/support.h"
 #include "geometry_oracle.h"
 #include "support/scripted.h"
@@ -399,7 +399,7 @@ class EveryCommand : public ::testing::TestWithParam<Command> {};
 TEST_P(EveryCommand, SeededRunsInBothModes) {
   const Command& c = GetParam();
   ExerciseCommands table;
-  registerWordProblems(table);
+  registerExerciseCommands(table);
   for (const QString& mode : {kWhole, kDecimal}) {
     const NumberMode nm = numberModeFromText(mode);
     for (std::uint64_t seed = 1; seed <= 150; ++seed) {

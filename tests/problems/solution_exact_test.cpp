@@ -141,7 +141,7 @@ TEST(SolutionLinesExact, ExerciseWindowCommands) {
   EXPECT_GT(tally.lines, 50000);
 }
 
-// The test paper's builders, given the numbers its sections draw: every word kind 1..88 and every
+// The test paper's builders, given the numbers its sections draw: every word kind 1..kWordKinds and every
 // verbal kind 81..96 on each draw.
 TEST(SolutionLinesExact, PaperBuildersEveryKind) {
   Tally tally;
@@ -156,7 +156,7 @@ TEST(SolutionLinesExact, PaperBuildersEveryKind) {
       PaperBuilderState s;
       // The hard draw (slots 1 to 12 and 15) only ever meets the hard kinds.
       for (const auto& [i, first] : {std::pair{1, 1}, std::pair{2, 81}})
-        for (int kind = first; kind <= 88; ++kind) {
+        for (int kind = first; kind <= kWordKinds; ++kind) {
           const WordArgs a = statedArgs(problemArgs(w, i, kind), BuilderMode::of(mode));
           const QString line = paper::fiqe(s, a, mode);
           if (!line.isEmpty())

@@ -42,7 +42,7 @@ void expectBuilds(const char16_t* tpl, const WordArgs& a, const char* what, int 
 TEST(Templates, EveryTableEntryBuilds) {
   std::mt19937 gen(7);
   const WordArgs a = sampleArgs(gen, false, 1);
-  for (int k = 1; k <= 88; ++k) {
+  for (int k = 1; k <= kWordKinds; ++k) {
     if (k == 62) continue;  // built from its distances
     ASSERT_NE(kWordSentences[static_cast<std::size_t>(k)], nullptr) << k;
     expectBuilds(kWordSentences[static_cast<std::size_t>(k)], a, "sentence", k);
@@ -67,7 +67,7 @@ TEST(Templates, EveryKindBuildsWithoutAFaultInBothModes) {
   for (const NumberMode mode : {NumberMode::Whole, NumberMode::Decimal}) {
     const BuilderMode m = BuilderMode::of(mode);
     for (int run = 0; run < 40; ++run) {
-      for (int k = 1; k <= 88; ++k) {
+      for (int k = 1; k <= kWordKinds; ++k) {
         const WordArgs a = sampleArgs(gen, !m.whole, k);
         const QString sentence = wordSentence(a) + wordSentence(a, true);
         EXPECT_FALSE(sentence.contains(u'{') || sentence.contains(u'}')) << k;

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(DigitRule, DrillItems, ::testing::Values(
     ItemCase{7, W, {{3, 9, 1}, {4, 9, 1}}, "34 ×35", nullptr},
     ItemCase{7, W, {{3, 9, 1}, {9, 9, 1}}, "39 ×38", nullptr},
     ItemCase{7, Dm, {{3, 9, 1}, {4, 9, 1}}, "0.34 ×0.35", nullptr},
-    ItemCase{7, Dm, {{3, 9, 1}, {9, 9, 1}}, "0.39 ×0.38", nullptr}));
+    ItemCase{7, Dm, {{3, 9, 1}, {9, 9, 1}}, "0.39 ×0.38", nullptr}),
+    itemCaseName);
 
 // A shared part, the other parts adding up to whole tens or 100 (items 36 to 53).
 INSTANTIATE_TEST_SUITE_P(SharedPart, DrillItems, ::testing::Values(
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(SharedPart, DrillItems, ::testing::Values(
     ItemCase{53, W, {{3, 9, 1}, {37, 89, 11}}, "373 ×633", nullptr},
     ItemCase{53, W, {{3, 9, 1}, {95, 89, 11}}, "953 ×53", nullptr},
     ItemCase{53, Dm, {{3, 9, 1}, {37, 89, 11}}, "37.3 ×63.3", nullptr},
-    ItemCase{53, Dm, {{3, 9, 1}, {95, 89, 11}}, "95.3 ×5.3", nullptr}));
+    ItemCase{53, Dm, {{3, 9, 1}, {95, 89, 11}}, "95.3 ×5.3", nullptr}),
+    itemCaseName);
 
 // Special factors (items 54 to 77).
 INSTANTIATE_TEST_SUITE_P(SpecialFactor, DrillItems, ::testing::Values(
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(SpecialFactor, DrillItems, ::testing::Values(
     ItemCase{75, W, {{347, 899, 101}, {12, 19, 1}}, "347 ×132", nullptr},
     ItemCase{76, W, {{347, 899, 101}, {12, 19, 1}}, "347 ×108", nullptr},
     ItemCase{77, W, {{347, 899, 101}, {4, 6, 1}}, "347 ×36", nullptr},
-    ItemCase{77, Dm, {{347, 899, 101}, {4, 6, 1}}, "3.47 ×36", nullptr}));
+    ItemCase{77, Dm, {{347, 899, 101}, {4, 6, 1}}, "3.47 ×36", nullptr}),
+    itemCaseName);
 
 // Regrouping (items 78 to 100): kinds A to D, with their own blanks around each sign.
 INSTANTIATE_TEST_SUITE_P(Regrouping, DrillItems, ::testing::Values(
@@ -171,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Regrouping, DrillItems, ::testing::Values(
     ItemCase{89, W, {{45, 89, 11}, {67, 89, 11}, {3, 9, 1}}, "201 ÷ 67 +3015 ÷ 67", "201 / 67 + 3015 / 67"},
     ItemCase{89, Dm, {{45, 89, 11}, {20, 89, 11}, {3, 9, 1}}, "6 ÷ 2 +9.00 ÷ 2", "6 / 2 + 9.00 / 2"},
     ItemCase{93, W, {{45, 89, 11}, {3, 9, 1}, {4, 9, 1}}, "540 ÷12", "540 /12"},
-    ItemCase{93, Dm, {{45, 89, 11}, {3, 9, 1}, {4, 9, 1}}, "54 ÷12", "54 /12"}));
+    ItemCase{93, Dm, {{45, 89, 11}, {3, 9, 1}, {4, 9, 1}}, "54 ÷12", "54 /12"}),
+    itemCaseName);
 
 TEST(DrillItemNumbers, OutsideTheSheetWriteNothing) {
   for (int k : {0, 101, -3}) {

@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Oral, PaperItems, ::testing::Values(
     ItemCase{20, W, {d(3), d(7)}, "2100000÷700", "2100000/700"},
     ItemCase{20, Dm, {d(3), d(7)}, "0.00021÷0.007", "0.00021/0.007"},
     ItemCase{20, Dm, {d(4), d(5)}, "0.00020÷0.005", "0.00020/0.005"},
-    ItemCase{20, W, {d(9), d(9)}, "8100000÷900", "8100000/900"}));
+    ItemCase{20, W, {d(9), d(9)}, "8100000÷900", "8100000/900"}),
+    itemCaseName);
 
 // Section 二 (简算).
 INSTANTIATE_TEST_SUITE_P(Simplify, PaperItems, ::testing::Values(
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Simplify, PaperItems, ::testing::Values(
     ItemCase{38, W, {{47, 89, 11}, {69, 59, 11}, {39, 29, 11}, {47, 89, 11}, {69, 59, 11}, {21, 29, 11}},
              "47 ×69 + 47 ×21 + 47 ×10", "47 *69 + 47 *21 + 47 *10"},
     ItemCase{39, W, {{47, 89, 11}, {30, 59, 11}, {25, 29, 11}}, "47 ×155 - 47 ×25 - 47 ×30", nullptr},
-    ItemCase{40, W, {{47, 89, 11}, {30, 59, 11}, {25, 29, 11}}, "47 ×95 + 47 ×30 - 47 ×25", nullptr}));
+    ItemCase{40, W, {{47, 89, 11}, {30, 59, 11}, {25, 29, 11}}, "47 ×95 + 47 ×30 - 47 ×25", nullptr}),
+    itemCaseName);
 
 // Quick multiplications 41 to 60 (kept, although no section calls them).
 INSTANTIATE_TEST_SUITE_P(QuickProduct, PaperItems, ::testing::Values(
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(QuickProduct, PaperItems, ::testing::Values(
     ItemCase{58, W, {d(3), {15, 9, 11}, {17, 9, 11}}, "315 ×317", nullptr},
     ItemCase{58, Dm, {d(3), {15, 9, 11}, {17, 9, 11}}, "301.5 ×301.7", nullptr},
     ItemCase{59, W, {d(3), {15, 9, 11}, {17, 9, 11}}, "285 ×283", nullptr},
-    ItemCase{60, W, {d(3), {15, 9, 11}, {17, 9, 11}}, "315 ×283", nullptr}));
+    ItemCase{60, W, {d(3), {15, 9, 11}, {17, 9, 11}}, "315 ×283", nullptr}),
+    itemCaseName);
 
 constexpr D o(long long v) { return {v, 9, 11}; }
 
@@ -128,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Equations, PaperItems, ::testing::Values(
     ItemCase{78, W, {o(14), o(18), o(13)}, "18－X÷14=13", "(18-13)*14"},
     ItemCase{79, W, {o(14), o(16), o(12)}, "X÷14－12=16", "(12+16)*14"},
     ItemCase{80, W, {o(12), o(17), o(15)}, "X÷24+15=17", "24*(17-15)"},
-    ItemCase{80, Dm, {o(13), o(15), o(19)}, "X÷0.52+1.5=1.9", "0.52*(1.9-1.5)"}));
+    ItemCase{80, Dm, {o(13), o(15), o(19)}, "X÷0.52+1.5=1.9", "0.52*(1.9-1.5)"}),
+    itemCaseName);
 
 TEST(PaperEquations, EqualCoefficientsAreDrawnAgainWithoutAReseed) {
   const Drawn dr = paper(72, W, {o(12), o(12), o(13), o(12), o(17), o(13)});

@@ -3,6 +3,7 @@
 #include "core/numbermode.h"
 #include "quickcalc/paperitems.h"
 #include "quickcalc/sheetitems.h"
+#include "support/casename.h"
 #include "support/scripted.h"
 
 #include <QString>
@@ -50,6 +51,13 @@ struct ItemCase {
   const char* shown;
   const char* expr;  // nullptr: the shown text with * and / for × and ÷
 };
+
+// A row's case name: its item, number mode and shown text ("k1_Whole_30_plus_70").
+inline std::string itemCaseName(const ::testing::TestParamInfo<ItemCase>& info) {
+  const ItemCase& c = info.param;
+  return caseName({QStringLiteral("k%1").arg(c.k), isWhole(c.mode) ? QStringLiteral("Whole") : QStringLiteral("Decimal"),
+                   QString::fromUtf8(c.shown)});
+}
 
 // Checks an item drawn from a row: its texts as written, every scripted number used, one reseed.
 inline void expectWritten(const Drawn& d, const ItemCase& c) {

@@ -1,0 +1,45 @@
+// A picture file 插入对象 inserts: any bytes must be inserted or refused, never crash or hang.  The
+// program's own readers of GIF and icon headers (what a GIF's first frame and an icon's first image
+// cover before any pixel is decoded) run on every input, whatever format the bytes show.
+#include "platform/rtflimits.h"
+#include "platform/rtfpicture.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(*argc, *argv);
+  return 0;
+}
+
+namespace {
+
+// What the decoder goes over is never less than the picture it gives.
+void checkExtent(const QByteArray& bytes, const QByteArray& format) {
+  const kv::PictureExtent e = kv::pictureExtent(bytes, format);
+  if (e.size.isValid() != e.covered.isValid()) std::abort();
+  if (e.size.isValid() && (e.covered.width() < e.size.width() || e.covered.height() < e.size.height())) {
+    std::fprintf(stderr, "%s covers less than it gives\n", format.constData());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A leading 'G' or 'I' makes the rest a GIF or an icon file, so that most inputs reach those readers.
+  QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  if (size > 0 && data[0] == 'G') bytes = "GIF89a" + bytes.mid(1);
+  if (size > 0 && data[0] == 'I') bytes = QByteArray("\0\0\1\0\1\0", 6) + bytes.mid(1);
+  checkExtent(bytes, "gif");
+  checkExtent(bytes, "ico");
+  if (const auto read = kv::readPictureFile(bytes)) {
+    const long long page = static_cast<long long>(kv::kMaxPictureShown);
+    if (read->image.isNull() || read->image.width() > page || read->image.height() > page) std::abort();
+  }
+  return 0;
+}
