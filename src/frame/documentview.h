@@ -47,7 +47,6 @@ public:
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& caption) override { setWindowTitle(caption); }
   void showWindow() override;
-  double layoutWidth() const override;
 
 protected:
   // Adds the 编辑 menu; call once the window's own menus stand in the bar.
