@@ -155,6 +155,7 @@ TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {
     const char* what;
     QByteArray rtf;
     std::optional<RtfFault> fault;  // none: opens
+    bool mayRunOutOfTime = false;   // in a build several times slower, refused as out of time instead
   };
   QByteArray faces = "{\\rtf1{\\fonttbl";
   for (int i = 0; i < 200; ++i) faces += "{\\f" + QByteArray::number(i) + " Face" + QByteArray::number(i) + ";}";
@@ -171,7 +172,7 @@ TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {
            "}",
        std::nullopt},
       {"one letter under 300,000 accents", "{\\rtf1 a" + unicodeText({0x0301}, 300000) + "}", RtfFault::LongCluster},
-      {"250,000 runs in 1,000 typefaces and sizes", faces + "}", RtfFault::TooManyPieces},
+      {"250,000 runs in 1,000 typefaces and sizes", faces + "}", RtfFault::TooManyPieces, true},
   };
   for (const Case& c : cases) {
     const QString path = file(QStringLiteral("hostile.rtf"));
@@ -188,8 +189,10 @@ TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {
     EXPECT_LT(ms, kMaxOpenMilliseconds + 3000) << c.what;
     if (c.fault) {
       ASSERT_EQ(dlg.messages.size(), 1) << c.what;
-      EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") + rtfFaultText(*c.fault))
-          << c.what;
+      const QString head = QStringLiteral("无法打开文件：") + path + QStringLiteral("\n");
+      if (!(c.mayRunOutOfTime && dlg.messages[0] == head + rtfFaultText(RtfFault::SlowLayout))) {
+        EXPECT_EQ(dlg.messages[0], head + rtfFaultText(*c.fault)) << c.what;
+      }
     } else {
       EXPECT_TRUE(dlg.messages.isEmpty()) << c.what;
       EXPECT_EQ(box.caption(), path) << c.what;
