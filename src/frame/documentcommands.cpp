@@ -236,12 +236,10 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
   auto doc = std::make_unique<QTextDocument>();
   doc->setDefaultFont(box_.document().defaultFont());
-  auto read = readRtf(bytes, *doc);
-  // Behind the reader's estimate, the document is laid out at the box's width before it enters the
-  // window: one the box could never finish laying out would hold the window for good.
-  if (read) {
-    if (const auto fault = layoutFault(*doc, box_.layoutWidth())) read = std::unexpected(*fault);
-  }
+  // Behind the reader's estimate, the document is laid out at the narrowest width the box wraps to
+  // before it enters the window: one the box could never finish laying out would hold the window for
+  // good.  The window's own width plays no part, so a file opens, or not, however wide the window is.
+  const auto read = judgeRtf(bytes, *doc);
   if (!read) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
@@ -374,15 +372,16 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
 }
 
 bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p) {
-  // Whatever is saved must open again: it is read back, and laid out at the box's width, as 打开文件
-  // would do it, before the file (perhaps the original) is touched.
+  // Whatever is saved must open again: it is read back and judged as 打开文件 would judge it, before
+  // the file (perhaps the original) is touched.  A document unchanged since it was opened or saved
+  // here was laid out and judged then: what it writes reads back the same, so it is read back but
+  // not laid out a second time.
   QTextDocument again;
   again.setDefaultFont(box_.document().defaultFont());
-  // Its pictures are counted as the writer counted them, not decoded again.
-  auto read = readRtf(rtf, again, RtfPictures::Check);
-  if (read) {
-    if (const auto fault = layoutFault(again, box_.layoutWidth())) read = std::unexpected(*fault);
-  }
+  // A document unchanged since it was opened or saved was laid out then: it is read back, not laid
+  // out again.  Its pictures are counted as the writer counted them, not decoded again.
+  const bool judged = boxHoldsFile_ && !box_.document().isModified();
+  const auto read = judgeRtf(rtf, again, !judged, RtfPictures::Check);
   if (read) return true;
   p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfSaveFaultText(read.error()) +
                 QStringLiteral("\n文件没有保存，原有的文件没有改动。"));

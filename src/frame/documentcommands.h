@@ -34,9 +34,6 @@ public:
   virtual void setCaption(const QString& caption) = 0;
   // Shows the window without blocking.
   virtual void showWindow() = 0;
-  // The width, in pixels, at which the box lays its text out; what a read document is laid out at
-  // before it is shown.
-  virtual double layoutWidth() const { return kLayoutWidth; }
 };
 
 // Makes a new document window of a class (not its default window), loaded but not yet shown.

@@ -7,12 +7,14 @@
 #include "platform/windows.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMenuBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -30,6 +32,37 @@ std::map<QString, std::function<DocumentView*()>>& makers() {
   static std::map<QString, std::function<DocumentView*()>> m;
   return m;
 }
+
+// Keeps the box from wrapping its text narrower than kLayoutWidth, the width every document is judged
+// at: a box narrower than that keeps the width and scrolls sideways.  Narrowed further, a document
+// accepted at one width would be laid out taller than the box can lay out, and the window would
+// stop answering for good.  Wider, the text wraps to the window as usual.
+class LeastWrapWidth final : public QObject {
+public:
+  explicit LeastWrapWidth(QTextEdit* box) : QObject(box), box_(box) {
+    box->viewport()->installEventFilter(this);
+    apply();
+  }
+  // Runs before the box handles the resize itself, so the box lays its text out once, at the width
+  // chosen here.
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) apply();
+    return false;
+  }
+
+private:
+  void apply() {
+    const int least = static_cast<int>(std::ceil(kLayoutWidth + 2 * box_->document()->documentMargin()));
+    if (box_->viewport()->width() < least) {
+      if (box_->lineWrapMode() == QTextEdit::FixedPixelWidth && box_->lineWrapColumnOrWidth() == least) return;
+      box_->setLineWrapColumnOrWidth(least);
+      box_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    } else if (box_->lineWrapMode() != QTextEdit::WidgetWidth) {
+      box_->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
+  }
+  QTextEdit* box_;
+};
 
 class QtWindowMaker final : public NewWindowPort {
 public:
@@ -65,6 +98,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   box_->setFont(f);
   box_->document()->setDefaultFont(f);
   setCentralWidget(box_);
+  new LeastWrapWidth(box_);
   resize(900, 640);
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
@@ -222,13 +256,6 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
   // The generators' sections went with the document they were part of.
   addedDocument_ = nullptr;
   if (followed_) followed_->forgetShown();
-}
-
-double DocumentView::layoutWidth() const {
-  // A window not yet shown has no width of its own: it opens about as wide as the estimate's.
-  const double margin = 2 * box_->document()->documentMargin();
-  const int width = box_->viewport()->width();
-  return box_->isVisible() && width > margin ? width - margin : kLayoutWidth;
 }
 
 void DocumentView::showWindow() {

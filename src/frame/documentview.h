@@ -53,7 +53,6 @@ public:
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& caption) override { setWindowTitle(caption); }
   void showWindow() override;
-  double layoutWidth() const override;
 
 protected:
   // Shows the commands' document `state` in the box from now on; the box starts from nothing.

@@ -1,4 +1,5 @@
 #include "platform/cellcolumns.h"
+#include "platform/rtflimits.h"
 #include "platform/rtfpicture.h"
 
 #include <QEvent>
@@ -499,11 +500,16 @@ private:
     QTextDocument* doc = box_.document();
     if (columns_ && columns_->document() == doc) return;
     delete columns_;
-    // The box wraps at its viewport's width; the document learns a new width only after the
-    // viewport's resize has reached the filter, so the width is read from the viewport.
+    // The box wraps at its viewport's width, never narrower than kLayoutWidth; the document learns a
+    // new width only after the viewport's resize has reached the filter, so the width is read from
+    // the viewport.
     columns_ = new CellColumns(
-        doc, [this] { return box_.viewport()->width() - 2 * box_.document()->documentMargin(); }, kSheetCell, kind_,
-        rowsOf_);
+        doc,
+        [this] {
+          const double margins = 2 * box_.document()->documentMargin();
+          return std::max<double>(box_.viewport()->width(), std::ceil(kLayoutWidth + margins)) - margins;
+        },
+        kSheetCell, kind_, rowsOf_);
     relayOut();
   }
 

@@ -10,7 +10,8 @@
 //   rtfcodepage.cpp  text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg)
 //   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
 //   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
-//   rtflayout.cpp    the height the document will take once laid out, and the off-screen layout check
+//   rtflayout.cpp    the height the document will take once laid out, the off-screen layout check,
+//                    and the judging of a file within the time a window may spend on it
 //   rtfinternal.h    what those parts share
 // The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
 // bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing, and
@@ -86,17 +87,29 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr)
 // Why a content could not be read.
 // TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
 // TooManyTypefaces: the text is set in more than kMaxTypefaces typefaces, sizes and weights;
-// Damaged: binary data (\bin) said to run past the file's end; SlowLayout: laying it out would take
-// longer than kMaxLayoutMilliseconds.
+// Damaged: binary data (\bin) said to run past the file's end; SlowLayout: reading and laying it out
+// would take longer than kMaxOpenMilliseconds; LongThaiRun: Thai text past kMaxThaiRun characters in a
+// row; LongCluster: a cluster past kMaxClusterChars characters.
 enum class RtfFault {
   NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooManyTypefaces, TooTall, LongParagraph,
-  TooMuchText, Damaged, SlowLayout
+  TooMuchText, Damaged, SlowLayout, LongThaiRun, LongCluster
 };
-// The reason as the document window tells it.
-QString rtfFaultText(RtfFault fault);
+// The reason as the document window tells it on opening a file, or, with `saving`, on refusing to
+// save the document as a file that could not be opened again.
+QString rtfFaultText(RtfFault fault, bool saving = false);
 // The reason a save is refused when what it would write could not be opened again: what would not
 // fit, and what to do about it, in words about saving.
 QString rtfSaveFaultText(RtfFault fault);
+
+// The processor time the window thread may spend on one document, from its construction on.
+class ProcessorBudget {
+public:
+  explicit ProcessorBudget(long long milliseconds = kMaxOpenMilliseconds);
+  bool over() const;
+
+private:
+  long long end_;
+};
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
 // A content that is not RTF, or one that passes a bound of rtflimits.h (each measured on what the
@@ -106,17 +119,25 @@ QString rtfSaveFaultText(RtfFault fault);
 // with a very long unbroken run gets QTextOption::WrapAnywhere as its default text option.
 // With `pictures` Check, the PNG and JPEG pictures are counted as the writer counts them and given
 // their place at the size they are shown, without being decoded: what a save reads back to learn
-// that the file will open again, within the same bounds, in a fraction of the time.
+// that the file will open again, within the same bounds, in a fraction of the time.  With `budget`,
+// reading stops once past it, with SlowLayout.
 enum class RtfPictures { Show, Check };
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
-                                           RtfPictures pictures = RtfPictures::Show);
+                                           RtfPictures pictures = RtfPictures::Show,
+                                           const ProcessorBudget* budget = nullptr);
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
-// `doc` out off-screen, a line at a time, at `width` pixels (the box's), within
-// kMaxLayoutMilliseconds.  TooTall once past kMaxLaidOutHeight (or when the paragraphs laid out in
-// that time, taken for the whole, would pass it), SlowLayout when not one paragraph could be laid out
-// in that time; none when the document fits.
-std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width);
+// `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
+// kMaxLaidOutHeight (or when the paragraphs laid out in that time, taken for the whole, would pass
+// it), SlowLayout when not one paragraph could be laid out in that time; none when the document fits.
+std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width = kLayoutWidth,
+                                    const ProcessorBudget& budget = ProcessorBudget());
+
+// How a document window judges a content, the same for 打开文件 and for what 保存文件 would write:
+// read, then laid out at kLayoutWidth, the two within kMaxOpenMilliseconds of processor time.  Without
+// `layOut` only read (within the same time): for a document already laid out and judged as it stands.
+std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
+                                            RtfPictures pictures = RtfPictures::Show);
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

@@ -73,8 +73,11 @@ long long threadMilliseconds() {
 
 }  // namespace
 
-std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
-  const long long start = threadMilliseconds();
+ProcessorBudget::ProcessorBudget(long long milliseconds) : end_(threadMilliseconds() + milliseconds) {}
+
+bool ProcessorBudget::over() const { return threadMilliseconds() > end_; }
+
+std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width, const ProcessorBudget& budget) {
   // An empty paragraph's line takes its height from the paragraph's own type only once the document
   // has its layout.
   (void)doc.documentLayout();
@@ -97,7 +100,7 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
       line.setLineWidth(first ? std::max(1.0, lineWidth - f.textIndent()) : lineWidth);
       first = false;
       height += spacing.applied(line.height());
-      over = height > kMaxLaidOutHeight || threadMilliseconds() - start > kMaxLayoutMilliseconds;
+      over = height > kMaxLaidOutHeight || budget.over();
     }
     layout->endLayout();
     layout->clearLayout();
@@ -111,6 +114,21 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width) {
     done += block.length();
   }
   return std::nullopt;
+}
+
+std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,
+                                            RtfPictures pictures) {
+  // The reading's time counts against the same bound as the layout's: together they are what the
+  // window waits for.
+  const ProcessorBudget budget;
+  auto read = readRtf(data, into, pictures, &budget);
+  if (read && layOut) {
+    if (const auto fault = layoutFault(into, kLayoutWidth, budget)) {
+      into.clear();
+      return std::unexpected(*fault);
+    }
+  }
+  return read;
 }
 
 }  // namespace kv

@@ -43,8 +43,10 @@ inline constexpr int kMaxPictures = 10000;
 inline constexpr int kMaxJpegScans = 100;
 
 // Paragraphs, pictures and runs of differently formatted text: past this many the file is refused.  Each
-// costs the text document a few microseconds, so this keeps the reading of a file within seconds.
-inline constexpr long long kMaxRtfPieces = 1000000;
+// costs the reading about 6 microseconds and every layout about 4 more: 900,000 runs of one character
+// held the window 12 seconds before it showed them.  At this many, reading and laying out take about
+// two seconds; a worksheet of a hundred pages holds a few thousand.
+inline constexpr long long kMaxRtfPieces = 200000;
 
 // Typefaces the text is set in, each in a size and weight of its own: past this many the file is
 // refused.  Laying text out looks each one up among the system's fonts the first time it is used,
@@ -55,16 +57,33 @@ inline constexpr std::size_t kMaxTypefaces = 1000;
 // Type sizes above this, in points, are shown at it: a character larger cannot stand on a page.
 inline constexpr int kMaxTypePoints = 400;
 
-// A document whose estimated height once laid out, in pixels at kLayoutWidth, passes this is
-// refused.  The text box stops answering for good once a document is laid out past about 8.4
-// million pixels (the limit of its layout's fixed-point numbers); the estimate errs on the tall
-// side and the margin leaves room for a box narrower than the estimate's width.
+// A document whose height once laid out at kLayoutWidth, estimated as it is read and then measured,
+// passes this is refused.  The text box stops answering for good once a document is laid out past
+// about 8.4 million pixels (the limit of its layout's fixed-point numbers).
 inline constexpr double kMaxLaidOutHeight = 6.0e6;
+// The narrowest width, in pixels, the text box wraps its text to: about the text width of an A4 page.
+// A narrower box keeps this width and scrolls sideways, so a document judged at this width (open and
+// save alike, whatever the window's width) is never laid out taller than it was judged.
 inline constexpr double kLayoutWidth = 600;
 
-// Characters in one paragraph: past this the file is refused.  One paragraph is laid out at once,
-// so its length is what the window stalls for (a few seconds and 150 MB at this length).
-inline constexpr long long kMaxParagraphChars = 2000000;
+// Characters in one paragraph: past this the file is refused.  The box lays a paragraph out at once,
+// and one line of it may hold the whole paragraph (one letter under a million combining accents), so
+// its length is what the window stalls for whenever it lays the text out again: the costliest text
+// measured (combining accents) takes 3.5 microseconds a character in the box and 7.5 in the check
+// before a document is shown, under a second and two at this length.  No worksheet's paragraph
+// comes near it.
+inline constexpr long long kMaxParagraphChars = 200000;
+// Thai characters in a row, with no other character between them: past this many the file is
+// refused.  Breaking Thai text into lines looks words up in a dictionary over each such run as a
+// whole, in time quadratic in its length: 800,000 of them held the reader four seconds and every
+// layout as long again, 1.9 million over twenty.  This many take 2 milliseconds; Thai writing puts a
+// space between phrases.
+inline constexpr qsizetype kMaxThaiRun = 20000;
+// Characters of one cluster, which a line never breaks (a letter with its accents): past this the
+// file is refused.  The text is shaped a cluster at a time and a cluster costs more than its length
+// once it is long: one letter under 100,000 accents took 0.4 to 3 seconds to lay out, under 1.9
+// million 14 seconds in one line.  No script puts more than a handful of marks on a letter.
+inline constexpr long long kMaxClusterChars = 1000;
 // Characters in the whole document: past this the file is refused.  The text box lays out every
 // character, however small its type: 19 million of them in small type held the window nine seconds
 // and took 230 MB.
@@ -94,13 +113,17 @@ inline constexpr int kMaxLineMultiple = 10;
 // The width of a tab stop in the text box, in pixels: a tab moves the line on to the next one.
 inline constexpr double kTabStopPixels = 80;
 
-// Laying out a read document off-screen before it enters the window may take this long, in
-// milliseconds of the window thread's processor time.  A document that needs longer is judged by the
-// paragraphs laid out by then; one paragraph that alone needs longer is refused, for the box would
-// freeze on it as long.  Processor time, not the wall clock, so that a busy machine does not refuse a
-// document it opens when idle; the margin leaves room for a school PC a few times slower than ours,
-// where a paragraph of a million characters takes about three seconds.
-inline constexpr int kMaxLayoutMilliseconds = 6000;
+// Reading a file and laying it out off-screen before it enters the window (打开文件, and the check of
+// what 保存文件 would write) may take this long together, in milliseconds of the window thread's
+// processor time.  Reading past it stops and refuses the file; a layout that runs past it is judged
+// by the paragraphs laid out by then, and one paragraph that alone outlasts it is refused.  The check
+// reads the clock between lines, so it may run over by one line, which kMaxParagraphChars bounds.
+// Processor time, not the wall clock, so that a busy machine does not refuse a document it opens when
+// idle.  Within the other bounds a document reads and lays out here in two seconds at most (200,000
+// runs in 1,000 typefaces: 1.8 s; 1.8 million Chinese characters: 0.7 s), but for the longest in the
+// costliest text (two million characters of Thai, or of letters under many accents), which this bound
+// stops; a school PC a few times slower stops more of them rather than freeze.
+inline constexpr int kMaxOpenMilliseconds = 4000;
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
 // document needs more.

@@ -18,8 +18,9 @@
 
 namespace kv::rtfdetail {
 
-RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures)
-    : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())) {
+RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, const ProcessorBudget* budget)
+    : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
+      budget_(budget) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
 }
@@ -32,8 +33,11 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
   if (typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyTypefaces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
+  if (thaiTooLong_) return RtfFault::LongThaiRun;
+  if (clusterTooLong_) return RtfFault::LongCluster;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;
+  if (outOfTime_) return RtfFault::SlowLayout;
   return std::nullopt;
 }
 
@@ -42,7 +46,7 @@ void RtfReader::run() {
   const bool undo = doc_.isUndoRedoEnabled();
   doc_.setUndoRedoEnabled(false);
   cursor_.beginEditBlock();
-  while (pos_ < data_.size() && !fault()) {
+  for (unsigned steps = 0; pos_ < data_.size() && !fault(); ++steps) {
     // What is passed over in a skipped group is not kept: it does not count against kMaxRtfBytes.
     // Groups nested past kMaxRtfDepth are not skipped: their text, a picture's digits or a font's
     // name in them is kept as in the group around them, and counted.
@@ -50,6 +54,8 @@ void RtfReader::run() {
     const bool skipping = state_.dest == Dest::Skip;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
+    // The clock costs about a microsecond to read; a step, a few nanoseconds to a few microseconds.
+    if (budget_ && steps % 4096 == 0 && budget_->over()) outOfTime_ = true;
   }
   // A refused file's last bytes are not worth decoding: the document is cleared.
   if (!fault()) flushBytes();
@@ -305,6 +311,8 @@ void RtfReader::paragraph() {
   setEstimateParagraph();
   height_.paragraph(typePixels());
   paragraphChars_ = 0;
+  thaiRun_ = clusterRun_ = 0;
+  afterJoiner_ = afterLeadingJamo_ = false;
   if (pendingBlock_) startBlock();
   else if (!(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
   pendingBlock_ = true;
@@ -387,6 +395,7 @@ void RtfReader::keepText(QStringView s) {
     return;
   }
   if (documentChars_ > kMaxDocumentChars) return;
+  countRuns(s);
   if (!inRow_) afterRow_ = false;
   if (!fields_.empty()) fields_.back().shown = true;
   if (state_.inShape) shapeShown_ = true;
@@ -402,6 +411,38 @@ void RtfReader::keepText(QStringView s) {
     ++pieces_;
   }
   run_ += s;
+}
+
+void RtfReader::countRuns(QStringView s) {
+  for (QChar ch : s) {
+    const char16_t c = ch.unicode();
+    // The characters the line breaker hands to its Thai dictionary; any other ends the run.
+    if (c >= 0x0E01 && c <= 0x0E5B) {
+      if (++thaiRun_ > kMaxThaiRun) thaiTooLong_ = true;
+    } else {
+      thaiRun_ = 0;
+    }
+    // A character that goes with the one before into one cluster (a letter with its accents, a
+    // Hangul syllable of conjoining jamo, characters joined by a zero-width joiner).
+    const bool leadingJamo = (c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97F);
+    bool joins = false;
+    if (c >= 0x300) {
+      if (afterJoiner_ || ch.isLowSurrogate() || c == 0x200C || c == 0x200D) {
+        joins = true;
+      } else if (leadingJamo) {
+        joins = afterLeadingJamo_;
+      } else if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) {
+        joins = true;
+      } else {
+        const QChar::Category k = ch.category();
+        joins = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+      }
+    }
+    clusterRun_ = joins ? clusterRun_ + 1 : 1;
+    if (clusterRun_ > kMaxClusterChars) clusterTooLong_ = true;
+    afterJoiner_ = c == 0x200D;
+    afterLeadingJamo_ = leadingJamo;
+  }
 }
 
 void RtfReader::flushRun() {
@@ -506,6 +547,8 @@ void RtfReader::insertPicture() {
     startPendingBlock();
     ++pieces_;
     ++paragraphChars_;
+    thaiRun_ = clusterRun_ = 0;
+    afterJoiner_ = afterLeadingJamo_ = false;
     height_.picture(shown);
     if (state_.inShape) shapeShown_ = true;
     if (!fields_.empty()) fields_.back().shown = true;
@@ -518,9 +561,10 @@ void RtfReader::insertPicture() {
 
 namespace kv {
 
-std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures) {
+std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
+                                           const ProcessorBudget* budget) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  rtfdetail::RtfReader reader(data, into, pictures);
+  rtfdetail::RtfReader reader(data, into, pictures, budget);
   reader.run();
   if (const auto fault = reader.fault()) {
     into.clear();
@@ -530,6 +574,11 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
     QTextOption o = into.defaultTextOption();
     o.setWrapMode(QTextOption::WrapAnywhere);
     into.setDefaultTextOption(o);
+  }
+  // The line breaks looked for above cost time as well.
+  if (budget && budget->over()) {
+    into.clear();
+    return std::unexpected(RtfFault::SlowLayout);
   }
   return reader.losses();
 }

@@ -20,7 +20,8 @@ bool looksLikeRtf(const QByteArray& data) {
   return data.mid(i, 5) == "{\\rtf";
 }
 
-QString rtfFaultText(RtfFault fault) {
+namespace {
+QString openFaultText(RtfFault fault) {
   switch (fault) {
     case RtfFault::NotRtf: break;
     case RtfFault::TooLarge:
@@ -28,7 +29,11 @@ QString rtfFaultText(RtfFault fault) {
     case RtfFault::TooMuchContent:
       return QStringLiteral("文件中要显示的内容太多（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
     case RtfFault::Damaged: return QStringLiteral("文件不完整或已损坏（数据超出了文件末尾），无法打开。");
-    case RtfFault::SlowLayout: return QStringLiteral("文件排版需要的时间太长，无法打开。");
+    case RtfFault::SlowLayout: return QStringLiteral("文件太复杂，读取和排版需要的时间太长，无法打开。");
+    case RtfFault::LongCluster:
+      return QStringLiteral("文件中有一个字上叠加的符号太多（超过 %1 个），无法排版，因此不能打开。").arg(kMaxClusterChars);
+    case RtfFault::LongThaiRun:
+      return QStringLiteral("文件中有一串连续的泰文太长（超过 %1 万字），无法排版，因此不能打开。").arg(kMaxThaiRun / 10000);
     case RtfFault::TooManyPictures: return QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
     case RtfFault::TooManyPieces: return QStringLiteral("文件中的段落或格式变化太多，无法打开。");
     case RtfFault::TooManyTypefaces:
@@ -43,6 +48,17 @@ QString rtfFaultText(RtfFault fault) {
       return QStringLiteral("文件中的文字太多（超过 %1 万字），无法打开。").arg(kMaxDocumentChars / 10000);
   }
   return QStringLiteral("文件内容不是RTF格式。");
+}
+}  // namespace
+
+QString rtfFaultText(RtfFault fault, bool saving) {
+  QString text = openFaultText(fault);
+  if (!saving) return text;
+  // What is refused is the document in the window, which could not be opened again once saved.
+  if (text.startsWith(u"文件")) text.replace(0, 2, QStringLiteral("文档"));
+  text.replace(QStringLiteral("无法打开。"), QStringLiteral("无法保存。"));
+  text.replace(QStringLiteral("不能打开。"), QStringLiteral("不能保存。"));
+  return text;
 }
 
 QString rtfSaveFaultText(RtfFault fault) {
@@ -72,6 +88,9 @@ QString rtfSaveFaultText(RtfFault fault) {
           .arg(kMaxParagraphChars / 10000);
     case RtfFault::TooMuchText:
       return QStringLiteral("文档中的文字太多（超过 %1 万字），保存后将无法再打开。").arg(kMaxDocumentChars / 10000) + split;
+    case RtfFault::TooManyTypefaces:
+    case RtfFault::LongThaiRun:
+    case RtfFault::LongCluster: return rtfFaultText(fault, true);
     case RtfFault::NotRtf:
     case RtfFault::Damaged: break;
   }

@@ -1,4 +1,4 @@
-// A file with a one-million-character word opened in a real document window: laid out breaking
+// A file with a word as long as a paragraph may be opened in a real document window: laid out breaking
 // anywhere within seconds, and a drill that joins it below is laid out in seconds too.
 #include "app/registry.h"
 #include "frame/docdoubles.h"
@@ -21,14 +21,14 @@
 namespace kv {
 namespace {
 
-TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
+TEST(HostileView, AWordAParagraphLongIsShownInSeconds) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("word.rtf"));
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{\\rtf1 " + QByteArray(1000000, '8') + "}");
+    f.write("{\\rtf1 " + QByteArray(kMaxParagraphChars, '8') + "}");
   }
   test::ScriptedDialogs dlg;
   test::ScriptedCommonDialog common;
@@ -55,7 +55,7 @@ TEST(HostileView, AOneMillionCharacterWordIsShownInSeconds) {
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   const QSizeF size = box->document()->documentLayout()->documentSize();
   const qint64 ms = clock.elapsed();
-  std::printf("1M-character word opened and shown in %lld ms\n", static_cast<long long>(ms));
+  std::printf("%lld-character word opened and shown in %lld ms\n", kMaxParagraphChars, static_cast<long long>(ms));
   EXPECT_LT(ms, 10000);
   EXPECT_GT(size.height(), 1000);
   EXPECT_TRUE(dlg.messages.isEmpty());

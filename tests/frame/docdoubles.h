@@ -37,7 +37,6 @@ public:
   QString caption() const override { return caption_; }
   void setCaption(const QString& c) override { caption_ = c; }
   void showWindow() override { shown = true; }
-  double layoutWidth() const override { return width; }
 
   void setText(const QString& t) {
     doc_->setPlainText(t);
@@ -49,7 +48,6 @@ public:
   }
   QString text() const { return doc_->toPlainText(); }
   bool shown = false;
-  double width = kLayoutWidth;  // the box's width as a window would have it
 
 private:
   QString cls_;

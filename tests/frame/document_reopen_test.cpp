@@ -92,15 +92,14 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   EXPECT_TRUE(box.document().isModified());
 }
 
-TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
-  // 打开文件 lays a read document out at the box's width before it takes it; a save checks the same.
-  // Indented 200 pixels on either side, a box 401 pixels wide holds one character a line: far past
-  // what a box can lay out, though the reader's estimate, at its own width, lets the text pass.
+TEST_F(DocumentReopen, ADocumentTooTallToLayOutIsNotWritten) {
+  // 打开文件 judges a read document by its height at the narrowest width the box wraps to; a save
+  // checks the same, whatever the window's width.  Indented 200 pixels on either side, in 72-point
+  // type, 100 paragraphs of 1,000 characters stand far taller than the box can lay out.
   const QString original = file(QStringLiteral("narrow.rtf"));
   const QByteArray before = "{\\rtf1 \\u20320?\\par}";
   ASSERT_TRUE(writeFile(original, before));
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
-  box.width = 401;
   DocumentCommands cmds(box);
   common.openAnswers.push_back(original);
   cmds.rgyw_Click(ports);
@@ -108,14 +107,14 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
   QTextBlockFormat indented;
   indented.setLeftMargin(200);
   indented.setRightMargin(200);
+  QTextCharFormat large;
+  large.setFontPointSize(72);
   QTextCursor end(&box.document());
   end.movePosition(QTextCursor::End);
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 100; ++i) {
     end.insertBlock(indented);
-    end.insertText(QString(1000, QChar(u'x')));
+    end.insertText(QString(1000, QChar(u'x')), large);
   }
-  QTextDocument check;
-  ASSERT_TRUE(readRtf(writeRtf(box.document()), check));  // the reader alone takes it
   cmds.wdyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
@@ -123,6 +122,15 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeLaidOutAgainIsNotWritten) {
                                  QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
   EXPECT_EQ(fileBytes(original), before);
   EXPECT_TRUE(box.document().isModified());
+  // The same document in a file is refused by 打开文件 for the same reason.
+  const QString other = file(QStringLiteral("other.rtf"));
+  ASSERT_TRUE(writeFile(other, writeRtf(box.document())));
+  FakeBox second(cls::Paper, QStringLiteral("试卷出题自动化"));
+  DocumentCommands opener(second);
+  common.openAnswers.push_back(other);
+  opener.rgyw_Click(ports);
+  ASSERT_EQ(dlg.messages.size(), 2);
+  EXPECT_EQ(dlg.messages[1], QStringLiteral("无法打开文件：") + other + QStringLiteral("\n") + rtfFaultText(RtfFault::TooTall));
 }
 
 TEST_F(DocumentReopen, ParagraphFormattingSurvivesAndLostLayoutAsksForAName) {
@@ -167,7 +175,7 @@ TEST_F(DocumentReopen, SmallFilesThatFrozeTheWindowAreRefusedOrOpenedInSeconds) 
   const std::pair<const char*, QByteArray> cases[] = {
       {"large type then 11,000 empty paragraphs", "{\\rtf1 {\\fs800 x}" + QByteArray("\\par").repeated(11000) + "}"},
       {"11,000 empty paragraphs in large type", "{\\rtf1 \\fs800 x" + QByteArray("\\par").repeated(11000) + "}"},
-      {"2 million tabs at 25 pt", "{\\rtf1\\fs50 " + QByteArray(2000000, '\t') + "}"},
+      {"2 million tabs at 25 pt", "{\\rtf1\\fs50 " + (QByteArray(100000, '\t') + "\\par ").repeated(20) + "}"},
   };
   for (const auto& [what, bytes] : cases) {
     const QString path = file(QStringLiteral("hostile.rtf"));

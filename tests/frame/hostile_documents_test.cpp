@@ -116,12 +116,12 @@ TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
 
 TEST_F(HostileDocuments, AVeryLongWordIsShownBreakingAnywhere) {
   const QString path = file(QStringLiteral("word.rtf"));
-  ASSERT_TRUE(writeFile(path, "{\\rtf1 " + QByteArray(1000000, '7') + "}"));
+  ASSERT_TRUE(writeFile(path, "{\\rtf1 " + QByteArray(kMaxParagraphChars, '7') + "}"));
   FakeBox box(cls::QuickCalc, QStringLiteral("中国Tallyvo"));
   common.openAnswers.push_back(path);
   DocumentCommands(box).rgyw_Click(ports);
   EXPECT_TRUE(dlg.messages.isEmpty());
-  EXPECT_EQ(box.document().characterCount(), 1000001);
+  EXPECT_EQ(box.document().characterCount(), kMaxParagraphChars + 1);
   EXPECT_EQ(box.document().defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
 }
 

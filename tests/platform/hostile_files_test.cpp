@@ -325,7 +325,8 @@ TEST(HostileFiles, TooManyPicturesAreRefusedHoweverSmall) {
 }
 
 TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
-  QByteArray rtf = "{\\rtf1 start " + QByteArray(1000000, 'x') + " end\\par next}";
+  // As long as a paragraph may be.
+  QByteArray rtf = "{\\rtf1 start " + QByteArray(kMaxParagraphChars - 20, 'x') + " end\\par next}";
   kv::testing::CpuClock clock;
   QTextDocument doc;
   ASSERT_TRUE(readRtf(rtf, doc));
@@ -335,7 +336,7 @@ TEST(HostileFiles, AVeryLongWordIsLaidOutBreakingAnywhereInSeconds) {
   const qint64 ms = clock.elapsed();
   EXPECT_GT(size.height(), 1000);  // wrapped into many lines
   EXPECT_LT(ms, 10000);
-  std::printf("1M-character word: read and laid out in %lld ms\n", static_cast<long long>(ms));
+  std::printf("%lld-character word: read and laid out in %lld ms\n", kMaxParagraphChars - 20, static_cast<long long>(ms));
 
   // Ordinary documents keep breaking at word boundaries, Chinese text without blanks included.
   for (const QByteArray& normal :

@@ -146,7 +146,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
 // laid out, one paragraph too long to lay out at once refused before it is put in the document.
 TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const QString tooTall = QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。");
-  const QString tooLong = QStringLiteral("文件中有一段文字太长（超过 200 万字），无法打开。");
+  const QString tooLong = QStringLiteral("文件中有一段文字太长（超过 20 万字），无法打开。");
   const QString tooMuch = QStringLiteral("文件中的文字太多（超过 200 万字），无法打开。");
   struct Case {
     const char* what;
@@ -162,21 +162,24 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const QByteArray tallPicture = "{\\pict\\pngblip\\picwgoal10500\\pichgoal24000 " + png.toHex() + "}";
   const Case cases[] = {
       {"huge type", "{\\rtf1\\fs20000 " + QByteArray("line\\par\n").repeated(1000) + "}", QString()},
-      {"360,000 empty paragraphs", "{\\rtf1 " + QByteArray("\\par\n").repeated(360000) + "}", tooTall},
-      // 2.7 million characters: the first bound it passes is the one of the document's characters.
-      {"450,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(450000) + "}", tooMuch},
-      {"450,000 line breaks", "{\\rtf1 " + QByteArray("ab\\line ").repeated(450000) + "}", tooTall},
-      {"a picture a page tall, 7,000 times", "{\\rtf1 " + tallPicture.repeated(7000) + "}", tooTall},
+      {"40,000 empty paragraphs in large type", "{\\rtf1\\fs200 " + QByteArray("\\par\n").repeated(40000) + "}", tooTall},
+      // 2.1 million characters: the first bound it passes is the one of the document's characters.
+      {"80,000 short lines", "{\\rtf1 " + QByteArray("12+30=42 18+24=42 55-13=42\\par\n").repeated(80000) + "}", tooMuch},
+      {"480,000 line breaks", "{\\rtf1 " + (QByteArray("ab\\line ").repeated(60000) + "\\par\n").repeated(8) + "}", tooTall},
+      {"a picture a page tall, 5,000 times", "{\\rtf1 " + tallPicture.repeated(5000) + "}", tooTall},
       {"a picture a page tall, 500 times", "{\\rtf1 " + tallPicture.repeated(500) + "}", QString()},
       {"20 MB on one line", "{\\rtf1 " + QByteArray("abc ").repeated(5000000) + "}", tooLong},
       {"20 MB in one word", "{\\rtf1 " + QByteArray(20000000, 'x') + "}", tooLong},
       {"100,000 short lines", "{\\rtf1 " + QByteArray("12+30=\\par\n").repeated(100000) + "}", QString()},
       // Small type lays out as slowly as any: 19 MB of it held the window nine seconds.
-      {"19 MB in small type, ten paragraphs", "{\\rtf1\\fs2 " + (QByteArray(1900000, 'a') + "\\par\n").repeated(10) + "}",
-       tooMuch},
-      {"as many characters as a document may hold", "{\\rtf1 " + (QByteArray(kMaxDocumentChars / 4, 'a') + "\\par\n").repeated(4) + "}",
+      {"19 MB in small type, a hundred paragraphs",
+       "{\\rtf1\\fs2 " + (QByteArray(190000, 'a') + "\\par\n").repeated(100) + "}", tooMuch},
+      {"as many characters as a document may hold",
+       "{\\rtf1 " + (QByteArray(kMaxParagraphChars, 'a') + "\\par\n").repeated(kMaxDocumentChars / kMaxParagraphChars) + "}",
        QString()},
-      {"one more", "{\\rtf1 " + (QByteArray(kMaxDocumentChars / 4, 'a') + "\\par\n").repeated(4) + "b}", tooMuch},
+      {"one more",
+       "{\\rtf1 " + (QByteArray(kMaxParagraphChars, 'a') + "\\par\n").repeated(kMaxDocumentChars / kMaxParagraphChars) + "b}",
+       tooMuch},
       // Signs that Chinese fonts draw full width (■ in GBK): 2 million of them in 32-point type
       // lay out 6.3 million pixels tall in a box 880 pixels wide, past what a narrower box can hold.
       {"full-width signs", "{\\rtf1\\ansi\\ansicpg936\\fs64 " + (QByteArray("\xa1\xf6").repeated(199999) + "\\par\n").repeated(10) + "}",
@@ -194,7 +197,7 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
     double largest = 0;
     int longest = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-      longest = std::max(longest, b.length());
+      longest = std::max(longest, b.length() - 1);  // its characters, not its paragraph mark
       for (auto it = b.begin(); !it.atEnd(); ++it) largest = std::max(largest, it.fragment().charFormat().fontPointSize());
     }
     EXPECT_LE(largest, kMaxTypePoints) << c.what;

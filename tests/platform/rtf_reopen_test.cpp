@@ -307,7 +307,7 @@ TEST(RtfReopen, SmallFilesThatFrozeTheWindowAreRefusedOrShownInSeconds) {
   // Large type in one paragraph: the estimate refuses it; the same height in short paragraphs too.
   EXPECT_EQ(faultOf("{\\rtf1 \\fs800 x" + QByteArray("\\par").repeated(11000) + "}"),
             QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。"));
-  EXPECT_EQ(faultOf("{\\rtf1\\fs50 " + QByteArray(2000000, '\t') + "}"),
+  EXPECT_EQ(faultOf("{\\rtf1\\fs50 " + (QByteArray(100000, '\t') + "\\par ").repeated(20) + "}"),
             QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。"));
 }
 
@@ -323,7 +323,7 @@ TEST(RtfReopen, TheLayoutBackstopRefusesWhatTheBoxCouldNotLayOut) {
   long long ms = timed([&] { fault = layoutFault(doc, kLayoutWidth); });
   ASSERT_TRUE(fault);
   EXPECT_EQ(*fault, RtfFault::TooTall);
-  EXPECT_LT(ms, kMaxLayoutMilliseconds + 2000);
+  EXPECT_LT(ms, kMaxOpenMilliseconds + 2000);
   std::printf("11,000 empty 400-pt paragraphs laid out and refused in %lld ms\n", ms);
   // One paragraph of 2 million tabs in 25-point type: laid out a line at a time, so the clock is
   // read between lines.
@@ -335,7 +335,7 @@ TEST(RtfReopen, TheLayoutBackstopRefusesWhatTheBoxCouldNotLayOut) {
   EXPECT_TRUE(fault);
   // The paragraph's text is taken apart once before its first line: a few seconds more on a busy
   // machine.
-  EXPECT_LT(ms, kMaxLayoutMilliseconds + 7000);
+  EXPECT_LT(ms, kMaxOpenMilliseconds + 7000);
   std::printf("2 million tabs in one paragraph: %s in %lld ms\n", rtfFaultText(*fault).toUtf8().constData(), ms);
   // An ordinary document passes, and its layout is left for the box to make at its own width.
   QTextDocument fine;

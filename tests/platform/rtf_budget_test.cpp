@@ -1,0 +1,150 @@
+// What a document costs the window before it is shown is bounded, whatever the file: reading and
+// laying out together stay within kMaxOpenMilliseconds of processor time (and one line past it), Thai
+// text reads in time that grows with its length, not its square, and a cluster or a paragraph too
+// long to lay out in moments is refused as it is read.
+#include "platform/rtf.h"
+#include "support/cpuclock.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// `n` characters of `cps` in turn, as \uN, with `between` after every `every` characters.
+QByteArray unicodeText(const std::vector<int>& cps, long long n, int every = 0, const QByteArray& between = {}) {
+  QByteArray out;
+  out.reserve(n * 8);
+  for (long long i = 0; i < n; ++i) {
+    out += "\\u" + QByteArray::number(cps[static_cast<std::size_t>(i) % cps.size()]) + '?';
+    if (every > 0 && i % every == every - 1) out += between;
+  }
+  return out;
+}
+
+// Thai phrases of 96 characters, a space after each, in paragraphs of 1,500 phrases.
+QByteArray thaiProse(long long n) {
+  const QByteArray phrase = unicodeText({0x0E01, 0x0E32, 0x0E23, 0x0E40, 0x0E23, 0x0E35, 0x0E22, 0x0E19}, 96) + ' ';
+  QByteArray out = "{\\rtf1 ";
+  for (long long i = 0; i < n / 97; ++i) {
+    out += phrase;
+    if (i % 1500 == 1499) out += "\\par ";
+  }
+  return out + "}";
+}
+
+struct Judged {
+  std::optional<RtfFault> fault;
+  long long ms = 0;
+};
+
+Judged judged(const QByteArray& rtf) {
+  QTextDocument doc;
+  kv::testing::CpuClock clock;
+  const auto read = judgeRtf(rtf, doc);
+  Judged j;
+  j.ms = clock.elapsed();
+  if (!read) j.fault = read.error();
+  if (j.fault) {
+    EXPECT_TRUE(doc.isEmpty());
+  }
+  return j;
+}
+
+TEST(RtfBudget, ThaiTextReadsInTimeLinearInItsLength) {
+  // Line breaking looks Thai words up in a dictionary over each run of Thai characters as a whole, in
+  // time that grows with the run's square: 400,000 of them in one run took the reader a second, 1.9
+  // million twenty-two.  A run past the bound is refused at once; text with spaces between phrases,
+  // as Thai is written, reads and lays out in time that grows with its length.
+  for (const long long n : {300000LL, 1900000LL}) {
+    const Judged one = judged("{\\rtf1 " + unicodeText({0x0E01, 0x0E32}, n) + "}");
+    EXPECT_EQ(one.fault, RtfFault::LongThaiRun) << n;
+    EXPECT_LT(one.ms, 1000) << n;
+  }
+  const Judged small = judged(thaiProse(150000)), large = judged(thaiProse(300000));
+  EXPECT_FALSE(small.fault);
+  EXPECT_FALSE(large.fault);
+  std::printf("Thai prose: 150,000 characters judged in %lld ms, 300,000 in %lld ms\n", small.ms, large.ms);
+  EXPECT_LT(large.ms, 3 * small.ms + 300);
+  // Just within the bound, a run is read.
+  QTextDocument doc;
+  EXPECT_TRUE(readRtf("{\\rtf1 x" + unicodeText({0x0E01}, kMaxThaiRun) + "y}", doc));
+}
+
+TEST(RtfBudget, LongClustersAreRefusedAsTheyAreRead) {
+  // One letter under 1.9 million accents is one line the box cannot break: 14 seconds to lay out.
+  for (const long long n : {static_cast<long long>(kMaxClusterChars), 1900000LL}) {
+    const Judged j = judged("{\\rtf1 a" + unicodeText({0x0301}, n) + "}");
+    EXPECT_EQ(j.fault, RtfFault::LongCluster) << n;
+    EXPECT_LT(j.ms, 1000) << n;
+  }
+  // Accents, joiners and conjoining jamo belong to the cluster before them; a new letter, a leading
+  // jamo after a syllable's end, a space or a paragraph starts a new one.
+  struct Case {
+    const char* what;
+    std::vector<int> cps;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"accents", {0x0301}, true},
+      {"enclosing marks", {0x20DD}, true},
+      {"joiners", {0x200D}, true},
+      {"vowel jamo", {0x1161}, true},
+      {"final jamo", {0x11A8}, true},
+      {"leading jamo", {0x1100}, true},
+      {"accented letters", {0x0301, 'e'}, false},
+      {"Hangul syllables of conjoining jamo", {0x1100, 0x1161, 0x11A8}, false},
+      {"Chinese", {0x4E2D}, false},
+  };
+  for (const Case& c : cases) {
+    QTextDocument doc;
+    const auto read = readRtf("{\\rtf1 a" + unicodeText(c.cps, kMaxClusterChars + 10) + "}", doc);
+    EXPECT_EQ(!read && read.error() == RtfFault::LongCluster, c.refused) << c.what;
+  }
+  // A paragraph mark ends a cluster.
+  QTextDocument doc;
+  EXPECT_TRUE(readRtf("{\\rtf1 a" + unicodeText({0x0301}, kMaxClusterChars - 1) + "\\par " +
+                          unicodeText({0x0301}, kMaxClusterChars - 1) + "}",
+                      doc));
+}
+
+TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
+  // The reader reads the clock as it goes: a budget spent stops it, and nothing of the file is kept.
+  const QByteArray large = "{\\rtf1 " + (QByteArray("\\b x\\b0 y").repeated(1000) + "\\par ").repeated(90) + "}";
+  {
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    const ProcessorBudget none(0);
+    const auto read = readRtf(large, doc, &none);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), RtfFault::SlowLayout);
+    EXPECT_TRUE(doc.isEmpty());
+    EXPECT_LT(clock.elapsed(), 1000);
+  }
+  // Paragraphs as long as they may be, of letters under as many accents as they may hold: 1.8
+  // million characters that cost the layout several microseconds each.  Judged in the time a document
+  // may take, with a margin for the one line that may run past it and for a slower build.
+  const QByteArray cluster = "a" + unicodeText({0x0301}, kMaxClusterChars - 1);
+  const Judged j = judged("{\\rtf1 " + (cluster.repeated(kMaxParagraphChars / kMaxClusterChars - 1) + "\\par ").repeated(9) + "}");
+  std::printf("1.8 million characters in clusters of %lld: %s in %lld ms\n", kMaxClusterChars,
+              j.fault ? rtfFaultText(*j.fault).toUtf8().constData() : "opened", j.ms);
+  EXPECT_LT(j.ms, kMaxOpenMilliseconds + 4000);
+  // 900,000 one-character runs, each in another of 1,000 typefaces and sizes: refused as too many
+  // pieces before they cost the layout (or, in a build several times slower, once out of time).
+  QByteArray faces = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 200; ++i) faces += "{\\f" + QByteArray::number(i) + " Face" + QByteArray::number(i) + ";}";
+  faces += "}";
+  for (int i = 0; i < 900000; ++i)
+    faces += "\\f" + QByteArray::number(i % 200) + "\\fs" + QByteArray::number(20 + 2 * (i % 1000 / 200)) + " x" +
+             (i % 1000 == 999 ? "\\par " : "");
+  const Judged pieces = judged(faces + "}");
+  EXPECT_TRUE(pieces.fault == RtfFault::TooManyPieces || pieces.fault == RtfFault::SlowLayout);
+  EXPECT_LT(pieces.ms, kMaxOpenMilliseconds + 1000);
+}
+
+}  // namespace
+}  // namespace kv
