@@ -71,7 +71,7 @@ TEST(HostileView, AWordAParagraphLongIsShownInSeconds) {
   box->document()->documentLayout()->documentSize();
   EXPECT_LT(added.elapsed(), 10000);
   EXPECT_EQ(box->wordWrapMode(), QTextOption::WrapAnywhere);
-  EXPECT_EQ(box->document()->begin().length(), 1000001);
+  EXPECT_EQ(box->document()->begin().length(), kMaxParagraphChars + 1);
   EXPECT_TRUE(box->document()->begin().next().text().startsWith(QStringLiteral("口算下面各题")));
 
   dlg.saveAnswers = {SaveAnswer::Discard};

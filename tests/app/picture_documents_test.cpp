@@ -89,7 +89,9 @@ TEST_F(PictureDocuments, AGeneratorAfterAPictureIsSavedAsTextAndOpensAgain) {
     // The exercise window adds its section after the picture; a new sheet asks first.
     EXPECT_EQ(pictures(*box->document()), adds ? 1 : 0);
     EXPECT_EQ(dlg.prompts.contains(QStringLiteral("是否保存对") + w->windowTitle() + QStringLiteral("的修改？")), !adds);
-    if (adds) EXPECT_TRUE(shown.startsWith(QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\n口算下面各题")));
+    if (adds) {
+      EXPECT_TRUE(shown.startsWith(QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("\n口算下面各题")));
+    }
 
     const QString file = dir.filePath(QString::fromUtf8(c.tool) + QStringLiteral(".rtf"));
     common.saveAnswers = {file};

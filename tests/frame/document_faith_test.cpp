@@ -168,7 +168,9 @@ TEST_F(DocumentFaith, AFileChangedOnDiskIsNotSavedOverWithoutAsking) {
                                                    : QStringLiteral("original"))
         << c.what;
     EXPECT_EQ(QFile::exists(other), c.saved && !c.saveAs.isEmpty()) << c.what;
-    if (QFile::exists(other)) EXPECT_EQ(rtfText(fileBytes(other)), QStringLiteral("teacher's version"));
+    if (QFile::exists(other)) {
+      EXPECT_EQ(rtfText(fileBytes(other)), QStringLiteral("teacher's version"));
+    }
     EXPECT_EQ(box.document().isModified(), !c.saved) << c.what;
     if (c.saved) {
       // The window's own save is no change by another program: the next save asks nothing.

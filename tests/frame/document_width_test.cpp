@@ -55,7 +55,7 @@ TEST_F(DocumentWidth, ANarrowedWindowKeepsTheWidthItsDocumentWasJudgedAt) {
   common.openAnswers.push_back(path);
   view.documentCommands().rgyw_Click(ports);
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
-  ASSERT_EQ(view.caption(), path);
+  ASSERT_EQ(view.caption(), fileCaption(path));
   QTextEdit& box = *view.richTextBox();
   const double margins = 2 * box.document()->documentMargin();
   const double wide = laidOutHeight(box);
@@ -129,8 +129,8 @@ TEST_F(DocumentWidth, OpenAndSaveJudgeAlikeAndASaveIsRefusedAsASave) {
       ASSERT_EQ(dlg.messages.size(), 2) << c.what;
       EXPECT_TRUE(fileBytes(saved).isEmpty()) << c.what;
       EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + saved + QStringLiteral("\n") +
-                                     rtfFaultText(c.fault, true) +
-                                     QStringLiteral("\n这样保存的文件以后将无法打开，因此没有保存，原有的文件没有改动。"))
+                                     rtfSaveFaultText(c.fault) +
+                                     QStringLiteral("\n文件没有保存，原有的文件没有改动。"))
           << c.what;
       EXPECT_EQ(dlg.messages[1], QStringLiteral("无法打开文件：") + written + QStringLiteral("\n") + rtfFaultText(c.fault))
           << c.what;
@@ -195,7 +195,7 @@ TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {
       }
     } else {
       EXPECT_TRUE(dlg.messages.isEmpty()) << c.what;
-      EXPECT_EQ(box.caption(), path) << c.what;
+      EXPECT_EQ(box.caption(), fileCaption(path)) << c.what;
     }
   }
 }

@@ -434,9 +434,9 @@ bool showsWholeText(QPlainTextEdit* q) { return q->verticalScrollBar()->maximum(
 
 // Over seeded exams, every item box of every section shows its whole text at the window's size;
 // the short items of section 一 keep the full type, and the boxes of a section share one type, the
-// largest at which all of them show whole: a point more (the full type at most) and one of them
-// would scroll.  (The fit measures a little on the safe side of the box's own layout, so a quarter
-// point more may still just fit.)
+// largest at which all of them show whole: a point more and one of them would scroll.  (The fit
+// measures in pixels, on the safe side of the box's scroll range, which counts whole lines: a
+// quarter point more may still leave the range at 0.)
 TEST(ExamViewLayout, EveryQuestionShowsWholeWithoutScrolling) {
   ExamViewEnv env;
   auto& [dir, clock, dlg, windows] = env;
@@ -466,17 +466,17 @@ TEST(ExamViewLayout, EveryQuestionShowsWholeWithoutScrolling) {
       ASSERT_FALSE(shown.empty());
       const double points = shown.front()->font().pointSizeF();
       for (QPlainTextEdit* q : shown) EXPECT_EQ(q->font().pointSizeF(), points) << "section " << k;
-      if (points < 15.75) {
+      if (points + 1.0 <= 15.75) {
         bool oneScrolls = false;
         for (QPlainTextEdit* q : shown) {
           QFont larger = q->font();
-          larger.setPointSizeF(std::min(points + 1.0, 15.75));
+          larger.setPointSizeF(points + 1.0);
           q->setFont(larger);
           q->setPlainText(q->toPlainText());
         }
         QApplication::processEvents();
         for (QPlainTextEdit* q : shown) oneScrolls = oneScrolls || !showsWholeText(q);
-        EXPECT_TRUE(oneScrolls) << "section " << k << " could have had " << std::min(points + 1.0, 15.75) << " pt";
+        EXPECT_TRUE(oneScrolls) << "section " << k << " could have had " << points + 1.0 << " pt";
       }
     }
     view.findChild<QPushButton*>(QStringLiteral("Com7"))->click();

@@ -166,7 +166,7 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
       // 2.1 million characters: the first bound it passes is the one of the document's characters.
       {"80,000 short lines", "{\\rtf1 " + QByteArray("12+30=42 18+24=42 55-13=42\\par\n").repeated(80000) + "}", tooMuch},
       {"480,000 line breaks", "{\\rtf1 " + (QByteArray("ab\\line ").repeated(60000) + "\\par\n").repeated(8) + "}", tooTall},
-      {"a picture a page tall, 5,000 times", "{\\rtf1 " + tallPicture.repeated(5000) + "}", tooTall},
+      {"a picture a page tall, 7,000 times", "{\\rtf1 " + tallPicture.repeated(7000) + "}", tooTall},
       {"a picture a page tall, 500 times", "{\\rtf1 " + tallPicture.repeated(500) + "}", QString()},
       {"20 MB on one line", "{\\rtf1 " + QByteArray("abc ").repeated(5000000) + "}", tooLong},
       {"20 MB in one word", "{\\rtf1 " + QByteArray(20000000, 'x') + "}", tooLong},

@@ -119,7 +119,7 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
     QTextDocument doc;
     kv::testing::CpuClock clock;
     const ProcessorBudget none(0);
-    const auto read = readRtf(large, doc, &none);
+    const auto read = readRtf(large, doc, RtfPictures::Show, &none);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), RtfFault::SlowLayout);
     EXPECT_TRUE(doc.isEmpty());

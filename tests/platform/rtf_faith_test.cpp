@@ -119,8 +119,9 @@ TEST(RtfLineSpacing, LineSpacingIsKeptAndWrittenBack) {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++i) {
       const QTextBlockFormat f = b.blockFormat();
       EXPECT_EQ(f.lineHeightType(), expected[i].type) << b.text().toStdString();
-      if (expected[i].type != QTextBlockFormat::SingleHeight)
+      if (expected[i].type != QTextBlockFormat::SingleHeight) {
         EXPECT_NEAR(f.lineHeight(), expected[i].height, 0.01) << b.text().toStdString();
+      }
     }
   }
 }

@@ -52,11 +52,13 @@ struct ItemCase {
   const char* expr;  // nullptr: the shown text with * and / for × and ÷
 };
 
-// A row's case name: its item, number mode and shown text ("k1_Whole_30_plus_70").
+// A row's case name: its item, number mode, shown text and number of draws ("k1_Whole_30_plus_70_d2").
 inline std::string itemCaseName(const ::testing::TestParamInfo<ItemCase>& info) {
   const ItemCase& c = info.param;
+  // Two rows may show the same text, one of them after a draw that was refused: the number of draws
+  // tells them apart.
   return caseName({QStringLiteral("k%1").arg(c.k), isWhole(c.mode) ? QStringLiteral("Whole") : QStringLiteral("Decimal"),
-                   QString::fromUtf8(c.shown)});
+                   QString::fromUtf8(c.shown), QStringLiteral("d%1").arg(c.draws.size())});
 }
 
 // Checks an item drawn from a row: its texts as written, every scripted number used, one reseed.
