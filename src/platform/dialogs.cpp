@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <array>
+#include <utility>
+
 namespace kv {
 
 bool QtDialogPort::askOkCancel(const QString& prompt) {
@@ -18,31 +21,46 @@ QString QtDialogPort::inputText(const QString& prompt, const QString& title, con
   return ok ? t : QString();
 }
 
-SaveAnswer QtDialogPort::askSaveChanges(const QString& prompt) {
-  QMessageBox box(QMessageBox::Question, kProgramTitle, prompt, QMessageBox::NoButton, parent_);
-  QPushButton* save = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-  QPushButton* discard = box.addButton(QStringLiteral("不保存"), QMessageBox::DestructiveRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-  box.setDefaultButton(save);
-  box.setEscapeButton(cancel);
+namespace {
+// A question of three buttons, the last of them the escape; which one was clicked (the escape when
+// the box was closed otherwise).
+int askOfThree(QWidget* parent, QMessageBox::Icon icon, const QString& prompt,
+               const std::array<std::pair<QString, QMessageBox::ButtonRole>, 3>& buttons, int defaultButton) {
+  QMessageBox box(icon, kProgramTitle, prompt, QMessageBox::NoButton, parent);
+  std::array<QPushButton*, 3> added{};
+  for (std::size_t i = 0; i < buttons.size(); ++i) added[i] = box.addButton(buttons[i].first, buttons[i].second);
+  box.setDefaultButton(added[static_cast<std::size_t>(defaultButton)]);
+  box.setEscapeButton(added[2]);
   box.exec();
-  if (box.clickedButton() == save) return SaveAnswer::Save;
-  if (box.clickedButton() == discard) return SaveAnswer::Discard;
-  return SaveAnswer::Cancel;
+  for (std::size_t i = 0; i < added.size(); ++i)
+    if (box.clickedButton() == added[i]) return static_cast<int>(i);
+  return 2;
+}
+}  // namespace
+
+SaveAnswer QtDialogPort::askSaveChanges(const QString& prompt) {
+  switch (askOfThree(parent_, QMessageBox::Question, prompt,
+                     {{{QStringLiteral("保存"), QMessageBox::AcceptRole},
+                       {QStringLiteral("不保存"), QMessageBox::DestructiveRole},
+                       {QStringLiteral("取消"), QMessageBox::RejectRole}}},
+                     0)) {
+    case 0: return SaveAnswer::Save;
+    case 1: return SaveAnswer::Discard;
+    default: return SaveAnswer::Cancel;
+  }
 }
 
 OverwriteAnswer QtDialogPort::askOverwriteChanged(const QString& prompt) {
-  QMessageBox box(QMessageBox::Warning, kProgramTitle, prompt, QMessageBox::NoButton, parent_);
-  QPushButton* overwrite = box.addButton(QStringLiteral("覆盖"), QMessageBox::DestructiveRole);
-  QPushButton* saveAs = box.addButton(QStringLiteral("另存为"), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
   // Enter keeps the other program's changes: they go only at a deliberate click.
-  box.setDefaultButton(saveAs);
-  box.setEscapeButton(cancel);
-  box.exec();
-  if (box.clickedButton() == overwrite) return OverwriteAnswer::Overwrite;
-  if (box.clickedButton() == saveAs) return OverwriteAnswer::SaveAs;
-  return OverwriteAnswer::Cancel;
+  switch (askOfThree(parent_, QMessageBox::Warning, prompt,
+                     {{{QStringLiteral("覆盖"), QMessageBox::DestructiveRole},
+                       {QStringLiteral("另存为"), QMessageBox::AcceptRole},
+                       {QStringLiteral("取消"), QMessageBox::RejectRole}}},
+                     1)) {
+    case 0: return OverwriteAnswer::Overwrite;
+    case 1: return OverwriteAnswer::SaveAs;
+    default: return OverwriteAnswer::Cancel;
+  }
 }
 
 void QtDialogPort::message(const QString& text, const QString& title) {

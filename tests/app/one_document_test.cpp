@@ -39,13 +39,7 @@ void typeAtEnd(QTextEdit* box, const QString& text) {
   }
 }
 
-int pictures(const QTextDocument& doc) {
-  int n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
-  return n;
-}
+using test::pictures;
 
 class OneDocument : public test::ProgramTest {
 protected:

@@ -35,14 +35,7 @@ namespace {
 
 using test::trigger;
 
-// The characters of `doc` that stand for a picture.
-int pictures(const QTextDocument& doc) {
-  int n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
-  return n;
-}
+using test::pictures;
 
 class PictureDocuments : public test::ProgramTest {
 protected:

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -21,6 +23,15 @@
 #include <memory>
 
 namespace kv::test {
+
+// The characters of `doc` that stand for a picture.
+inline int pictures(const QTextDocument& doc) {
+  int n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
+  return n;
+}
 
 // Triggers the menu item or button `control` of the window `w`.
 inline void trigger(QWidget* w, const QString& control) {
