@@ -314,7 +314,9 @@ TEST(HostileFiles, TooManyPicturesAreRefusedHoweverSmall) {
   kv::testing::CpuClock clock;
   EXPECT_FALSE(readWith("{\\rtf1 " + pict.repeated(160000) + "}", doc, &why));
   EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
-  EXPECT_LT(clock.elapsed(), 2000);
+  // About a second when idle; the bound is the window's whole budget for a document, so a test run
+  // sharing the machine does not fail it while a refusal that comes too late still does.
+  EXPECT_LT(clock.elapsed(), kMaxOpenMilliseconds);
   // Pictures that cannot be shown count as well: each is still read.
   EXPECT_FALSE(readWith("{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(kMaxPictures + 1) + "}", doc, &why));
   EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
