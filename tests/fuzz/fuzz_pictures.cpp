@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkExtent(bytes, "gif");
   checkExtent(bytes, "ico");
   if (const auto read = kv::readPictureFile(bytes)) {
-    const long long page = static_cast<long long>(kv::kMaxPictureShown);
-    if (read->image.isNull() || read->image.width() > page || read->image.height() > page) std::abort();
+    // A picture is kept no larger than the page's text area (a pixel of rounding allowed).
+    if (read->image.isNull() || read->image.width() > kv::kPageTextWidth + 1 ||
+        read->image.height() > kv::kPageTextHeight + 1)
+      std::abort();
   }
   return 0;
 }
