@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -303,9 +304,30 @@ void DocumentCommands::generatorReplacedBox() {
   generatedRevision_ = box_.document().revision();
 }
 
-void DocumentCommands::generatorAddedToBox() {
-  box_.document().setModified(!box_.document().isEmpty());
-  generatedRevision_ = -1;
+int DocumentCommands::appendGenerated(QString added) {
+  QTextDocument& doc = box_.document();
+  // Read before the edit begins: beginning an edit block moves the revision on by itself.
+  const bool asLeft = generatedRevision_ >= 0 && doc.revision() == generatedRevision_;
+  QTextCursor c(&doc);
+  c.beginEditBlock();
+  c.movePosition(QTextCursor::End);
+  // The section starts from the document's plain format, never from what the document's end holds
+  // (a picture, a heading, an opened file's centred title).  The line break that a section's
+  // closing left to the next one ends the last line.
+  const QTextCharFormat plain;
+  if (!c.block().text().isEmpty() && (added.startsWith(u'\n') || !asLeft)) {
+    c.insertBlock(QTextBlockFormat(), plain);
+    if (added.startsWith(u'\n')) added.remove(0, 1);
+  } else if (c.block().text().isEmpty()) {
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(plain);
+  }
+  const int from = c.position();
+  c.insertText(added, plain);
+  c.endEditBlock();
+  doc.setModified(!doc.isEmpty());
+  generatedRevision_ = doc.revision();
+  return from;
 }
 
 bool DocumentCommands::mayReplace(BoxReplacement what, DocumentPorts& p) {

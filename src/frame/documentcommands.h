@@ -100,9 +100,12 @@ public:
   // A generator has just replaced the box's text by its own document: that document is a change
   // not yet saved (an empty box is none), and it is not the document of the window's file.
   void generatorReplacedBox();
-  // A generator has just added its section where the box's document ends: the document is the
-  // same (a file's document stays that file's, nothing of it gone), changed and not yet saved.
-  void generatorAddedToBox();
+  // A generator's section (line feeds for its breaks) joins the box's document at its end, in the
+  // document's plain format: where the box still ends as the generators left it, their text runs on
+  // as they wrote it; otherwise what stands on the last line (her note, a picture, a file's last
+  // line) keeps a line of its own.  The document stays the same (a file's document stays that
+  // file's, nothing of it gone), changed and not yet saved.  Returns where the section starts.
+  int appendGenerated(QString added);
   // Before a generator puts `what` in place of the box's content: true when nothing unsaved would
   // be lost, or once the user has chosen 保存 (and the save succeeded) or 不保存, as for closing;
   // false on 取消.  A key in place of its sheet asks only about what the user changed in the box
@@ -132,8 +135,8 @@ private:
   // edits included).  Once a generator's document has taken its place, 保存文件 asks for a name:
   // the new problems, or the key of a sheet, must never silently replace the sheet in that file.
   bool boxHoldsFile_ = false;
-  // The document's revision right after a generator last replaced the box's content (-1: the box
-  // holds something else): any edit since moves the revision on.
+  // The document's revision right after a generator last wrote to the box (-1: the box holds
+  // another document since): any edit since moves the revision on.
   int generatedRevision_ = -1;
   // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
   // a file another program has changed since.

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -200,31 +199,7 @@ void DocumentView::setBoxText(const QString& text) {
 
 void DocumentView::addBoxText(const QString& text) {
   if (text.isEmpty()) return;
-  QString added = withLineFeeds(text);
-  QTextCursor c(box_->document());
-  c.beginEditBlock();
-  c.movePosition(QTextCursor::End);
-  // The section starts from the document's plain format, never from what the document's end
-  // holds (a picture, a heading, an opened file's centred title).  Where the box still ends as the
-  // generators left it, their text runs on as they wrote it; otherwise what stands on the last
-  // line (her note, a picture, the file's last line) stays on a line of its own.  The line break
-  // that a section's closing left to the next one ends that line.
-  const QTextCharFormat plain;
-  const bool asLeft = addedDocument_ == box_->document() && addedRevision_ == box_->document()->revision();
-  if (!c.block().text().isEmpty() && (added.startsWith(u'\n') || !asLeft)) {
-    c.insertBlock(QTextBlockFormat(), plain);
-    if (added.startsWith(u'\n')) added.remove(0, 1);
-  } else if (c.block().text().isEmpty()) {
-    c.setBlockFormat(QTextBlockFormat());
-    c.setBlockCharFormat(plain);
-  }
-  const int from = c.position();
-  c.insertText(added, plain);
-  c.endEditBlock();
-  addedDocument_ = box_->document();
-  addedRevision_ = box_->document()->revision();
-  commands_.generatorAddedToBox();
-  scrollToAdded(*box_, from);
+  scrollToAdded(*box_, commands_.appendGenerated(withLineFeeds(text)));
 }
 
 bool DocumentView::mayReplaceBox(BoxReplacement what) {
@@ -254,7 +229,6 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
   }
   if (ours) old->deleteLater();
   // The generators' sections went with the document they were part of.
-  addedDocument_ = nullptr;
   if (followed_) followed_->forgetShown();
 }
 

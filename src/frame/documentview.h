@@ -76,9 +76,6 @@ private:
   QString lastBoxText_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
-  // The document and its revision right after the generators last added to it.
-  const QTextDocument* addedDocument_ = nullptr;
-  int addedRevision_ = -1;
 };
 
 // How 新建文件 makes a further window of a class: the class's subsystem registers a maker that

@@ -94,9 +94,8 @@ enum class RtfFault {
   NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooManyTypefaces, TooTall, LongParagraph,
   TooMuchText, Damaged, SlowLayout, LongThaiRun, LongCluster
 };
-// The reason as the document window tells it on opening a file, or, with `saving`, on refusing to
-// save the document as a file that could not be opened again.
-QString rtfFaultText(RtfFault fault, bool saving = false);
+// The reason as the document window tells it on opening a file.
+QString rtfFaultText(RtfFault fault);
 // The reason a save is refused when what it would write could not be opened again: what would not
 // fit, and what to do about it, in words about saving.
 QString rtfSaveFaultText(RtfFault fault);

@@ -51,15 +51,7 @@ QString openFaultText(RtfFault fault) {
 }
 }  // namespace
 
-QString rtfFaultText(RtfFault fault, bool saving) {
-  QString text = openFaultText(fault);
-  if (!saving) return text;
-  // What is refused is the document in the window, which could not be opened again once saved.
-  if (text.startsWith(u"文件")) text.replace(0, 2, QStringLiteral("文档"));
-  text.replace(QStringLiteral("无法打开。"), QStringLiteral("无法保存。"));
-  text.replace(QStringLiteral("不能打开。"), QStringLiteral("不能保存。"));
-  return text;
-}
+QString rtfFaultText(RtfFault fault) { return openFaultText(fault); }
 
 QString rtfSaveFaultText(RtfFault fault) {
   const QString fewerPictures = QStringLiteral("请删去一些图片，或换用较小的图片，然后再保存。");
@@ -90,7 +82,14 @@ QString rtfSaveFaultText(RtfFault fault) {
       return QStringLiteral("文档中的文字太多（超过 %1 万字），保存后将无法再打开。").arg(kMaxDocumentChars / 10000) + split;
     case RtfFault::TooManyTypefaces:
     case RtfFault::LongThaiRun:
-    case RtfFault::LongCluster: return rtfFaultText(fault, true);
+    case RtfFault::LongCluster: {
+      // What is refused is the document in the window, which could not be opened again once saved.
+      QString text = openFaultText(fault);
+      text.replace(0, 2, QStringLiteral("文档"));
+      text.replace(QStringLiteral("无法打开。"), QStringLiteral("无法保存。"));
+      text.replace(QStringLiteral("不能打开。"), QStringLiteral("不能保存。"));
+      return text;
+    }
     case RtfFault::NotRtf:
     case RtfFault::Damaged: break;
   }

@@ -138,13 +138,17 @@ TEST_F(DocumentWidth, OpenAndSaveJudgeAlikeAndASaveIsRefusedAsASave) {
     }
   }
   // A save says what it refuses in its own words, never that the file cannot be opened.
-  EXPECT_EQ(rtfFaultText(RtfFault::TooTall, true), QStringLiteral("文档排版后太长（超过约 5400 页），无法保存。"));
-  EXPECT_EQ(rtfFaultText(RtfFault::LongThaiRun, true),
+  EXPECT_EQ(rtfSaveFaultText(RtfFault::TooTall),
+            QStringLiteral("文档排版后太长（超过约 5400 页），保存后将无法再打开。请删去一部分内容，或把内容分成几个文件保存。"));
+  EXPECT_EQ(rtfSaveFaultText(RtfFault::LongThaiRun),
             QStringLiteral("文档中有一串连续的泰文太长（超过 2 万字），无法排版，因此不能保存。"));
   for (const RtfFault f : {RtfFault::TooLarge, RtfFault::TooMuchContent, RtfFault::TooManyPictures, RtfFault::TooManyPieces,
-                           RtfFault::TooTall, RtfFault::LongParagraph, RtfFault::TooMuchText, RtfFault::SlowLayout,
-                           RtfFault::LongThaiRun, RtfFault::LongCluster})
-    EXPECT_FALSE(rtfFaultText(f, true).contains(QStringLiteral("打开"))) << rtfFaultText(f, true).toStdString();
+                           RtfFault::TooManyTypefaces, RtfFault::TooTall, RtfFault::LongParagraph, RtfFault::TooMuchText,
+                           RtfFault::SlowLayout, RtfFault::LongThaiRun, RtfFault::LongCluster}) {
+    const QString said = rtfSaveFaultText(f);
+    EXPECT_FALSE(said.contains(QStringLiteral("无法打开")) || said.contains(QStringLiteral("不能打开"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("保存"))) << said.toStdString();
+  }
 }
 
 TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -433,16 +436,36 @@ TEST_F(DocumentCommandsTest, ASectionAddedToAnOpenedFileIsSavedBackWithIt) {
   common.openAnswers.push_back(file(QStringLiteral("week1.rtf")));
   cmds.rgyw_Click(ports);
   ASSERT_FALSE(cmds.changed());
-  QTextCursor end(&box.document());
-  end.movePosition(QTextCursor::End);
-  end.insertText(QStringLiteral("\n口算下面各题"));
-  cmds.generatorAddedToBox();
+  cmds.appendGenerated(QStringLiteral("\n口算下面各题"));
   EXPECT_TRUE(cmds.changed());
   common.asked.clear();
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(common.asked.isEmpty());
   EXPECT_EQ(rtfText(file(QStringLiteral("week1.rtf"))), QStringLiteral("第一周\n口算下面各题"));
   EXPECT_FALSE(cmds.changed());
+}
+
+// A section joins the box's end: it runs on from what the generators left, but her note at the end,
+// or a picture, keeps a line of its own, and the section takes none of the end's format.
+TEST_F(DocumentCommandsTest, ASectionJoinsTheEndOfTheDocumentAsSheLeftIt) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  EXPECT_EQ(cmds.appendGenerated(QStringLiteral("口算")), 0);
+  cmds.appendGenerated(QStringLiteral("：1+1＝\n"));
+  cmds.appendGenerated(QStringLiteral("笔算"));
+  EXPECT_EQ(box.text(), QStringLiteral("口算：1+1＝\n笔算"));
+
+  QTextCursor end(&box.document());
+  end.movePosition(QTextCursor::End);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  end.insertText(QStringLiteral(" 她的批注"), bold);
+  const int from = cmds.appendGenerated(QStringLiteral("解方程"));
+  EXPECT_EQ(box.text(), QStringLiteral("口算：1+1＝\n笔算 她的批注\n解方程"));
+  EXPECT_EQ(from, box.text().indexOf(QStringLiteral("解方程")));
+  QTextCursor added(&box.document());
+  added.movePosition(QTextCursor::End);
+  EXPECT_NE(added.charFormat().fontWeight(), QFont::Bold);
 }
 
 // Before a generator replaces the box: a new sheet asks whenever the box holds what no file holds;
