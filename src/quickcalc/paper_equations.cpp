@@ -2,6 +2,9 @@
 // The evaluable text is the value of X.
 #include "quickcalc/generators.h"
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace kv::qc {
@@ -63,16 +66,23 @@ ItemTexts sumOfTwo(Draws& d, int item) {
   return {cat({Q, L(u"X="), S, L(u"－"), P, L(u"X")}), expr};
 }
 
-// Items 72 to 74: A and B drawn again (without a reseed) until they differ, the larger first.
-std::optional<ItemTexts> difference(Draws& d, int item) {
-  Dec a, b, m;
+// Three operands drawn in order, all drawn again (without a reseed) until the i-th and the j-th
+// differ; nothing when the redraw cap is reached.
+std::optional<std::array<Dec, 3>> threeWithTwoApart(Draws& d, std::size_t i, std::size_t j) {
+  std::array<Dec, 3> drawn;
   const bool ok = redrawUntil([&] {
-    a = operand(d);
-    b = operand(d);
-    m = operand(d);
-    return !(a == b);
+    for (Dec& v : drawn) v = operand(d);
+    return !(drawn[i] == drawn[j]);
   });
   if (!ok) return std::nullopt;
+  return drawn;
+}
+
+// Items 72 to 74: A and B drawn again until they differ, the larger first.
+std::optional<ItemTexts> difference(Draws& d, int item) {
+  const auto drawn = threeWithTwoApart(d, 0, 1);
+  if (!drawn) return std::nullopt;
+  auto [a, b, m] = *drawn;
   if (a < b) std::swap(a, b);
   const QString A = a.text(), B = b.text(), C = r0(d, a * m - b * m);
   const QString expr = cat({C, L(u"/("), A, L(u"-"), B, L(u")")});
@@ -84,14 +94,9 @@ std::optional<ItemTexts> difference(Draws& d, int item) {
 // Items 77 and 78: B, A, C with C > A; X = (C - A)*B.  Equal A and C would make X 0
 // ("19＋X÷18=19"): all three are drawn again.
 std::optional<ItemTexts> quotientPlus(Draws& d, int item) {
-  Dec b, a, c;
-  const bool ok = redrawUntil([&] {
-    b = operand(d);
-    a = operand(d);
-    c = operand(d);
-    return !(a == c);
-  });
-  if (!ok) return std::nullopt;
+  const auto drawn = threeWithTwoApart(d, 1, 2);
+  if (!drawn) return std::nullopt;
+  auto [b, a, c] = *drawn;
   if (c < a) std::swap(a, c);
   const QString A = a.text(), B = b.text(), C = c.text();
   const QString expr = cat({L(u"("), C, L(u"-"), A, L(u")*"), B});
