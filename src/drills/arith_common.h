@@ -38,7 +38,6 @@ QString fixedValue(const ItemValue& v, int decimals);
 long long roundHalfUp(double v);
 
 // ---- Texts ------------------------------------------------------------------------------------
-inline const QString kWidePlus = QStringLiteral("＋");
 inline const QString kAbout = QStringLiteral("≈");
 inline const QString kSolvedPrefix = QStringLiteral("解：X=");
 inline const QString kSimplifyHeading = QStringLiteral("简便计算下面各题，并写出简算过程：");

@@ -125,8 +125,8 @@ void uiqet_Click(自动出题& w, Ports& p) {
   static const EquationDrill drill{
       .items = 7,
       .drawItem = drawSum,
-      .forms = {group(1, 16, says({3, kMinus, kX, kEquals, 2}), number(1)),
-                group(2, 16, says({kX, kMinus, 2, kEquals, 1}), number(3))},
+      .forms = {group(1, 16, says({3, kWideMinus, kX, kEquals, 2}), number(1)),
+                group(2, 16, says({kX, kWideMinus, 2, kEquals, 1}), number(3))},
       .keyClose = KeyClose::K1,
   };
   runEquationDrill(drill, w, p);
@@ -176,9 +176,9 @@ void itqyt1_Click(自动出题& w, Ports& p) {
                      number(3)),
                 form(2, {.equation = 23, .key = 23, .answer = 24}, equals({4, kDivide, 2, kTimes, kX}, mul, 1, 3),
                      number(1)),
-                form(3, {.equation = 24, .key = 24, .answer = 24}, equals({5, kMinus, 2, kPlus, kX}, add, 1, 3),
+                form(3, {.equation = 24, .key = 24, .answer = 24}, equals({5, kWideMinus, 2, kPlus, kX}, add, 1, 3),
                      number(3)),
-                form(4, {.equation = 24, .key = 24, .answer = 24}, equals({3, kPlus, 5, kMinus, kX}, add, 2, 3),
+                form(4, {.equation = 24, .key = 24, .answer = 24}, equals({3, kPlus, 5, kWideMinus, kX}, add, 2, 3),
                      number(1))},
       .keyClose = KeyClose::K1,
   };
@@ -206,8 +206,8 @@ void itqyt2_Click(自动出题& w, Ports& p) {
                     3, {.equation = 22, .key = 23, .answer = 24},
                     [](const 自动出题& w, int i, bool) {
                       const QString z = fixedValue(distance(v(w, 4, i), v(w, 1, i)), 2);
-                      return aBelowD(w, i) ? joinText({t(w, 2, i), kTimes, t(w, 3, i), kMinus, kX, kEquals, z})
-                                           : joinText({t(w, 1, i), kMinus, t(w, 2, i), kTimes, kX, kEquals, z});
+                      return aBelowD(w, i) ? joinText({t(w, 2, i), kTimes, t(w, 3, i), kWideMinus, kX, kEquals, z})
+                                           : joinText({t(w, 1, i), kWideMinus, t(w, 2, i), kTimes, kX, kEquals, z});
                     },
                     [](const 自动出题& w, int i, bool) { return aBelowD(w, i) ? t(w, 1, i) : t(w, 3, i); }),
                 form(
@@ -216,7 +216,7 @@ void itqyt2_Click(自动出题& w, Ports& p) {
                       // y = a − b read back with two places: the double difference alone can carry binary
                       // noise into its 15th digit (10.1 − 9.3 would read 0.799999999999999).
                       const ItemValue y = decimalReadBack(sub(v(w, 1, i), v(w, 2, i)), whole, 2);
-                      return joinText({t(w, 1, i), kMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
+                      return joinText({t(w, 1, i), kWideMinus, t(w, 4, i), kDivide, kX, kEquals, y.text()});
                     },
                     number(3))},
       .keyClose = KeyClose::K1,
@@ -303,7 +303,7 @@ void itqyt4_Click(自动出题& w, Ports& p) {
                     [](const 自动出题& w, int i, bool) {
                       const bool bAbove = v(w, 2, i).number() > v(w, 3, i).number();
                       const QString big = t(w, bAbove ? 2 : 3, i), small = t(w, bAbove ? 3 : 2, i);
-                      return joinText({big, kX, kMinus, small, kX, kEquals, t(w, 8, i)});
+                      return joinText({big, kX, kWideMinus, small, kX, kEquals, t(w, 8, i)});
                     },
                     number(1))},
       .keyClose = KeyClose::K1,

@@ -69,7 +69,7 @@ void uiwt_Click(自动出题& w, Ports& p) {
       .problem =
           [](自动出题& w, int i, bool) {
             w.itemNum[3][i] = add(w.itemNum[1][i], w.itemNum[2][i]);
-            return pairProblem(w, i, 3, kMinus, kAbout);
+            return pairProblem(w, i, 3, kWideMinus, kAbout);
           },
       .problemWidth = 31,
       .keyCell =

@@ -163,7 +163,7 @@ void litt1_Click(自动出题& w, Ports& p) {
 }
 
 void uitt1_Click(自动出题& w, Ports& p) {
-  runRoundPair({20, hundredBase, smallOffset, threeDigits, false, kMinus, differenceReadBack, 24, ProblemClose::P1, 0,
+  runRoundPair({20, hundredBase, smallOffset, threeDigits, false, kWideMinus, differenceReadBack, 24, ProblemClose::P1, 0,
                 KeyClose::K1},
                w, p);
 }
@@ -248,7 +248,7 @@ void uitt2_Click(自动出题& w, Ports& p) {
               [&](int i, bool) {
                 num[5][i] = readBackValue(sub(sub(num[2][i], num[1][i]), num[3][i]), 2);
                 if (num[5][i].number() < 0) return;
-                problemCell(w, 1, i, joinText({num[2][i].text(), kMinus, num[1][i].text(), kMinus, num[3][i].text(), kEquals}),
+                problemCell(w, 1, i, joinText({num[2][i].text(), kWideMinus, num[1][i].text(), kWideMinus, num[3][i].text(), kEquals}),
                             30);
               },
               ProblemClose::P1,

@@ -50,7 +50,7 @@ void uitt_Click(自动出题& w, Ports& p) {
       .problem =
           [](自动出题& w, int i, bool) {
             w.itemNum[3][i] = add(w.itemNum[1][i], w.itemNum[2][i]);
-            return pairProblem(w, i, 3, kMinus, kEquals);
+            return pairProblem(w, i, 3, kWideMinus, kEquals);
           },
       .problemWidth = 24,
       .keyCell = [](自动出题& w, int i, bool, int width) { return keyAfterProblem(w, i, 2, width); },

@@ -118,9 +118,9 @@ void rkft2_Click(自动出题& w, Ports& p) {
           case 1: return {joinText({m, nn.text(), kPlus, xy, QStringLiteral(")")}), n[10][i]};
           case 2: return {joinText({m, nn.text(), kPlus, pp.text(), kDivide, x.text(), QStringLiteral(")")}), n[5][i]};
           case 3:
-            if (v(nn) < v(pp)) return {joinText({m, xy, kMinus, nn.text(), QStringLiteral(")")}), n[6][i]};
-            return {joinText({m, nn.text(), kMinus, xy, QStringLiteral(")")}), n[7][i]};
-          default: return {joinText({m, nn.text(), kMinus, pp.text(), kDivide, y.text(), QStringLiteral(")")}), n[8][i]};
+            if (v(nn) < v(pp)) return {joinText({m, xy, kWideMinus, nn.text(), QStringLiteral(")")}), n[6][i]};
+            return {joinText({m, nn.text(), kWideMinus, xy, QStringLiteral(")")}), n[7][i]};
+          default: return {joinText({m, nn.text(), kWideMinus, pp.text(), kDivide, y.text(), QStringLiteral(")")}), n[8][i]};
         }
       }});
 }
@@ -147,10 +147,10 @@ void rkft3_Click(自动出题& w, Ports& p) {
             return {joinText({lead, g.text(), kPlus, nn.text(), QStringLiteral(")÷"), x.text(), QStringLiteral("]")}),
                     mul(y, x)};
           case 3:
-            return {joinText({lead, nn.text(), kMinus, x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, nn.text(), kWideMinus, x.text(), QStringLiteral(")×"), y.text(), QStringLiteral("]")}),
                     mul(mul(sub(nn, x), y), x)};
           default:
-            return {joinText({lead, h.text(), kMinus, nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
+            return {joinText({lead, h.text(), kWideMinus, nn.text(), QStringLiteral(")÷"), y.text(), QStringLiteral("]")}),
                     mul(x, x)};
         }
       }});
@@ -174,9 +174,9 @@ void rkft_Click(自动出题& w, Ports& p) {
             if (v(e) >= v(a))
               return {joinText({QStringLiteral("("), st(f), kPlus, st(a), QStringLiteral(")÷"), st(b)}), quotient(add(f, a), b)};
             return {joinText({QStringLiteral("("), st(a), QStringLiteral("-"), st(f), QStringLiteral(")÷"), st(b)}), quotient(sub(a, f), b)};
-          case 3: return {joinText({QStringLiteral("("), st(a), kMinus, st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
-          case 4: return {joinText({QStringLiteral("("), st(g), kMinus, st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
-          default: return {joinText({st(e), QStringLiteral("÷("), st(h), kMinus, st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
+          case 3: return {joinText({QStringLiteral("("), st(a), kWideMinus, st(b), QStringLiteral(")×"), st(c)}), mul(sub(a, b), c)};
+          case 4: return {joinText({QStringLiteral("("), st(g), kWideMinus, st(a), QStringLiteral(")÷"), st(c)}), quotient(sub(g, a), c)};
+          default: return {joinText({st(e), QStringLiteral("÷("), st(h), kWideMinus, st(b), QStringLiteral(")")}), quotient(e, sub(h, b))};
         }
       }});
 }

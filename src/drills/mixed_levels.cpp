@@ -30,8 +30,8 @@ void mxft_Click(自动出题& w, Ports& p) {
         switch (k) {
           case 1: return {joinText({a.text(), kTimes, m.text(), kDivide, c.text()}), mixed::mul(a, b)};
           case 2: return {joinText({m.text(), kDivide, b.text(), kTimes, a.text()}), mixed::mul(c, a)};
-          case 3: return {joinText({s.text(), kMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
-          default: return {joinText({c.text(), kPlus, s.text(), kMinus, a.text()}), mixed::add(b, c)};
+          case 3: return {joinText({s.text(), kWideMinus, b.text(), kPlus, c.text()}), mixed::add(a, c)};
+          default: return {joinText({c.text(), kPlus, s.text(), kWideMinus, a.text()}), mixed::add(b, c)};
         }
       }});
 }
@@ -52,9 +52,9 @@ void nxft_Click(自动出题& w, Ports& p) {
           case 1: return {joinText({a.text(), kPlus, b.text(), kTimes, c.text()}), mixed::add(a, pp)};
           case 2: return {joinText({a.text(), kPlus, pp.text(), kDivide, b.text()}), mixed::add(a, c)};
           case 3:
-            if (v(a) < v(pp)) return {joinText({b.text(), kTimes, c.text(), kMinus, a.text()}), mixed::sub(pp, a)};
-            return {joinText({a.text(), kMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
-          default: return {joinText({a.text(), kMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
+            if (v(a) < v(pp)) return {joinText({b.text(), kTimes, c.text(), kWideMinus, a.text()}), mixed::sub(pp, a)};
+            return {joinText({a.text(), kWideMinus, b.text(), kTimes, c.text()}), mixed::sub(a, pp)};
+          default: return {joinText({a.text(), kWideMinus, pp.text(), kDivide, c.text()}), mixed::sub(a, b)};
         }
       }});
 }
@@ -89,8 +89,8 @@ void nxft2_Click(自动出题& w, Ports& p) {
             if (v(pp) > v(q)) return {ab + kAsciiMinus + cd, mixed::sub(pp, q)};
             return {cd + kAsciiMinus + ab, mixed::sub(q, pp)};
           default:
-            if (v(b) > v(d)) return {pa + kMinus + qc, mixed::sub(b, d)};
-            return {qc + kMinus + pa, mixed::sub(d, b)};
+            if (v(b) > v(d)) return {pa + kWideMinus + qc, mixed::sub(b, d)};
+            return {qc + kWideMinus + pa, mixed::sub(d, b)};
         }
       }});
 }
@@ -116,9 +116,9 @@ void nxft1_Click(自动出题& w, Ports& p) {
             return {joinText({c.text(), kTimes, b.text(), kAsciiMinus, a.text(), plusD}), mixed::add(mixed::sub(pp, a), d)};
           default:
             if (v(a) > v(c))
-              return {joinText({a.text(), kMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
+              return {joinText({a.text(), kWideMinus, pp.text(), kDivide, b.text(), plusD}), mixed::add(mixed::sub(a, c), d)};
             // The other order divides by b, whose quotient c is at least a, so c−a+d never goes negative.
-            return {joinText({pp.text(), kDivide, b.text(), kMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
+            return {joinText({pp.text(), kDivide, b.text(), kWideMinus, a.text(), plusD}), mixed::add(mixed::sub(c, a), d)};
         }
       }});
 }

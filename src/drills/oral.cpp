@@ -95,7 +95,7 @@ void uikt_Click(自动出题& w, Ports& p) {
           [](const ItemValue& a, const ItemValue& b, bool whole) {
             return whole ? ItemValue(a.single() + b.single()) : ItemValue(a.single() + b.number());
           },
-      .sign = kMinus,
+      .sign = kWideMinus,
       .minuendFirst = true,
       .problemBlanks = [](const 自动出题& w, int i,
                           const QString& text) { return 29 - w.itemNum[2][i].length() - textWidth(text); },

@@ -5,10 +5,10 @@
 
 namespace kv::eq {
 
+using signchar::kDivide;
 using signchar::kTimes;
 
 namespace {
-const QChar kDivide = u'÷';
 
 bool isSign(QChar c) { return c == u'+' || c == u'-'; }
 bool isProductOp(QChar c) { return c == kTimes || c == kDivide; }

@@ -75,10 +75,7 @@ inline QString joinText(std::initializer_list<QString> parts) {
   return s;
 }
 
-// The signs the drills write between numbers.
-inline const QString kPlus = QStringLiteral("+");
-inline const QString kMinus = QStringLiteral("－");
-inline const QString kDivide = QStringLiteral("÷");
+// The equals sign the drills write in their questions (the others are in core/signs.h).
 inline const QString kEquals = QStringLiteral("＝");
 
 inline const QString kKeyHeading = QStringLiteral("参考答案");
