@@ -166,7 +166,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
     if (answer) key.items[k] = *answer;
     // What the pupil sees: the expression in sections 一 to 三, the equation or sentence after.
-    key.decimalCounts[k] = writesDecimal(v <= 60 ? items.expr[k] : items.shown[k]);
+    key.decimalCounts[k] = takesDecimalAnswer(v <= 60 ? items.expr[k] : items.shown[k]);
   }
   screen.countdownVisible = true;
   deadlineMs_ = p.clock.nowMs() + static_cast<qint64>(*duration) * 1000;

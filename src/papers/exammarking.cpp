@@ -46,9 +46,9 @@ QString markedAnswer(const QString& typed, int section) {
   return t;
 }
 
-bool writesDecimal(const QString& question) {
+bool takesDecimalAnswer(const QString& question) {
   static const QRegularExpression decimal(QStringLiteral("\\d\\.\\d"));
-  return question.contains(decimal);
+  return question.contains(decimal) && !question.contains(QStringLiteral("几分之几"));
 }
 
 bool itemAnswerCounts(const QString& typed, const QString& expected, int section, bool decimalCounts) {

@@ -17,7 +17,7 @@ struct ExamAnswerKey {
   // empty when the item could not be worked out, so that nothing typed matches it.
   std::array<QString, kItemCount + 1> items{};
   // decimalCounts[k]: item k is written with a decimal number ("3×X=1.8"), so a decimal that
-  // equals its answer exactly counts as well as the fraction.
+  // equals its answer exactly counts as well as the fraction (`takesDecimalAnswer`).
   std::array<bool, kItemCount + 1> decimalCounts{};
   // wordProblems[i]: the answer of problem i + 1 of section 六 as the bank writes it.
   std::array<QString, kExamWordProblems> wordProblems{};
@@ -41,8 +41,9 @@ bool WordAnswerMatch(const QString& typed, const QString& expected);
 // final "。" dropped ("7/12。").  Nothing else changes.
 QString markedAnswer(const QString& typed, int section);
 
-// Whether a question text is written with a decimal number ("2.5×X－0.4=0.6").
-bool writesDecimal(const QString& question);
+// Whether an item may be answered with a decimal: its question is written with a decimal number
+// ("2.5×X－0.4=0.6") and does not ask for a fraction ("0.5是2的几分之几？").
+bool takesDecimalAnswer(const QString& question);
 
 // The rule of one answer of sections 一 to 五: the typed text, read by `markedAnswer`, earns the
 // mark when it is the expected answer ("7/12", "3"); when `decimalCounts`, also when it is a

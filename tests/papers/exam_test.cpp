@@ -63,10 +63,13 @@ TEST(ExamOpening, BuildsEveryItemOnceAndEachExpectedAnswerIsTheItemsExactValue) 
       const auto typedForm = test::readExact(r.expected(k));
       ASSERT_TRUE(typedForm) << k << " " << r.expected(k).toStdString();
       EXPECT_EQ(*typedForm, *exact) << k << " " << shown.toStdString();
-      // No item shows a negative number; one written with a decimal takes an exact decimal too.
+      // No item shows a negative number; one written with a decimal takes an exact decimal too,
+      // unless it asks for a fraction.
       EXPECT_FALSE(shown.contains(u'-')) << k << " " << shown.toStdString();
       static const QRegularExpression decimal(QStringLiteral("\\d\\.\\d"));
-      EXPECT_EQ(r.w.key.decimalCounts[static_cast<std::size_t>(k)], shown.contains(decimal)) << shown.toStdString();
+      const bool asksFraction = shown.contains(QStringLiteral("几分之几"));
+      EXPECT_EQ(r.w.key.decimalCounts[static_cast<std::size_t>(k)], shown.contains(decimal) && !asksFraction)
+          << shown.toStdString();
     }
     // Items by number, not in the drawn order.
     EXPECT_EQ(r.w.screen.heading, QStringLiteral("一、口算下面各题（20%）："));
@@ -334,6 +337,21 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
     EXPECT_EQ(r.results.stores.back().count, c.counts ? 1 : 0)
         << "section " << c.section << ": " << QString::fromUtf16(c.typed).toStdString();
   }
+}
+
+// Which items take a decimal answer: those written with a decimal number, except a question
+// that asks for a fraction.
+TEST(ExamMarking, ADecimalCountsWhereTheItemIsWrittenWithOneAndAsksNoFraction) {
+  const struct {
+    const char16_t* question;
+    bool decimal;
+  } rows[] = {
+      {u"3×X=1.8", true},         {u"2.5×X－0.4=0.6", true},      {u"(2/3＋0.25)×4/5", true},
+      {u"0.5与3/4的和是多少？", true}, {u"3/4×X=9/8", false},        {u"7/3是0.5的几分之几？", false},
+      {u"2.4比1.5多几分之几？", false}, {u"2。5", false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(takesDecimalAnswer(QString::fromUtf16(r.question)), r.decimal) << QString::fromUtf16(r.question).toStdString();
 }
 
 TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
