@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -188,8 +189,8 @@ WordReading readExpectedAnswer(const QString& expected) {
 }
 
 // A label the pupil may write before expected number i: its own, or the words that stand before
-// it alone or joined ("只要", "到乙店买合算", "不够还差").
-// A colon after it names the number as the label alone does ("甲：4天").
+// it alone or joined ("只要", "到乙店买合算", "不够还差"); a colon after it names the number as the
+// label alone does ("甲：4天").
 bool labelFits(QString label, const WordReading& e, std::size_t i) {
   if (label.size() > 1 && label.endsWith(u'：')) label.chop(1);
   if (label.isEmpty() || label == e.numbers[i].label) return true;
