@@ -53,7 +53,10 @@ std::optional<QString> commonFactorPass(int k, RandomSource& rnd) {
     if (b == 1 || d == 1 || b == d || c <= d || a == b) return std::nullopt;
   } else {
     if (fiveTests(ab, cd)) return std::nullopt;
-    if (k == 27 && a == 1) return std::nullopt;
+    // Kind 27 makes C/D whole with a partner E/D of the same denominator: D − C below one,
+    // 2·D − C between one and two; past two that partner would be negative, which pupils of this
+    // age have not met, so such a draw is drawn again.
+    if (k == 27 && (a == 1 || c > 2 * d)) return std::nullopt;
     if (k == 37 ? a <= b : (k != 27 && c >= d)) return std::nullopt;
   }
   switch (k) {
@@ -62,7 +65,6 @@ std::optional<QString> commonFactorPass(int k, RandomSource& rnd) {
     case 25: return fx(ab) + times + fx(cd) + plus + frac(d - c, d) + times + fx(ab);
     case 26: return fx(ab) + times + fx(cd) + minus + frac(c - d, d) + times + fx(ab);
     case 27: {
-      // Past 2·D the numerator turns negative and is written with its sign (-1/3).
       const int e = c < d ? d - c : 2 * d - c;
       return fx(ab) + times + fx(cd) + plus + frac(e, d) + divide + frac(b, a);
     }

@@ -161,9 +161,12 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
   for (std::size_t e = 0; e <= static_cast<std::size_t>(kItemCount); ++e) {
     const int v = items.order[e];
     if (v < 1 || v > kItemCount) continue;
+    const auto k = static_cast<std::size_t>(v);
     const auto answer = itemKeyValue(items, v);
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
-    if (answer) key.items[static_cast<std::size_t>(v)] = *answer;
+    if (answer) key.items[k] = *answer;
+    // What the pupil sees: the expression in sections 一 to 三, the equation or sentence after.
+    key.decimalCounts[k] = takesDecimalAnswer(v <= 60 ? items.expr[k] : items.shown[k]);
   }
   screen.countdownVisible = true;
   deadlineMs_ = p.clock.nowMs() + static_cast<qint64>(*duration) * 1000;

@@ -1,12 +1,13 @@
 // The marking rules of the fraction exam: how a typed answer is read and when it earns the mark.
 #include "papers/exammarking.h"
 
-#include "core/evaluator.h"
-#include "core/itemvalue.h"
+#include "core/exactvalue.h"
 #include "papers/testpaper.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -14,39 +15,9 @@ namespace {
 
 const QString kFullStop = QStringLiteral("。");
 
-bool holdsDigit(const QString& t) {
-  for (QChar c : t)
-    if (c.isDigit()) return true;
-  return false;
-}
-
-// Two item values are equal only when they are of one kind and hold the same: a number never
-// equals a text.
-bool sameValue(const ItemValue& a, const ItemValue& b) {
-  if (a.isText() != b.isText()) return false;
-  if (a.isText()) return a.text() == b.text();
-  return a.number() == b.number();
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
 
 }  // namespace
-
-// Characters that continue a number: a part of one ("0" of "40", "1" of "1/3" or "3：2") is not
-// that number.
-static bool continuesNumber(QChar c) {
-  return c.isDigit() || c == u'.' || c == u'/' || c == u':' || c == u'：' || c == u'%' || c == u'％';
-}
-
-// Whether `part` stands in `whole` without cutting a number at either of its ends: "120人"
-// stands in "男生120人，女生32人。", "0米" does not stand in "40米。".
-static bool containsWholeNumbers(const QString& whole, const QString& part) {
-  for (qsizetype at = whole.indexOf(part); at >= 0; at = whole.indexOf(part, at + 1)) {
-    const qsizetype end = at + part.size();
-    const bool cutsBefore = at > 0 && continuesNumber(part.front()) && continuesNumber(whole[at - 1]);
-    const bool cutsAfter = end < whole.size() && continuesNumber(part.back()) && continuesNumber(whole[end]);
-    if (!cutsBefore && !cutsAfter) return true;
-  }
-  return false;
-}
 
 QString markedAnswer(const QString& typed, int section) {
   QString t;
@@ -76,50 +47,165 @@ QString markedAnswer(const QString& typed, int section) {
   return t;
 }
 
+bool takesDecimalAnswer(const QString& question) {
+  static const QRegularExpression decimal(QStringLiteral("\\d\\.\\d"));
+  return question.contains(decimal) && !question.contains(QStringLiteral("几分之几"));
+}
+
+bool itemAnswerCounts(const QString& typed, const QString& expected, int section, bool decimalCounts) {
+  if (typed.isEmpty() || expected.isEmpty()) return false;
+  const QString answer = markedAnswer(typed, section);
+  if (answer == expected) return true;
+  if (!decimalCounts) return false;
+  // A question written with decimals may be worked in decimals: a decimal that is the answer's
+  // exact value counts, read as the decimal it is written as (never as a binary double, so 0.67
+  // is not 2/3).  The answer is a fraction or whole number, so only a decimal form can add to it.
+  static const QRegularExpression decimal(QStringLiteral("^\\d+\\.\\d+$"));
+  static const QRegularExpression fraction(QStringLiteral("^-?\\d+(?:/\\d+)?$"));
+  if (!decimal.match(answer).hasMatch() || !fraction.match(expected).hasMatch()) return false;
+  const auto sign = exactSign(answer + QStringLiteral("-(") + expected + u')');
+  return sign && *sign == 0;
+}
+
 namespace {
 
-// The signs a pupil may type in either width or form: the colon of a ratio ("：", ":" or "∶"),
-// the per cent sign ("%" or "％") and the comma between numbers ("，" or ",").
-QString wordAnswerSigns(const QString& text) {
-  QString t = text;
-  for (QChar& c : t) {
+// One number of a word answer with what stands around it: "男生" "60" "人".
+struct Stated {
+  QString label;
+  QString number;
+  QString unit;
+};
+
+// A word answer as read.  words[i] are the pieces without a number that stand apart before
+// number i ("不够" of "不够，还差20升"); words[n] those after the last number ("能完成").
+// spliced[i] holds the text between numbers i − 1 and i when no separator parts it ("60人40人"):
+// which of it is unit and which is label is decided against the expected answer.
+struct WordReading {
+  std::vector<Stated> numbers;
+  std::vector<QStringList> words;
+  std::vector<std::optional<QString>> spliced;
+};
+
+// What parts the numbers of a list: a comma or enumeration comma in either width, a semicolon, a
+// full stop, and the "或" between two solutions.
+bool isSeparator(QChar c) {
+  return c == u'，' || c == u'、' || c == u'；' || c == u';' || c == u'。' || c == u'或';
+}
+
+bool continuesNumber(QChar c) { return c.isDigit() || c == u'.' || c == u'/'; }
+
+// The text in one form of its signs and blanks: the colon of a ratio, the per cent sign and the
+// comma in one width; a blank between two characters of numbers parts two numbers ("4 0" is two),
+// any other blank is none ("男生 60 人").
+QString wordAnswerText(const QString& text) {
+  QString t;
+  t.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
     if (c == u':' || c == u'∶') c = u'：';
     else if (c == u'％') c = u'%';
     else if (c == u',') c = u'，';
+    if (isBlank(c)) {
+      qsizetype end = i;
+      while (end < text.size() && isBlank(text[end])) ++end;
+      if (!t.isEmpty() && end < text.size() && continuesNumber(t.back()) && continuesNumber(text[end]))
+        t += u'，';
+      i = end - 1;
+      continue;
+    }
+    t += c;
   }
   return t;
 }
 
-// An answer without the blanks between a number and its unit ("368 米", "20 %"): a stored answer
-// or a typed one may have them, and the value is the same.  A blank between two digits stays.
-QString withoutUnitBlanks(const QString& t) {
-  QString out;
-  out.reserve(t.size());
-  for (qsizetype i = 0; i < t.size(); ++i) {
-    const bool blank = t[i] == u' ' || t[i] == u'\u3000';
-    if (blank && i > 0 && t[i - 1].isDigit() && i + 1 < t.size() && !t[i + 1].isDigit() && !t[i + 1].isSpace())
-      continue;
-    out += t[i];
+QStringList splitAtSeparators(const QString& run) {
+  QStringList parts;
+  QString part;
+  for (QChar c : run) {
+    if (isSeparator(c)) {
+      parts << part;
+      part.clear();
+    } else {
+      part += c;
+    }
   }
+  parts << part;
+  return parts;
+}
+
+QStringList nonEmpty(const QStringList& parts) {
+  QStringList out;
+  for (const QString& p : parts)
+    if (!p.isEmpty()) out << p;
   return out;
 }
 
-// "42人，63人" as "42，63人": one unit written after each number of a list is the unit of the
-// list.  Anything else comes back as it is.
-QString listWithOneUnit(const QString& t) {
-  static const QRegularExpression numberAndUnit(QStringLiteral("^([\\d./%：]*\\d[\\d./%：]*)(\\D+)$"));
-  const QStringList parts = t.split(QStringLiteral("，"));
-  if (parts.size() < 2) return t;
-  QStringList numbers;
-  QString unit;
-  for (const QString& part : parts) {
-    const QRegularExpressionMatch m = numberAndUnit.match(part);
-    if (!m.hasMatch() || (!unit.isEmpty() && m.captured(2) != unit)) return t;
-    unit = m.captured(2);
-    numbers << m.captured(1);
+WordReading readWordAnswer(const QString& text) {
+  // A ratio ("6：5") and a per cent ("20%") are one number each; a fraction's bar and a decimal
+  // point belong to the number they stand in.
+  static const QRegularExpression number(QStringLiteral("\\d+：\\d+|\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
+  const QString t = wordAnswerText(text);
+  WordReading r;
+  QStringList runs;
+  qsizetype at = 0;
+  for (auto it = number.globalMatch(t); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    runs << t.mid(at, m.capturedStart() - at);
+    r.numbers.push_back({QString(), m.captured(), QString()});
+    at = m.capturedEnd();
   }
-  return numbers.join(QStringLiteral("，")) + unit;
+  runs << t.mid(at);
+  const std::size_t n = r.numbers.size();
+  r.words.resize(n + 1);
+  r.spliced.resize(n + 1);
+  for (std::size_t i = 0; i <= n; ++i) {
+    const QStringList parts = splitAtSeparators(runs[static_cast<qsizetype>(i)]);
+    if (i > 0 && i < n && parts.size() == 1) {
+      r.spliced[i] = parts.front();
+      continue;
+    }
+    qsizetype first = 0, last = parts.size();
+    if (i > 0) r.numbers[i - 1].unit = parts[first++];
+    if (i < n) r.numbers[i].label = parts[--last];
+    r.words[i] = nonEmpty(parts.mid(first, last - first));
+  }
+  return r;
 }
+
+// The expected answer as read, each number with the unit it stands in: a text between two numbers
+// that nothing parts is the unit of the first, and a bare number of a list takes the unit that
+// the list ends with ("42,63人。": both numbers are people).
+WordReading readExpectedAnswer(const QString& expected) {
+  WordReading e = readWordAnswer(expected);
+  const std::size_t n = e.numbers.size();
+  for (std::size_t i = 1; i < n; ++i)
+    if (e.spliced[i]) e.numbers[i - 1].unit = *e.spliced[i];
+  for (std::size_t i = n; i-- > 1;) {
+    Stated& bare = e.numbers[i - 1];
+    const Stated& next = e.numbers[i];
+    if (bare.unit.isEmpty() && next.label.isEmpty() && e.words[i].isEmpty() && !e.spliced[i]) bare.unit = next.unit;
+  }
+  return e;
+}
+
+// A label the pupil may write before expected number i: its own, or the words that stand before
+// it alone or joined ("只要", "到乙店买合算", "不够还差"); a colon after it names the number as the
+// label alone does ("甲：4天").
+bool labelFits(QString label, const WordReading& e, std::size_t i) {
+  if (label.size() > 1 && label.endsWith(u'：')) label.chop(1);
+  if (label.isEmpty() || label == e.numbers[i].label) return true;
+  return e.words[i].contains(label) || label == e.words[i].join(QString()) + e.numbers[i].label;
+}
+
+// Words the pupil wrote apart before number i (or after the last): each one the expected answer
+// has there, or the label written apart from its number ("还差，20升").
+bool wordsFit(const QStringList& words, const WordReading& e, std::size_t i) {
+  for (const QString& w : words)
+    if (!e.words[i].contains(w) && !(i < e.numbers.size() && w == e.numbers[i].label)) return false;
+  return true;
+}
+
+bool unitFits(const QString& unit, const Stated& expected) { return unit.isEmpty() || unit == expected.unit; }
 
 }  // namespace
 
@@ -127,26 +213,27 @@ bool WordAnswerMatch(const QString& typed, const QString& expected) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
   // Read as the other sections read a typed answer: "４０米 " is 40米.
-  // (its final full stop dropped).
-  const QString answer = markedAnswer(typed, 6);
-  const QString& core = answer;
-  // A full stop or a unit alone occurs in nearly every answer: only a number counts.
-  if (!holdsDigit(core)) return false;
-  if (typed == expected || answer == expected || core == expected) return true;
-  if (containsWholeNumbers(expected, core)) return true;
-  // The same answer with its signs in another form ("6:5" for "6：5。", "20％" for "20%。"),
-  // with or without a blank between a number and its unit ("368米" for "368 米", "40 米" for
-  // "40米。"), or its unit after each number of a list ("42人，63人" for "42,63人。").
-  const QString signs = wordAnswerSigns(core);
-  const QString written = withoutUnitBlanks(signs);
-  const QString stored = withoutUnitBlanks(wordAnswerSigns(expected));
-  for (const QString& form : {signs, written, listWithOneUnit(written)})
-    for (const QString& in : {wordAnswerSigns(expected), stored})
-      if (containsWholeNumbers(in, form)) return true;
-  // Worked out as arithmetic, never run as a script: the value is a number, and a number never
-  // equals an answer text ("30+10" against "40米。").
-  const EvalResult r = evaluate(answer);
-  return r.ok() && sameValue(ItemValue(r.value), ItemValue(expected));
+  const WordReading t = readWordAnswer(markedAnswer(typed, 6));
+  const WordReading e = readExpectedAnswer(expected);
+  const std::size_t n = e.numbers.size();
+  // A unit or a full stop alone states nothing; a number missing or too many is another answer.
+  if (n == 0 || t.numbers.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (t.numbers[i].number != e.numbers[i].number) return false;
+  for (std::size_t i = 0; i <= n; ++i) {
+    if (i > 0 && i < n && t.spliced[i]) {
+      // "60人40人": the unit of the first as expected, if it is there, and the rest a label.
+      const QString& run = *t.spliced[i];
+      const QString& unit = e.numbers[i - 1].unit;
+      const bool unitWritten = !unit.isEmpty() && run.startsWith(unit);
+      if (!labelFits(unitWritten ? run.mid(unit.size()) : run, e, i)) return false;
+      continue;
+    }
+    if (i > 0 && !unitFits(t.numbers[i - 1].unit, e.numbers[i - 1])) return false;
+    if (i < n && !labelFits(t.numbers[i].label, e, i)) return false;
+    if (!wordsFit(t.words[i], e, i)) return false;
+  }
+  return true;
 }
 
 int countRightAnswers(const ExamAnswerKey& key, int section, const std::array<QString, kExamBoxes>& typed) {
@@ -156,9 +243,8 @@ int countRightAnswers(const ExamAnswerKey& key, int section, const std::array<QS
       if (WordAnswerMatch(typed[static_cast<std::size_t>(i)], key.wordProblems[static_cast<std::size_t>(i)])) ++count;
   } else if (section >= 1 && section <= 5) {
     for (int i = 0; i < kExamBoxes; ++i) {
-      const QString& answer = typed[static_cast<std::size_t>(i)];
-      const QString& expected = key.items[static_cast<std::size_t>(paperSection(section).firstItem + i)];
-      if (!answer.isEmpty() && !expected.isEmpty() && markedAnswer(answer, section) == expected) ++count;
+      const auto k = static_cast<std::size_t>(paperSection(section).firstItem + i);
+      if (itemAnswerCounts(typed[static_cast<std::size_t>(i)], key.items[k], section, key.decimalCounts[k])) ++count;
     }
   }
   return count;

@@ -16,25 +16,41 @@ struct ExamAnswerKey {
   // items[k]: the answer of item k (1 .. kItemCount) of sections 一 to 五 as a pupil types it;
   // empty when the item could not be worked out, so that nothing typed matches it.
   std::array<QString, kItemCount + 1> items{};
+  // decimalCounts[k]: item k is written with a decimal number ("3×X=1.8"), so a decimal that
+  // equals its answer exactly counts as well as the fraction (`takesDecimalAnswer`).
+  std::array<bool, kItemCount + 1> decimalCounts{};
   // wordProblems[i]: the answer of problem i + 1 of section 六 as the bank writes it.
   std::array<QString, kExamWordProblems> wordProblems{};
 };
 
-// The rule of one section-六 answer: the typed text, read as `markedAnswer` reads it, earns the
-// mark when it holds a digit and either equals the expected answer or occurs in it without cutting
-// a number ("0米" is no part of "40米。").  The signs count in either form ("6:5" or "6∶5" for
-// "6：5", "20％" for "20%", "," for "，"), a blank between a number and its unit counts as none in
-// either text ("368米" for "368 米", "40 米" for "40米。"), and a unit written after each number of
-// a list is the list's unit ("42人，63人" for "42,63人。").  An arithmetic value never equals an
-// answer text.  An empty expected answer matches nothing.
+// The rule of one section-六 answer: the typed text earns the mark when it states what the
+// expected answer states.  Both are read as a list of numbers, each with the label before it
+// ("男生", "甲仓") and the unit after it ("人", "平方厘米"), and any words that stand apart ("能完成").
+// The typed answer counts when it gives every number of the expected one, in its order and as
+// written there ("6:5" for "6：5", "20％" for "20%", not "0.2"); each with its own unit, with the
+// unit its list ends with ("42人，63人" for "42,63人。") or with none; each label written as
+// expected or left out, and no word that the expected answer does not have.  Blanks between a
+// label, a number and its unit make no difference; "，" "," "、" or a blank between two numbers
+// part them alike, and a final "。" is no part of the answer.  So "60人" is half of "男生60人，女生40人。"
+// and earns nothing, and "4 0米" is two numbers.  An empty expected answer matches nothing.
 bool WordAnswerMatch(const QString& typed, const QString& expected);
 
 // A typed answer as it is compared with the expected answer, in every section: blanks before and
-// after it dropped, full-width digits and "／" read as their ASCII forms, in section 四 the unknown
-// and "=" before the value dropped ("X=", "x = ", "Ｘ＝"), and one final "。" dropped ("7/12。").
-// Nothing else changes, so an unreduced fraction (14/24), a whole number with "/1", a decimal for a
-// fraction and a blank inside ("7 /12") still do not count.
+// after it dropped, full-width digits, "／" and a decimal point between digits read as their ASCII
+// forms, in section 四 the unknown and "=" before the value dropped ("X=", "x = ", "Ｘ＝"), and one
+// final "。" dropped ("7/12。").  Nothing else changes.
 QString markedAnswer(const QString& typed, int section);
+
+// Whether an item may be answered with a decimal: its question is written with a decimal number
+// ("2.5×X－0.4=0.6") and does not ask for a fraction ("0.5是2的几分之几？").
+bool takesDecimalAnswer(const QString& question);
+
+// The rule of one answer of sections 一 to 五: the typed text, read by `markedAnswer`, earns the
+// mark when it is the expected answer ("7/12", "3"); when `decimalCounts`, also when it is a
+// decimal of exactly that value ("0.6" or "0.60" for "3/5", "2.75" for "11/4").  An unreduced
+// fraction (14/24), a whole number with "/1", a rounded decimal (0.67 for 2/3) and a blank inside
+// ("7 /12") do not count.  An empty expected answer matches nothing.
+bool itemAnswerCounts(const QString& typed, const QString& expected, int section, bool decimalCounts);
 
 // How many of the answers typed into the boxes of `section` (box i for the section's item i, in
 // section 六 for its problem i + 1) earn the mark; nothing for a section outside 1 .. 6.

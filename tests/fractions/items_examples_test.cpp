@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(CommonFactor, OwnDrawExamples, ::testing::Values(
     OwnDrawCase{"k26", 26, {d19(2), d19(3), d19(5), d19(4)}, u"2/3×5/4－1/4×2/3"},
     OwnDrawCase{"k27_below_one", 27, {d19(2), d19(3), d19(1), d19(4)}, u"2/3×1/4＋3/4÷3/2"},
     OwnDrawCase{"k27_above_one", 27, {d19(2), d19(5), d19(4), d19(3)}, u"2/5×4/3＋2/3÷5/2"},
-    OwnDrawCase{"k27_negative_numerator", 27, {d19(2), d19(5), d19(7), d19(3)}, u"2/5×7/3＋-1/3÷5/2"},
+    // Past 2·D the partner would be negative: drawn again.
+    OwnDrawCase{"k27_negative_partner_redrawn", 27, {d19(2), d19(5), d19(7), d19(3), d19(2), d19(5), d19(4), d19(3)},
+                u"2/5×4/3＋2/3÷5/2"},
     OwnDrawCase{"k28", 28, {d19(2), d19(3)}, u"4/9＋1/3×2/3"},
     OwnDrawCase{"k29", 29, {d19(2), d19(3), d19(1), d19(4)}, u"2/12＋3/4×2/3"},
     OwnDrawCase{"k30", 30, {d19(5), d19(3)}, u"25/9－2/3×5/3"},

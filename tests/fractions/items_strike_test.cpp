@@ -1,7 +1,8 @@
 // What a teacher strikes from the fraction items of the paper and the exam, over thousands of
 // seeded sections of both windows: a whole number written as a fraction in sections 一 and 二
-// ("6×1/1", "4/2×4/3"), an answer or unknown of 0 ("6/4－6/4", "10/7＋X=10/7"), a value below 0
-// on the way through a 脱式计算 item ("(2/3 －5)÷1.4＋7"), and a "几分之几" answered with 1 or more.
+// ("6×1/1", "4/2×4/3"), a negative number anywhere ("11/16×12/5＋-2/5÷16/11"), an answer or
+// unknown of 0 ("6/4－6/4", "10/7＋X=10/7"), a value below 0 on the way through a 脱式计算 item
+// ("(2/3 －5)÷1.4＋7"), and a "几分之几" answered with 1 or more.
 // Every value is worked by the test's own reader of the printed text.
 #include "fractions/items.h"
 #include "support/scripted.h"
@@ -138,6 +139,10 @@ void judge(int k, const FractionItemState& st, Tally& t) {
   const QString printed = k <= 60 ? st.items.expr[slot] : st.items.shown[slot];
   ++t.items;
   if (k <= 40 && wholeFractionIn(printed, k == 39 || k == 40)) t.add("a whole number written as a fraction", printed);
+  // The items write subtraction with the full-width sign: a hyphen, or a minus where no number
+  // stands before it, is a sign of a number.
+  static const QRegularExpression negative(QStringLiteral("-|(?:^|[＋－×÷(\\[=＝])\\s*－"));
+  if (printed.contains(negative) || expr.contains(negative)) t.add("a negative number", printed);
   StepReader reader(expr);
   const auto value = reader.run();
   if (!value) {
@@ -181,6 +186,10 @@ TEST(StrikeFreeFractionItems, JudgeKnowsAStruckItem) {
       {9, u"8/7－6/7", u"8/7－6/7", false},     {9, u"6/4－6/4", u"6/4－6/4", true},
       {39, u"1/2×7/5－1/1×1/2－1/5×1/2", u"1/5－1/5×1/2", false},
       {61, u"10/7＋X=10/7", u"10/7－10/7", true},
+      {27, u"11/16×12/5＋-2/5÷16/11", u"11/16×12/5＋-2/5÷16/11", true},
+      {27, u"11/16×12/5＋－2/5÷16/11", u"11/16×12/5＋2/5÷16/11", true},
+      {61, u"X＝－1/2", u"1/2", true},
+      {27, u"11/16×12/5＋4/5÷16/11", u"11/16×12/5＋4/5÷16/11", false},
       {54, u"(2/3 －5)÷1.4＋7", u"(2/3 －5)÷1.4＋7", true},
       {54, u"(5 －2/3)÷1.4＋7", u"(5 －2/3)÷1.4＋7", false},
       {93, u"7/3是0.5的几分之几？", u"7/3÷0.5", true},

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace kv {
@@ -87,10 +88,36 @@ private:
   std::mt19937_64 gen_;
 };
 
+// The value "p/q" or "n" as a decimal when it has one with at most ten places ("11/4" is
+// "2.75"), else nothing.
+std::optional<QString> terminatingDecimal(const QString& value) {
+  const qsizetype bar = value.indexOf(u'/');
+  const long long p = value.left(bar).toLongLong(), q = bar < 0 ? 1 : value.mid(bar + 1).toLongLong();
+  long long scale = 1;
+  for (int places = 1; places <= 10; ++places) {
+    scale *= 10;
+    if (p * scale % q != 0) continue;
+    QString digits = QString::number(p * scale / q).rightJustified(places + 1, u'0');
+    return digits.insert(digits.size() - places, u'.');
+  }
+  return std::nullopt;
+}
+
+// The value "p/q" rounded to two decimals, as a pupil who divides out writes it.
+QString roundedDecimal(const QString& value) {
+  const qsizetype bar = value.indexOf(u'/');
+  const long long p = value.left(bar).toLongLong(), q = value.mid(bar + 1).toLongLong();
+  const long long hundredths = (200 * p + q) / (2 * q);
+  return QString::number(hundredths / 100) + u'.' + QString::number(hundredths % 100).rightJustified(2, u'0');
+}
+
 // Every item of section 四 of thirty seeded exams typed in a random accepted form: all twenty count.
-// The same forms around an unreduced fraction, a whole number with "/1" or another value count
-// nothing.
+// Where the equation is written with a decimal number, the decimal of its exact value is one of
+// those forms.  The same forms around an unreduced fraction, a whole number with "/1", another
+// value, a decimal rounded, or a decimal where the equation is written in fractions count nothing.
 TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
+  static const QRegularExpression decimalNumber(QStringLiteral("\\d\\.\\d"));
+  int decimalsTyped = 0, decimalsRefused = 0;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
     ExamRig r(seed);
     FormWriter forms(seed);
@@ -101,15 +128,27 @@ TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
     for (int i = 0; i < 20; ++i) {
       const QString value = r.expected(61 + i);
       ASSERT_FALSE(value.isEmpty());
-      r.w.screen.answer[static_cast<std::size_t>(i)] = forms.equationAnswer(value);
+      const bool writtenWithDecimals = r.w.screen.question[static_cast<std::size_t>(i)].contains(decimalNumber);
+      const auto decimal = terminatingDecimal(value);
+      const bool typesDecimal = writtenWithDecimals && decimal && !value.contains(u'.') && forms.coin();
+      decimalsTyped += typesDecimal;
+      r.w.screen.answer[static_cast<std::size_t>(i)] = forms.equationAnswer(typesDecimal ? *decimal : value);
       const int bar = static_cast<int>(value.indexOf(u'/'));
       const int times = 2 + forms.upTo(3);
       const QString unreduced = bar < 0 ? value + QStringLiteral("/1")
                                         : QString::number(value.left(bar).toLongLong() * times) + u'/' +
                                               QString::number(value.mid(bar + 1).toLongLong() * times);
-      for (const QString& wrong : {unreduced, forms.otherValue(value)}) {
+      QStringList wrongs{unreduced, forms.otherValue(value)};
+      if (bar >= 0 && !decimal) wrongs << roundedDecimal(value);
+      if (!writtenWithDecimals && decimal && bar >= 0) {
+        wrongs << *decimal;
+        ++decimalsRefused;
+      }
+      const bool decimalCounts = r.w.key.decimalCounts[static_cast<std::size_t>(61 + i)];
+      for (const QString& wrong : wrongs) {
         const QString typed = forms.equationAnswer(wrong);
-        EXPECT_NE(markedAnswer(typed, 4), value) << typed.toStdString() << " for " << value.toStdString();
+        EXPECT_FALSE(itemAnswerCounts(typed, value, 4, decimalCounts))
+            << typed.toStdString() << " for " << value.toStdString();
       }
     }
     std::vector<QString> typed(r.w.screen.answer.begin(), r.w.screen.answer.end());
@@ -117,20 +156,119 @@ TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
     EXPECT_EQ(r.results.stores.back(), (test::RecordingResults::Store{42, 4, 20, std::nullopt}))
         << QStringList(typed.begin(), typed.end()).join(u'|').toStdString();
   }
+  // The seeds hold both kinds of equation.
+  EXPECT_GT(decimalsTyped, 0);
+  EXPECT_GT(decimalsRefused, 0);
 }
 
-// Every answer of the bank in twenty random forms a teacher counts; with one digit changed, or a
-// ratio turned round, none counts.
+// A bank answer that is a plain list ("男生60人，女生40人。", "8，12，20吨。", "3/20米，1/5。"):
+// entries parted by commas, each a label, a number and a unit, either of the first and last
+// possibly empty.  Read here on its own, apart from the marking.
+struct ListEntry {
+  QString label;
+  QString number;
+  QString unit;      // as written
+  QString listUnit;  // the unit the number is in: its own, or the one its list ends with
+  bool written = false;  // its label and unit are written (where a wrong one stands there)
+};
+
+std::optional<std::vector<ListEntry>> plainList(QString stored) {
+  if (stored.endsWith(u'。')) stored.chop(1);
+  static const QRegularExpression entry(
+      QStringLiteral("^([^\\d，,、。或]*?)(\\d+：\\d+|\\d+(?:\\.\\d+)?(?:/\\d+)?%?) ?([^\\d，,、。或]*)$"));
+  std::vector<ListEntry> list;
+  for (const QString& part : stored.split(QRegularExpression(QStringLiteral("[，,]")))) {
+    const QRegularExpressionMatch m = entry.match(part);
+    if (!m.hasMatch()) return std::nullopt;
+    list.push_back({m.captured(1), m.captured(2), m.captured(3), m.captured(3), false});
+  }
+  // "42,63人": a bare number before the list's unit is in that unit, when no label parts them.
+  for (std::size_t i = list.size() - 1; i-- > 0;)
+    if (list[i].unit.isEmpty() && list[i + 1].label.isEmpty()) list[i].listUnit = list[i + 1].listUnit;
+  return list;
+}
+
+// One way a pupil writes a plain list: each label written or left out (with a colon or not),
+// each number with its unit, the list's unit or none, blanks anywhere between label, number and
+// unit, any of "，" "," "、" or a blank between two entries, a final "。" or none.
+QString writeList(FormWriter& forms, const std::vector<ListEntry>& list) {
+  QString t = forms.blanks();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ListEntry& e = list[i];
+    if (i > 0) t += forms.blanks() + forms.pick<QString>({"，", ",", "、", " ", "\u3000"}) + forms.blanks();
+    if (!e.label.isEmpty() && (e.written || forms.coin())) t += e.label + (forms.upTo(3) == 0 ? "：" : "") + forms.blanks();
+    t += forms.anyWidth(e.number);
+    if (!e.listUnit.isEmpty() && (e.written || forms.coin())) t += forms.blanks() + e.listUnit;
+  }
+  if (forms.coin()) t += forms.blanks() + "。";
+  return t + forms.blanks();
+}
+
+// The wrong neighbours of a plain list: a number missing, an extra number, one number with an
+// extra digit, a wrong or doubled unit, two numbers or two labels swapped.
+std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vector<ListEntry>& list) {
+  std::vector<std::vector<ListEntry>> wrongs;
+  const std::size_t n = list.size();
+  const std::size_t at = static_cast<std::size_t>(forms.upTo(static_cast<int>(n) - 1));
+  if (n > 1) {
+    auto missing = list;
+    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(at));
+    wrongs.push_back(missing);
+  }
+  auto extra = list;
+  extra.insert(extra.begin() + static_cast<std::ptrdiff_t>(at) + forms.upTo(1), ListEntry{{}, QString::number(1 + forms.upTo(8)), {}, {}, false});
+  wrongs.push_back(extra);
+  // A digit before the number or at its end (before a per cent sign); never a 0 that a decimal
+  // could end with and keep its value.
+  auto longer = list;
+  QString& number = longer[at].number;
+  const QString digit = QString::number(1 + forms.upTo(8));
+  if (forms.coin()) number.prepend(digit);
+  else number.insert(number.endsWith(u'%') ? number.size() - 1 : number.size(), digit);
+  wrongs.push_back(longer);
+  if (!list[at].listUnit.isEmpty()) {
+    auto unit = list;
+    const QString other = forms.pick<QString>({"米", "千克", "人", "元", "天", "吨", "个"});
+    unit[at].listUnit = other == list[at].listUnit ? other + other : forms.coin() ? other : list[at].listUnit + list[at].listUnit;
+    unit[at].written = true;
+    wrongs.push_back(unit);
+  }
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    if (list[j].number != list[j + 1].number) {
+      auto swapped = list;
+      std::swap(swapped[j].number, swapped[j + 1].number);
+      wrongs.push_back(swapped);
+    }
+    if (!list[j].label.isEmpty() && !list[j + 1].label.isEmpty() && list[j].label != list[j + 1].label) {
+      auto labels = list;
+      std::swap(labels[j].label, labels[j + 1].label);
+      labels[j].written = true;
+      wrongs.push_back(labels);
+    }
+  }
+  return wrongs;
+}
+
+// Every answer of the bank in twenty random forms a teacher counts; with one digit changed, a
+// ratio turned round, or (for a plain list) a number missing, extra or lengthened, a unit wrong,
+// two numbers or labels swapped, none counts.
 TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   FormWriter forms(2026);
   static const QRegularExpression ratio(QStringLiteral("^(\\d+)：(\\d+)。$"));
   for (int n = 1; n <= kBankSize; ++n) {
     const QString stored = bankAnswerText(n);
+    const auto list = plainList(stored);
     for (int k = 0; k < 20; ++k) {
-      const QString typed = forms.wordAnswer(stored);
+      const QString typed = list && forms.coin() ? writeList(forms, *list) : forms.wordAnswer(stored);
       EXPECT_TRUE(WordAnswerMatch(typed, stored)) << n << ": " << typed.toStdString() << " for " << stored.toStdString();
       const QString wrong = forms.wordAnswer(forms.otherValue(stored));
       EXPECT_FALSE(WordAnswerMatch(wrong, stored)) << n << ": " << wrong.toStdString() << " for " << stored.toStdString();
+      if (!list) continue;
+      for (const auto& wrongList : wrongLists(forms, *list)) {
+        const QString typedWrong = writeList(forms, wrongList);
+        EXPECT_FALSE(WordAnswerMatch(typedWrong, stored))
+            << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
+      }
     }
     const QRegularExpressionMatch m = ratio.match(stored);
     if (m.hasMatch() && m.captured(1) != m.captured(2)) {

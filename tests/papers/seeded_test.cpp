@@ -89,6 +89,7 @@ TEST(SeededFractionPaper, EveryKeyValueIsTheItemsExactValue) {
       const QString printed = k > 60 ? s.shown[k] : s.expr[k];
       ASSERT_FALSE(printed.isEmpty()) << k;
       EXPECT_TRUE(paper.contains(padTo(printed, 82))) << k;
+      EXPECT_FALSE(printed.contains(u'-')) << "a negative number in item " << k << ": " << printed.toStdString();
       // The printed item itself, except the sentences of 五, whose expression stands in the key.
       std::optional<mpq_class> exact = k > 80 ? exactValue(s.expr[k]) : k > 60 ? exactSolution(printed) : exactValue(printed);
       ASSERT_TRUE(exact) << "item " << k << ": " << printed.toStdString();
