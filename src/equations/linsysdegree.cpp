@@ -140,7 +140,7 @@ private:
   Value sum() {
     Value v = isSign(peek()) ? a_.constant(Rational(0)) : product();
     while (isSign(peek())) {
-      const bool minus = s_[pos_++] == kMinus;
+      const bool minus = s_[pos_++] == kWideMinus;
       const Value w = product();
       v = a_.add(v, minus ? a_.negate(w) : w);
     }

@@ -14,10 +14,12 @@
 
 namespace kv::eq::ls {
 
-inline constexpr QChar kPlus = QChar(0xFF0B);
-inline constexpr QChar kMinus = QChar(0xFF0D);
+// The signs as characters, under the names core/signs.h gives them; the same signs as texts are
+// written kv::kWidePlus, kv::kWideMinus, kv::kTimes and kv::kDivide.
+using signchar::kWidePlus;
+using signchar::kWideMinus;
 using signchar::kTimes;
-inline constexpr QChar kDivide = QChar(0x00F7);
+using signchar::kDivide;
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 inline const QString kBracketsIncomplete = QStringLiteral(" 括号不完整！");
@@ -33,6 +35,9 @@ inline const QString kEverySolution = QStringLiteral("  此方程有无数个解
 inline const QString kSystemNoSolution = QStringLiteral("  此方程组无解！");
 inline const QString kSystemEverySolution = QStringLiteral("  此方程组有无数个解！");
 inline const QString kTooLarge = QStringLiteral("  ") + kOutOfRange;
+// A typed equation is read up to this many characters; a longer one is refused by its length.
+inline constexpr int kLongestTyped = 400;
+inline const QString kTooLong = QStringLiteral("  此方程太长，请化简后重新输入！");
 inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一次方程! ");
 inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
 // The platform's own words for a division by zero, shown in a message box titled "错误".
@@ -56,6 +61,7 @@ enum class Refusal {
   SystemEverySolution,
   TooLarge,
   NoSystem,
+  TooLong,
 };
 QString refusalText(Refusal r);
 

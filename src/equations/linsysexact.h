@@ -21,6 +21,7 @@ struct ExactEquation {
     Linear,       // of first degree once cleared: a·x + b·y = c
     NotLinear,    // cleared of its divisors it holds x·y, x², y², …
     DivisorZero,  // divides by something that is 0 whatever x and y are
+    TooLong,      // longer than a typed equation may be (kLongestTyped)
     Unreadable,   // not in the form this reading takes; the text working says why
   } reading = Reading::Unreadable;
   mpq_class a, b, c;
@@ -44,7 +45,8 @@ ExactSystem solveExact(const ExactEquation& first, const ExactEquation& second);
 // denominator).
 bool fitsWorking(const mpq_class& v);
 // A value as the window writes one: whole numbers plainly, terminating values as decimals with a
-// "0" before the point, others n/d; a negative value with the ASCII "-".
+// "0" before the point (up to 15 significant digits), others n/d; a negative value with the ASCII
+// "-".
 QString exactText(const mpq_class& v);
 
 // A working line the window shows is at most this long.

@@ -133,8 +133,8 @@ void 二元一次方程器::type(const QString& keys) {
   for (const QChar c : keys) {
     if (c == kTimes) key(u'*');
     else if (c == kDivide) key(u'\\');
-    else if (c == kPlus) key(u'+');
-    else if (c == kMinus) key(u'-');
+    else if (c == kWidePlus) key(u'+');
+    else if (c == kWideMinus) key(u'-');
     else if (c == u'\r' || c == u'\n') key(13);
     else if (c == u'\b') key(8);
     else key(c.unicode());
@@ -146,8 +146,8 @@ void 二元一次方程器::key(char16_t code) {
   if ((code >= u'0' && code <= u'9') || code == u'.' || code == u'/' || code == u'(' || code == u')' ||
       code == u'[' || code == u']' || code == u'=')
     typed = QChar(code);
-  else if (code == u'+') typed = kPlus;
-  else if (code == u'-') typed = kMinus;
+  else if (code == u'+') typed = kWidePlus;
+  else if (code == u'-') typed = kWideMinus;
   else if (code == u'*') typed = kTimes;
   else if (code == u'\\') typed = kDivide;
   else if (code == u'x' || code == u'X') typed = QStringLiteral("x");

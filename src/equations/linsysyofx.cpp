@@ -91,10 +91,10 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
       if (e.isEmpty()) return reject(Refusal::NotLinear);
       expanded << e;
     }
-    if (e.startsWith(kMinus)) e.prepend(u'0');
+    if (e.startsWith(kWideMinus)) e.prepend(u'0');
     auto [l, r] = splitSides(moveTerms(e, QStringLiteral("y")));
-    if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
-    if (r.startsWith(u'-')) r = u'0' + kMinusS + r.mid(1);
+    if (r.contains(u'y') || l.contains(kv::kDivide + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
+    if (r.startsWith(u'-')) r = u'0' + kv::kWideMinus + r.mid(1);
     // A negative first factor moved across "=" joins its sign: －-3×x/5 is ＋3×x/5.
     r = joinedSigns(r);
     const QString body = u'(' + r + u')';

@@ -12,8 +12,8 @@ QString n(const char* ascii) {
   QString s = QString::fromUtf8(ascii);
   QString out;
   for (const QChar c : s) {
-    if (c == u'+') out += kPlus;
-    else if (c == u'-') out += kMinus;
+    if (c == u'+') out += kWidePlus;
+    else if (c == u'-') out += kWideMinus;
     else if (c == u'*') out += kTimes;
     else if (c == u'\\') out += kDivide;
     else if (c == u'~') out += u'-';  // the sign of a number
@@ -74,7 +74,7 @@ TEST(LinsysEvaluator, ChecksAndQuietFailures) {
   screen.clear();
   EXPECT_EQ(e.quietValue(n("1+2-3\\0")), n("3-3\\0"));
   EXPECT_THROW(e.value(n("1+2-3\\0")), Fault);
-  EXPECT_EQ(e.quietValue(QString(101, u'1') + kPlus + "1"), "");
+  EXPECT_EQ(e.quietValue(QString(101, u'1') + kWidePlus + "1"), "");
   EXPECT_THROW(e.value(n("2x+1")), Fault);
   EXPECT_TRUE(screen.isEmpty());
 }
