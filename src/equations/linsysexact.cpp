@@ -3,6 +3,7 @@
 
 #include "equations/linsysinternal.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kv::eq::ls {
@@ -14,6 +15,8 @@ namespace {
 constexpr qsizetype kLongestReading = kLongestTyped;
 // Products of brackets past this degree are no equation of a system; reading stops there.
 constexpr int kDeepestDegree = 6;
+// An equation of a system that the steps work out in lines the window shows.
+constexpr qsizetype kShortEquation = 30;
 
 int degreeOf(const Bivariate& p) {
   int d = 0;
@@ -105,6 +108,13 @@ public:
   explicit Reader(const QString& s) : s_(s) {}
   Stop stop = Stop::None;
   std::vector<Bivariate> divisors;
+  // Every divisor's factors met, with how often; the largest number typed.
+  Factors met;
+  mpz_class largest = 0;
+  int brackets = 0;
+  // Forms the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x), a
+  // square bracket as a divisor.
+  bool awkward = false;
 
   std::optional<Fraction> side() {
     auto v = sum();
@@ -134,6 +144,8 @@ private:
     return checked(r);
   }
   std::optional<Fraction> mul(const Fraction& a, const Fraction& b) {
+    const auto lettered = [](const Fraction& f) { return degreeOf(f.num) > 0 || !f.den.empty(); };
+    if ((a.num.empty() && lettered(b)) || (b.num.empty() && lettered(a))) awkward = true;
     Fraction r{times(a.num, b.num), a.den};
     for (const auto& [p, n] : b.den) r.den[p] += n;
     return checked(r);
@@ -145,6 +157,7 @@ private:
     if (degreeOf(b.num) > 0) {
       divisors.push_back(b.num);
       r.den[scaledPoly(b.num, 1 / lead)] += 1;
+      met[scaledPoly(b.num, 1 / lead)] += 1;
     }
     return checked(r);
   }
@@ -172,6 +185,7 @@ private:
       if (at(kTimes) || at(kDivide)) {
         const bool divide = s_[pos_++] == kDivide;
         if (!startsAtom()) return fail();
+        if (divide && at(u'[')) awkward = true;
         auto w = atom();
         // a÷bx: a number and the letters after it are one term, the whole divisor.
         while (w && divide && (at(u'x') || at(u'y'))) {
@@ -197,6 +211,7 @@ private:
     if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
+      ++brackets;
       v = sum();
       if (!v) return std::nullopt;
       if (!at(close)) return fail();
@@ -224,7 +239,8 @@ private:
     // A bar after a letter, a bracket or a whole number divides by what follows; a fraction
     // with a second bar is mistyped.
     if (at(u'/')) {
-      if (fraction) return fail();
+      // 1/2/3 is a mistyped fraction; 5/2/(x－6) and 5/2/x divide the fraction.
+      if (fraction && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) return fail();
       ++pos_;
       if (!startsAtom()) return fail();
       // x/1/2 could be x÷(1/2) or x÷1÷2: a pupil is asked to write it plainly.
@@ -247,6 +263,10 @@ private:
       t += s_[pos_++].toLatin1();
     }
     if (digits == 0 || points > 1) return std::nullopt;
+    std::string plain = t;
+    std::erase(plain, '.');
+    std::erase(plain, '-');
+    largest = std::max(largest, mpz_class(plain, 10));
     const auto dot = t.find('.');
     if (dot == std::string::npos) return mpq_class(mpz_class(t, 10));
     std::string whole = t.substr(0, dot) + t.substr(dot + 1);
@@ -309,7 +329,33 @@ ExactEquation readExactEquation(const QString& equation) {
     e.c = -e.c;
   }
   e.reading = R::Linear;
+  // Within 2^31 the products of two numbers of the steps stay within 64 bits.
+  const mpz_class small = mpz_class(1) << 31;
+  auto isSmall = [&](const mpq_class& v) { return abs(v.get_num()) < small && v.get_den() < small; };
+  const bool once = std::ranges::all_of(left.met, [&](const auto& f) {
+    const auto it = right.met.find(f.first);
+    return f.second + (it == right.met.end() ? 0 : it->second) == 1;
+  }) && std::ranges::all_of(right.met, [](const auto& f) { return f.second == 1; });
+  e.stepsApply = once && !left.awkward && !right.awkward && left.largest < small && right.largest < small && isSmall(e.a) && isSmall(e.b) &&
+                 isSmall(e.c) && s.size() <= kLongestExpression;
+  e.plainForm = !letterDivisor && left.brackets + right.brackets <= 1 && s.size() <= kShortEquation;
   return e;
+}
+
+std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem) {
+  using R = ExactEquation::Reading;
+  switch (e.reading) {
+    case R::Linear: return std::nullopt;
+    case R::NotLinear: return Refusal::NotLinear;
+    case R::DivisorZero: return Refusal::DivisorZero;
+    case R::TooLong: return Refusal::TooLong;
+    case R::Unreadable: break;
+  }
+  if (typed.count(u'=') != 1) return ofSystem ? Refusal::NoSystem : Refusal::CheckEquation;
+  const QString form = explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
+  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
+  if (const auto bad = numberFault(form)) return *bad;
+  return Refusal::CheckEquation;
 }
 
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {

@@ -4,6 +4,8 @@
 // cleared of its divisors, and the answer of two such equations, are known before any line is
 // written.  The window decides a system's outcome from this reading; the text working only shows
 // the way there.
+#include "equations/linsysengine.h"
+
 #include <QString>
 #include <gmpxx.h>
 #include <map>
@@ -27,9 +29,27 @@ struct ExactEquation {
   mpq_class a, b, c;
   // Every divisor met; none may be 0 at an answer.
   std::vector<Bivariate> divisors;
+  // The text working's steps go the same way: no divisor written twice (the steps multiply across
+  // each divisor where they meet it, so a common one would enter twice), and every number typed
+  // and collected small enough that the steps' products stay within their 64-bit range.
+  bool stepsApply = false;
+  // A short equation with no letter in a divisor and at most one bracket: the form in which the
+  // steps of a system, y's expression put into the other equation, stay short and go the same way.
+  bool plainForm = false;
 };
+// Whether a system's working is written by the steps, from the two readings.
+inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& second) {
+  return first.stepsApply && second.stepsApply && first.plainForm && second.plainForm;
+}
 
+// The one reading of a typed equation: what it means, whether it is linear, and what stands in
+// the way when it is not taken.
 ExactEquation readExactEquation(const QString& equation);
+// Why a typed equation is not taken as an equation of first degree, in the words the window
+// shows; nothing for a linear one.  A line the reading does not take is named by its first fault:
+// its brackets, a mistyped number, a number past the range, else the form.  `ofSystem`: an
+// equation of a system, where a line with more or less than one "=" forms no system.
+std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem);
 // The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault;
 // `dividesByZero` tells a division by 0 among the faults.
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);

@@ -25,7 +25,7 @@ const Case kCases[] = {
     {"y times y with y", "x+2y*y-y=6\rx+y=6", "x＋2y×y－y=6   此方程不是一元一次方程！"},
     {"y times a bracket with y", "x+y(y+1)=7\rx=5", "x＋y(y＋1)=7   此方程不是一元一次方程！"},
     {"a second equation with y times y", "x+y=3\rx*y-y*y+x=3",
-     "     ∣ x＋y=3\r\n     ∣ x×y－y×y＋x=3\r\nx×y－y×y＋x=3   此方程不是一元一次方程！"},
+     "     ∣ x＋y=3\r\n     ∣ x×y－y×y＋x=3\r\n   此方程不是一元一次方程！"},
     // y cancels in the first equation: x from it, y from the second.
     {"0y", "x+0y=3\rx+y=5", SYSTEM("x＋0y=3", "x＋y=5", "3", "2")},
     {"y on both sides", "3x+y=y+4.7\rx*6-y\\2=8", SYSTEM("3x＋y=y＋4.7", "x×6－y÷2=8", "47/30", "2.8")},
@@ -34,7 +34,7 @@ const Case kCases[] = {
     {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
     {"y cancels, y equal to x", "x+0y=7\ry=x", SYSTEM("x＋0y=7", "y=x", "7", "7")},
     {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
-    {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
+    {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n 此方程不能组成二元一次方程! "},
     // A negative x after a sign in y's line, and a negative term moved into y's expression, join
     // their signs (the working shows no "－-").
     {"a negative x in y's line", "x+y=1\rx-y=-5", SYSTEM("x＋y=1", "x－y=－5", "-2", "3")},
@@ -140,7 +140,7 @@ const Judged kJudged[] = {
     {"x-7\\7y=4\rx-y=1\r", nullptr, nullptr, "x－7÷7y=4   此方程不是一元一次方程！"},
     {"x+6\\2y=3\rx+y=1\r", nullptr, nullptr, "x＋6÷2y=3   此方程不是一元一次方程！"},
     {"x+13\\5y=10\rx-y=9\r", nullptr, nullptr, "x＋13÷5y=10   此方程不是一元一次方程！"},
-    {"x+y=3\rx+2\\2y=3\r", nullptr, nullptr, "x＋2÷2y=3   此方程不是一元一次方程！"},
+    {"x+y=3\rx+2\\2y=3\r", nullptr, nullptr, "∣ x＋2÷2y=3\r\n   此方程不是一元一次方程！"},
     {"6\\x+y=2\rx-y=1\r", nullptr, nullptr, "6÷x＋y=2   此方程不是一元一次方程！"},
     // A letter in a divisor gets one outcome in either equation.
     {"x+y=3\rx/y=2\r", "2", "1", nullptr},
@@ -176,6 +176,25 @@ const Judged kJudged[] = {
     {"x=-x\\[x-1]+[x+1]\r", nullptr, nullptr, "  此方程无解！"},
     {"+-7=x+2\r", nullptr, nullptr, "＋－7=x＋2  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     {"x=3+-7\r", nullptr, nullptr, "x=3＋－7  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // A bracket divided by itself is 1 wherever it is defined: 1=0 has no point, 1=1 none on the
+    // line where its divisor is 0.
+    {"x+y=3\r(x+y-3)\\(x+y-3)=0\r", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1\r", nullptr, nullptr, "  此方程组无解！"},
+    {"(x+y-1)\\(x+y-1)=0\rx+y=1\r", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1g", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=2\r(x-y)\\(x-y)=1\r", nullptr, nullptr, "  此方程组有无数个解！"},
+    // The same divisor on both sides is cleared once.
+    {"x+y=5\ry\\x=2\\x\r", "3", "2", nullptr},
+    {"x+y=5\ry\\x=2\\xg", "3", "2", nullptr},
+    {"(y+9)\\x=4\\x\r4x-4y=4\r", "-4", "-5", nullptr},
+    {"x+y=5\ry\\x=5\\x\r", nullptr, nullptr, "  此方程组无解！"},
+    {"(x+2)\\x=10\\x\r", nullptr, nullptr, "(x＋2)÷x=10÷x\r\nx=8"},
+    {"(x+2)\\x=2\\x\r", nullptr, nullptr, "  此方程无解！"},
+    // Answers past 15 significant digits are written as their fractions.
+    {"9223372036854775807x+y=3037000499\rx-y=1g", "3037000500/9223372036854775808",
+     "-9223372033817775308/9223372036854775808", nullptr},
+    // A refused second equation is printed once.
+    {"x+y=4\rx+2\\2y=3\r", nullptr, nullptr, "     ∣ x＋y=4\r\n     ∣ x＋2÷2y=3\r\n   此方程不是一元一次方程！"},
 };
 
 TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {

@@ -5,6 +5,7 @@
 // the independent oracle reads every printed answer, verdict and working line.  KV_LINSYS_SWEEP
 // sets a larger count for a run by hand.
 #include "linsys_generator.h"
+#include "equations/linsysexact.h"
 #include "equations/linsyswindow.h"
 
 #include <gtest/gtest.h>
@@ -254,8 +255,32 @@ bool fits(const mpq_class& v) {
 
 struct Tally {
   int total = 0, solved = 0, notLinear = 0, none = 0, every = 0, tooLarge = 0, wrong = 0, refusedWrongly = 0,
-      brokenLines = 0;
+      brokenLines = 0, disagreements = 0;
 };
+
+// Whether the printed outcome is the one the window's reading of the two typed lines comes to:
+// the answer, the verdict, or the refusal.  The working is drawn from that reading, so they never
+// differ; nothing at run time compares them.
+bool agreesWithReading(const Eq& e1, const Eq& e2, const QString& view) {
+  using namespace ls;
+  const ExactEquation p = readExactEquation(typed(e1.text)), q = readExactEquation(typed(e2.text));
+  if (const auto why = refusalOf(p, typed(e1.text), true)) return view.endsWith(refusalText(*why));
+  if (const auto why = refusalOf(q, typed(e2.text), true)) return view.endsWith(refusalText(*why));
+  const ExactSystem s = solveExact(p, q);
+  switch (s.outcome) {
+    case ExactSystem::Outcome::None: return view.endsWith(kSystemNoSolution);
+    case ExactSystem::Outcome::Every: return view.endsWith(kSystemEverySolution);
+    case ExactSystem::Outcome::NoY: return view.endsWith(kNoSystem);
+    case ExactSystem::Outcome::One: break;
+  }
+  if (!fitsWorking(s.x) || !fitsWorking(s.y)) return view.endsWith(kTooLarge);
+  std::optional<mpq_class> x, y;
+  for (const QString& l : view.split("\r\n")) {
+    if (l.startsWith("     ∣ x=")) x = exact(l.mid(9).trimmed());
+    if (l.startsWith("     ∣ y=")) y = exact(l.mid(9).trimmed());
+  }
+  return x && y && *x == s.x && *y == s.y;
+}
 
 const char* kRefusals[] = {"此方程不是一元一次方程！", "此方程组无解！", "此方程组有无数个解！", "数值太大，无法计算！"};
 
@@ -275,17 +300,26 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
   }
   if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
     ++t.brokenLines;
+  if (!agreesWithReading(e1, e2, view)) {
+    ++t.disagreements;
+    ADD_FAILURE() << "the printed outcome is not the reading's: " << trace.toStdString() << "\n" << wide.toStdString();
+  }
   auto fail = [&](const char* what) {
     ++t.wrong;
     ADD_FAILURE() << what << ": " << trace.toStdString() << "\n" << wide.toStdString();
   };
   if (!e1.linear || !e2.linear) {
     ++t.notLinear;
-    // Refused as not linear, before any working: the last line is a typed equation and the words.
+    // Refused as not linear, before any working: a refused first equation and the words on one
+    // line, a refused second one on its own line under the brace and the words under it.
     if (!view.endsWith(kRefusals[0])) return fail("a system that is not linear, not refused as such");
-    const QString last = view.split("\r\n").last().trimmed();
-    const QString refusedOne = typed(e1.linear ? e2.text : e1.text);
-    if (!last.startsWith(refusedOne)) fail("refused after some working");
+    const QStringList lines = view.split("\r\n");
+    const QString last = lines.last().trimmed();
+    if (!e1.linear) {
+      if (!last.startsWith(typed(e1.text))) fail("refused after some working");
+    } else if (lines.size() != 3 || !lines[1].endsWith("∣ " + typed(e2.text)) || last != kRefusals[0]) {
+      fail("refused after some working");
+    }
     return;
   }
   const mpq_class det = e1.a * e2.b - e2.a * e1.b;
@@ -365,13 +399,15 @@ TEST(LinsysSweep, EveryPrintedAnswerVerdictAndLineIsSound) {
   }
   for (const auto& [family, f] : byFamily) {
     std::printf("family %d: %d systems, %d solved, %d not linear refused, %d none, %d every, %d too large, %d wrong, "
-                "%d refused with one answer, %d with a broken line\n",
+                "%d refused with one answer, %d with a broken line, %d printed outcomes not the reading's\n",
                 family, f.total, f.solved, f.notLinear, f.none, f.every, f.tooLarge, f.wrong, f.refusedWrongly,
-                f.brokenLines);
+                f.brokenLines, f.disagreements);
     t.total += f.total, t.solved += f.solved, t.wrong += f.wrong, t.refusedWrongly += f.refusedWrongly;
+    t.disagreements += f.disagreements;
   }
-  std::printf("sweep: %d systems, %d solved, %d wrong, %d refused with one answer\n", t.total, t.solved, t.wrong,
-              t.refusedWrongly);
+  std::printf("sweep: %d systems, %d solved, %d wrong, %d refused with one answer, %d printed outcomes not the "
+              "reading's\n",
+              t.total, t.solved, t.wrong, t.refusedWrongly, t.disagreements);
   EXPECT_GT(t.solved, t.total / 3);
 }
 
