@@ -99,9 +99,6 @@ QString redundantBracketsRemoved(QString s);
 // another square bracket.
 bool bracketsWellFormed(const QString& s);
 
-// Whether an equation as typed holds at x and y, given as the engine writes values.
-enum class Check { Holds, Fails, DividesByZero };
-Check checkSolution(const QString& equation, const QString& x, const QString& y);
 
 struct Isolation;
 
@@ -146,12 +143,6 @@ public:
   // between them; `anyOrder` drops that form rule, for the second equation of a system whose first
   // gave x alone (y＝2, 2y＋x＝7).
   QString yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder = false);
-  // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
-  // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
-  std::optional<Refusal> degreeRefusal(const QString& equation);
-  // A first equation in which y cancels and x stays of first degree (x＋0y=3, 3x＋y=y＋4.7): it
-  // gives x, and y comes from the other equation.
-  bool withoutY(const QString& equation);
 
   // Pieces, public for the tests.
   void printStep(const QString& line, int column);

@@ -342,6 +342,13 @@ ExactEquation readExactEquation(const QString& equation) {
   return e;
 }
 
+bool oneStepsApply(const ExactEquation& e) {
+  if (!e.stepsApply) return false;
+  if (e.a == 0) return true;
+  const mpq_class x = e.c / e.a;
+  return std::ranges::none_of(e.divisors, [&](const Bivariate& d) { return valueAt(d, x, 0) == 0; });
+}
+
 std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem) {
   using R = ExactEquation::Reading;
   switch (e.reading) {

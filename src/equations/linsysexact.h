@@ -37,6 +37,9 @@ struct ExactEquation {
   // steps of a system, y's expression put into the other equation, stay short and go the same way.
   bool plainForm = false;
 };
+// Whether one equation in x is worked out by the steps: they do not look for a root at which a
+// divisor is 0, so such an equation is written from its values.
+bool oneStepsApply(const ExactEquation& e);
 // Whether a system's working is written by the steps, from the two readings.
 inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& second) {
   return first.stepsApply && second.stepsApply && first.plainForm && second.plainForm;

@@ -52,11 +52,6 @@ QStringList cutAt(const QString& s, const char16_t* at);
 // Terms cut before every sign: the first without a sign, the others beginning with theirs.
 QStringList termsBeforeSigns(const QString& s);
 
-// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after a letter
-// (x3) and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
-// bracket.
-bool unclearForm(const QString& e);
-
 // The two sides of an equation: the text before the first "=" and the text up to the next one.
 // A text without "=" is no equation.
 struct Sides {
@@ -64,16 +59,7 @@ struct Sides {
 };
 Sides splitSides(const QString& equation);
 
-// The degree rule of the one-variable solver (see linsysdegree.cpp).
-enum class Degree { First, Higher, Unreadable, ZeroDivisor };
-Degree degreeInX(const QString& equation);
-// The degree of an equation in x and y in one of them (-1 when it holds neither); `judgement`
-// says Higher from degree 2, or why the equation cannot be read.  Overflow is raised.
-int degreeIn(const QString& equation, QChar unknown, Degree& judgement);
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
-// Both sides of an equation worked out exactly at the given x and y: true when they agree.  A
-// divisor that becomes 0 raises DivideByZero, a text the rule cannot read Invalid.
-bool sidesAgree(const QString& equation, const Rational& x, const Rational& y = Rational(0));
 
 }  // namespace kv::eq::ls

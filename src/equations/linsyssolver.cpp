@@ -5,14 +5,6 @@
 
 namespace kv::eq::ls {
 
-bool unclearForm(const QString& e) {
-  for (qsizetype i = 1; i < e.size(); ++i) {
-    if ((e[i - 1] == u'x' || e[i - 1] == u'y') && (isDigit(e[i]) || e[i] == u'.')) return true;
-    if (isOperator(e[i - 1]) && isSign(e[i])) return true;
-  }
-  return false;
-}
-
 namespace {
 
 Refusal refusalOf(const Fault& f, bool ofSystem) {
@@ -85,28 +77,14 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
     return false;
   }
   // One "=" and an x: anything else is no equation in x (x=3=4 is two).
-  if (e.count(u'=') != 1 || !e.contains(u'x') || unclearForm(e)) {
+  if (e.count(u'=') != 1 || !e.contains(u'x')) {
     refuse(Refusal::CheckEquation);
     return false;
   }
+  // Whether it is linear, and whether its root makes a divisor 0, the window's reading has said
+  // before the steps run.
   try {
-    switch (degreeInX(e)) {
-      case Degree::Higher: refuseWith(e, Refusal::NotLinear); return false;
-      case Degree::Unreadable: refuse(Refusal::CheckEquation); return false;
-      case Degree::ZeroDivisor: refuse(Refusal::DivisorZero); return false;
-      case Degree::First: break;
-    }
-    const Rational x = solveSteps(e);
-    // The answer must make both sides of the equation as typed agree; multiplying by a divisor
-    // that holds x can bring in a root at which that divisor is 0.
-    bool agree = false;
-    try {
-      agree = sidesAgree(e, x);
-    } catch (const Fault& f) {
-      if (f.kind != Fault::DivideByZero) throw;
-      throw Fault{Fault::Cancelled, false};
-    }
-    if (!agree) throw Fault{Fault::Invalid};
+    solveSteps(e);
   } catch (const Fault& f) {
     refuse(refusalOf(f, ofSystem));
     return false;

@@ -232,12 +232,12 @@ void 二元一次方程器::oneEquation(bool working) {
     return;
   }
   bool solved = false;
-  if (read.stepsApply) {
+  if (oneStepsApply(read)) {
     solved = engine.solve(workEquation);
     eqPos = engine.eqPos;
   } else {
-    // Past what the steps take (a divisor written twice, numbers near the range, a long line):
-    // the working from the values, collected term by term.
+    // Past what the steps take (a divisor written twice, a root at which a divisor is 0, numbers
+    // near the range, a long line): the working from the values, collected term by term.
     const ExactWorking w = exactOneWorking(read, trimmedLeft(workEquation));
     screenText = w.solverText;
     solved = w.solved;

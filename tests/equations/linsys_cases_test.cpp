@@ -234,11 +234,11 @@ TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
 
 // The engine reports a refusal as a value; the words are only what the transcript shows.
 TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
-  QString screen = "x÷0=3";
+  QString screen = "x×(1＋2=3";
   ls::Engine engine(screen);
-  EXPECT_FALSE(engine.solve("x÷0=3"));
-  EXPECT_EQ(engine.refusal(), ls::Refusal::DivisorZero);
-  EXPECT_EQ(screen, "x÷0=3" + ls::refusalText(ls::Refusal::DivisorZero));
+  EXPECT_FALSE(engine.solve("x×(1＋2=3"));
+  EXPECT_EQ(engine.refusal(), ls::Refusal::BracketsIncomplete);
+  EXPECT_EQ(screen, "x×(1＋2=3" + ls::refusalText(ls::Refusal::BracketsIncomplete));
   screen.clear();
   EXPECT_TRUE(engine.solve("2x＋3=7"));
   EXPECT_FALSE(engine.refusal().has_value());
