@@ -186,13 +186,7 @@ private:
         const bool divide = s_[pos_++] == kDivide;
         if (!startsAtom()) return fail();
         if (divide && at(u'[')) awkward = true;
-        auto w = atom();
-        // a÷bx: a number and the letters after it are one term, the whole divisor.
-        while (w && divide && (at(u'x') || at(u'y'))) {
-          const auto letter = atom();
-          if (!letter) return std::nullopt;
-          w = mul(*w, *letter);
-        }
+        const auto w = atom();
         if (!w) return std::nullopt;
         v = divide ? div(*v, *w) : mul(*v, *w);
       } else if (startsAtom()) {
@@ -293,6 +287,9 @@ ExactEquation readExactEquation(const QString& equation) {
     e.reading = R::TooLong;
     return e;
   }
+  // a÷bx: a number and the letter after it are one term, the whole divisor (a÷b÷x), as the steps
+  // read it too.
+  s = divisorLetters(s);
   const auto sides = s.split(u'=');
   if (sides.size() != 2) return e;
   Reader left(sides[0]), right(sides[1]);
