@@ -248,6 +248,43 @@ Eq parallelTo(const Eq& e, std::mt19937& rng) {
           k * e.b, c, {}};
 }
 
+// The same divisor on both sides, (L)÷D=(R)÷D or y÷x=2÷x: cleared once, L = R with D ≠ 0.
+Eq commonDivisor(std::mt19937& rng) {
+  Part d = letterTerm(rng, pick(rng, 0, 1) ? 'x' : 'y');
+  if (pick(rng, 0, 2)) {
+    Part in = inner(rng);
+    while (in.v.a == 0 && in.v.b == 0) in = inner(rng);
+    d = {"(" + in.text + ")", in.v};
+  }
+  const Part l = pick(rng, 0, 1) ? inner(rng) : simpleTerm(rng), r = pick(rng, 0, 1) ? inner(rng) : constTerm(rng);
+  auto over = [&](const Part& p) {
+    return (p.text.size() > 2 && !p.text.startsWith(u'(') ? "(" + p.text + ")" : p.text) + "\\" + d.text;
+  };
+  Eq e;
+  e.text = over(l) + "=" + over(r);
+  const Lin diff = plus(l.v, r.v, -1);
+  e.a = diff.a, e.b = diff.b, e.c = -diff.c;
+  e.divisors.push_back({d.v.a, d.v.b, d.v.c});
+  return e;
+}
+
+// A bracket over itself, (P)÷(P)=k: P = kP with P ≠ 0, beside the line P = 0 or another.
+std::pair<Eq, Eq> selfDivided(std::mt19937& rng) {
+  Part p = inner(rng);
+  while (p.v.a == 0 || p.v.b == 0) p = inner(rng);
+  const int k = pick(rng, 0, 2);
+  Eq e2;
+  e2.text = "(" + p.text + ")\\(" + p.text + ")=" + QString::number(k);
+  e2.a = (1 - k) * p.v.a, e2.b = (1 - k) * p.v.b, e2.c = -(1 - k) * p.v.c;
+  e2.divisors.push_back({p.v.a, p.v.b, p.v.c});
+  Eq e1;
+  if (pick(rng, 0, 3)) e1 = {p.text + "=0", true, p.v.a, p.v.b, -p.v.c, {}};
+  else e1 = longEquation(rng, 2, 4, simpleTerm);
+  // 1=1 first says nothing of x or y: the window asks for another first equation.
+  if (k != 1 && pick(rng, 0, 1)) return {e2, e1};
+  return {e1, e2};
+}
+
 bool fits(const mpq_class& v) {
   const mpz_class top("9223372036854775807");
   return abs(v.get_num()) <= top && v.get_den() <= top;
@@ -333,6 +370,13 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
         if (d[0] * x + d[1] * y + d[2] == 0) answer.reset();
   } else {
     every = e1.a * e2.c - e2.a * e1.c == 0 && e1.b * e2.c - e2.b * e1.c == 0;
+    // Every point of the line, unless a divisor is 0 all along it: a divisor d·(x, y, 1) is 0
+    // along a·x + b·y = c when it is a multiple of a·x + b·y − c.
+    const Eq& line = e1.a != 0 || e1.b != 0 ? e1 : e2;
+    for (const Eq* e : {&e1, &e2})
+      for (const auto& d : e->divisors)
+        if (d[0] * line.b == d[1] * line.a && d[0] * -line.c == d[2] * line.a && d[1] * -line.c == d[2] * line.b)
+          every = false;
   }
   if (!answer) {
     if (e1.b == 0 && e2.b == 0) return;  // no y in either: said of the equations
@@ -376,6 +420,9 @@ std::pair<Eq, Eq> randomSystem(std::mt19937& rng, int family) {
     case 3: return {longEquation(rng, 2, 4, simpleTerm), divisorLetterEquation(rng)};
     case 4: return largeSystem(rng);
     case 5: return {longEquation(rng, 3, 6), longEquation(rng, 2, 5)};
+    case 7: return pick(rng, 0, 1) ? std::pair{longEquation(rng, 2, 4, simpleTerm), commonDivisor(rng)}
+                                   : std::pair{commonDivisor(rng), longEquation(rng, 2, 4, simpleTerm)};
+    case 8: return selfDivided(rng);
     default: {
       Eq e1 = longEquation(rng, 2, 4, simpleTerm);
       return {e1, parallelTo(e1, rng)};
@@ -385,12 +432,12 @@ std::pair<Eq, Eq> randomSystem(std::mt19937& rng, int family) {
 
 TEST(LinsysSweep, EveryPrintedAnswerVerdictAndLineIsSound) {
   const char* env = std::getenv("KV_LINSYS_SWEEP");
-  const int rounds = env ? std::atoi(env) : 1400;
+  const int rounds = env ? std::atoi(env) : 1800;
   std::mt19937 rng(240613);
   Tally t;
   std::map<int, Tally> byFamily;
   for (int round = 0; round < rounds; ++round) {
-    const int family = round % 7;
+    const int family = round % 9;
     auto [e1, e2] = randomSystem(rng, family);
     // Only systems the window takes as systems: x and y both typed.
     if (!e1.text.contains(u'x') || !e1.text.contains(u'y')) continue;
