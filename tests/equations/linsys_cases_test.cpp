@@ -248,3 +248,97 @@ TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
 
 }  // namespace
 }  // namespace kv::eq
+
+namespace kv::eq {
+namespace {
+
+// x=2 written out to exactly n characters: x, as many ＋y－y as fit, =2, and zeros to the length.
+QString xIsTwoOfLength(int n) {
+  QString s = "x";
+  while (s.size() + 4 <= n - 2) s += "+y-y";
+  s += "=2";
+  static const char* const pads[] = {"", "", "+0", "+00"};
+  if (s.size() + 1 == n) s.replace("=2", "=02");
+  else s += pads[n - s.size()];
+  return s;
+}
+
+// Columns on the screen: each of ＋ － × ÷ takes two.
+int columnOf(const QString& line, qsizetype index) {
+  int c = 0;
+  for (qsizetype i = 0; i < index; ++i) c += QStringLiteral("＋－×÷").contains(line[i]) ? 2 : 1;
+  return c;
+}
+
+struct Length {
+  int n;
+  bool read;  // read and solved, else refused by its length
+};
+class LinsysLongLines : public ::testing::TestWithParam<Length> {};
+
+TEST_P(LinsysLongLines, ReadExactlyOrRefusedByTheirLengthBeforeAnyWorking) {
+  const auto [n, read] = GetParam();
+  const QString second = xIsTwoOfLength(n);
+  ASSERT_EQ(second.size(), n);
+  for (const char* key : {"\r", "g"}) {
+    二元一次方程器 w;
+    w.type("cx+y=3\r" + second + key);
+    if (read) {
+      EXPECT_TRUE(w.solvedText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！")) << w.screenText.toStdString();
+      for (const QString& line : w.solvedTextWide.split("\r\n")) {
+        if (!line.contains(u'∣')) {
+          EXPECT_LE(line.trimmed().size(), 100);
+        }
+      }
+    } else {
+      const QStringList lines = w.screenText.split("\r\n");
+      ASSERT_EQ(lines.size(), 3) << w.screenText.toStdString();
+      EXPECT_EQ(lines[2], "  此方程太长，请化简后重新输入！");
+    }
+  }
+  // The same line as a first equation, and as one equation in x.
+  二元一次方程器 f;
+  f.type("c" + QString(second).replace("=2", "+0x=2") + "\r");
+  二元一次方程器 one;
+  one.type("c" + QString(second).replace(u'y', u'x') + "\r");
+  if (read) {
+    EXPECT_TRUE(one.screenText.endsWith("\r\nx=2")) << one.screenText.toStdString();
+  } else {
+    // The line itself and the words, nothing between.
+    for (const 二元一次方程器* refused : {&f, &one}) {
+      EXPECT_TRUE(refused->screenText.endsWith("  此方程太长，请化简后重新输入！")) << refused->screenText.toStdString();
+      EXPECT_FALSE(refused->screenText.contains("\r\n") || refused->screenText.contains(u'∣'));
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Lengths, LinsysLongLines,
+                         ::testing::Values(Length{399, true}, Length{400, true}, Length{401, false},
+                                           Length{1000, false}),
+                         [](const auto& info) { return "n" + std::to_string(info.param.n); });
+
+TEST(LinsysWorkingFromValues, AnswersFitTheWindowAndStepsAlignOnTheScreen) {
+  // x = 3037000500/2^63: 61 decimals, written as its fraction.
+  二元一次方程器 big;
+  big.type("9223372036854775807x+y=3037000499\rx-y=1\r");
+  ASSERT_TRUE(big.solvedText.endsWith("是方程组的解！")) << big.screenText.toStdString();
+  for (const QString& line : big.solvedText.split("\r\n")) EXPECT_LE(line.size(), 60) << line.toStdString();
+  // A system worked out from its values: every step's "=" in one screen column, and a term with a
+  // letter opens with "－", never with the ASCII sign of a number.
+  二元一次方程器 w;
+  w.type("x+0.9y+10=6y-7(y+3)\r13+5y=8y+0.5y-0.7yg");
+  const QStringList lines = w.solvedTextWide.split("\r\n");
+  QList<int> columns;
+  // The steps stand between the second equation's line and y's line.
+  const qsizetype from = lines.lastIndexOf(lines.filter(QStringLiteral("∣")).last()) + 1;
+  for (const QString& line : lines.mid(from)) {
+    if (line.startsWith("y=")) break;
+    columns << columnOf(line, line.indexOf(u'='));
+    const QString t = line.trimmed();
+    EXPECT_FALSE(t.startsWith(u'-') && (t.contains(u'x') || t.contains(u'y'))) << t.toStdString();
+  }
+  ASSERT_GE(columns.size(), 3) << w.solvedTextWide.toStdString();
+  EXPECT_EQ(columns.count(columns.first()), columns.size()) << w.solvedTextWide.toStdString();
+}
+
+}  // namespace
+}  // namespace kv::eq
