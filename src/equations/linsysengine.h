@@ -149,6 +149,9 @@ public:
   QString moveTerms(const QString& equation, const QString& t);
   QString isolate(QString equation, const QString& t);
   QString expand(QString s);
+  // The same where a caller outside the engine multiplies out: empty where the bracket's numbers
+  // cannot be worked out, so that no fault leaves the engine.
+  QString multipliedOut(const QString& s);
   // The equation with a divisor that holds x multiplied across ("…=0"), or as it was when there
   // is none; nothing when the divisor is in a shape the working cannot clear.
   std::optional<QString> clearDivisors(QString s);

@@ -65,6 +65,14 @@ QString Engine::numericGroupsWorkedOut(const QString& s, const char16_t* kept) {
   return out.isEmpty() ? s : out;
 }
 
+QString Engine::multipliedOut(const QString& s) {
+  try {
+    return expand(s);
+  } catch (const Fault&) {
+    return {};
+  }
+}
+
 QString Engine::expand(QString s) {
   // Numeric groups first: a parenthesis without a letter becomes its value.
   s = numericGroupsWorkedOut(s, u"()[]xy");

@@ -79,13 +79,8 @@ QString withYExpression(QString equation, const QString& yText) {
     else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
   }
   if (yInParenthesis) {
-    QString scratch, expanded;
-    // A bracket whose numbers cannot be worked out leaves the equation to the solver's checks.
-    try {
-      expanded = Engine(scratch).expand(explicitEquationProducts(equation));
-    } catch (const Fault&) {
-      expanded.clear();
-    }
+    QString scratch;
+    const QString expanded = Engine(scratch).multipliedOut(explicitEquationProducts(equation));
     // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
     // y's expression inside a square bracket instead, where the solver works it out itself.
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
@@ -317,7 +312,9 @@ std::optional<二元一次方程器::Substitution> 二元一次方程器::substi
   run.xValue = afterLast(run.transcript, u'=');
   const QString yExpr = yAtX(yText, run.xValue);
   run.transcript += kCrLf + QStringLiteral("y=") + yExpr;
-  if (engine.numericLine(yExpr) != Engine::LineOutcome::Done) return run;
+  const Engine::LineOutcome outcome = engine.numericLine(yExpr);
+  if (outcome == Engine::LineOutcome::DivideByZero) run.transcript += refusalText(Refusal::DivisorZero);
+  if (outcome != Engine::LineOutcome::Done) return run;
   // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
   run.yValue = afterLast(run.transcript, u'=').trimmed();
   run.transcript += kCrLf;
