@@ -210,7 +210,7 @@ QString explicitEquationProducts(const QString& s) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
     // A "＋" that opens a side or a bracket only says the term is positive; before another sign
-    // it stays, and the two signs in a row are refused as they are in the middle of a side.
+    // it stays: the window's reading refuses two signs in a row there as in the middle of a side.
     const bool signNext = i + 1 < s.size() && isOperator(s[i + 1]);
     if (c == kWidePlus && !signNext && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
     const bool prevValue = isDigit(prev) || prev == u'.' || prev == u')' || prev == u']' || prev == u'x' ||
@@ -218,14 +218,15 @@ QString explicitEquationProducts(const QString& s) {
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
     else if ((prev == u')' || prev == u']') && (isDigit(c) || c == u'.' || c == u'x' || c == u'y')) out += kTimes;
     else if ((c == u'x' || c == u'y') && isDigit(prev)) {
-      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x, and after "÷" the
-      // two divide together: 4÷2/3x is 4÷2/3÷x.
+      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x; after "÷" the two
+      // are one divisor, by the rule of divisorLetters: 4÷2/3x is 4÷2/3÷x.
       qsizetype j = out.size() - 1;
       while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
       if (j >= 0 && out[j] == u'/') {
         qsizetype k = j - 1;
         while (k >= 0 && (isDigit(out[k]) || out[k] == u'.')) --k;
-        out += k >= 0 && out[k] == kDivide ? kDivide : kTimes;
+        const QString term = out.mid(std::max<qsizetype>(k, 0)) + c;
+        out += divisorLetters(term) != term ? kDivide : kTimes;
       }
     }
     // A bar next to a letter or a bracket cannot be the bar of a written fraction: it divides.
