@@ -266,10 +266,9 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
     QString scratch;
     yExpression = Engine(scratch).yInTermsOfX(workEquation, expanded, true);
   }
-  if (yExpression.isEmpty()) {
-    yExpression = yExpressionOf(first);
-    expanded.clear();
-  }
+  if (yExpression.isEmpty()) yExpression = yExpressionOf(first);
+  // Multiplied-out forms are shown where they fit a line of the working.
+  if (!std::ranges::all_of(expanded, [](const QString& l) { return l.size() <= kLongestLine; })) expanded.clear();
   // Multiplied-out forms stand under the first equation, so that the text after the last blank
   // is still the second equation alone.
   for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
