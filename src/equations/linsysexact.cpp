@@ -346,6 +346,12 @@ bool oneStepsApply(const ExactEquation& e) {
   return std::ranges::none_of(e.divisors, [&](const Bivariate& d) { return valueAt(d, x, 0) == 0; });
 }
 
+std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typed) {
+  if (const auto why = refusalOf(e, typed, true)) return why;
+  if (e.a == 0 && e.b == 0) return Refusal::NoSystem;
+  return std::nullopt;
+}
+
 std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem) {
   using R = ExactEquation::Reading;
   switch (e.reading) {

@@ -53,6 +53,9 @@ ExactEquation readExactEquation(const QString& equation);
 // its brackets, a mistyped number, a number past the range, else the form.  `ofSystem`: an
 // equation of a system, where a line with more or less than one "=" forms no system.
 std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem);
+// The same for the first equation of a system, which must keep x or y: one with neither says
+// nothing of the unknowns and forms no system.
+std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typed);
 // The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault;
 // `dividesByZero` tells a division by 0 among the faults.
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);

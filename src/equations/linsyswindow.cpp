@@ -18,6 +18,9 @@ const QString kWideMargin = QStringLiteral("            ∣");
 const QString kErrorTitle = QStringLiteral("错误");
 const QString kSolved = QStringLiteral("是方程组的解！");
 constexpr QChar kBrace = QChar(0x2223);
+// The equation in x that y's expression makes, as long as the steps take it: multiplied out, each
+// of its terms takes the coefficient before it, and the line stays within the working's width.
+constexpr qsizetype kLongestSubstitution = 40;
 
 QString afterLast(const QString& s, QChar c) { return s.mid(s.lastIndexOf(c) + 1); }
 
@@ -248,11 +251,10 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   screenText = margin + u' ' + screenText;
   Engine engine(screenText);
   first = readExactEquation(workEquation);
-  if (const auto why = refusalOf(first, workEquation, true)) return engine.refuseWith(workEquation, *why);
-  // Neither x nor y stays: the equation says nothing of either unknown.
-  if (first.a == 0 && first.b == 0) {
+  if (const auto why = firstRefusalOf(first, workEquation)) {
+    // Refused: the next key reads a first equation again.
     first = {};
-    return engine.refuseWith(workEquation, Refusal::NoSystem);
+    return engine.refuseWith(workEquation, *why);
   }
   if (first.b == 0) {
     // y cancels in it: it gives x, and y is written in terms of x from the second equation.
@@ -287,8 +289,9 @@ std::optional<二元一次方程器::Substitution> 二元一次方程器::substi
   if (s.yText.isEmpty()) return std::nullopt;
   // The equation y's expression goes into: the second, or the first when y cancels in it.
   s.into = withYExpression(firstWithoutY ? typedFirst.trimmed() : typedSecond, s.yText);
-  // Its working grows with it: past half a line it is written from the values.
-  if (s.into.size() > kLongestLine / 2) return std::nullopt;
+  // Its working grows with it: past kLongestSubstitution it is written from the values; without x (a
+  // second equation of numbers alone) there is no equation in x to work out.
+  if (s.into.size() > kLongestSubstitution || !s.into.contains(u'x')) return std::nullopt;
   return s;
 }
 

@@ -301,7 +301,7 @@ struct Tally {
 bool agreesWithReading(const Eq& e1, const Eq& e2, const QString& view) {
   using namespace ls;
   const ExactEquation p = readExactEquation(typed(e1.text)), q = readExactEquation(typed(e2.text));
-  if (const auto why = refusalOf(p, typed(e1.text), true)) return view.endsWith(refusalText(*why));
+  if (const auto why = firstRefusalOf(p, typed(e1.text))) return view.endsWith(refusalText(*why));
   if (const auto why = refusalOf(q, typed(e2.text), true)) return view.endsWith(refusalText(*why));
   const ExactSystem s = solveExact(p, q);
   switch (s.outcome) {
@@ -357,6 +357,11 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
     } else if (lines.size() != 3 || !lines[1].endsWith("∣ " + typed(e2.text)) || last != kRefusals[0]) {
       fail("refused after some working");
     }
+    return;
+  }
+  if (e1.a == 0 && e1.b == 0) {
+    // Cleared, the first equation holds neither x nor y (5÷(x＋y)=4÷(x＋y)): no system is formed.
+    if (!view.endsWith(" 此方程不能组成二元一次方程! ")) fail("a first equation without x or y");
     return;
   }
   const mpq_class det = e1.a * e2.b - e2.a * e1.b;
