@@ -22,6 +22,7 @@ QString refusalText(Refusal r) {
     case Refusal::SystemEverySolution: return kSystemEverySolution;
     case Refusal::TooLarge: return kTooLarge;
     case Refusal::NoSystem: return kNoSystem;
+    case Refusal::TooLong: return kTooLong;
   }
   return kCheckEquation;
 }
@@ -63,14 +64,23 @@ std::optional<Refusal> numberFault(const QString& text) {
   return std::nullopt;
 }
 
-bool isOperator(QChar c) { return c == kPlus || c == kMinus || c == kTimes || c == kDivide; }
-bool isSign(QChar c) { return c == kPlus || c == kMinus; }
+bool isOperator(QChar c) { return c == kWidePlus || c == kWideMinus || c == kTimes || c == kDivide; }
+bool isSign(QChar c) { return c == kWidePlus || c == kWideMinus; }
 bool hasOperator(const QString& s) { return std::any_of(s.begin(), s.end(), isOperator); }
 
 bool hasAny(const QString& s, const char16_t* chars) {
   for (const char16_t* p = chars; *p; ++p)
     if (s.contains(QChar(*p))) return true;
   return false;
+}
+
+int equalsColumn(const QString& line) {
+  const qsizetype e = line.indexOf(u'=');
+  if (e < 0) return -1;
+  int column = static_cast<int>(e);
+  for (qsizetype i = 0; i < e; ++i)
+    if (isOperator(line[i])) ++column;
+  return column;
 }
 
 QString trimmedLeft(QString s) {
@@ -120,7 +130,18 @@ QString numberText(const Rational& r) {
   QString t = r.plainText();
   if (t.startsWith(u'.')) t.prepend(u'0');
   else if (t.startsWith(QStringLiteral("-."))) t.insert(1, u'0');
-  return t;
+  return decimalShown(t) ? t : fractionText(r);
+}
+bool decimalShown(const QString& decimal) {
+  if (!decimal.contains(u'.')) return true;
+  int significant = 0;
+  bool leading = true;
+  for (const QChar c : decimal) {
+    if (!isDigit(c) || (leading && c == u'0')) continue;
+    leading = false;
+    ++significant;
+  }
+  return significant <= 15;
 }
 QString fractionText(const Rational& r) {
   if (r.den() == 1) return QString::number(r.num());
@@ -129,8 +150,8 @@ QString fractionText(const Rational& r) {
 
 QString exchangeSigns(QString s) {
   for (QChar& c : s) {
-    if (c == kPlus) c = kMinus;
-    else if (c == kMinus) c = kPlus;
+    if (c == kWidePlus) c = kWideMinus;
+    else if (c == kWideMinus) c = kWidePlus;
   }
   return s;
 }
@@ -189,22 +210,23 @@ QString explicitEquationProducts(const QString& s) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
     // A "＋" that opens a side or a bracket only says the term is positive; before another sign
-    // it stays, and the two signs in a row are refused as they are in the middle of a side.
+    // it stays: the window's reading refuses two signs in a row there as in the middle of a side.
     const bool signNext = i + 1 < s.size() && isOperator(s[i + 1]);
-    if (c == kPlus && !signNext && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
+    if (c == kWidePlus && !signNext && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
     const bool prevValue = isDigit(prev) || prev == u'.' || prev == u')' || prev == u']' || prev == u'x' ||
                            prev == u'y';
     if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
     else if ((prev == u')' || prev == u']') && (isDigit(c) || c == u'.' || c == u'x' || c == u'y')) out += kTimes;
     else if ((c == u'x' || c == u'y') && isDigit(prev)) {
-      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x, and after "÷" the
-      // two divide together: 4÷2/3x is 4÷2/3÷x.
+      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x; after "÷" the two
+      // are one divisor, by the rule of divisorLetters: 4÷2/3x is 4÷2/3÷x.
       qsizetype j = out.size() - 1;
       while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
       if (j >= 0 && out[j] == u'/') {
         qsizetype k = j - 1;
         while (k >= 0 && (isDigit(out[k]) || out[k] == u'.')) --k;
-        out += k >= 0 && out[k] == kDivide ? kDivide : kTimes;
+        const QString term = out.mid(std::max<qsizetype>(k, 0)) + c;
+        out += divisorLetters(term) != term ? kDivide : kTimes;
       }
     }
     // A bar next to a letter or a bracket cannot be the bar of a written fraction: it divides.
@@ -214,7 +236,7 @@ QString explicitEquationProducts(const QString& s) {
       continue;
     }
     out += c;
-    if ((c == u'(' || c == u'[') && i + 1 < s.size() && s[i + 1] == kMinus) out += u'0';
+    if ((c == u'(' || c == u'[') && i + 1 < s.size() && s[i + 1] == kWideMinus) out += u'0';
   }
   return out;
 }
@@ -224,7 +246,7 @@ QString explicitLineProducts(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
-    if (c == kPlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
+    if (c == kWidePlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
     if ((c == u'(' || c == u'[') && !prev.isNull() && !isOperator(prev) && prev != u'[' && prev != u'(' &&
         prev != u' ')
       out += kTimes;
@@ -295,8 +317,8 @@ QString redundantBracketsRemoved(QString s) {
 }
 
 QString joinedSigns(QString s) {
-  s.replace(kMinusS + u'-', kPlusS);
-  s.replace(kPlusS + u'-', kMinusS);
+  s.replace(kv::kWideMinus + u'-', kv::kWidePlus);
+  s.replace(kv::kWidePlus + u'-', kv::kWideMinus);
   return s;
 }
 

@@ -14,10 +14,12 @@
 
 namespace kv::eq::ls {
 
-inline constexpr QChar kPlus = QChar(0xFF0B);
-inline constexpr QChar kMinus = QChar(0xFF0D);
+// The signs as characters, under the names core/signs.h gives them; the same signs as texts are
+// written kv::kWidePlus, kv::kWideMinus, kv::kTimes and kv::kDivide.
+using signchar::kWidePlus;
+using signchar::kWideMinus;
 using signchar::kTimes;
-inline constexpr QChar kDivide = QChar(0x00F7);
+using signchar::kDivide;
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 inline const QString kBracketsIncomplete = QStringLiteral(" 括号不完整！");
@@ -33,6 +35,9 @@ inline const QString kEverySolution = QStringLiteral("  此方程有无数个解
 inline const QString kSystemNoSolution = QStringLiteral("  此方程组无解！");
 inline const QString kSystemEverySolution = QStringLiteral("  此方程组有无数个解！");
 inline const QString kTooLarge = QStringLiteral("  ") + kOutOfRange;
+// A typed equation is read up to this many characters; a longer one is refused by its length.
+inline constexpr int kLongestTyped = 400;
+inline const QString kTooLong = QStringLiteral("  此方程太长，请化简后重新输入！");
 inline const QString kNoSystem = QStringLiteral(" 此方程不能组成二元一次方程! ");
 inline const QString kSimpleEquation = QStringLiteral("请输入简单的整数方程！");
 // The platform's own words for a division by zero, shown in a message box titled "错误".
@@ -56,6 +61,7 @@ enum class Refusal {
   SystemEverySolution,
   TooLarge,
   NoSystem,
+  TooLong,
 };
 QString refusalText(Refusal r);
 
@@ -93,9 +99,6 @@ QString redundantBracketsRemoved(QString s);
 // another square bracket.
 bool bracketsWellFormed(const QString& s);
 
-// Whether an equation as typed holds at x and y, given as the engine writes values.
-enum class Check { Holds, Fails, DividesByZero };
-Check checkSolution(const QString& equation, const QString& x, const QString& y);
 
 struct Isolation;
 
@@ -140,18 +143,15 @@ public:
   // between them; `anyOrder` drops that form rule, for the second equation of a system whose first
   // gave x alone (y＝2, 2y＋x＝7).
   QString yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder = false);
-  // An equation of a system that is not of first degree in x or in y (NotLinear), divides by 0
-  // whatever x and y are (DivisorZero) or holds a number beyond the exact range (TooLarge).
-  std::optional<Refusal> degreeRefusal(const QString& equation);
-  // A first equation in which y cancels and x stays of first degree (x＋0y=3, 3x＋y=y＋4.7): it
-  // gives x, and y comes from the other equation.
-  bool withoutY(const QString& equation);
 
   // Pieces, public for the tests.
   void printStep(const QString& line, int column);
   QString moveTerms(const QString& equation, const QString& t);
   QString isolate(QString equation, const QString& t);
   QString expand(QString s);
+  // The same where a caller outside the engine multiplies out: empty where the bracket's numbers
+  // cannot be worked out, so that no fault leaves the engine.
+  QString multipliedOut(const QString& s);
   // The equation with a divisor that holds x multiplied across ("…=0"), or as it was when there
   // is none; nothing when the divisor is in a shape the working cannot clear.
   std::optional<QString> clearDivisors(QString s);

@@ -14,8 +14,8 @@ QString operate(QChar op, const QString& x, const QString& y, bool fraction) {
   const Rational a = operand(x), b = operand(y);
   Rational r;
   try {
-    if (op == kPlus) r = a + b;
-    else if (op == kMinus) r = a - b;
+    if (op == kWidePlus) r = a + b;
+    else if (op == kWideMinus) r = a - b;
     else if (op == kTimes) r = a * b;
     else r = a / b;
   } catch (const EngineError& e) {
@@ -67,7 +67,7 @@ QString Engine::evaluate(QString e, Mode mode) {
       const qsizetype at = pos[k] - head.size();
       const QString x = text.left(at), y = text.mid(at + 1);
       // A number too large fails where it is read, as every value beyond the range does.
-      if (const auto bad = numberFault(x + kPlus + y); bad && *bad != Refusal::TooLarge) {
+      if (const auto bad = numberFault(x + kWidePlus + y); bad && *bad != Refusal::TooLarge) {
         refuse(*bad);
         return result;
       }
@@ -87,8 +87,8 @@ QString Engine::quietValue(const QString& expr) { return evaluate(expr, Mode::Qu
 
 QString Engine::groupValue(const QString& content) {
   QString c = content.trimmed();
-  if (c.startsWith(kMinus)) c[0] = u'-';
-  if (c.startsWith(kPlus)) c.remove(0, 1);
+  if (c.startsWith(kWideMinus)) c[0] = u'-';
+  if (c.startsWith(kWidePlus)) c.remove(0, 1);
   if (!hasOperator(c) && !hasBracket(c)) return c;
   return groupsValue(c);
 }

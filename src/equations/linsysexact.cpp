@@ -3,6 +3,7 @@
 
 #include "equations/linsysinternal.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kv::eq::ls {
@@ -11,9 +12,11 @@ namespace {
 
 // A text longer than this is not read: no line a pupil types in the window is nearly as long, and
 // the reading's depth stays bounded.
-constexpr qsizetype kLongestReading = 400;
+constexpr qsizetype kLongestReading = kLongestTyped;
 // Products of brackets past this degree are no equation of a system; reading stops there.
 constexpr int kDeepestDegree = 6;
+// An equation of a system that the steps work out in lines the window shows.
+constexpr qsizetype kShortEquation = 30;
 
 int degreeOf(const Bivariate& p) {
   int d = 0;
@@ -54,21 +57,48 @@ mpq_class valueAt(const Bivariate& p, const mpq_class& x, const mpq_class& y) {
   return v;
 }
 
-// A fraction of two polynomials; the denominator's highest term has coefficient 1, so equal
-// denominators compare equal and a constant one is 1.
-struct Fraction {
-  Bivariate num, den = constantPoly(1);
-};
-void normalise(Fraction& f) {
-  if (f.num.empty()) {
-    f.den = constantPoly(1);
-    return;
-  }
-  const mpq_class lead = f.den.rbegin()->second;
-  if (lead == 1) return;
-  for (auto& [k, v] : f.num) v /= lead;
-  for (auto& [k, v] : f.den) v /= lead;
+// A divisor's factors as typed, each scaled so that its highest term has coefficient 1 (the
+// constant goes to the numerator), with how often each divides.  Equal divisors compare equal,
+// so a divisor written twice (y÷x=2÷x) is cleared once: by the least common multiple.
+using Factors = std::map<Bivariate, int>;
+
+int degreeOf(const Factors& f) {
+  int d = 0;
+  for (const auto& [p, n] : f) d += degreeOf(p) * n;
+  return d;
 }
+Bivariate productOf(const Factors& f) {
+  Bivariate r = constantPoly(1);
+  for (const auto& [p, n] : f)
+    for (int i = 0; i < n; ++i) r = times(r, p);
+  return r;
+}
+// The least common multiple of two products of factors.
+Factors lcm(const Factors& a, const Factors& b) {
+  Factors r = a;
+  for (const auto& [p, n] : b) r[p] = std::max(r[p], n);
+  return r;
+}
+// What `whole` (a multiple of `part`) has beyond `part`.
+Factors beyond(const Factors& whole, const Factors& part) {
+  Factors r;
+  for (const auto& [p, n] : whole) {
+    const auto it = part.find(p);
+    const int left = n - (it == part.end() ? 0 : it->second);
+    if (left > 0) r[p] = left;
+  }
+  return r;
+}
+Bivariate scaledPoly(Bivariate p, const mpq_class& k) {
+  for (auto& [key, v] : p) v *= k;
+  return p;
+}
+
+// A fraction of two polynomials: the numerator over the product of the divisors' factors.
+struct Fraction {
+  Bivariate num;
+  Factors den;
+};
 
 // Why a reading stopped.
 enum class Stop { None, Unreadable, DivisorZero, TooDeep };
@@ -78,6 +108,13 @@ public:
   explicit Reader(const QString& s) : s_(s) {}
   Stop stop = Stop::None;
   std::vector<Bivariate> divisors;
+  // Every divisor's factors met, with how often; the largest number typed.
+  Factors met;
+  mpz_class largest = 0;
+  int brackets = 0;
+  // Forms the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x), a
+  // square bracket as a divisor.
+  bool awkward = false;
 
   std::optional<Fraction> side() {
     auto v = sum();
@@ -91,35 +128,38 @@ private:
     return std::nullopt;
   }
   bool at(QChar c) const { return pos_ < s_.size() && s_[pos_] == c; }
-  bool atSign() const { return at(kPlus) || at(kMinus); }
+  bool atSign() const { return at(kWidePlus) || at(kWideMinus); }
   bool startsAtom() const {
     return pos_ < s_.size() && (isDigit(s_[pos_]) || at(u'.') || at(u'x') || at(u'y') || at(u'(') || at(u'['));
   }
   std::optional<Fraction> checked(Fraction f) {
-    normalise(f);
     if (degreeOf(f.num) > kDeepestDegree || degreeOf(f.den) > kDeepestDegree) return fail(Stop::TooDeep);
     return f;
   }
   std::optional<Fraction> add(const Fraction& a, const Fraction& b, int sign) {
     Fraction r;
-    if (a.den == b.den) {
-      r.num = a.num;
-      addInto(r.num, b.num, sign);
-      r.den = a.den;
-    } else {
-      r.num = times(a.num, b.den);
-      addInto(r.num, times(b.num, a.den), sign);
-      r.den = times(a.den, b.den);
-    }
+    r.den = lcm(a.den, b.den);
+    r.num = times(a.num, productOf(beyond(r.den, a.den)));
+    addInto(r.num, times(b.num, productOf(beyond(r.den, b.den))), sign);
     return checked(r);
   }
   std::optional<Fraction> mul(const Fraction& a, const Fraction& b) {
-    return checked({times(a.num, b.num), times(a.den, b.den)});
+    const auto lettered = [](const Fraction& f) { return degreeOf(f.num) > 0 || !f.den.empty(); };
+    if ((a.num.empty() && lettered(b)) || (b.num.empty() && lettered(a))) awkward = true;
+    Fraction r{times(a.num, b.num), a.den};
+    for (const auto& [p, n] : b.den) r.den[p] += n;
+    return checked(r);
   }
   std::optional<Fraction> div(const Fraction& a, const Fraction& b) {
     if (b.num.empty()) return fail(Stop::DivisorZero);
-    if (degreeOf(b.num) > 0) divisors.push_back(b.num);
-    return checked({times(a.num, b.den), times(a.den, b.num)});
+    const mpq_class lead = b.num.rbegin()->second;
+    Fraction r{scaledPoly(times(a.num, productOf(b.den)), 1 / lead), a.den};
+    if (degreeOf(b.num) > 0) {
+      divisors.push_back(b.num);
+      r.den[scaledPoly(b.num, 1 / lead)] += 1;
+      met[scaledPoly(b.num, 1 / lead)] += 1;
+    }
+    return checked(r);
   }
 
   std::optional<Fraction> sum() {
@@ -132,7 +172,7 @@ private:
       v = product();
     }
     while (v && atSign()) {
-      const int sign = s_[pos_++] == kPlus ? 1 : -1;
+      const int sign = s_[pos_++] == kWidePlus ? 1 : -1;
       auto w = product();
       if (!w) return std::nullopt;
       v = add(*v, *w, sign);
@@ -145,13 +185,8 @@ private:
       if (at(kTimes) || at(kDivide)) {
         const bool divide = s_[pos_++] == kDivide;
         if (!startsAtom()) return fail();
-        auto w = atom();
-        // a÷bx: a number and the letters after it are one term, the whole divisor.
-        while (w && divide && (at(u'x') || at(u'y'))) {
-          const auto letter = atom();
-          if (!letter) return std::nullopt;
-          w = mul(*w, *letter);
-        }
+        if (divide && at(u'[')) awkward = true;
+        const auto w = atom();
         if (!w) return std::nullopt;
         v = divide ? div(*v, *w) : mul(*v, *w);
       } else if (startsAtom()) {
@@ -170,6 +205,7 @@ private:
     if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
+      ++brackets;
       v = sum();
       if (!v) return std::nullopt;
       if (!at(close)) return fail();
@@ -184,20 +220,21 @@ private:
       if (!n) return fail();
       // A number typed beyond the exact range of the working is refused as too large there.
       if (!fitsWorking(*n)) return fail();
-      v = Fraction{constantPoly(*n)};
+      v = Fraction{constantPoly(*n), {}};
       if (at(u'/') && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) {
         ++pos_;
         const auto d = number();
         if (!d) return fail();
         if (*d == 0) return fail(Stop::DivisorZero);
-        v = Fraction{constantPoly(*n / *d)};
+        v = Fraction{constantPoly(*n / *d), {}};
         fraction = true;
       }
     }
     // A bar after a letter, a bracket or a whole number divides by what follows; a fraction
     // with a second bar is mistyped.
     if (at(u'/')) {
-      if (fraction) return fail();
+      // 1/2/3 is a mistyped fraction; 5/2/(x－6) and 5/2/x divide the fraction.
+      if (fraction && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) return fail();
       ++pos_;
       if (!startsAtom()) return fail();
       // x/1/2 could be x÷(1/2) or x÷1÷2: a pupil is asked to write it plainly.
@@ -220,6 +257,10 @@ private:
       t += s_[pos_++].toLatin1();
     }
     if (digits == 0 || points > 1) return std::nullopt;
+    std::string plain = t;
+    std::erase(plain, '.');
+    std::erase(plain, '-');
+    largest = std::max(largest, mpz_class(plain, 10));
     const auto dot = t.find('.');
     if (dot == std::string::npos) return mpq_class(mpz_class(t, 10));
     std::string whole = t.substr(0, dot) + t.substr(dot + 1);
@@ -242,8 +283,13 @@ ExactEquation readExactEquation(const QString& equation) {
   ExactEquation e;
   QString s = equation;
   s.remove(u' ');
-  // Far past any line the window shows: left to the text working's own checks.
-  if (s.size() > kLongestReading) return e;
+  if (s.size() > kLongestReading) {
+    e.reading = R::TooLong;
+    return e;
+  }
+  // a÷bx: a number and the letter after it are one term, the whole divisor (a÷b÷x), as the steps
+  // read it too.
+  s = divisorLetters(s);
   const auto sides = s.split(u'=');
   if (sides.size() != 2) return e;
   Reader left(sides[0]), right(sides[1]);
@@ -257,9 +303,10 @@ ExactEquation readExactEquation(const QString& equation) {
   if (!l || !r) return e;
   e.divisors = left.divisors;
   e.divisors.insert(e.divisors.end(), right.divisors.begin(), right.divisors.end());
-  // Cleared of its divisors: the left numerator times the right denominator, less the reverse.
-  Bivariate cleared = times(l->num, r->den);
-  addInto(cleared, times(r->num, l->den), -1);
+  // Cleared of its divisors: both sides times the least common multiple of their divisors.
+  const Factors common = lcm(l->den, r->den);
+  Bivariate cleared = times(l->num, productOf(beyond(common, l->den)));
+  addInto(cleared, times(r->num, productOf(beyond(common, r->den))), -1);
   if (degreeOf(cleared) > 1) {
     e.reading = R::NotLinear;
     return e;
@@ -272,14 +319,53 @@ ExactEquation readExactEquation(const QString& equation) {
   e.b = coefficient(0, 1);
   e.c = -coefficient(0, 0);
   // Multiplied across a divisor with a letter, the equation keeps the pupil's x positive.
-  const bool letterDivisor = degreeOf(l->den) > 0 || degreeOf(r->den) > 0;
+  const bool letterDivisor = !common.empty();
   if (letterDivisor && (e.a < 0 || (e.a == 0 && e.b < 0))) {
     e.a = -e.a;
     e.b = -e.b;
     e.c = -e.c;
   }
   e.reading = R::Linear;
+  // Within 2^31 the products of two numbers of the steps stay within 64 bits.
+  const mpz_class small = mpz_class(1) << 31;
+  auto isSmall = [&](const mpq_class& v) { return abs(v.get_num()) < small && v.get_den() < small; };
+  const bool once = std::ranges::all_of(left.met, [&](const auto& f) {
+    const auto it = right.met.find(f.first);
+    return f.second + (it == right.met.end() ? 0 : it->second) == 1;
+  }) && std::ranges::all_of(right.met, [](const auto& f) { return f.second == 1; });
+  e.stepsApply = once && !left.awkward && !right.awkward && left.largest < small && right.largest < small && isSmall(e.a) && isSmall(e.b) &&
+                 isSmall(e.c) && s.size() <= kLongestExpression;
+  e.plainForm = !letterDivisor && left.brackets + right.brackets <= 1 && s.size() <= kShortEquation;
   return e;
+}
+
+bool oneStepsApply(const ExactEquation& e) {
+  if (!e.stepsApply) return false;
+  if (e.a == 0) return true;
+  const mpq_class x = e.c / e.a;
+  return std::ranges::none_of(e.divisors, [&](const Bivariate& d) { return valueAt(d, x, 0) == 0; });
+}
+
+std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typed) {
+  if (const auto why = refusalOf(e, typed, true)) return why;
+  if (e.a == 0 && e.b == 0) return Refusal::NoSystem;
+  return std::nullopt;
+}
+
+std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem) {
+  using R = ExactEquation::Reading;
+  switch (e.reading) {
+    case R::Linear: return std::nullopt;
+    case R::NotLinear: return Refusal::NotLinear;
+    case R::DivisorZero: return Refusal::DivisorZero;
+    case R::TooLong: return Refusal::TooLong;
+    case R::Unreadable: break;
+  }
+  if (typed.count(u'=') != 1) return ofSystem ? Refusal::NoSystem : Refusal::CheckEquation;
+  const QString form = explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
+  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
+  if (const auto bad = numberFault(form)) return *bad;
+  return Refusal::CheckEquation;
 }
 
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
@@ -289,10 +375,23 @@ std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
   Reader reader(s);
   const auto f = reader.side();
   if (dividesByZero) *dividesByZero = reader.stop == Stop::DivisorZero;
-  if (!f || degreeOf(f->num) > 0 || degreeOf(f->den) > 0) return std::nullopt;
+  if (!f || degreeOf(f->num) > 0 || !f->den.empty()) return std::nullopt;
   const auto n = f->num.find({0, 0});
-  return n == f->num.end() ? mpq_class(0) : mpq_class(n->second / f->den.at({0, 0}));
+  return n == f->num.end() ? mpq_class(0) : n->second;
 }
+
+namespace {
+// Whether a polynomial is 0 at every point of the line a·x + b·y = c: a polynomial of degree n
+// that is 0 at n + 1 points of a line is 0 along all of it.
+bool zeroAlong(const Bivariate& d, const ExactEquation& line) {
+  for (int t = 0; t <= degreeOf(d); ++t) {
+    const mpq_class x = line.b != 0 ? mpq_class(t) : mpq_class(line.c / line.a);
+    const mpq_class y = line.b != 0 ? mpq_class((line.c - line.a * t) / line.b) : mpq_class(t);
+    if (valueAt(d, x, y) != 0) return false;
+  }
+  return true;
+}
+}  // namespace
 
 ExactSystem solveExact(const ExactEquation& p, const ExactEquation& q) {
   using O = ExactSystem::Outcome;
@@ -305,6 +404,13 @@ ExactSystem solveExact(const ExactEquation& p, const ExactEquation& q) {
   if (det == 0) {
     const bool consistent = p.a * q.c - q.a * p.c == 0 && p.b * q.c - q.b * p.c == 0;
     r.outcome = consistent ? O::Every : O::None;
+    // Every point of one line solves both, except where a divisor is 0: a divisor that is 0 all
+    // along the line ((x＋y－1)÷(x＋y－1)=1 with x＋y=1) leaves no point at all.
+    const ExactEquation& line = p.a != 0 || p.b != 0 ? p : q;
+    if (consistent && (line.a != 0 || line.b != 0))
+      for (const ExactEquation* e : {&p, &q})
+        for (const Bivariate& d : e->divisors)
+          if (zeroAlong(d, line)) r.outcome = O::None;
     return r;
   }
   r.x = (p.c * q.b - q.c * p.b) / det;
@@ -342,7 +448,8 @@ QString exactText(const mpq_class& v) {
     QString digits = QString::fromStdString(scaled.get_str());
     if (digits.size() <= places) digits = QString(places - digits.size() + 1, u'0') + digits;
     t = digits.left(digits.size() - places) + u'.' + digits.right(places);
-  } else {
+  }
+  if (d != 1 && (rest != 1 || !decimalShown(t))) {
     t = QString::fromStdString(n.get_str()) + u'/' + QString::fromStdString(d.get_str());
   }
   return negative ? u'-' + t : t;

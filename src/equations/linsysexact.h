@@ -4,6 +4,8 @@
 // cleared of its divisors, and the answer of two such equations, are known before any line is
 // written.  The window decides a system's outcome from this reading; the text working only shows
 // the way there.
+#include "equations/linsysengine.h"
+
 #include <QString>
 #include <gmpxx.h>
 #include <map>
@@ -21,14 +23,39 @@ struct ExactEquation {
     Linear,       // of first degree once cleared: a·x + b·y = c
     NotLinear,    // cleared of its divisors it holds x·y, x², y², …
     DivisorZero,  // divides by something that is 0 whatever x and y are
+    TooLong,      // longer than a typed equation may be (kLongestTyped)
     Unreadable,   // not in the form this reading takes; the text working says why
   } reading = Reading::Unreadable;
   mpq_class a, b, c;
   // Every divisor met; none may be 0 at an answer.
   std::vector<Bivariate> divisors;
+  // The text working's steps go the same way: no divisor written twice (the steps multiply across
+  // each divisor where they meet it, so a common one would enter twice), and every number typed
+  // and collected small enough that the steps' products stay within their 64-bit range.
+  bool stepsApply = false;
+  // A short equation with no letter in a divisor and at most one bracket: the form in which the
+  // steps of a system, y's expression put into the other equation, stay short and go the same way.
+  bool plainForm = false;
 };
+// Whether one equation in x is worked out by the steps: they do not look for a root at which a
+// divisor is 0, so such an equation is written from its values.
+bool oneStepsApply(const ExactEquation& e);
+// Whether a system's working is written by the steps, from the two readings.
+inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& second) {
+  return first.stepsApply && second.stepsApply && first.plainForm && second.plainForm;
+}
 
+// The one reading of a typed equation: what it means, whether it is linear, and what stands in
+// the way when it is not taken.
 ExactEquation readExactEquation(const QString& equation);
+// Why a typed equation is not taken as an equation of first degree, in the words the window
+// shows; nothing for a linear one.  A line the reading does not take is named by its first fault:
+// its brackets, a mistyped number, a number past the range, else the form.  `ofSystem`: an
+// equation of a system, where a line with more or less than one "=" forms no system.
+std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, bool ofSystem);
+// The same for the first equation of a system, which must keep x or y: one with neither says
+// nothing of the unknowns and forms no system.
+std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typed);
 // The value of a numeric text (blanks left out), or nothing for a text with a letter or a fault;
 // `dividesByZero` tells a division by 0 among the faults.
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);
@@ -44,7 +71,8 @@ ExactSystem solveExact(const ExactEquation& first, const ExactEquation& second);
 // denominator).
 bool fitsWorking(const mpq_class& v);
 // A value as the window writes one: whole numbers plainly, terminating values as decimals with a
-// "0" before the point, others n/d; a negative value with the ASCII "-".
+// "0" before the point (up to 15 significant digits), others n/d; a negative value with the ASCII
+// "-".
 QString exactText(const mpq_class& v);
 
 // A working line the window shows is at most this long.

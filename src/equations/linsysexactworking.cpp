@@ -26,9 +26,10 @@ QString termsText(const std::vector<std::pair<mpq_class, QString>>& terms) {
   for (const auto& [k, letter] : terms) {
     if (k == 0) continue;
     const QString body = letter.isEmpty() ? exactText(abs(k)) : coefficientText(k) + letter;
-    // The ASCII "-" signs a number only: －x, but -2x.
-    if (out.isEmpty()) out = k < 0 ? (isDigit(body[0]) ? u'-' : kMinus) + body : body;
-    else out += (k < 0 ? kMinusS : kPlusS) + body;
+    // The ASCII "-" signs a number written alone; a term with a letter opens with "－", as a pupil
+    // types it: －2x, －x, but -3.
+    if (out.isEmpty()) out = k < 0 ? (letter.isEmpty() ? u'-' : kWideMinus) + body : body;
+    else out += (k < 0 ? kv::kWideMinus : kv::kWidePlus) + body;
   }
   return out.isEmpty() ? QStringLiteral("0") : out;
 }
@@ -57,12 +58,12 @@ public:
   void add(const QString& line) {
     if (line.size() <= kLongestLine && (lines_.isEmpty() || lines_.last() != line)) lines_ << line;
   }
-  // Every line with its "=" in one column.
+  // Every line with its "=" in one screen column.
   QString aligned() const {
-    qsizetype column = 0;
-    for (const QString& l : lines_) column = std::max(column, l.indexOf(u'='));
+    int column = 0;
+    for (const QString& l : lines_) column = std::max(column, equalsColumn(l));
     QString out;
-    for (const QString& l : lines_) out += kCrLf + QString(10 + column - l.indexOf(u'='), u' ') + l;
+    for (const QString& l : lines_) out += kCrLf + QString(10 + column - equalsColumn(l), u' ') + l;
     return out.mid(kCrLf.size());
   }
 
@@ -100,7 +101,7 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
       const QString yTerm = factor + y.bracketed();
       QString left = q.a == 0 ? QString() : termsText({{q.a, QStringLiteral("x")}});
       left += left.isEmpty() ? (q.b < 0 ? QStringLiteral("－") : QString()) + yTerm
-                             : (q.b < 0 ? kMinusS : kPlusS) + yTerm;
+                             : (q.b < 0 ? kv::kWideMinus : kv::kWidePlus) + yTerm;
       lines.add(left + u'=' + exactText(q.c));
     }
     k = q.a - q.b * p.a / p.b;

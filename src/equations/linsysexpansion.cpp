@@ -38,7 +38,7 @@ void cutHead(const QString& head, QString& prefix, QString& factor, bool& negati
     if (isSign(c) || c == u'[' || c == u'=') {
       prefix = head.left(j + 1);
       factor = head.mid(j + 1);
-      negative = c == kMinus;
+      negative = c == kWideMinus;
       return;
     }
   }
@@ -65,16 +65,24 @@ QString Engine::numericGroupsWorkedOut(const QString& s, const char16_t* kept) {
   return out.isEmpty() ? s : out;
 }
 
+QString Engine::multipliedOut(const QString& s) {
+  try {
+    return expand(s);
+  } catch (const Fault&) {
+    return {};
+  }
+}
+
 QString Engine::expand(QString s) {
   // Numeric groups first: a parenthesis without a letter becomes its value.
   s = numericGroupsWorkedOut(s, u"()[]xy");
   for (int round = 0; s.contains(u'('); ++round) {
     // A division by a bracket with a letter in it cannot be multiplied out.
-    if (s.contains(kDivideS + u'(') || round > kMostRounds) return {};
+    if (s.contains(kv::kDivide + u'(') || round > kMostRounds) return {};
     const bool keepsBrackets = s.contains(QStringLiteral(")") + kDivide) || s.contains(QStringLiteral(")") + kTimes);
     QString prefix, factor;
     bool negative = false;
-    const qsizetype ta = s.indexOf(kTimesS + u'(');
+    const qsizetype ta = s.indexOf(kv::kTimes + u'(');
     if (ta >= 0) {
       const qsizetype q = s.indexOf(u')', ta);
       if (q < 0) return {};
@@ -107,7 +115,7 @@ QString Engine::expand(QString s) {
       while (end < rest.size() && !isSign(rest[end]) && rest[end] != u'=' && rest[end] != u']') ++end;
       const QString multiplier = rest.left(end), tail = rest.mid(end);
       Split sp = splitContent(content);
-      if (head.endsWith(kMinus)) reverseSigns(sp);
+      if (head.endsWith(kWideMinus)) reverseSigns(sp);
       QString product;
       for (qsizetype k = 0; k < sp.terms.size(); ++k) product += sp.terms[k] + multiplier + sp.signs[k];
       s = head + product + tail;
@@ -123,7 +131,7 @@ QString Engine::expand(QString s) {
 std::optional<QString> Engine::clearDivisors(QString s) {
   // Numeric groups become their values; groups with x stay.
   s = numericGroupsWorkedOut(s, u"()x");
-  const QString divBracket = kDivideS + u'(', bracketDiv = QStringLiteral(")") + kDivide;
+  const QString divBracket = kv::kDivide + u'(', bracketDiv = QStringLiteral(")") + kDivide;
   if (!s.contains(divBracket) && !s.contains(bracketDiv)) return s;
   const auto [l, r] = splitSides(s);
   // The left side's terms and each term's factors, outside brackets.
@@ -167,12 +175,12 @@ std::optional<QString> Engine::clearDivisors(QString s) {
   for (qsizetype i = 0; i < terms.size(); ++i) {
     if (i == quotient) continue;
     if (terms[i].text.contains(u'x')) return std::nullopt;
-    moved += (terms[i].op == kMinus ? kMinusS : kPlusS);
+    moved += (terms[i].op == kWideMinus ? kv::kWideMinus : kv::kWidePlus);
     moved += terms[i].text;
-    moved.replace(moved.size() - terms[i].text.size() - 1, 1, terms[i].op == kMinus ? kPlusS : kMinusS);
+    moved.replace(moved.size() - terms[i].text.size() - 1, 1, terms[i].op == kWideMinus ? kv::kWidePlus : kv::kWideMinus);
   }
   QString v = groupsValue(moved);
-  if (terms[quotient].op == kMinus) v = value(QStringLiteral("0") + kMinus + v);
+  if (terms[quotient].op == kWideMinus) v = value(QStringLiteral("0") + kWideMinus + v);
   QString numerator;
   for (qsizetype k = 0; k < factors.size(); ++k) {
     if (k == divisorAt) continue;
@@ -180,7 +188,7 @@ std::optional<QString> Engine::clearDivisors(QString s) {
     numerator += factors[k].text;
   }
   if (numerator.isEmpty() || factors[0].op == kDivide) return std::nullopt;
-  return factors[divisorAt].text + kTimes + v + kMinus + numerator + QStringLiteral("=0");
+  return factors[divisorAt].text + kTimes + v + kWideMinus + numerator + QStringLiteral("=0");
 }
 
 }  // namespace kv::eq::ls

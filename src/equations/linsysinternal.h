@@ -9,7 +9,6 @@
 
 namespace kv::eq::ls {
 
-inline const QString kPlusS(kPlus), kMinusS(kMinus), kTimesS(kTimes), kDivideS(kDivide);
 
 // An evaluation is at most this long, as the original evaluator's table allowed.
 inline constexpr int kLongestExpression = 100;
@@ -20,11 +19,14 @@ inline constexpr int kMostRounds = 40;
 
 inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool hasAny(const QString& s, const char16_t* chars);
-inline bool hasSign(const QString& s) { return s.contains(kPlus) || s.contains(kMinus); }
+inline bool hasSign(const QString& s) { return s.contains(kWidePlus) || s.contains(kWideMinus); }
 inline bool hasProduct(const QString& s) { return s.contains(kTimes) || s.contains(kDivide); }
 inline bool hasBracket(const QString& s) { return hasAny(s, u"()[]"); }
 
 QString trimmedLeft(QString s);
+// The screen column of a line's first "=" (-1 without one): each of the four operator signs takes
+// two columns, every other character one.
+int equalsColumn(const QString& line);
 QString toParentheses(QString s);
 Fault faultOf(const EngineError& e);
 
@@ -38,6 +40,10 @@ Rational operand(const QString& text);
 std::optional<Rational> numberOf(const QString& text);
 // Whole numbers plainly, terminating values as decimals with a "0" before the point, others n/d.
 QString numberText(const Rational& r);
+// Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
+// the window's general number text holds; a longer one is written as its fraction, which stays
+// within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
+bool decimalShown(const QString& decimal);
 QString fractionText(const Rational& r);
 
 QList<qsizetype> signPositions(const QString& s);
@@ -46,11 +52,6 @@ QStringList cutAt(const QString& s, const char16_t* at);
 // Terms cut before every sign: the first without a sign, the others beginning with theirs.
 QStringList termsBeforeSigns(const QString& s);
 
-// Forms whose reading is unclear, which a pupil is asked to write plainly: a number after a letter
-// (x3) and an operator straight after another (x×－2, x＋－6, x－－2), where the sign belongs in a
-// bracket.
-bool unclearForm(const QString& e);
-
 // The two sides of an equation: the text before the first "=" and the text up to the next one.
 // A text without "=" is no equation.
 struct Sides {
@@ -58,16 +59,7 @@ struct Sides {
 };
 Sides splitSides(const QString& equation);
 
-// The degree rule of the one-variable solver (see linsysdegree.cpp).
-enum class Degree { First, Higher, Unreadable, ZeroDivisor };
-Degree degreeInX(const QString& equation);
-// The degree of an equation in x and y in one of them (-1 when it holds neither); `judgement`
-// says Higher from degree 2, or why the equation cannot be read.  Overflow is raised.
-int degreeIn(const QString& equation, QChar unknown, Degree& judgement);
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
-// Both sides of an equation worked out exactly at the given x and y: true when they agree.  A
-// divisor that becomes 0 raises DivideByZero, a text the rule cannot read Invalid.
-bool sidesAgree(const QString& equation, const Rational& x, const Rational& y = Rational(0));
 
 }  // namespace kv::eq::ls

@@ -31,8 +31,8 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
       bool again = false;
       // A line that opens with "－" opens with a negative number, or takes a bracket from 0; the
       // rewrites never take that sign for a subtraction.
-      if (line.startsWith(kMinus) && line.size() > 1 && (line[1] == u'(' || line[1] == u'[')) line.prepend(u'0');
-      else if (line.startsWith(kMinus)) line[0] = u'-';
+      if (line.startsWith(kWideMinus) && line.size() > 1 && (line[1] == u'(' || line[1] == u'[')) line.prepend(u'0');
+      else if (line.startsWith(kWideMinus)) line[0] = u'-';
       if (!hasBracket(line)) {
         const QString r = rewriteSearch(line);
         if (!r.isEmpty() && !seen.contains(r)) {
@@ -42,7 +42,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
           again = true;
         }
       }
-      if (line.startsWith(kMinus)) line[0] = u'-';
+      if (line.startsWith(kWideMinus)) line[0] = u'-';
       if (line.contains(u'(') || line.contains(u'[')) {
         if ((line.contains(u'(') && !line.contains(u')')) || (line.contains(u'[') && !line.contains(u']'))) {
           refuse(Refusal::BracketsIncomplete);
@@ -58,7 +58,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
               return LineOutcome::Failed;
             }
             QString content = line.mid(p + 1, q - p - 1);
-            if (content.startsWith(kMinus)) content[0] = u'-';
+            if (content.startsWith(kWideMinus)) content[0] = u'-';
             const QString v = hasOperator(content) ? value(content) : content;
             line = line.left(p) + v + line.mid(q + 1);
             screen_ += kCrLf + u'=' + line;
@@ -85,7 +85,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
       const auto n = numberOf(v.left(bar)), d = numberOf(v.mid(bar + 1));
       if (n && d && !d->isZero() && n->den() == 1 && d->den() == 1 && d->num() != 1) {
         const Rational r = *n / *d;
-        if (r.terminates()) screen_ += u'=' + numberText(r);
+        if (r.terminates() && !numberText(r).contains(u'/')) screen_ += u'=' + numberText(r);
       }
     }
   }

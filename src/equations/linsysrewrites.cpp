@@ -17,7 +17,7 @@ QString wrapped(const QString& text) {
 // A rewrite joined after its sign: after "－" it is the subtracted group and stands in brackets,
 // so the line keeps its value.
 QString joinedAfter(const QString& sign, const QString& rewrite) {
-  return sign == kMinusS ? wrapped(rewrite) : rewrite;
+  return sign == kv::kWideMinus ? wrapped(rewrite) : rewrite;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ QString Engine::commonFactor(const QString& s) {
       }
       if (best) term = bestText;
     }
-    if (!term.contains(kTimes)) term += kTimesS + u'1';
+    if (!term.contains(kTimes)) term += kv::kTimes + u'1';
   }
   QString joined = terms[0];
   for (qsizetype i = 0; i < signChars.size(); ++i) joined += signChars[i] + terms[i + 1];
@@ -99,27 +99,27 @@ QString Engine::rewrite(const QString& sign, QString s) {
   QString result;
   try {
     // After "－" the stretch is the subtracted group: its signs are exchanged for every rule.
-    if (sign == kMinusS) s = exchangeSigns(s);
+    if (sign == kv::kWideMinus) s = exchangeSigns(s);
     if (s.contains(kTimes) && !s.contains(kDivide)) return commonFactor(s);
     if (hasProduct(s)) return {};
-    const qsizetype plus = s.count(kPlus), minus = s.count(kMinus);
+    const qsizetype plus = s.count(kWidePlus), minus = s.count(kWideMinus);
     const QStringList t = cutAt(s, u"\uFF0B\uFF0D");
     if (plus == 1 && minus >= 2) {
       if (plus + minus > 3) return {};
       const QList<qsizetype> sp = signPositions(s);
       const QString order = QString(s[sp[0]]) + s[sp[1]] + s[sp[2]];
       const QString &a = t[0], &b = t[1], &c = t[2], &d = t[3];
-      if (order == kPlusS + kMinusS + kMinusS) {
-        if (zeroTailed(value(c + kPlus + d))) result = a + kPlus + b + kMinus + u'(' + c + kPlus + d + u')';
-      } else if (order == kMinusS + kMinusS + kPlusS) {
-        if (zeroTailed(value(b + kPlus + c))) {
-          if (zeroTailed(value(a + kPlus + d)))
-            result = u'(' + a + kPlus + d + u')' + kMinus + u'(' + b + kPlus + c + u')';
+      if (order == kv::kWidePlus + kv::kWideMinus + kv::kWideMinus) {
+        if (zeroTailed(value(c + kWidePlus + d))) result = a + kWidePlus + b + kWideMinus + u'(' + c + kWidePlus + d + u')';
+      } else if (order == kv::kWideMinus + kv::kWideMinus + kv::kWidePlus) {
+        if (zeroTailed(value(b + kWidePlus + c))) {
+          if (zeroTailed(value(a + kWidePlus + d)))
+            result = u'(' + a + kWidePlus + d + u')' + kWideMinus + u'(' + b + kWidePlus + c + u')';
           else
-            result = a + kMinus + u'(' + b + kPlus + c + u')' + kPlus + d;
+            result = a + kWideMinus + u'(' + b + kWidePlus + c + u')' + kWidePlus + d;
         }
-      } else if (order == kMinusS + kPlusS + kMinusS) {
-        if (zeroTailed(value(c + kMinus + d))) result = a + kMinus + b + kPlus + u'(' + c + kMinus + d + u')';
+      } else if (order == kv::kWideMinus + kv::kWidePlus + kv::kWideMinus) {
+        if (zeroTailed(value(c + kWideMinus + d))) result = a + kWideMinus + b + kWidePlus + u'(' + c + kWideMinus + d + u')';
       }
       return result;
     }
@@ -140,32 +140,32 @@ QString Engine::rewrite(const QString& sign, QString s) {
       const long long bl = low(b0).toLongLong(), bh = high(b0).toLongLong();
       // A difference of 0 is no rewrite: the line would only gain "＋0".
       if (av - al <= 10) {
-        if (av != al) da = kPlusS + QString::number(av - al);
+        if (av != al) da = kv::kWidePlus + QString::number(av - al);
         a = low(a0);
       } else if (av - al >= 90) {
-        da = kMinusS + QString::number(ah - av);
+        da = kv::kWideMinus + QString::number(ah - av);
         a = high(a0);
       }
       if (bv - bl <= 10) {
-        if (bv != bl) db = (sum ? kPlusS : kMinusS) + QString::number(bv - bl);
+        if (bv != bl) db = (sum ? kv::kWidePlus : kv::kWideMinus) + QString::number(bv - bl);
         b = low(b0);
       } else if (bv - bl >= 90) {
-        db = (sum ? kMinusS : kPlusS) + QString::number(bh - bv);
+        db = (sum ? kv::kWideMinus : kv::kWidePlus) + QString::number(bh - bv);
         b = high(b0);
       }
       if (da.isEmpty() && db.isEmpty()) return {};
-      return a + (sum ? kPlus : kMinus) + b + da + db;
+      return a + (sum ? kWidePlus : kWideMinus) + b + da + db;
     }
     if (plus == 2 && minus == 0) {
       const QString &a = t[0], &b = t[1], &c = t[2];
-      if (zeroTailed(value(b + kPlus + c))) result = a + kPlus + u'(' + b + kPlus + c + u')';
-      if (zeroTailed(value(a + kPlus + c))) result = b + kPlus + u'(' + a + kPlus + c + u')';
+      if (zeroTailed(value(b + kWidePlus + c))) result = a + kWidePlus + u'(' + b + kWidePlus + c + u')';
+      if (zeroTailed(value(a + kWidePlus + c))) result = b + kWidePlus + u'(' + a + kWidePlus + c + u')';
       return result;
     }
     if (minus == 2 && plus == 0) {
       const QString &a = t[0], &b = t[1], &c = t[2];
-      if (zeroTailed(value(b + kPlus + c))) result = a + kMinus + u'(' + b + kPlus + c + u')';
-      if (zeroTailed(value(a + kMinus + c))) result = a + kMinus + c + kMinus + b;
+      if (zeroTailed(value(b + kWidePlus + c))) result = a + kWideMinus + u'(' + b + kWidePlus + c + u')';
+      if (zeroTailed(value(a + kWideMinus + c))) result = a + kWideMinus + c + kWideMinus + b;
       return result;
     }
     return {};
@@ -176,7 +176,7 @@ QString Engine::rewrite(const QString& sign, QString s) {
 
 QString Engine::rewriteSearch(const QString& line) {
   if (signPositions(line).size() > 13) throw Fault{Fault::Invalid};
-  if (QString r = rewrite(kPlusS, line); !r.isEmpty()) return r;
+  if (QString r = rewrite(kv::kWidePlus, line); !r.isEmpty()) return r;
   if (signPositions(line).size() < 2) return {};
   QString kept, join, rest = line;
   for (bool restart = true; restart;) {

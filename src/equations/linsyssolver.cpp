@@ -5,14 +5,6 @@
 
 namespace kv::eq::ls {
 
-bool unclearForm(const QString& e) {
-  for (qsizetype i = 1; i < e.size(); ++i) {
-    if ((e[i - 1] == u'x' || e[i - 1] == u'y') && (isDigit(e[i]) || e[i] == u'.')) return true;
-    if (isOperator(e[i - 1]) && isSign(e[i])) return true;
-  }
-  return false;
-}
-
 namespace {
 
 Refusal refusalOf(const Fault& f, bool ofSystem) {
@@ -36,9 +28,9 @@ QString xToTheLeft(const QString& e) {
   int depth = 0;
   auto flush = [&] {
     if (cur.isEmpty()) return;
-    if (cur.startsWith(kPlus)) moved += kMinusS + cur.mid(1);
-    else if (cur.startsWith(kMinus)) moved += kPlusS + cur.mid(1);
-    else moved += kMinusS + cur;
+    if (cur.startsWith(kWidePlus)) moved += kv::kWideMinus + cur.mid(1);
+    else if (cur.startsWith(kWideMinus)) moved += kv::kWidePlus + cur.mid(1);
+    else moved += kv::kWideMinus + cur;
     cur.clear();
   };
   for (const QChar c : r) {
@@ -57,7 +49,7 @@ QString xToTheLeft(const QString& e) {
 QString signedSides(const QString& e) {
   const bool oneX = e.count(u'x') <= 1;
   auto side = [&](QString s, bool right) {
-    if (s.size() > 1 && s[0] == kMinus) {
+    if (s.size() > 1 && s[0] == kWideMinus) {
       if (s[1] == u'(' || s[1] == u'[') s.prepend(u'0');
       else if ((right || oneX) && (isDigit(s[1]) || s[1] == u'.')) s[0] = u'-';
     }
@@ -85,28 +77,14 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
     return false;
   }
   // One "=" and an x: anything else is no equation in x (x=3=4 is two).
-  if (e.count(u'=') != 1 || !e.contains(u'x') || unclearForm(e)) {
+  if (e.count(u'=') != 1 || !e.contains(u'x')) {
     refuse(Refusal::CheckEquation);
     return false;
   }
+  // Whether it is linear, and whether its root makes a divisor 0, the window's reading has said
+  // before the steps run.
   try {
-    switch (degreeInX(e)) {
-      case Degree::Higher: refuseWith(e, Refusal::NotLinear); return false;
-      case Degree::Unreadable: refuse(Refusal::CheckEquation); return false;
-      case Degree::ZeroDivisor: refuse(Refusal::DivisorZero); return false;
-      case Degree::First: break;
-    }
-    const Rational x = solveSteps(e);
-    // The answer must make both sides of the equation as typed agree; multiplying by a divisor
-    // that holds x can bring in a root at which that divisor is 0.
-    bool agree = false;
-    try {
-      agree = sidesAgree(e, x);
-    } catch (const Fault& f) {
-      if (f.kind != Fault::DivideByZero) throw;
-      throw Fault{Fault::Cancelled, false};
-    }
-    if (!agree) throw Fault{Fault::Invalid};
+    solveSteps(e);
   } catch (const Fault& f) {
     refuse(refusalOf(f, ofSystem));
     return false;
@@ -181,7 +159,7 @@ void Engine::squareBrackets(QString& e) {
     for (qsizetype i = 0; i < e.size(); ++i) {
       if (e[i] == u'x' && (i == 0 || !isDigit(e[i - 1]))) rebuilt += u'1';
       rebuilt += e[i];
-      if ((e[i] == u'[' || e[i] == u'(') && i + 1 < e.size() && e[i + 1] == kMinus) rebuilt += u'0';
+      if ((e[i] == u'[' || e[i] == u'(') && i + 1 < e.size() && e[i + 1] == kWideMinus) rebuilt += u'0';
     }
     e = rebuilt;
     if (e.count(u'x') <= 1) {
@@ -190,7 +168,7 @@ void Engine::squareBrackets(QString& e) {
     }
     // A square bracket that divides and holds x is multiplied out on its own and becomes a
     // parenthesis, whose divisor the parentheses stage clears: 6÷[x－(1－x)] is 6÷(1x－1＋1x).
-    if (const qsizetype d = e.indexOf(kDivideS + u'['); d >= 0) {
+    if (const qsizetype d = e.indexOf(kv::kDivide + u'['); d >= 0) {
       const qsizetype close = e.indexOf(u']', d);
       QString content = e.mid(d + 2, close - d - 2);
       if (content.contains(u'x')) {
@@ -216,7 +194,7 @@ void Engine::squareBrackets(QString& e) {
 // Parentheses: with more than one x a divisor holding x is cleared and the brackets multiplied
 // out; with one x the group is worked out or isolated.
 void Engine::parentheses(QString& e) {
-  const QString divBracket = kDivideS + u'(';
+  const QString divBracket = kv::kDivide + u'(';
   for (int round = 0; e.contains(u'('); ++round) {
     if (round > kMostRounds) throw Fault{Fault::Invalid};
     if (e.count(u'x') <= 1) {
@@ -244,20 +222,20 @@ void Engine::parentheses(QString& e) {
 
 // Transposition, collection and the division by the coefficient; the value of x.
 QString Engine::collectAndDivide(QString e) {
-  if (e.startsWith(kMinus)) {
+  if (e.startsWith(kWideMinus)) {
     if (e.size() > 1 && e[1] == u'x') e.replace(0, 1, QStringLiteral("-1"));
     else e[0] = u'-';
   }
   const qsizetype xs = e.count(u'x');
   if (xs == 0) throw Fault{Fault::Invalid};
   if (xs == 1) return isolate(e, QStringLiteral("x"));
-  e.replace(kMinusS + u'x', kMinusS + QStringLiteral("1x"));
+  e.replace(kv::kWideMinus + u'x', kv::kWideMinus + QStringLiteral("1x"));
   const auto [l, r] = splitSides(moveTerms(e, QStringLiteral("x")));
   QString c;
   for (qsizetype i = 0; i < l.size(); ++i) {
     const QChar ch = l[i];
     if (i == 0) {
-      c += ch == kMinus ? QStringLiteral("-1") : ch == u'x' ? QStringLiteral("1") : QString(ch);
+      c += ch == kWideMinus ? QStringLiteral("-1") : ch == u'x' ? QStringLiteral("1") : QString(ch);
     } else if (ch == u'x') {
       if (isOperator(l[i - 1])) c += u'1';
     } else {
@@ -267,7 +245,7 @@ QString Engine::collectAndDivide(QString e) {
   const QString coefficient = hasOperator(c) ? value(c) : c;
   if (!numberOf(coefficient)) throw Fault{Fault::Invalid};
   QString collected;
-  if (l.contains(kDivideS + u'x')) collected = coefficient + kDivide + QStringLiteral("x=") + r;
+  if (l.contains(kv::kDivide + u'x')) collected = coefficient + kDivide + QStringLiteral("x=") + r;
   else if (coefficient == u"1") collected = QStringLiteral("1x=") + r;
   else if (coefficient.contains(u'/')) collected = coefficient + kTimes + QStringLiteral("x=") + r;
   else collected = coefficient + QStringLiteral("x=") + r;
@@ -282,7 +260,7 @@ Rational Engine::answerLine(const QString& valueText) {
   const QString text = valueText.contains(u'/') ? fractionText(*x) : numberText(*x);
   const QString last = screen_.mid(screen_.lastIndexOf(kCrLf) + 2).trimmed();
   if (last != QStringLiteral("x=") + valueText || text != valueText) printStep(QStringLiteral("x=") + text, eqPos);
-  if (text.contains(u'/') && x->terminates()) screen_ += u'=' + numberText(*x);
+  if (text.contains(u'/') && x->terminates() && !numberText(*x).contains(u'/')) screen_ += u'=' + numberText(*x);
   return *x;
 }
 

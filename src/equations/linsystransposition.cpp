@@ -9,24 +9,18 @@ namespace kv::eq::ls {
 // --- steps of the equation solver ----------------------------------------------------------------
 
 void Engine::printStep(const QString& line, int column) {
-  const qsizetype e = line.indexOf(u'=');
-  int k = 0;
-  if (e >= 0) {
-    k = static_cast<int>(e) + 1;
-    for (qsizetype i = 0; i < e; ++i)
-      if (isOperator(line[i])) ++k;
-  }
+  const int k = equalsColumn(line) + 1;
   screen_ += kCrLf + QString(std::abs(column - k), u' ') + line;
 }
 
 QString Engine::moveTerms(const QString& equation, const QString& t) {
   const auto [l, r] = splitSides(equation);
   auto moved = [](const QString& term) {
-    if (term.startsWith(kPlus)) return kMinusS + term.mid(1);
+    if (term.startsWith(kWidePlus)) return kv::kWideMinus + term.mid(1);
     // A side's first term may open with a negative number (-4×y after a group worked out): it
     // crosses as ＋4×y, never as －-4×y.
-    if (term.startsWith(kMinus) || term.startsWith(u'-')) return kPlusS + term.mid(1);
-    return kMinusS + term;
+    if (term.startsWith(kWideMinus) || term.startsWith(u'-')) return kv::kWidePlus + term.mid(1);
+    return kv::kWideMinus + term;
   };
   QString nl, nr = r;
   for (const QString& term : termsBeforeSigns(l)) {
@@ -41,8 +35,8 @@ QString Engine::moveTerms(const QString& equation, const QString& t) {
     else nr2 += term;
   }
   auto tidy = [](QString s) {
-    if (s.startsWith(kPlus)) s.remove(0, 1);
-    if (s.startsWith(kMinus)) s[0] = u'-';
+    if (s.startsWith(kWidePlus)) s.remove(0, 1);
+    if (s.startsWith(kWideMinus)) s[0] = u'-';
     return s.isEmpty() ? QStringLiteral("0") : s;
   };
   return tidy(nl) + u'=' + tidy(nr2);
@@ -117,14 +111,14 @@ struct Isolation {
     for (qsizetype i = l.size() - 1; i >= 0; --i) {
       if (i < l.size() && isSign(l[i])) {
         const QString a = l.left(i), b = l.mid(i + 1);
-        if (l[i] == kPlus) {
-          if (i > p) transpose(a, r + kMinus + b, false);
-          else if (hasSign(a)) transpose(b, r + kMinus + u'(' + a + u')', true);
-          else transpose(b, r + kMinus + a, false);
+        if (l[i] == kWidePlus) {
+          if (i > p) transpose(a, r + kWideMinus + b, false);
+          else if (hasSign(a)) transpose(b, r + kWideMinus + u'(' + a + u')', true);
+          else transpose(b, r + kWideMinus + a, false);
         } else {
-          if (i > p) transpose(a, r + kPlus + b, false);
-          else if (!hasSign(r)) transpose(b, a + kMinus + r, false);
-          else transpose(b, a + kMinus + u'(' + r + u')', true);
+          if (i > p) transpose(a, r + kWidePlus + b, false);
+          else if (!hasSign(r)) transpose(b, a + kWideMinus + r, false);
+          else transpose(b, a + kWideMinus + u'(' + r + u')', true);
         }
         restart(i);
         continue;

@@ -18,6 +18,9 @@ const QString kWideMargin = QStringLiteral("            ∣");
 const QString kErrorTitle = QStringLiteral("错误");
 const QString kSolved = QStringLiteral("是方程组的解！");
 constexpr QChar kBrace = QChar(0x2223);
+// The equation in x that y's expression makes, as long as the steps take it: multiplied out, each
+// of its terms takes the coefficient before it, and the line stays within the working's width.
+constexpr qsizetype kLongestSubstitution = 40;
 
 QString afterLast(const QString& s, QChar c) { return s.mid(s.lastIndexOf(c) + 1); }
 
@@ -79,13 +82,8 @@ QString withYExpression(QString equation, const QString& yText) {
     else if (equation[i] == u'y' && open >= 0) yInParenthesis = true;
   }
   if (yInParenthesis) {
-    QString scratch, expanded;
-    // A bracket whose numbers cannot be worked out leaves the equation to the solver's checks.
-    try {
-      expanded = Engine(scratch).expand(explicitEquationProducts(equation));
-    } catch (const Fault&) {
-      expanded.clear();
-    }
+    QString scratch;
+    const QString expanded = Engine(scratch).multipliedOut(explicitEquationProducts(equation));
     // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
     // y's expression inside a square bracket instead, where the solver works it out itself.
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;
@@ -133,8 +131,8 @@ void 二元一次方程器::type(const QString& keys) {
   for (const QChar c : keys) {
     if (c == kTimes) key(u'*');
     else if (c == kDivide) key(u'\\');
-    else if (c == kPlus) key(u'+');
-    else if (c == kMinus) key(u'-');
+    else if (c == kWidePlus) key(u'+');
+    else if (c == kWideMinus) key(u'-');
     else if (c == u'\r' || c == u'\n') key(13);
     else if (c == u'\b') key(8);
     else key(c.unicode());
@@ -146,8 +144,8 @@ void 二元一次方程器::key(char16_t code) {
   if ((code >= u'0' && code <= u'9') || code == u'.' || code == u'/' || code == u'(' || code == u')' ||
       code == u'[' || code == u']' || code == u'=')
     typed = QChar(code);
-  else if (code == u'+') typed = kPlus;
-  else if (code == u'-') typed = kMinus;
+  else if (code == u'+') typed = kWidePlus;
+  else if (code == u'-') typed = kWideMinus;
   else if (code == u'*') typed = kTimes;
   else if (code == u'\\') typed = kDivide;
   else if (code == u'x' || code == u'X') typed = QStringLiteral("x");
@@ -179,7 +177,7 @@ void 二元一次方程器::clear() {
   solvedText.clear();
   solvedTextWide.clear();
   yExpression.clear();
-  firstWithoutY = false;
+  first = {};
   eqPos = 0;
 }
 
@@ -220,105 +218,88 @@ void 二元一次方程器::numericLine(bool working) {
 }
 
 void 二元一次方程器::oneEquation(bool working) {
-  // The solver replaces the transcript by its working; a message of its checks lands after the
-  // problem itself, never after an earlier message.
+  // The working replaces the transcript; a refusal lands after the problem itself, never after an
+  // earlier message.
   screenText = firstEquation;
-  Engine engine(screenText);
-  bool solved = engine.solve(workEquation);
-  eqPos = engine.eqPos;
   yExpression.clear();
-  // Where the text working cannot go on (brackets it cannot take apart, a factor 0, numbers past
-  // its range on the way), the exact reading of the equation answers or says why there is none.
-  const auto why = engine.refusal();
-  if (!solved && (why == Refusal::CheckEquation || why == Refusal::TooLarge)) {
-    const ExactEquation exact = readExactEquation(workEquation);
-    if (exact.reading == ExactEquation::Reading::NotLinear) {
-      screenText = firstEquation;
-      Engine(screenText).refuseWith(trimmedLeft(workEquation), Refusal::NotLinear);
-      return;
-    }
-    if (exact.reading == ExactEquation::Reading::Linear && exact.b == 0) {
-      const ExactWorking w = exactOneWorking(exact, trimmedLeft(workEquation));
-      screenText = w.solverText;
-      solved = w.solved;
-      if (solved) screenText += u' ';
-    }
+  const ExactEquation read = readExactEquation(workEquation);
+  Engine engine(screenText);
+  if (const auto why = refusalOf(read, workEquation, false)) {
+    if (*why == Refusal::NotLinear) engine.refuseWith(trimmedLeft(workEquation), *why);
+    else engine.refuse(*why);
+    return;
+  }
+  bool solved = false;
+  if (oneStepsApply(read)) {
+    solved = engine.solve(workEquation);
+    eqPos = engine.eqPos;
+  } else {
+    // Past what the steps take (a divisor written twice, a root at which a divisor is 0, numbers
+    // near the range, a long line): the working from the values, collected term by term.
+    const ExactWorking w = exactOneWorking(read, trimmedLeft(workEquation));
+    screenText = w.solverText;
+    solved = w.solved;
+    if (solved) screenText += u' ';
   }
   if (!solved || working) return;
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }
 
-// The first equation: y in terms of x, the brace opened for the second equation.
+// The first equation: read once; y in terms of x, the brace opened for the second equation.
 void 二元一次方程器::firstOfSystem(const QString& margin) {
   const QString continuation = margin + u' ';
   screenText = margin + u' ' + screenText;
   Engine engine(screenText);
-  const ExactEquation exact = readExactEquation(workEquation);
-  using Reading = ExactEquation::Reading;
-  // Cleared of its divisors it holds a product of the unknowns: no linear system, before any line.
-  if (exact.reading == Reading::NotLinear) return engine.refuseWith(workEquation, Refusal::NotLinear);
-  if (exact.reading == Reading::Linear) {
-    if (exact.b == 0) {
-      // Neither x nor y stays: the equation says nothing of either unknown.
-      if (exact.a == 0) return engine.refuseWith(workEquation, Refusal::NoSystem);
-      // y cancels in it: it gives x, and y is written in terms of x from the second equation.
-      firstWithoutY = true;
-      screenText += kCrLf + continuation;
-      return;
-    }
-    // y in terms of x by the text working in whatever order the pupil wrote x and y (x＝2y＋1 is
-    // the textbook's own form); where that working cannot go on, y's expression from the
-    // collected equation stands for it and the second equation is worked out from the values.
-    QString scratch;
-    QStringList expanded;
-    yExpression = Engine(scratch).yInTermsOfX(workEquation, expanded, true);
-    const bool shortLines = std::ranges::all_of(expanded, [](const QString& l) { return l.size() <= kLongestLine; });
-    if (yExpression.isEmpty() || !shortLines) {
-      if (yExpression.isEmpty()) yExpression = yExpressionOf(exact);
-      expanded.clear();
-    }
-    for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+  first = readExactEquation(workEquation);
+  if (const auto why = firstRefusalOf(first, workEquation)) {
+    // Refused: the next key reads a first equation again.
+    first = {};
+    return engine.refuseWith(workEquation, *why);
+  }
+  if (first.b == 0) {
+    // y cancels in it: it gives x, and y is written in terms of x from the second equation.
     screenText += kCrLf + continuation;
     return;
   }
-  // A form the exact reading does not take: the text working's own checks say what is wrong.
-  if (engine.withoutY(workEquation)) {
-    firstWithoutY = true;
-    screenText += kCrLf + continuation;
-    return;
-  }
+  // y in terms of x by the steps, in whatever order the pupil wrote x and y (x＝2y＋1 is the
+  // textbook's own form); past what the steps take, y's expression from the collected equation.
   QStringList expanded;
-  yExpression = engine.yInTermsOfX(workEquation, expanded);
-  if (yExpression.isEmpty()) return;
+  if (first.stepsApply) {
+    QString scratch;
+    yExpression = Engine(scratch).yInTermsOfX(workEquation, expanded, true);
+  }
+  if (yExpression.isEmpty()) yExpression = yExpressionOf(first);
+  // Multiplied-out forms are shown where they fit a line of the working.
+  if (!std::ranges::all_of(expanded, [](const QString& l) { return l.size() <= kLongestLine; })) expanded.clear();
   // Multiplied-out forms stand under the first equation, so that the text after the last blank
   // is still the second equation alone.
   for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
   screenText += kCrLf + continuation;
 }
 
-二元一次方程器::Run 二元一次方程器::textWorking(const QString& typedFirst, const QString& typedSecond,
-                                              bool working) {
-  Run run;
-  QString yText = yExpression;
-  // A system that is not of first degree in x and y is refused before any working.
-  auto refused = [&](const QString& message) {
-    run.transcript = screenText + kCrLf + message;
-    return run;
-  };
+std::optional<二元一次方程器::Substitution> 二元一次方程器::substitution(const QString& typedFirst,
+                                                                   const QString& typedSecond) const {
+  Substitution s{yExpression, {}};
+  const bool firstWithoutY = first.b == 0;
   if (firstWithoutY) {
     QString scratch;
     QStringList expanded;
-    yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
-    if (yText.isEmpty()) return refused(scratch);
-  } else if (QString scratch; Engine(scratch).degreeRefusal(typedSecond)) {
-    Engine refusing(scratch);
-    refusing.refuseWith(typedSecond, *refusing.degreeRefusal(typedSecond));
-    return refused(scratch);
+    s.yText = Engine(scratch).yInTermsOfX(typedSecond, expanded, true);
   }
+  if (s.yText.isEmpty()) return std::nullopt;
   // The equation y's expression goes into: the second, or the first when y cancels in it.
-  const QString into = withYExpression(firstWithoutY ? typedFirst.trimmed() : typedSecond, yText);
-  // The solver writes into a transcript of its own: its working, or only a message when a check
-  // fails before the working starts.  Either follows the two equation lines once.
+  s.into = withYExpression(firstWithoutY ? typedFirst.trimmed() : typedSecond, s.yText);
+  // Its working grows with it: past kLongestSubstitution it is written from the values; without x (a
+  // second equation of numbers alone) there is no equation in x to work out.
+  if (s.into.size() > kLongestSubstitution || !s.into.contains(u'x')) return std::nullopt;
+  return s;
+}
+
+二元一次方程器::Run 二元一次方程器::stepsOf(const Substitution& s, bool working) {
+  Run run;
+  const QString &yText = s.yText, &into = s.into;
+  // The solver writes into a transcript of its own: its working, which follows the two equation
+  // lines once.
   QString solverText;
   const bool solved = [&] {
     Engine engine(solverText);
@@ -338,37 +319,24 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   if (outcome != Engine::LineOutcome::Done) return run;
   // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
   run.yValue = afterLast(run.transcript, u'=').trimmed();
-  // The answer is shown only when it makes both equations, as typed, hold.
-  for (const QString& typed : {typedFirst, typedSecond}) {
-    const Check check = checkSolution(typed, run.xValue, run.yValue);
-    if (check == Check::Holds) continue;
-    run.transcript +=
-        refusalText(check == Check::DividesByZero ? Refusal::SystemNoSolution : Refusal::CheckEquation);
-    return run;
-  }
   run.transcript += kCrLf;
   if (working) run.transcript += kCrLf;
   run.solved = true;
   return run;
 }
 
-namespace {
-// Whether the text working came to the outcome of the exact reading, in lines the window shows.
-bool agrees(const 二元一次方程器::Run& run, const ExactSystem& exact) {
-  for (const QString& line : run.transcript.split(kCrLf))
-    if (line.trimmed().size() > kLongestLine) return false;
-  switch (exact.outcome) {
-    case ExactSystem::Outcome::One: {
-      const auto x = exactValue(run.xValue), y = exactValue(run.yValue);
-      return run.solved && x && y && *x == exact.x && *y == exact.y;
-    }
-    case ExactSystem::Outcome::None: return !run.solved && run.transcript.endsWith(kSystemNoSolution);
-    case ExactSystem::Outcome::Every: return !run.solved && run.transcript.endsWith(kSystemEverySolution);
-    case ExactSystem::Outcome::NoY: return false;
+二元一次方程器::Run 二元一次方程器::valuesOf(const ExactEquation& second, const ExactSystem& outcome, bool working) {
+  const ExactWorking w = exactWorking(first, second, outcome);
+  Run run;
+  run.transcript = screenText + kCrLf + w.solverText;
+  if (w.solved) {
+    run.solved = true;
+    run.xValue = w.xValue;
+    run.yValue = w.yValue;
+    run.transcript += u' ' + kCrLf + w.yLines + kCrLf + (working ? kCrLf : QString());
   }
-  return false;
+  return run;
 }
-}  // namespace
 
 void 二元一次方程器::system(bool working) {
   const QString& view = working ? solvedTextWide : solvedText;
@@ -377,45 +345,34 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
-  if (yExpression.isEmpty() && !firstWithoutY) return firstOfSystem(margin);
+  if (yExpression.isEmpty() && first.reading != ExactEquation::Reading::Linear) return firstOfSystem(margin);
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
   // Nothing typed after the brace yet: the key waits for the second equation.
   if (typedSecond.isEmpty()) return;
-  using Reading = ExactEquation::Reading;
-  const ExactEquation p = readExactEquation(typedFirst), q = readExactEquation(typedSecond);
-  const bool exact = p.reading == Reading::Linear && q.reading == Reading::Linear;
-  const ExactSystem outcome = exact ? solveExact(p, q) : ExactSystem{};
+  const ExactEquation second = readExactEquation(typedSecond);
+  const ExactSystem outcome = solveExact(first, second);
   Run run;
-  if (p.reading == Reading::Linear && q.reading == Reading::NotLinear) {
-    // Not of first degree once cleared of its divisors: refused before any working.
-    QString message;
-    Engine(message).refuseWith(typedSecond, Refusal::NotLinear);
-    run.transcript = screenText + kCrLf + message;
+  if (const auto why = refusalOf(second, typedSecond, true)) {
+    // Refused before any working: the words stand under the second equation's own line, which
+    // is not written again.
+    run.transcript = screenText + kCrLf + refusalText(*why);
+  } else if (outcome.outcome == ExactSystem::Outcome::NoY) {
+    // y cancels in both: they say nothing of y.
+    run.transcript = screenText + kCrLf + kNoSystem;
+  } else if (const auto s = systemStepsApply(first, second) ? substitution(typedFirst, typedSecond) : std::nullopt) {
+    run = stepsOf(*s, working);
   } else {
-    run = textWorking(typedFirst, typedSecond, working);
-    if (exact && outcome.outcome != ExactSystem::Outcome::NoY && !agrees(run, outcome)) {
-      // The text working went astray or grew past what the window shows: the working from the
-      // values, collected term by term, takes its place.
-      const ExactWorking w = exactWorking(p, q, outcome);
-      run = {};
-      run.transcript = screenText + kCrLf + w.solverText;
-      if (w.solved) {
-        run.solved = true;
-        run.xValue = w.xValue;
-        run.yValue = w.yValue;
-        run.transcript += u' ' + kCrLf + w.yLines + kCrLf + (working ? kCrLf : QString());
-      }
-    }
+    run = valuesOf(second, outcome, working);
   }
   firstEquation = screenText;
   yExpression.clear();
-  firstWithoutY = false;
+  first = {};
   eqPos = run.eqPos;
   screenText = run.transcript;
   if (!run.solved) {
-    // A refusal or a failed run is the outcome of this system: both keys show it until the window
-    // is cleared.
+    // A refusal or a verdict is the outcome of this system: both keys show it until the window is
+    // cleared.
     solvedText = solvedTextWide = screenText;
     return;
   }

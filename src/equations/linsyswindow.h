@@ -3,11 +3,13 @@
 // equation in x, or a system of two linear equations in x and y — worked out into one transcript
 // text that the view draws line by line.  Enter shows the result, g or G the working.
 #include "equations/linsysengine.h"
+#include "equations/linsysexact.h"
 #include "platform/dialogs.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kv::eq {
 
@@ -34,9 +36,8 @@ public:
   QString solvedTextWide;
   QString yExpression;
   int eqPos = 0;
-  // The first equation of the system being typed has no y once it is simplified: x comes from it
-  // and y's expression from the second equation.
-  bool firstWithoutY = false;
+  // The reading of the first equation of the system being typed, once it is taken.
+  ls::ExactEquation first;
 
   // Shows the main window (key m); set by the program, recorded by tests.
   std::function<void()> showMain;
@@ -53,7 +54,15 @@ public:
   };
 
 private:
-  Run textWorking(const QString& typedFirst, const QString& typedSecond, bool working);
+  // The system's working by the steps (y's expression put into the other equation), or from the
+  // values of the reading; the reading decides which, before either is written.
+  struct Substitution {
+    QString yText;  // y in terms of x
+    QString into;   // the equation in x it makes
+  };
+  std::optional<Substitution> substitution(const QString& typedFirst, const QString& typedSecond) const;
+  Run stepsOf(const Substitution& s, bool working);
+  Run valuesOf(const ls::ExactEquation& second, const ls::ExactSystem& outcome, bool working);
   void process(bool working);
   void numericLine(bool working);
   void oneEquation(bool working);

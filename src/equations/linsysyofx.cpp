@@ -11,35 +11,6 @@ QString systemForm(const QString& equation) {
 }
 }  // namespace
 
-std::optional<Refusal> Engine::degreeRefusal(const QString& equation) {
-  const QString e = systemForm(equation);
-  if (numberFault(e) == Refusal::TooLarge) return Refusal::TooLarge;
-  try {
-    for (const QChar unknown : {QChar(u'x'), QChar(u'y')}) {
-      Degree judgement = Degree::First;
-      degreeIn(e, unknown, judgement);
-      if (judgement == Degree::Higher) return Refusal::NotLinear;
-      if (judgement == Degree::ZeroDivisor) return Refusal::DivisorZero;
-    }
-  } catch (const Fault& f) {
-    // The degree itself cannot be worked out within the exact range.
-    if (f.kind == Fault::Overflow) return Refusal::TooLarge;
-  }
-  return std::nullopt;
-}
-
-bool Engine::withoutY(const QString& equation) {
-  const QString e = systemForm(equation);
-  if (e.count(u'=') != 1 || !bracketsWellFormed(e) || numberFault(e) || unclearForm(e)) return false;
-  try {
-    Degree jy = Degree::First, jx = Degree::First;
-    const int dy = degreeIn(e, u'y', jy), dx = degreeIn(e, u'x', jx);
-    return jy == Degree::First && jx == Degree::First && dy <= 0 && dx == 1;
-  } catch (const Fault&) {
-    return false;
-  }
-}
-
 QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool anyOrder) {
   refusal_.reset();
   QString e = systemForm(equation);
@@ -51,13 +22,8 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
   };
   // A line with two "=" is no equation to stand in a system.
   if (e.count(u'=') != 1) return reject(Refusal::NoSystem);
-  // Two signs in a row, or a number after a letter, are refused before any line is written, as
-  // in an equation in x alone.
-  if (unclearForm(e)) return reject(Refusal::CheckEquation);
-  // The degree in each unknown decides before anything is written: x＋y×y=2 is no linear system.
-  if (numberFault(e) == Refusal::TooLarge) return reject(Refusal::TooLarge);
-  if (bracketsWellFormed(e) && !numberFault(e))
-    if (const auto r = degreeRefusal(equation)) return reject(*r);
+  // Its form and degree the window's reading has judged; what follows is what the steps take.
+  if (numberFault(e)) return reject(*numberFault(e));
   const qsizetype fx = e.indexOf(u'x'), fy = e.indexOf(u'y');
   if (fy < 0) return reject(Refusal::NoSystem);
   if (!anyOrder && (fx < 0 || fy < fx || !hasSign(e.mid(fx, fy - fx + 1)))) return reject(Refusal::NoSystem);
@@ -91,10 +57,10 @@ QString Engine::yInTermsOfX(const QString& equation, QStringList& expanded, bool
       if (e.isEmpty()) return reject(Refusal::NotLinear);
       expanded << e;
     }
-    if (e.startsWith(kMinus)) e.prepend(u'0');
+    if (e.startsWith(kWideMinus)) e.prepend(u'0');
     auto [l, r] = splitSides(moveTerms(e, QStringLiteral("y")));
-    if (r.contains(u'y') || l.contains(kDivideS + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
-    if (r.startsWith(u'-')) r = u'0' + kMinusS + r.mid(1);
+    if (r.contains(u'y') || l.contains(kv::kDivide + u'y') || l.contains(u'x')) return reject(Refusal::NoSystem);
+    if (r.startsWith(u'-')) r = u'0' + kv::kWideMinus + r.mid(1);
     // A negative first factor moved across "=" joins its sign: －-3×x/5 is ＋3×x/5.
     r = joinedSigns(r);
     const QString body = u'(' + r + u')';

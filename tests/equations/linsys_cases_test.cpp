@@ -25,7 +25,7 @@ const Case kCases[] = {
     {"y times y with y", "x+2y*y-y=6\rx+y=6", "x＋2y×y－y=6   此方程不是一元一次方程！"},
     {"y times a bracket with y", "x+y(y+1)=7\rx=5", "x＋y(y＋1)=7   此方程不是一元一次方程！"},
     {"a second equation with y times y", "x+y=3\rx*y-y*y+x=3",
-     "     ∣ x＋y=3\r\n     ∣ x×y－y×y＋x=3\r\nx×y－y×y＋x=3   此方程不是一元一次方程！"},
+     "     ∣ x＋y=3\r\n     ∣ x×y－y×y＋x=3\r\n   此方程不是一元一次方程！"},
     // y cancels in the first equation: x from it, y from the second.
     {"0y", "x+0y=3\rx+y=5", SYSTEM("x＋0y=3", "x＋y=5", "3", "2")},
     {"y on both sides", "3x+y=y+4.7\rx*6-y\\2=8", SYSTEM("3x＋y=y＋4.7", "x×6－y÷2=8", "47/30", "2.8")},
@@ -34,7 +34,7 @@ const Case kCases[] = {
     {"y cancels, y alone in the second", "x+0y=3\ry=2", SYSTEM("x＋0y=3", "y=2", "3", "2")},
     {"y cancels, y equal to x", "x+0y=7\ry=x", SYSTEM("x＋0y=7", "y=x", "7", "7")},
     {"y cancels, y minus x", "x+y=y+3\ry-x=1", SYSTEM("x＋y=y＋3", "y－x=1", "3", "4")},
-    {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n2x=6 此方程不能组成二元一次方程! "},
+    {"no y in either equation", "x+0y=3\r2x=6", "     ∣ x＋0y=3\r\n     ∣ 2x=6\r\n 此方程不能组成二元一次方程! "},
     // A negative x after a sign in y's line, and a negative term moved into y's expression, join
     // their signs (the working shows no "－-").
     {"a negative x in y's line", "x+y=1\rx-y=-5", SYSTEM("x＋y=1", "x－y=－5", "-2", "3")},
@@ -69,16 +69,16 @@ const Case kCases[] = {
     {"8÷2x", "8\\2x=1", "8÷2x=1\r\nx=4"},
     {"7÷7x", "7\\7x=6", "7÷7x=6\r\nx=1/6"},
     {"a fraction before x after ÷", "4\\2/3x=3", "4÷2/3x=3\r\nx=2"},
-    // Roots whose decimal is long.
+    // Roots whose decimal is long: up to 15 significant digits as a decimal, past that the fraction.
     {"2^19 x = 1", "524288x=1", "524288x=1\r\nx=0.0000019073486328125"},
     {"2^20 x = 3", "1048576x=3", "1048576x=3\r\nx=0.00000286102294921875"},
     {"2^62 x = 1, 62 decimals", "4611686018427387904x=1",
-     "4611686018427387904x=1\r\nx=0.00000000000000000021684043449710088680149056017398834228515625"},
+     "4611686018427387904x=1\r\nx=1/4611686018427387904"},
     {"a typed decimal whose fraction does not fit", "x=0.000000000000000000216840434497100886801490560173988342285156251",
      "x=0.000000000000000000216840434497100886801490560173988342285156251  数值太大，无法计算！"},
-    {"the largest whole number over x", "9223372036854775807/x=8", "9223372036854775807/x=8\r\nx=1152921504606846975.875"},
+    {"the largest whole number over x", "9223372036854775807/x=8", "9223372036854775807/x=8\r\nx=9223372036854775807/8"},
     {"a system near the end of the range", "x+y=4611686018427387904\rx-y=3037000499",
-     SYSTEM("x＋y=4611686018427387904", "x－y=3037000499", "2305843010732194201.5", "2305843007695193702.5")},
+     SYSTEM("x＋y=4611686018427387904", "x－y=3037000499", "4611686021464388403/2", "4611686015390387405/2")},
     // A divisor that is 0.
     {"x÷0", "x\\0=3", "x÷0=3  除数为零！"},
     {"x÷(2－2)", "x\\(2-2)=3", "x÷(2－2)=3  除数为零！"},
@@ -140,7 +140,7 @@ const Judged kJudged[] = {
     {"x-7\\7y=4\rx-y=1\r", nullptr, nullptr, "x－7÷7y=4   此方程不是一元一次方程！"},
     {"x+6\\2y=3\rx+y=1\r", nullptr, nullptr, "x＋6÷2y=3   此方程不是一元一次方程！"},
     {"x+13\\5y=10\rx-y=9\r", nullptr, nullptr, "x＋13÷5y=10   此方程不是一元一次方程！"},
-    {"x+y=3\rx+2\\2y=3\r", nullptr, nullptr, "x＋2÷2y=3   此方程不是一元一次方程！"},
+    {"x+y=3\rx+2\\2y=3\r", nullptr, nullptr, "∣ x＋2÷2y=3\r\n   此方程不是一元一次方程！"},
     {"6\\x+y=2\rx-y=1\r", nullptr, nullptr, "6÷x＋y=2   此方程不是一元一次方程！"},
     // A letter in a divisor gets one outcome in either equation.
     {"x+y=3\rx/y=2\r", "2", "1", nullptr},
@@ -176,6 +176,25 @@ const Judged kJudged[] = {
     {"x=-x\\[x-1]+[x+1]\r", nullptr, nullptr, "  此方程无解！"},
     {"+-7=x+2\r", nullptr, nullptr, "＋－7=x＋2  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     {"x=3+-7\r", nullptr, nullptr, "x=3＋－7  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    // A bracket divided by itself is 1 wherever it is defined: 1=0 has no point, 1=1 none on the
+    // line where its divisor is 0.
+    {"x+y=3\r(x+y-3)\\(x+y-3)=0\r", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1\r", nullptr, nullptr, "  此方程组无解！"},
+    {"(x+y-1)\\(x+y-1)=0\rx+y=1\r", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1g", nullptr, nullptr, "  此方程组无解！"},
+    {"x+y=2\r(x-y)\\(x-y)=1\r", nullptr, nullptr, "  此方程组有无数个解！"},
+    // The same divisor on both sides is cleared once.
+    {"x+y=5\ry\\x=2\\x\r", "3", "2", nullptr},
+    {"x+y=5\ry\\x=2\\xg", "3", "2", nullptr},
+    {"(y+9)\\x=4\\x\r4x-4y=4\r", "-4", "-5", nullptr},
+    {"x+y=5\ry\\x=5\\x\r", nullptr, nullptr, "  此方程组无解！"},
+    {"(x+2)\\x=10\\x\r", nullptr, nullptr, "(x＋2)÷x=10÷x\r\nx=8"},
+    {"(x+2)\\x=2\\x\r", nullptr, nullptr, "  此方程无解！"},
+    // Answers past 15 significant digits are written as their fractions.
+    {"9223372036854775807x+y=3037000499\rx-y=1g", "3037000500/9223372036854775808",
+     "-9223372033817775308/9223372036854775808", nullptr},
+    // A refused second equation is printed once.
+    {"x+y=4\rx+2\\2y=3\r", nullptr, nullptr, "     ∣ x＋y=4\r\n     ∣ x＋2÷2y=3\r\n   此方程不是一元一次方程！"},
 };
 
 TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
@@ -215,16 +234,110 @@ TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
 
 // The engine reports a refusal as a value; the words are only what the transcript shows.
 TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
-  QString screen = "x÷0=3";
+  QString screen = "x×(1＋2=3";
   ls::Engine engine(screen);
-  EXPECT_FALSE(engine.solve("x÷0=3"));
-  EXPECT_EQ(engine.refusal(), ls::Refusal::DivisorZero);
-  EXPECT_EQ(screen, "x÷0=3" + ls::refusalText(ls::Refusal::DivisorZero));
+  EXPECT_FALSE(engine.solve("x×(1＋2=3"));
+  EXPECT_EQ(engine.refusal(), ls::Refusal::BracketsIncomplete);
+  EXPECT_EQ(screen, "x×(1＋2=3" + ls::refusalText(ls::Refusal::BracketsIncomplete));
   screen.clear();
   EXPECT_TRUE(engine.solve("2x＋3=7"));
   EXPECT_FALSE(engine.refusal().has_value());
   EXPECT_EQ(ls::refusalText(ls::Refusal::SystemNoSolution), "  此方程组无解！");
   EXPECT_EQ(ls::refusalText(ls::Refusal::NoSystem), " 此方程不能组成二元一次方程! ");
+}
+
+}  // namespace
+}  // namespace kv::eq
+
+namespace kv::eq {
+namespace {
+
+// x=2 written out to exactly n characters: x, as many ＋y－y as fit, =2, and zeros to the length.
+QString xIsTwoOfLength(int n) {
+  QString s = "x";
+  while (s.size() + 4 <= n - 2) s += "+y-y";
+  s += "=2";
+  static const char* const pads[] = {"", "", "+0", "+00"};
+  if (s.size() + 1 == n) s.replace("=2", "=02");
+  else s += pads[n - s.size()];
+  return s;
+}
+
+// Columns on the screen: each of ＋ － × ÷ takes two.
+int columnOf(const QString& line, qsizetype index) {
+  int c = 0;
+  for (qsizetype i = 0; i < index; ++i) c += QStringLiteral("＋－×÷").contains(line[i]) ? 2 : 1;
+  return c;
+}
+
+struct Length {
+  int n;
+  bool read;  // read and solved, else refused by its length
+};
+class LinsysLongLines : public ::testing::TestWithParam<Length> {};
+
+TEST_P(LinsysLongLines, ReadExactlyOrRefusedByTheirLengthBeforeAnyWorking) {
+  const auto [n, read] = GetParam();
+  const QString second = xIsTwoOfLength(n);
+  ASSERT_EQ(second.size(), n);
+  for (const char* key : {"\r", "g"}) {
+    二元一次方程器 w;
+    w.type("cx+y=3\r" + second + key);
+    if (read) {
+      EXPECT_TRUE(w.solvedText.endsWith("∣ x=2 \r\n     ∣ y=1\r\n       是方程组的解！")) << w.screenText.toStdString();
+      for (const QString& line : w.solvedTextWide.split("\r\n")) {
+        if (!line.contains(u'∣')) {
+          EXPECT_LE(line.trimmed().size(), 100);
+        }
+      }
+    } else {
+      const QStringList lines = w.screenText.split("\r\n");
+      ASSERT_EQ(lines.size(), 3) << w.screenText.toStdString();
+      EXPECT_EQ(lines[2], "  此方程太长，请化简后重新输入！");
+    }
+  }
+  // The same line as a first equation, and as one equation in x.
+  二元一次方程器 f;
+  f.type("c" + QString(second).replace("=2", "+0x=2") + "\r");
+  二元一次方程器 one;
+  one.type("c" + QString(second).replace(u'y', u'x') + "\r");
+  if (read) {
+    EXPECT_TRUE(one.screenText.endsWith("\r\nx=2")) << one.screenText.toStdString();
+  } else {
+    // The line itself and the words, nothing between.
+    for (const 二元一次方程器* refused : {&f, &one}) {
+      EXPECT_TRUE(refused->screenText.endsWith("  此方程太长，请化简后重新输入！")) << refused->screenText.toStdString();
+      EXPECT_FALSE(refused->screenText.contains("\r\n") || refused->screenText.contains(u'∣'));
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Lengths, LinsysLongLines,
+                         ::testing::Values(Length{399, true}, Length{400, true}, Length{401, false},
+                                           Length{1000, false}),
+                         [](const auto& info) { return "n" + std::to_string(info.param.n); });
+
+TEST(LinsysWorkingFromValues, AnswersFitTheWindowAndStepsAlignOnTheScreen) {
+  // x = 3037000500/2^63: 61 decimals, written as its fraction.
+  二元一次方程器 big;
+  big.type("9223372036854775807x+y=3037000499\rx-y=1\r");
+  ASSERT_TRUE(big.solvedText.endsWith("是方程组的解！")) << big.screenText.toStdString();
+  for (const QString& line : big.solvedText.split("\r\n")) EXPECT_LE(line.size(), 60) << line.toStdString();
+  // A system worked out from its values: every step's "=" in one screen column, and a term with a
+  // letter opens with "－", never with the ASCII sign of a number.
+  二元一次方程器 w;
+  w.type("x+0.9y+10=6y-7(y+3)\r13+5y=8y+0.5y-0.7yg");
+  const QStringList lines = w.solvedTextWide.split("\r\n");
+  QList<int> columns;
+  // The steps stand between the second equation's line and y's line.
+  const qsizetype from = lines.lastIndexOf(lines.filter(QStringLiteral("∣")).last()) + 1;
+  for (const QString& line : lines.mid(from)) {
+    if (line.startsWith("y=")) break;
+    columns << columnOf(line, line.indexOf(u'='));
+    const QString t = line.trimmed();
+    EXPECT_FALSE(t.startsWith(u'-') && (t.contains(u'x') || t.contains(u'y'))) << t.toStdString();
+  }
+  ASSERT_GE(columns.size(), 3) << w.solvedTextWide.toStdString();
+  EXPECT_EQ(columns.count(columns.first()), columns.size()) << w.solvedTextWide.toStdString();
 }
 
 }  // namespace

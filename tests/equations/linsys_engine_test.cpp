@@ -12,8 +12,8 @@ QString n(const char* ascii) {
   QString s = QString::fromUtf8(ascii);
   QString out;
   for (const QChar c : s) {
-    if (c == u'+') out += kPlus;
-    else if (c == u'-') out += kMinus;
+    if (c == u'+') out += kWidePlus;
+    else if (c == u'-') out += kWideMinus;
     else if (c == u'*') out += kTimes;
     else if (c == u'\\') out += kDivide;
     else if (c == u'~') out += u'-';  // the sign of a number
@@ -74,7 +74,7 @@ TEST(LinsysEvaluator, ChecksAndQuietFailures) {
   screen.clear();
   EXPECT_EQ(e.quietValue(n("1+2-3\\0")), n("3-3\\0"));
   EXPECT_THROW(e.value(n("1+2-3\\0")), Fault);
-  EXPECT_EQ(e.quietValue(QString(101, u'1') + kPlus + "1"), "");
+  EXPECT_EQ(e.quietValue(QString(101, u'1') + kWidePlus + "1"), "");
   EXPECT_THROW(e.value(n("2x+1")), Fault);
   EXPECT_TRUE(screen.isEmpty());
 }
@@ -192,8 +192,8 @@ TEST(LinsysSolver, Working) {
   EXPECT_TRUE(solved("3x+1/3=2x+2/3").endsWith(n("x=1/3")));
   EXPECT_TRUE(solved("4x=3").endsWith(n("x=0.75")));
   EXPECT_TRUE(solved("2\\x-1\\x=4").endsWith(n("x=0.25")));
-  EXPECT_EQ(solved("x*x+1=5"), n("x*x+1=5") + kNotLinear);
-  EXPECT_EQ(solved("6\\x+x=5"), n("6\\x+x=5") + kNotLinear);
+  // Whether an equation is linear the window's reading says before the steps run (its cases are
+  // in the window's tables).
   EXPECT_EQ(solved("2*(x+3=7"), kBracketsIncomplete);
   // x cancels: no solution, or every x.
   EXPECT_TRUE(solved("x+1=x+2").endsWith(n("0x=1") + kNoSolution));
@@ -209,8 +209,6 @@ TEST(LinsysSolver, Working) {
   EXPECT_TRUE(solved("2x\\(x+1)=3").endsWith(n("x=~3")));
   EXPECT_TRUE(solved("3-(x+1)\\(2x)=2").endsWith(n("x=1")));
   EXPECT_TRUE(solved("2+(x+1)\\x=3").endsWith(kNoSolution));
-  // (x+1)(x+2)+3 = 5(x+2) is of second degree.
-  EXPECT_EQ(solved("(x+1)+3\\(x+2)=5"), n("(x+1)+3\\(x+2)=5") + kNotLinear);
 }
 
 TEST(LinsysSolver, Pieces) {

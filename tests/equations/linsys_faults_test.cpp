@@ -72,6 +72,9 @@ const Case kCases[] = {
     {"x in a divisor and over a numeric group", "6\\x+x\\(1+1)=5\r", "6÷x＋x÷(1＋1)=5   此方程不是一元一次方程！"},
     {"x in a divisor and over a numeric difference", "1\\x+x\\(3-1)=2\r", "   此方程不是一元一次方程！"},
     {"x in a divisor on both sides", "6\\x=x\\(1+1)\r", "6÷x=x÷(1＋1)   此方程不是一元一次方程！"},
+    {"x times x", "x*x+1=5\r", "x×x＋1=5   此方程不是一元一次方程！"},
+    {"x and x in a divisor", "6\\x+x=5\r", "6÷x＋x=5   此方程不是一元一次方程！"},
+    {"a bracket and x in a divisor of second degree", "(x+1)+3\\(x+2)=5\r", "(x＋1)＋3÷(x＋2)=5   此方程不是一元一次方程！"},
     // Plain equations once refused.
     {"a right side that opens with a minus", "x=-2\r", "\r\nx=-2"},
     {"a coefficient and a negative right side", "2x=-4\r", "\r\nx=-2"},

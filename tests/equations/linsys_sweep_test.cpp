@@ -5,6 +5,7 @@
 // the independent oracle reads every printed answer, verdict and working line.  KV_LINSYS_SWEEP
 // sets a larger count for a run by hand.
 #include "linsys_generator.h"
+#include "equations/linsysexact.h"
 #include "equations/linsyswindow.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,43 @@ Eq parallelTo(const Eq& e, std::mt19937& rng) {
           k * e.b, c, {}};
 }
 
+// The same divisor on both sides, (L)÷D=(R)÷D or y÷x=2÷x: cleared once, L = R with D ≠ 0.
+Eq commonDivisor(std::mt19937& rng) {
+  Part d = letterTerm(rng, pick(rng, 0, 1) ? 'x' : 'y');
+  if (pick(rng, 0, 2)) {
+    Part in = inner(rng);
+    while (in.v.a == 0 && in.v.b == 0) in = inner(rng);
+    d = {"(" + in.text + ")", in.v};
+  }
+  const Part l = pick(rng, 0, 1) ? inner(rng) : simpleTerm(rng), r = pick(rng, 0, 1) ? inner(rng) : constTerm(rng);
+  auto over = [&](const Part& p) {
+    return (p.text.size() > 2 && !p.text.startsWith(u'(') ? "(" + p.text + ")" : p.text) + "\\" + d.text;
+  };
+  Eq e;
+  e.text = over(l) + "=" + over(r);
+  const Lin diff = plus(l.v, r.v, -1);
+  e.a = diff.a, e.b = diff.b, e.c = -diff.c;
+  e.divisors.push_back({d.v.a, d.v.b, d.v.c});
+  return e;
+}
+
+// A bracket over itself, (P)÷(P)=k: P = kP with P ≠ 0, beside the line P = 0 or another.
+std::pair<Eq, Eq> selfDivided(std::mt19937& rng) {
+  Part p = inner(rng);
+  while (p.v.a == 0 || p.v.b == 0) p = inner(rng);
+  const int k = pick(rng, 0, 2);
+  Eq e2;
+  e2.text = "(" + p.text + ")\\(" + p.text + ")=" + QString::number(k);
+  e2.a = (1 - k) * p.v.a, e2.b = (1 - k) * p.v.b, e2.c = -(1 - k) * p.v.c;
+  e2.divisors.push_back({p.v.a, p.v.b, p.v.c});
+  Eq e1;
+  if (pick(rng, 0, 3)) e1 = {p.text + "=0", true, p.v.a, p.v.b, -p.v.c, {}};
+  else e1 = longEquation(rng, 2, 4, simpleTerm);
+  // 1=1 first says nothing of x or y: the window asks for another first equation.
+  if (k != 1 && pick(rng, 0, 1)) return {e2, e1};
+  return {e1, e2};
+}
+
 bool fits(const mpq_class& v) {
   const mpz_class top("9223372036854775807");
   return abs(v.get_num()) <= top && v.get_den() <= top;
@@ -254,8 +292,32 @@ bool fits(const mpq_class& v) {
 
 struct Tally {
   int total = 0, solved = 0, notLinear = 0, none = 0, every = 0, tooLarge = 0, wrong = 0, refusedWrongly = 0,
-      brokenLines = 0;
+      brokenLines = 0, disagreements = 0;
 };
+
+// Whether the printed outcome is the one the window's reading of the two typed lines comes to:
+// the answer, the verdict, or the refusal.  The working is drawn from that reading, so they never
+// differ; nothing at run time compares them.
+bool agreesWithReading(const Eq& e1, const Eq& e2, const QString& view) {
+  using namespace ls;
+  const ExactEquation p = readExactEquation(typed(e1.text)), q = readExactEquation(typed(e2.text));
+  if (const auto why = firstRefusalOf(p, typed(e1.text))) return view.endsWith(refusalText(*why));
+  if (const auto why = refusalOf(q, typed(e2.text), true)) return view.endsWith(refusalText(*why));
+  const ExactSystem s = solveExact(p, q);
+  switch (s.outcome) {
+    case ExactSystem::Outcome::None: return view.endsWith(kSystemNoSolution);
+    case ExactSystem::Outcome::Every: return view.endsWith(kSystemEverySolution);
+    case ExactSystem::Outcome::NoY: return view.endsWith(kNoSystem);
+    case ExactSystem::Outcome::One: break;
+  }
+  if (!fitsWorking(s.x) || !fitsWorking(s.y)) return view.endsWith(kTooLarge);
+  std::optional<mpq_class> x, y;
+  for (const QString& l : view.split("\r\n")) {
+    if (l.startsWith("     ∣ x=")) x = exact(l.mid(9).trimmed());
+    if (l.startsWith("     ∣ y=")) y = exact(l.mid(9).trimmed());
+  }
+  return x && y && *x == s.x && *y == s.y;
+}
 
 const char* kRefusals[] = {"此方程不是一元一次方程！", "此方程组无解！", "此方程组有无数个解！", "数值太大，无法计算！"};
 
@@ -275,17 +337,31 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
   }
   if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
     ++t.brokenLines;
+  if (!agreesWithReading(e1, e2, view)) {
+    ++t.disagreements;
+    ADD_FAILURE() << "the printed outcome is not the reading's: " << trace.toStdString() << "\n" << wide.toStdString();
+  }
   auto fail = [&](const char* what) {
     ++t.wrong;
     ADD_FAILURE() << what << ": " << trace.toStdString() << "\n" << wide.toStdString();
   };
   if (!e1.linear || !e2.linear) {
     ++t.notLinear;
-    // Refused as not linear, before any working: the last line is a typed equation and the words.
+    // Refused as not linear, before any working: a refused first equation and the words on one
+    // line, a refused second one on its own line under the brace and the words under it.
     if (!view.endsWith(kRefusals[0])) return fail("a system that is not linear, not refused as such");
-    const QString last = view.split("\r\n").last().trimmed();
-    const QString refusedOne = typed(e1.linear ? e2.text : e1.text);
-    if (!last.startsWith(refusedOne)) fail("refused after some working");
+    const QStringList lines = view.split("\r\n");
+    const QString last = lines.last().trimmed();
+    if (!e1.linear) {
+      if (!last.startsWith(typed(e1.text))) fail("refused after some working");
+    } else if (lines.size() != 3 || !lines[1].endsWith("∣ " + typed(e2.text)) || last != kRefusals[0]) {
+      fail("refused after some working");
+    }
+    return;
+  }
+  if (e1.a == 0 && e1.b == 0) {
+    // Cleared, the first equation holds neither x nor y (5÷(x＋y)=4÷(x＋y)): no system is formed.
+    if (!view.endsWith(" 此方程不能组成二元一次方程! ")) fail("a first equation without x or y");
     return;
   }
   const mpq_class det = e1.a * e2.b - e2.a * e1.b;
@@ -299,6 +375,13 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
         if (d[0] * x + d[1] * y + d[2] == 0) answer.reset();
   } else {
     every = e1.a * e2.c - e2.a * e1.c == 0 && e1.b * e2.c - e2.b * e1.c == 0;
+    // Every point of the line, unless a divisor is 0 all along it: a divisor d·(x, y, 1) is 0
+    // along a·x + b·y = c when it is a multiple of a·x + b·y − c.
+    const Eq& line = e1.a != 0 || e1.b != 0 ? e1 : e2;
+    for (const Eq* e : {&e1, &e2})
+      for (const auto& d : e->divisors)
+        if (d[0] * line.b == d[1] * line.a && d[0] * -line.c == d[2] * line.a && d[1] * -line.c == d[2] * line.b)
+          every = false;
   }
   if (!answer) {
     if (e1.b == 0 && e2.b == 0) return;  // no y in either: said of the equations
@@ -342,6 +425,9 @@ std::pair<Eq, Eq> randomSystem(std::mt19937& rng, int family) {
     case 3: return {longEquation(rng, 2, 4, simpleTerm), divisorLetterEquation(rng)};
     case 4: return largeSystem(rng);
     case 5: return {longEquation(rng, 3, 6), longEquation(rng, 2, 5)};
+    case 7: return pick(rng, 0, 1) ? std::pair{longEquation(rng, 2, 4, simpleTerm), commonDivisor(rng)}
+                                   : std::pair{commonDivisor(rng), longEquation(rng, 2, 4, simpleTerm)};
+    case 8: return selfDivided(rng);
     default: {
       Eq e1 = longEquation(rng, 2, 4, simpleTerm);
       return {e1, parallelTo(e1, rng)};
@@ -351,12 +437,12 @@ std::pair<Eq, Eq> randomSystem(std::mt19937& rng, int family) {
 
 TEST(LinsysSweep, EveryPrintedAnswerVerdictAndLineIsSound) {
   const char* env = std::getenv("KV_LINSYS_SWEEP");
-  const int rounds = env ? std::atoi(env) : 1400;
+  const int rounds = env ? std::atoi(env) : 1800;
   std::mt19937 rng(240613);
   Tally t;
   std::map<int, Tally> byFamily;
   for (int round = 0; round < rounds; ++round) {
-    const int family = round % 7;
+    const int family = round % 9;
     auto [e1, e2] = randomSystem(rng, family);
     // Only systems the window takes as systems: x and y both typed.
     if (!e1.text.contains(u'x') || !e1.text.contains(u'y')) continue;
@@ -365,13 +451,15 @@ TEST(LinsysSweep, EveryPrintedAnswerVerdictAndLineIsSound) {
   }
   for (const auto& [family, f] : byFamily) {
     std::printf("family %d: %d systems, %d solved, %d not linear refused, %d none, %d every, %d too large, %d wrong, "
-                "%d refused with one answer, %d with a broken line\n",
+                "%d refused with one answer, %d with a broken line, %d printed outcomes not the reading's\n",
                 family, f.total, f.solved, f.notLinear, f.none, f.every, f.tooLarge, f.wrong, f.refusedWrongly,
-                f.brokenLines);
+                f.brokenLines, f.disagreements);
     t.total += f.total, t.solved += f.solved, t.wrong += f.wrong, t.refusedWrongly += f.refusedWrongly;
+    t.disagreements += f.disagreements;
   }
-  std::printf("sweep: %d systems, %d solved, %d wrong, %d refused with one answer\n", t.total, t.solved, t.wrong,
-              t.refusedWrongly);
+  std::printf("sweep: %d systems, %d solved, %d wrong, %d refused with one answer, %d printed outcomes not the "
+              "reading's\n",
+              t.total, t.solved, t.wrong, t.refusedWrongly, t.disagreements);
   EXPECT_GT(t.solved, t.total / 3);
 }
 
