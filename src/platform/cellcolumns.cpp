@@ -22,6 +22,14 @@ struct CellSegment {
   int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
 };
 
+// How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
+// keeps its rows, its columns and its type size for as long as its items fit them.
+struct Laid {
+  int rows = 0;      // cells per row as the generator wrote them; 0: the cells flow
+  int columns = 0;   // 0: not laid out in columns
+  int percent = 100; // type size, in percent of the document's
+};
+
 namespace {
 
 using Segment = CellSegment;
@@ -159,6 +167,25 @@ std::vector<Segment> drillCells(const QString& text) {
   return {};
 }
 
+// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
+// item.
+bool rowCells(const std::vector<Segment>& segs, int rows) {
+  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
+         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
+}
+
+// The cells of a paragraph as a window of `kind` cuts them; a paragraph in rows of `rows` that
+// such a window would not cut into whole rows (a drill's rows opened in a paper's window) is cut
+// as a drill's, as its generator wrote it.
+std::vector<Segment> cutCells(const QString& text, CellKind kind, int cellWidth, int rows) {
+  std::vector<Segment> segs = kind == CellKind::Drill ? drillCells(text) : fixedCells(text, cellWidth);
+  if (rows > 0 && kind != CellKind::Drill && !rowCells(segs, rows)) {
+    std::vector<Segment> drill = drillCells(text);
+    if (rowCells(drill, rows)) return drill;
+  }
+  return segs;
+}
+
 // The font of `f` at `scale` of its size (a font sized in pixels keeps its size).
 QFont scaled(QFont f, double scale) {
   if (scale != 1.0 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale);
@@ -187,13 +214,6 @@ QTextCharFormat spacing(double percent) {
   return f;
 }
 
-// How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
-// keeps its rows, its columns and its type size for as long as its items fit them.
-struct Laid {
-  int rows = 0;      // cells per row as the generator wrote them; 0: the cells flow
-  int columns = 0;   // 0: not laid out in columns
-  int percent = 100; // type size, in percent of the document's
-};
 int encode(const Laid& l) { return (l.rows << 16) | (l.percent << 8) | l.columns; }
 Laid decode(int state) {
   if (state < 0) return {};
@@ -207,6 +227,12 @@ constexpr double kRowGap = 2.0;
 // While a paragraph is typed into, its columns stay as long as each item leaves this much of a
 // blank free in its column.
 constexpr double kSteadyGap = 0.5;
+
+// A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and does
+// not set the columns' width.
+bool isHeading(const QString& text, const CellSegment& s, bool drill) {
+  return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
+}
 
 }  // namespace
 
@@ -241,13 +267,6 @@ void CellColumns::formatRange(int from, int to, double scale, double spacingPerc
 
 namespace {
 
-// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
-// item.
-bool rowCells(const std::vector<Segment>& segs, int rows) {
-  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
-         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
-}
-
 // Whether each item of `segs` at `percent` of the type size leaves `gap` blanks free in a column
 // `column` wide; `widths` gets the items' widths at that size.
 bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, int percent, double column,
@@ -280,9 +299,45 @@ int rowPercent(const QTextBlock& block, const QFont& base, const std::vector<Seg
 
 }  // namespace
 
-int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+namespace {
+// The cells per row that a file kept for `block`; 0 where it kept none.
+int fileRows(const QTextBlock& block) {
+  const int rows = block.blockFormat().intProperty(kRowsProperty);
+  return rows > 0 && rows <= kMaxRowCells ? rows : 0;
+}
+}  // namespace
+
+int CellColumns::namedRows(const QTextBlock& block) const {
   const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
+  return named > 0 ? named : fileRows(block);
+}
+
+int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+  const int named = namedRows(block);
   return named > 0 ? named : decode(block.userState()).rows;
+}
+
+ParagraphRows paragraphRows(const QTextBlock& block) {
+  const QTextDocument* doc = block.document();
+  if (!doc || block.length() > kMaxBlock) return {};
+  const auto* columns = doc->findChild<CellColumns*>(QString(), Qt::FindDirectChildrenOnly);
+  // Without a layout (a document read and not shown) only the rows its file kept are known, cut
+  // as the generators that write rows cut them.
+  const int rows = columns ? columns->rowsOfBlock(block) : fileRows(block);
+  if (rows <= 0) return {};
+  const QString text = block.text();
+  const std::vector<Segment> segs =
+      columns ? cutCells(text, columns->kind(), columns->cellWidth(), rows) : drillCells(text);
+  if (!rowCells(segs, rows)) return {};
+  ParagraphRows out{rows, {}};
+  int at = 0;
+  for (const Segment& s : segs) {
+    if (s.text != at) return {};
+    at = s.end;
+    out.ends.push_back(at);
+  }
+  if (at != text.size()) return {};
+  return out;
 }
 
 int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyPercent, double usable) {
@@ -302,8 +357,7 @@ int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyP
       for (QTextBlock b = forward ? block.next() : block.previous(); percent > 0 && b.isValid();
            b = forward ? b.next() : b.previous()) {
         if (rowsOfBlock(b) != rows) break;
-        const std::vector<Segment> cells =
-            kind_ == CellKind::Drill ? drillCells(b.text()) : fixedCells(b.text(), cellWidth_);
+        const std::vector<Segment> cells = cutCells(b.text(), kind_, cellWidth_, rows);
         if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
         const int p = rowPercent(b, base, cells, column);
         if (p > 0) percent = std::min(percent, p);
@@ -326,10 +380,10 @@ void CellColumns::highlightBlock(const QString& text) {
   if (text.size() > kMaxBlock) return;
   const int stored = currentBlockState();
   const Laid was = decode(stored);
-  // The generator names its rows by the paragraph as it wrote it; a paragraph typed into since
-  // keeps the rows it had.
+  // The generator names its rows by the paragraph as it wrote it, a file by a mark of its own; a
+  // paragraph typed into since keeps the rows it had.
   Laid now;
-  now.rows = rowsOf_ ? rowsOf_(text) : 0;
+  now.rows = namedRows(currentBlock());
   if (now.rows <= 0) now.rows = was.rows;
   setCurrentBlockState(encode(now));
   // Laid out afresh when the line's width or the document changes; while the paragraph is typed
@@ -337,38 +391,20 @@ void CellColumns::highlightBlock(const QString& text) {
   const bool steady = !fresh_ && stored >= 0 && was.columns > 0;
 
   const bool drill = kind_ == CellKind::Drill;
-  if (!text.contains(QStringLiteral("  ")) && !(drill && !blankClosedItems(text).empty())) return;
-  std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
+  if (!text.contains(QStringLiteral("  ")) && !((drill || now.rows > 0) && !blankClosedItems(text).empty())) return;
+  std::vector<Segment> segs = cutCells(text, kind_, cellWidth_, now.rows);
   if (drill && segs.empty()) return;
   const bool cells = !segs.empty();
   if (!cells) segs = paddedParts(text);
-  const QTextBlock block = currentBlock();
-  const QFont base = document()->defaultFont();
   const double line = lineWidth_ ? lineWidth_() : 0;
   if (line <= 0) return;
   // Lines are filled a little short of their width, so that no first word of a further item
   // fits in what is left (that would split the item over two lines).
-  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  const QFont base = document()->defaultFont();
+  const double blank = QFontMetricsF(currentBlock().charFormat().font().resolve(base)).horizontalAdvance(u' ');
   const double usable = line - std::max(2.0, 0.45 * blank);
-  auto padPercent = [&](const Segment& s, double target) {
-    const double natural = widthOf(block, base, s.pad, s.end);
-    return natural > 0 ? 100 * target / natural : 100;
-  };
 
-  if (!cells && segs.front().text == segs.front().pad) {
-    // A line of labels and blanks to write in: narrowed in proportion to stand on one line.
-    double texts = 0, blanks = 0;
-    for (const Segment& s : segs) {
-      texts += widthOf(block, base, s.text, s.pad);
-      if (s.end < text.size()) blanks += widthOf(block, base, s.pad, s.end);
-    }
-    if (blanks <= 0 || texts + blanks <= usable) return;
-    const double percent = 100 * std::max(0.0, usable - texts) / blanks;
-    for (const Segment& s : segs)
-      if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(percent));
-    return;
-  }
-
+  if (!cells && segs.front().text == segs.front().pad) return layLabels(segs, usable);
   if (!cells) {
     // Lines of a key: an item, its answer and blanks to a long width, one after the other.
     const auto padded = std::count_if(segs.begin(), segs.end(), [](const Segment& s) { return s.end > s.pad; });
@@ -376,13 +412,10 @@ void CellColumns::highlightBlock(const QString& text) {
     for (const Segment& s : segs)
       if (s.end > s.pad && s.end - s.text < kLongCell) return;
   }
-  // A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and
-  // does not set the columns' width.
-  const auto heading = [&text, drill](const Segment& s) {
-    return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
-  };
   // Cells written as rows keep every row whole on a line of its own.
-  if (now.rows > 0 && cells && std::none_of(segs.begin(), segs.end(), heading)) {
+  if (now.rows > 0 && cells && std::none_of(segs.begin(), segs.end(), [&](const Segment& s) {
+        return isHeading(text, s, drill);
+      })) {
     const bool sameRows = steady && was.rows == now.rows && was.columns == now.rows;
     if (const int percent = layRows(segs, now.rows, sameRows ? was.percent : 0, usable); percent > 0) {
       now.columns = now.rows;
@@ -391,6 +424,35 @@ void CellColumns::highlightBlock(const QString& text) {
       return;
     }
   }
+  layColumns(segs, steady, was, now, line, usable);
+}
+
+void CellColumns::layLabels(const std::vector<Segment>& segs, double usable) {
+  const QTextBlock block = currentBlock();
+  const QFont base = document()->defaultFont();
+  double texts = 0, blanks = 0;
+  for (const Segment& s : segs) {
+    texts += widthOf(block, base, s.text, s.pad);
+    if (s.end < block.length() - 1) blanks += widthOf(block, base, s.pad, s.end);
+  }
+  if (blanks <= 0 || texts + blanks <= usable) return;
+  const double percent = 100 * std::max(0.0, usable - texts) / blanks;
+  for (const Segment& s : segs)
+    if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(percent));
+}
+
+void CellColumns::layColumns(const std::vector<Segment>& segs, bool steady, const Laid& was, Laid& now, double line,
+                             double usable) {
+  const QTextBlock block = currentBlock();
+  const QString text = block.text();
+  const QFont base = document()->defaultFont();
+  const bool drill = kind_ == CellKind::Drill;
+  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  auto padPercent = [&](const Segment& s, double target) {
+    const double natural = widthOf(block, base, s.pad, s.end);
+    return natural > 0 ? 100 * target / natural : 100;
+  };
+  const auto heading = [&](const Segment& s) { return isHeading(text, s, drill); };
   double widest = 0, widestCell = 0;
   std::vector<double> widths;
   for (const Segment& s : segs) {

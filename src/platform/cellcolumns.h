@@ -13,6 +13,7 @@
 // the rows stand one below the other.  Typing an answer into a cell moves no other item while
 // the items still fit their columns.
 #include <QSyntaxHighlighter>
+#include <QTextFormat>
 
 #include <functional>
 #include <memory>
@@ -47,7 +48,27 @@ enum class CellKind {
 // it knows), or 0 for a paragraph whose cells flow.
 using RowsOf = std::function<int(const QString& paragraph)>;
 
+// A paragraph read from a file that kept its rows carries, in its block format, how many cells
+// make a row: the generator that named them is not there any more (another day, another window),
+// and the document itself remembers.
+inline constexpr int kRowsProperty = QTextFormat::UserProperty + 0x52;
+// No row of a generator holds more cells than this; a larger count read from a file names no rows.
+inline constexpr int kMaxRowCells = 32;
+
+// The cells of a paragraph that stands in rows: `perRow` of them to a row, each ending before
+// `ends[k]` (the first starts at 0, the last ends with the paragraph).
+struct ParagraphRows {
+  int perRow = 0;
+  std::vector<int> ends;
+  bool empty() const { return perRow <= 0; }
+};
+// How `block` stands in rows as its document lays it out (the rows its generator named, that a
+// file kept, or that it kept while it was typed into); empty where its cells flow or no longer
+// make whole rows.  What a save writes as rows, so that they come back as rows.
+ParagraphRows paragraphRows(const QTextBlock& block);
+
 struct CellSegment;
+struct Laid;
 
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
@@ -64,6 +85,9 @@ public:
   // Lays every paragraph out afresh, for a new line width or font.  Between such layouts a
   // paragraph that is typed into keeps its columns while its items fit them.
   void relayOut();
+  // Cells per row of `block`: as its generator named them, as its file kept them, or as it had
+  // them when it was typed into since; 0 where its cells flow.
+  int rowsOfBlock(const QTextBlock& block) const;
 
 protected:
   void highlightBlock(const QString& text) override;
@@ -73,9 +97,14 @@ private:
   // rows next to it share; 0 when no size fits.  `steadyPercent` (when above 0) is kept if
   // every item still fits its column at it.
   int layRows(const std::vector<CellSegment>& segs, int rows, int steadyPercent, double usable);
-  // Cells per row of `block`: as its generator named them, or as it had them when it was
-  // typed into since.
-  int rowsOfBlock(const QTextBlock& block) const;
+  // Cells per row that the generator or the file named for `block`; 0 where neither did.
+  int namedRows(const QTextBlock& block) const;
+  // A line of labels and blanks to write in ("编号：… 学校：…"), narrowed in proportion to stand
+  // on one line.
+  void layLabels(const std::vector<CellSegment>& segs, double usable);
+  // Items that flow in columns, as many to a line as fit; `now` gets the columns laid.
+  void layColumns(const std::vector<CellSegment>& segs, bool steady, const Laid& was, Laid& now, double line,
+                  double usable);
   // The current block's characters [from, to) at `scale` of their size, their letter spacing
   // `spacingPercent` unless it is negative.
   void formatRange(int from, int to, double scale, double spacingPercent);

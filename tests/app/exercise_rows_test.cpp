@@ -1,7 +1,9 @@
 // Sections whose items belong together in rows: every row stands whole on a line of its own, on
 // screen at any width and on A4, and the congruences of one system stand in one column, under
 // which the key's solution of that system stands.  An answer typed into a cell moves no item.
+#include "app/programtest.h"
 #include "app/registry.h"
+#include "frame/docdoubles.h"
 #include "exercise/exerciseview.h"
 #include "platform/appstate.h"
 #include "platform/cellcolumns.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -218,6 +221,59 @@ TEST_F(ExerciseRows, EachSystemIsAColumnUnderWhichItsSolutionStands) {
     ASSERT_TRUE(view.richTextBox()->toPlainText().contains(QStringLiteral("解：x=")));
     atEveryWidth(view, unrecognisedSystems, QStringLiteral("同余式组, seed %1").arg(seed));
   }
+}
+
+// A sheet saved with 保存文件 and opened with 打开文件 another day, in a window that never saw it
+// made (as after a restart): its rows come back as rows, each system a column with its solution
+// under it, at every width and on A4; the text is as it was, no loss is reported, and saving it
+// again writes the same file.
+TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  for (const Rows& rows : kRowSections) {
+    const QString control = QString::fromLatin1(rows.control);
+    const QString path = dir.filePath(control + QStringLiteral(".rtf"));
+    QString written;
+    {
+      自动出题 state;
+      ExerciseView view(state);
+      view.show();
+      // 同余式组 below a drill whose cells flow, the others alone.
+      if (control == QStringLiteral("mwxe")) run(state, QStringLiteral("tikt"), NumberMode::Whole, 3);
+      run(state, control, NumberMode::Whole, 3);
+      written = view.richTextBox()->toPlainText();
+      common.saveAnswers = {path};
+      test::trigger(&view, "wdyw");
+      ASSERT_EQ(view.windowTitle(), control + QStringLiteral(".rtf"));
+      view.richTextBox()->document()->setModified(false);
+    }
+    自动出题 fresh;
+    ExerciseView view(fresh);
+    view.show();
+    common.openAnswers = {path};
+    dlg.messages.clear();
+    test::trigger(&view, "rgyw");
+    ASSERT_EQ(view.richTextBox()->toPlainText(), written) << control.toStdString();
+    EXPECT_TRUE(dlg.messages.isEmpty()) << control.toStdString() << ": " << dlg.messages.join(u'\n').toStdString();
+    if (control == QStringLiteral("mwxe")) {
+      atEveryWidth(view, unrecognisedSystems, QStringLiteral("同余式组, reopened"));
+    } else {
+      atEveryWidth(view, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
+                   control + QStringLiteral(", reopened"));
+    }
+    // Saved again as it came, the file is the same.
+    const QByteArray before = test::fileBytes(path);
+    common.asked.clear();
+    test::trigger(&view, "wdyw");
+    EXPECT_TRUE(common.asked.isEmpty()) << control.toStdString() << " asked for a name";
+    EXPECT_EQ(test::fileBytes(path), before) << control.toStdString();
+  }
+  setDialogPortFactory({});
+  setCommonDialogFactory({});
 }
 
 // The line and left edge of every item of every paragraph.
