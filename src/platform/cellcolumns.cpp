@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -22,12 +23,22 @@ struct CellSegment {
   int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
 };
 
+// The type a row is set in: its size and its width, each in percent of the document's type.  A
+// row wider than the line is set smaller, down to a size a pupil still reads (kReadablePercent);
+// past that it keeps that size and is set narrower, so that it still stands whole under its
+// columns (the five solutions of the congruence systems on a narrow window or on A4).
+struct RowType {
+  int percent = 100;
+  int stretch = 100;
+  bool operator==(const RowType&) const = default;
+};
+
 // How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
-// keeps its rows, its columns and its type size for as long as its items fit them.
+// keeps its rows, its columns and its type for as long as its items fit them.
 struct Laid {
-  int rows = 0;      // cells per row as the generator wrote them; 0: the cells flow
-  int columns = 0;   // 0: not laid out in columns
-  int percent = 100; // type size, in percent of the document's
+  int rows = 0;     // cells per row as the generator wrote them; 0: the cells flow
+  int columns = 0;  // 0: not laid out in columns
+  RowType type;
 };
 
 namespace {
@@ -186,22 +197,23 @@ std::vector<Segment> cutCells(const QString& text, CellKind kind, int cellWidth,
   return segs;
 }
 
-// The font of `f` at `scale` of its size (a font sized in pixels keeps its size).
-QFont scaled(QFont f, double scale) {
-  if (scale != 1.0 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale);
+// The font of `f` in the row type `t` (a font sized in pixels keeps its size).
+QFont typed(QFont f, const RowType& t) {
+  if (t.percent != 100 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * t.percent / 100.0);
+  if (t.stretch != 100) f.setStretch(t.stretch);
   return f;
 }
 
-// Width of the block's characters [from, to) in the fonts the document gives them, at `scale`
-// of their sizes.
-double widthOf(const QTextBlock& block, const QFont& base, int from, int to, double scale = 1.0) {
+// Width of the block's characters [from, to) in the fonts the document gives them, in the row
+// type `type`.
+double widthOf(const QTextBlock& block, const QFont& base, int from, int to, const RowType& type = {}) {
   double w = 0;
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
     const int a = std::max(from, f.position() - block.position());
     const int b = std::min(to, f.position() - block.position() + f.length());
     if (a >= b) continue;
-    const QFont font = scaled(f.charFormat().font().resolve(base), scale);
+    const QFont font = typed(f.charFormat().font().resolve(base), type);
     w += QFontMetricsF(font).horizontalAdvance(block.text().mid(a, b - a));
   }
   return w;
@@ -214,14 +226,21 @@ QTextCharFormat spacing(double percent) {
   return f;
 }
 
-int encode(const Laid& l) { return (l.rows << 16) | (l.percent << 8) | l.columns; }
+// The state keeps a row's cells in 6 bits (kMaxRowCells), its columns and type in 8 and 7 each.
+int encode(const Laid& l) {
+  return (l.type.stretch << 22) | (l.rows << 16) | (l.type.percent << 8) | l.columns;
+}
 Laid decode(int state) {
   if (state < 0) return {};
-  return {state >> 16, state & 0xff, (state >> 8) & 0xff};
+  return {(state >> 16) & 0x3f, state & 0xff, {(state >> 8) & 0xff, state >> 22}};
 }
 
-// Rows are set no smaller than this percent of the type size; a narrower line lets them flow.
+// Rows are set no narrower than this percent of their natural width; a narrower line lets them
+// flow.
 constexpr int kLeastPercent = 30;
+// Rows are set no smaller than this percent of the type size (9.6 points of the sheets' 12): a
+// row wider than the line at this size is set narrower instead.
+constexpr int kReadablePercent = 80;
 // Blanks that stand at least between two items of a row, at the row's type size.
 constexpr double kRowGap = 2.0;
 // While a paragraph is typed into, its columns stay as long as each item leaves this much of a
@@ -250,7 +269,7 @@ void CellColumns::relayOut() {
   fresh_ = false;
 }
 
-void CellColumns::formatRange(int from, int to, double scale, double spacingPercent) {
+void CellColumns::formatRange(int from, int to, const RowType& type, double spacingPercent) {
   const QTextBlock block = currentBlock();
   const QFont base = document()->defaultFont();
   for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -260,41 +279,53 @@ void CellColumns::formatRange(int from, int to, double scale, double spacingPerc
     if (a >= b) continue;
     QTextCharFormat format = spacingPercent >= 0 ? spacing(spacingPercent) : QTextCharFormat();
     const QFont font = f.charFormat().font().resolve(base);
-    if (scale != 1.0 && font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF() * scale);
+    if (type.percent != 100 && font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF() * type.percent / 100.0);
+    if (type.stretch != 100) format.setFontStretch(type.stretch);
     setFormat(a, b - a, format);
   }
 }
 
 namespace {
 
-// Whether each item of `segs` at `percent` of the type size leaves `gap` blanks free in a column
-// `column` wide; `widths` gets the items' widths at that size.
-bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, int percent, double column,
-            double gap, std::vector<double>* widths = nullptr) {
-  const double scale = percent / 100.0;
-  const QFont font = scaled(block.charFormat().font().resolve(base), scale);
+// Whether each item of `segs` in the row type `type` leaves `gap` blanks free in a column
+// `column` wide; `widths` gets the items' widths in that type.
+bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, const RowType& type,
+            double column, double gap, std::vector<double>* widths = nullptr) {
+  const QFont font = typed(block.charFormat().font().resolve(base), type);
   const double blank = QFontMetricsF(font).horizontalAdvance(u' ');
   bool fits = true;
   if (widths) widths->clear();
   for (const Segment& s : segs) {
-    const double w = widthOf(block, base, s.text, s.pad, scale);
+    const double w = widthOf(block, base, s.text, s.pad, type);
     if (widths) widths->push_back(w);
     fits = fits && w + gap * blank <= column;
   }
   return fits;
 }
 
-// The largest type size, in percent, at which the items of `segs` fit columns `column` wide
-// with kRowGap blanks beside them; 0 when none from kLeastPercent does.
-int rowPercent(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, double column) {
+// Of two row types, the narrower.
+RowType narrower(const RowType& a, const RowType& b) {
+  return a.percent * a.stretch <= b.percent * b.stretch ? a : b;
+}
+
+// The largest row type at which the items of `segs` fit columns `column` wide with kRowGap blanks
+// beside them: smaller type down to kReadablePercent, then narrower type at that size; none when
+// even kLeastPercent of the natural width is too wide.
+std::optional<RowType> rowType(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs,
+                               double column) {
   std::vector<double> widths;
-  if (fitsAt(block, base, segs, 100, column, kRowGap, &widths)) return 100;
+  if (fitsAt(block, base, segs, {}, column, kRowGap, &widths)) return RowType{};
   const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
   const double widest = *std::max_element(widths.begin(), widths.end());
-  // Sizes do not scale exactly: from the size that scaling would give, down until the row fits.
-  int percent = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
-  while (percent >= kLeastPercent && !fitsAt(block, base, segs, percent, column, kRowGap)) --percent;
-  return percent >= kLeastPercent ? percent : 0;
+  // Sizes and widths do not scale exactly: from the share that scaling would give, down until the
+  // row fits.
+  const int share = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
+  for (int percent = share; percent >= kReadablePercent; --percent)
+    if (fitsAt(block, base, segs, {percent, 100}, column, kRowGap)) return RowType{percent, 100};
+  for (int stretch = std::min(99, 100 * share / kReadablePercent + 1); stretch * kReadablePercent >= 100 * kLeastPercent;
+       --stretch)
+    if (fitsAt(block, base, segs, {kReadablePercent, stretch}, column, kRowGap)) return RowType{kReadablePercent, stretch};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -309,7 +340,7 @@ int fileRows(const QTextBlock& block) {
 
 int CellColumns::namedRows(const QTextBlock& block) const {
   const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
-  return named > 0 ? named : fileRows(block);
+  return named > 0 && named <= kMaxRowCells ? named : fileRows(block);
 }
 
 int CellColumns::rowsOfBlock(const QTextBlock& block) const {
@@ -340,40 +371,39 @@ ParagraphRows paragraphRows(const QTextBlock& block) {
   return out;
 }
 
-int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyPercent, double usable) {
-  if (!rowCells(segs, rows)) return 0;
+std::optional<RowType> CellColumns::layRows(const std::vector<Segment>& segs, int rows,
+                                           std::optional<RowType> steady, double usable) {
+  if (!rowCells(segs, rows)) return std::nullopt;
   const QTextBlock block = currentBlock();
   const QFont base = document()->defaultFont();
   // Each cell of a row is a column of the line: the cells of one place in every row stand one
   // below the other (a system of congruences, the same numbers scaled).
   const double column = usable / rows;
   std::vector<double> widths;
-  int percent = steadyPercent;
-  if (percent <= 0 || !fitsAt(block, base, segs, percent, column, kSteadyGap, &widths)) {
-    // The paragraphs of rows next to it, of as many cells, share one type size: the largest at
-    // which all of them fit (the pattern's rows, an equation group and its solutions).
-    percent = rowPercent(block, base, segs, column);
+  std::optional<RowType> type = steady;
+  if (!type || !fitsAt(block, base, segs, *type, column, kSteadyGap, &widths)) {
+    // The paragraphs of rows next to it, of as many cells, share one type: the largest in which
+    // all of them fit (the pattern's rows, an equation group and its solutions).
+    type = rowType(block, base, segs, column);
     for (const bool forward : {false, true}) {
-      for (QTextBlock b = forward ? block.next() : block.previous(); percent > 0 && b.isValid();
+      for (QTextBlock b = forward ? block.next() : block.previous(); type && b.isValid();
            b = forward ? b.next() : b.previous()) {
         if (rowsOfBlock(b) != rows) break;
         const std::vector<Segment> cells = cutCells(b.text(), kind_, cellWidth_, rows);
         if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
-        const int p = rowPercent(b, base, cells, column);
-        if (p > 0) percent = std::min(percent, p);
+        if (const std::optional<RowType> t = rowType(b, base, cells, column)) type = narrower(*type, *t);
       }
     }
-    if (percent <= 0) return 0;
-    fitsAt(block, base, segs, percent, column, kRowGap, &widths);
+    if (!type) return std::nullopt;
+    fitsAt(block, base, segs, *type, column, kRowGap, &widths);
   }
-  const double scale = percent / 100.0;
   for (std::size_t k = 0; k < segs.size(); ++k) {
     const Segment& s = segs[k];
-    if (percent < 100) formatRange(s.text, s.pad, scale, -1);
-    const double natural = widthOf(block, base, s.pad, s.end, scale);
-    formatRange(s.pad, s.end, scale, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
+    if (*type != RowType{}) formatRange(s.text, s.pad, *type, -1);
+    const double natural = widthOf(block, base, s.pad, s.end, *type);
+    formatRange(s.pad, s.end, *type, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
   }
-  return percent;
+  return type;
 }
 
 void CellColumns::highlightBlock(const QString& text) {
@@ -417,9 +447,10 @@ void CellColumns::highlightBlock(const QString& text) {
         return isHeading(text, s, drill);
       })) {
     const bool sameRows = steady && was.rows == now.rows && was.columns == now.rows;
-    if (const int percent = layRows(segs, now.rows, sameRows ? was.percent : 0, usable); percent > 0) {
+    if (const std::optional<RowType> type = layRows(segs, now.rows, sameRows ? std::optional(was.type) : std::nullopt,
+                                                    usable)) {
       now.columns = now.rows;
-      now.percent = percent;
+      now.type = *type;
       setCurrentBlockState(encode(now));
       return;
     }
@@ -467,7 +498,7 @@ void CellColumns::layColumns(const std::vector<Segment>& segs, bool steady, cons
   // column.
   const double least = std::max(widest + 3 * blank, drill ? widestCell : 0.0);
   int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, drill ? kMaxDrillColumns : kMaxColumns);
-  if (steady && was.percent == 100 && was.columns != columns &&
+  if (steady && was.type == RowType{} && was.columns != columns &&
       widest + kSteadyGap * blank < usable / was.columns)
     columns = was.columns;
   now.columns = columns;

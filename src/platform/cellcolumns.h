@@ -8,15 +8,18 @@
 // wide and a line holds as many columns as fit (up to four).  A line of labels that begins with
 // blanks (the paper's header "编号：… 学校：…") keeps its blanks in proportion, narrowed so that it
 // stands on one line.  A paragraph that its generator wrote as rows of related items (a pattern
-// 41×69, 410×69, 41×690; the congruences of a system) stands a row to a line, in smaller type
-// where a row is wider than the line, so that no row is parted and the items of one place in
-// the rows stand one below the other.  Typing an answer into a cell moves no other item while
-// the items still fit their columns.
+// 41×69, 410×69, 41×690; the congruences of a system) stands a row to a line, where a row is
+// wider than the line in smaller type down to a size a pupil still reads and then in narrower
+// type, so that no row is parted and the items of one place in the rows stand one below the
+// other (each solution of the congruence systems under its system).  Typing an answer into a
+// cell moves no other item while the items still fit their columns.  A saved file keeps the rows
+// (see paragraphRows), so that they come back as rows when it is opened again.
 #include <QSyntaxHighlighter>
 #include <QTextFormat>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -69,6 +72,7 @@ ParagraphRows paragraphRows(const QTextBlock& block);
 
 struct CellSegment;
 struct Laid;
+struct RowType;
 
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
@@ -93,10 +97,11 @@ protected:
   void highlightBlock(const QString& text) override;
 
 private:
-  // Rows of `rows` cells, a row to a line, in the type size (in percent) that the paragraphs of
-  // rows next to it share; 0 when no size fits.  `steadyPercent` (when above 0) is kept if
-  // every item still fits its column at it.
-  int layRows(const std::vector<CellSegment>& segs, int rows, int steadyPercent, double usable);
+  // Rows of `rows` cells, a row to a line, in the type (size and width) that the paragraphs of
+  // rows next to it share; none when no type fits.  `steady` is kept if every item still fits
+  // its column in it.
+  std::optional<RowType> layRows(const std::vector<CellSegment>& segs, int rows, std::optional<RowType> steady,
+                                 double usable);
   // Cells per row that the generator or the file named for `block`; 0 where neither did.
   int namedRows(const QTextBlock& block) const;
   // A line of labels and blanks to write in ("编号：… 学校：…"), narrowed in proportion to stand
@@ -105,9 +110,9 @@ private:
   // Items that flow in columns, as many to a line as fit; `now` gets the columns laid.
   void layColumns(const std::vector<CellSegment>& segs, bool steady, const Laid& was, Laid& now, double line,
                   double usable);
-  // The current block's characters [from, to) at `scale` of their size, their letter spacing
+  // The current block's characters [from, to) in the row type `type`, their letter spacing
   // `spacingPercent` unless it is negative.
-  void formatRange(int from, int to, double scale, double spacingPercent);
+  void formatRange(int from, int to, const RowType& type, double spacingPercent);
 
   std::function<double()> lineWidth_;
   int cellWidth_;

@@ -152,6 +152,20 @@ QStringList unrecognisedSystems(QTextDocument& doc) {
   return out;
 }
 
+// Every paragraph whose type the layout set smaller than four fifths of the sheet's (under 9.6 of
+// its 12 points), too small for a pupil to read.
+QStringList smallType(QTextDocument& doc) {
+  QStringList out;
+  const double least = 0.8 * doc.defaultFont().pointSizeF() - 0.01;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    double smallest = doc.defaultFont().pointSizeF();
+    for (const QTextLayout::FormatRange& r : b.layout()->formats())
+      if (r.format.hasProperty(QTextFormat::FontPointSize)) smallest = std::min(smallest, r.format.fontPointSize());
+    if (smallest < least) out << QStringLiteral("%1 pt: ").arg(smallest) + b.text();
+  }
+  return out;
+}
+
 class ExerciseRows : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -174,13 +188,13 @@ protected:
       view.resize(width, 640);
       QApplication::processEvents();
       doc.documentLayout()->documentSize();
-      const QStringList found = faults(doc);
+      const QStringList found = faults(doc) + smallType(doc);
       EXPECT_TRUE(found.isEmpty()) << what.toStdString() << ", " << width << " px:\n"
                                    << found.join(u'\n').toStdString();
     }
     const auto pages = layOutForPages(doc, printer_);
     pages->documentLayout()->documentSize();  // laid out whole, as printing lays it out
-    const QStringList found = faults(*pages);
+    const QStringList found = faults(*pages) + smallType(*pages);
     EXPECT_TRUE(found.isEmpty()) << what.toStdString() << ", A4:\n" << found.join(u'\n').toStdString();
   }
 
