@@ -8,6 +8,7 @@
 #include "platform/appstate.h"
 #include "platform/cellcolumns.h"
 #include "platform/commondialog.h"
+#include "quickcalc/tallyvoview.h"
 #include "support/scripted.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -152,6 +153,8 @@ QStringList unrecognisedSystems(QTextDocument& doc) {
   return out;
 }
 
+void typeAt(QTextEdit& box, int pos, const QString& text);
+
 // Every paragraph whose type the layout set smaller than four fifths of the sheet's (under 9.6 of
 // its 12 points), too small for a pupil to read.
 QStringList smallType(QTextDocument& doc) {
@@ -181,7 +184,7 @@ protected:
     ASSERT_TRUE(ExerciseCommands::instance().run(control, state, ports)) << control.toStdString();
   }
   // Lays the window out at 650, 900 and 1,920 px and on A4 and checks each layout.
-  void atEveryWidth(ExerciseView& view, const std::function<QStringList(QTextDocument&)>& faults,
+  void atEveryWidth(DocumentView& view, const std::function<QStringList(QTextDocument&)>& faults,
                     const QString& what) {
     QTextDocument& doc = *view.richTextBox()->document();
     for (const int width : {650, 900, 1920}) {
@@ -237,10 +240,10 @@ TEST_F(ExerciseRows, EachSystemIsAColumnUnderWhichItsSolutionStands) {
   }
 }
 
-// A sheet saved with 保存文件 and opened with 打开文件 another day, in a window that never saw it
-// made (as after a restart): its rows come back as rows, each system a column with its solution
-// under it, at every width and on A4; the text is as it was, no loss is reported, and saving it
-// again writes the same file.
+// A sheet saved with 保存文件 (an answer typed into a row first) and opened with 打开文件 another
+// day, in a window that never saw it made (as after a restart), and in a quick-calculation window:
+// its rows come back as rows, each system a column with its solution under it, at every width and
+// on A4; the text is as it was, no loss is reported, and saving it again writes the same file.
 TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -259,7 +262,13 @@ TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
       // 同余式组 below a drill whose cells flow, the others alone.
       if (control == QStringLiteral("mwxe")) run(state, QStringLiteral("tikt"), NumberMode::Whole, 3);
       run(state, control, NumberMode::Whole, 3);
+      QApplication::processEvents();
+      // Into the first row (for 同余式组, whose key is read by its congruences, into the drill above).
+      const QTextBlock row = view.richTextBox()->document()->findBlockByNumber(1);
+      ASSERT_GE(itemsOf(row.text()).size(), 2u) << control.toStdString();
+      typeAt(*view.richTextBox(), row.position() + itemsOf(row.text()).front().end, QStringLiteral("98"));
       written = view.richTextBox()->toPlainText();
+      ASSERT_TRUE(written.contains(QStringLiteral("98"))) << control.toStdString();
       common.saveAnswers = {path};
       test::trigger(&view, "wdyw");
       ASSERT_EQ(view.windowTitle(), control + QStringLiteral(".rtf"));
@@ -285,6 +294,19 @@ TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
     test::trigger(&view, "wdyw");
     EXPECT_TRUE(common.asked.isEmpty()) << control.toStdString() << " asked for a name";
     EXPECT_EQ(test::fileBytes(path), before) << control.toStdString();
+
+    // A window whose own sheets are cut at fixed widths lays the file's rows out as rows too.
+    Tallyvo quick;
+    TallyvoView other(quick);
+    other.show();
+    common.openAnswers = {path};
+    test::trigger(&other, "rgyw");
+    ASSERT_EQ(other.richTextBox()->toPlainText(), written) << control.toStdString();
+    if (control == QStringLiteral("mwxe"))
+      atEveryWidth(other, unrecognisedSystems, QStringLiteral("同余式组 in 速算"));
+    else
+      atEveryWidth(other, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
+                   control + QStringLiteral(" in 速算"));
   }
   setDialogPortFactory({});
   setCommonDialogFactory({});
