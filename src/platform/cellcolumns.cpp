@@ -322,9 +322,11 @@ std::optional<RowType> rowType(const QTextBlock& block, const QFont& base, const
   const int share = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
   for (int percent = share; percent >= kReadablePercent; --percent)
     if (fitsAt(block, base, segs, {percent, 100}, column, kRowGap)) return RowType{percent, 100};
-  for (int stretch = std::min(99, 100 * share / kReadablePercent + 1); stretch * kReadablePercent >= 100 * kLeastPercent;
-       --stretch)
-    if (fitsAt(block, base, segs, {kReadablePercent, stretch}, column, kRowGap)) return RowType{kReadablePercent, stretch};
+  const int leastStretch = (100 * kLeastPercent + kReadablePercent - 1) / kReadablePercent;
+  for (int stretch = std::min(99, 100 * share / kReadablePercent + 1); stretch >= leastStretch; --stretch) {
+    const RowType narrow{kReadablePercent, stretch};
+    if (fitsAt(block, base, segs, narrow, column, kRowGap)) return narrow;
+  }
   return std::nullopt;
 }
 

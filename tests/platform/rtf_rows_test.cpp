@@ -54,7 +54,8 @@ QString padded(const QString& item, int width) { return item + QString(width - i
 std::vector<Para> congruenceSheet() {
   QString congruences, solutions;
   for (int i = 1; i <= 15; ++i) congruences += padded(QStringLiteral("x≡%1 (mod %2)").arg(i % 9).arg(10 + i % 7), 26);
-  for (int k = 1; k <= 5; ++k) solutions += QStringLiteral("解：x=%1+%2k(k为自然数) ").arg(100 * k + 7).arg(1000 + k);
+  for (int k = 1; k <= 5; ++k)
+    solutions += QStringLiteral("解：x=%1+%2k(k为自然数) ").arg(100 * k + 7).arg(1000 + k);
   return {{QStringLiteral("解下面各同余式组"), 0}, {congruences, 5}, {solutions, 5}, {QString(), 0}};
 }
 
@@ -96,7 +97,8 @@ TEST(RtfRows, FilesWithoutTheMarksOpenAsBefore) {
   const QString flat = congruenceSheet()[1].text;
   QByteArray older = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 Noto Sans Mono CJK SC;}}"
                      "\\pard\\plain\\f0\\fs24 ";
-  for (const QChar c : flat) older += c.unicode() < 128 ? QByteArray(1, char(c.unicode())) : "\\u" + QByteArray::number(c.unicode()) + "?";
+  for (const QChar c : flat)
+    older += c.unicode() < 128 ? QByteArray(1, char(c.unicode())) : "\\u" + QByteArray::number(c.unicode()) + "?";
   older += "\\par\n}";
   const std::vector<OldFile> cases = {
       {"an older sheet in one paragraph", older, flat, 0},
@@ -105,8 +107,8 @@ TEST(RtfRows, FilesWithoutTheMarksOpenAsBefore) {
       {"a mark of no cells", "{\\rtf1\\ansi {\\*\\kvlastrow0}\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}",
        QStringLiteral("a\tb\t"), 1},
       {"a mark of too many cells",
-       "{\\rtf1\\ansi {\\*\\kvlastrow999}\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}", QStringLiteral("a\tb\t"),
-       1},
+       "{\\rtf1\\ansi {\\*\\kvlastrow999}\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell\\row}",
+       QStringLiteral("a\tb\t"), 1},
   };
   for (const OldFile& c : cases) {
     QTextDocument doc;
