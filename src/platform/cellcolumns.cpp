@@ -23,16 +23,6 @@ struct CellSegment {
   int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
 };
 
-// The type a row is set in: its size and its width, each in percent of the document's type.  A
-// row wider than the line is set smaller, down to a size a pupil still reads (kReadablePercent);
-// past that it keeps that size and is set narrower, so that it still stands whole under its
-// columns (the five solutions of the congruence systems on a narrow window or on A4).
-struct RowType {
-  int percent = 100;
-  int stretch = 100;
-  bool operator==(const RowType&) const = default;
-};
-
 // How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
 // keeps its rows, its columns and its type for as long as its items fit them.
 struct Laid {
@@ -178,10 +168,17 @@ std::vector<Segment> drillCells(const QString& text) {
   return {};
 }
 
+// A paragraph in rows holds at most this many cells (the congruence systems, the largest, 15), and
+// shares its type with at most this many paragraphs of rows on either side (a pattern's 8 rows):
+// a file that names rows costs the layout no more than the generators' sheets do.
+constexpr std::size_t kMaxCellsInRows = 256;
+constexpr int kMaxSharingRows = 32;
+
 // Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
 // item.
 bool rowCells(const std::vector<Segment>& segs, int rows) {
-  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
+  return rows > 0 && !segs.empty() && segs.size() <= kMaxCellsInRows &&
+         segs.size() % static_cast<std::size_t>(rows) == 0 &&
          std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
 }
 
@@ -267,6 +264,7 @@ void CellColumns::relayOut() {
   fresh_ = true;
   rehighlight();
   fresh_ = false;
+  ownRows_.clear();
 }
 
 void CellColumns::formatRange(int from, int to, const RowType& type, double spacingPercent) {
@@ -373,6 +371,17 @@ ParagraphRows paragraphRows(const QTextBlock& block) {
   return out;
 }
 
+CellColumns::OwnRows CellColumns::ownRows(const QTextBlock& block, int rows, double column) {
+  // While every paragraph is laid out afresh each is measured once, however many neighbours ask.
+  if (fresh_)
+    if (const auto it = ownRows_.find(block.blockNumber()); it != ownRows_.end()) return it->second;
+  OwnRows own;
+  const std::vector<Segment> cells = cutCells(block.text(), kind_, cellWidth_, rows);
+  if (rowCells(cells, rows)) own = {cells.size(), rowType(block, document()->defaultFont(), cells, column)};
+  if (fresh_) ownRows_.emplace(block.blockNumber(), own);
+  return own;
+}
+
 std::optional<RowType> CellColumns::layRows(const std::vector<Segment>& segs, int rows,
                                            std::optional<RowType> steady, double usable) {
   if (!rowCells(segs, rows)) return std::nullopt;
@@ -386,14 +395,15 @@ std::optional<RowType> CellColumns::layRows(const std::vector<Segment>& segs, in
   if (!type || !fitsAt(block, base, segs, *type, column, kSteadyGap, &widths)) {
     // The paragraphs of rows next to it, of as many cells, share one type: the largest in which
     // all of them fit (the pattern's rows, an equation group and its solutions).
-    type = rowType(block, base, segs, column);
+    type = ownRows(block, rows, column).type;
     for (const bool forward : {false, true}) {
-      for (QTextBlock b = forward ? block.next() : block.previous(); type && b.isValid();
-           b = forward ? b.next() : b.previous()) {
+      int shared = 0;
+      for (QTextBlock b = forward ? block.next() : block.previous(); type && b.isValid() && shared < kMaxSharingRows;
+           b = forward ? b.next() : b.previous(), ++shared) {
         if (rowsOfBlock(b) != rows) break;
-        const std::vector<Segment> cells = cutCells(b.text(), kind_, cellWidth_, rows);
-        if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
-        if (const std::optional<RowType> t = rowType(b, base, cells, column)) type = narrower(*type, *t);
+        const OwnRows own = ownRows(b, rows, column);
+        if (own.cells != segs.size()) break;
+        if (own.type) type = narrower(*type, *own.type);
       }
     }
     if (!type) return std::nullopt;

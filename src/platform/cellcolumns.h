@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -72,7 +73,16 @@ ParagraphRows paragraphRows(const QTextBlock& block);
 
 struct CellSegment;
 struct Laid;
-struct RowType;
+
+// The type a row is set in: its size and its width, each in percent of the document's type.  A
+// row wider than the line is set smaller, down to a size a pupil still reads; past that it keeps
+// that size and is set narrower, so that it still stands whole under its columns (the five
+// solutions of the congruence systems on a narrow window or on A4).
+struct RowType {
+  int percent = 100;
+  int stretch = 100;
+  bool operator==(const RowType&) const = default;
+};
 
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
@@ -114,11 +124,21 @@ private:
   // `spacingPercent` unless it is negative.
   void formatRange(int from, int to, const RowType& type, double spacingPercent);
 
+  // A paragraph's own cells in rows of `rows` (0 where they make no whole rows) and the largest
+  // type its rows fit in columns `column` wide.
+  struct OwnRows {
+    std::size_t cells = 0;
+    std::optional<RowType> type;
+  };
+  OwnRows ownRows(const QTextBlock& block, int rows, double column);
+
   std::function<double()> lineWidth_;
   int cellWidth_;
   CellKind kind_;
   RowsOf rowsOf_;
   bool fresh_ = false;
+  // While every paragraph is laid out afresh: each paragraph's OwnRows, by its number.
+  std::unordered_map<int, OwnRows> ownRows_;
 };
 
 // Lays the cells of `box` out in columns from now on, following its width, its font and the

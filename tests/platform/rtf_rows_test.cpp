@@ -3,6 +3,9 @@
 // paragraph they were, its text as written.  Files without the marks open as they always did.
 #include "platform/cellcolumns.h"
 #include "platform/rtf.h"
+#include "support/cpuclock.h"
+
+#include <QAbstractTextDocumentLayout>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -202,6 +205,33 @@ TEST(RtfRows, RandomDocumentsComeBackWithTheirRows) {
     ASSERT_EQ(shown(paragraphsOf(back)), shown(paras)) << round << "\n" << rtf.toStdString();
     EXPECT_EQ(writeRtf(back), rtf) << round;
   }
+}
+
+// A file that names thousands of paragraphs of rows, all alike, is laid out in about the time the
+// same paragraphs take as cells that flow: a paragraph shares its type with a bounded number of
+// neighbours, each measured once, not with every paragraph of the file.
+TEST(RtfRows, AFileOfManyRowsIsLaidOutInBoundedTime) {
+  QByteArray rows = "{\\rtf1\\ansi ", flowing = rows;
+  for (int p = 0; p < 3000; ++p) {
+    QByteArray cells;
+    for (int c = 0; c < 5; ++c) cells += "12" + QByteArray::number(p % 7 + c) + "+x=5      \\cell ";
+    rows += "{\\*\\kvlastrow5}\\trowd\\cellx1000\\pard\\intbl " + cells + "\\row\n";
+    flowing += QByteArray(cells).replace("\\cell ", "") + "\\par\n";
+  }
+  rows += "}";
+  flowing += "}";
+  auto layOut = [](const QByteArray& rtf) {
+    QTextDocument doc;
+    EXPECT_TRUE(readRtf(rtf, doc).has_value());
+    kv::testing::CpuClock clock;
+    auto* columns = new CellColumns(&doc, [] { return 640.0; }, kSheetCell, CellKind::Drill);
+    columns->relayOut();
+    doc.documentLayout()->documentSize();
+    return clock.elapsed();
+  };
+  const long long asFlowing = layOut(flowing);
+  const long long asRows = layOut(rows);
+  EXPECT_LT(asRows, 3 * asFlowing + 300) << "flowing " << asFlowing << " ms";
 }
 
 }  // namespace
