@@ -82,11 +82,13 @@ bool isHeading(const QString& t) {
 
 // Every row of `perRow` items of a paragraph that stands broken, or with another row on its line,
 // or whose columns do not stand one below the other.
-QStringList brokenRows(QTextDocument& doc, int perRow) {
+// `perRowOf` gives the items per row of a paragraph by its number (0: it stands in no rows).
+QStringList brokenRows(QTextDocument& doc, const std::function<int(int)>& perRowOf) {
   QStringList out;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const QString t = b.text();
-    if (isHeading(t)) continue;
+    const int perRow = perRowOf(b.blockNumber());
+    if (isHeading(t) || perRow <= 0) continue;
     const std::vector<Item> items = itemsOf(t);
     const int n = static_cast<int>(items.size());
     if (n % perRow != 0) {
@@ -108,6 +110,10 @@ QStringList brokenRows(QTextDocument& doc, int perRow) {
     }
   }
   return out;
+}
+
+QStringList brokenRows(QTextDocument& doc, int perRow) {
+  return brokenRows(doc, [perRow](int) { return perRow; });
 }
 
 // For the congruence systems: each solution of the key "解：x=X+Mk" stands in the column of the
@@ -308,6 +314,53 @@ TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
       atEveryWidth(other, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
                    control + QStringLiteral(" in 速算"));
   }
+  setDialogPortFactory({});
+  setCommonDialogFactory({});
+}
+
+// One sheet of the congruence systems and sections of rows of five, six and seven items, saved and
+// opened in a fresh window: every row whole, each system a column, at every width and on A4.
+TEST_F(ExerciseRows, ASheetOfSeveralSectionsInRowsComesBackWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  const QString path = dir.filePath(QStringLiteral("周一.rtf"));
+  std::vector<int> perRow;  // by paragraph
+  QString written;
+  {
+    自动出题 state;
+    ExerciseView view(state);
+    view.show();
+    for (const Rows& rows : kRowSections) {
+      const QString control = QString::fromLatin1(rows.control);
+      if (control != QStringLiteral("mwxe") && control != QStringLiteral("trft") && control != QStringLiteral("urft") &&
+          control != QStringLiteral("liqyt") && control != QStringLiteral("itqyt2"))
+        continue;
+      run(state, control, NumberMode::Whole, 11);
+      perRow.resize(view.richTextBox()->document()->blockCount(), rows.perRow);
+    }
+    written = view.richTextBox()->toPlainText();
+    common.saveAnswers = {path};
+    test::trigger(&view, "wdyw");
+    view.richTextBox()->document()->setModified(false);
+  }
+  自动出题 fresh;
+  ExerciseView view(fresh);
+  view.show();
+  common.openAnswers = {path};
+  test::trigger(&view, "rgyw");
+  ASSERT_EQ(view.richTextBox()->toPlainText(), written);
+  atEveryWidth(
+      view,
+      [&perRow](QTextDocument& d) {
+        return unrecognisedSystems(d) + brokenRows(d, [&perRow](int block) {
+                 return block < static_cast<int>(perRow.size()) ? perRow[block] : 0;
+               });
+      },
+      QStringLiteral("a sheet of five sections, reopened"));
   setDialogPortFactory({});
   setCommonDialogFactory({});
 }
