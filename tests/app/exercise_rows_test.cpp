@@ -246,17 +246,30 @@ TEST_F(ExerciseRows, EachSystemIsAColumnUnderWhichItsSolutionStands) {
   }
 }
 
+// Saving and opening through the windows' own commands, with scripted dialogs and a folder of
+// their own.
+class SavedRows : public ExerciseRows {
+protected:
+  void SetUp() override {
+    ExerciseRows::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  }
+  void TearDown() override {
+    setDialogPortFactory({});
+    setCommonDialogFactory({});
+  }
+  QTemporaryDir dir;
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+};
+
 // A sheet saved with 保存文件 (an answer typed into a row first) and opened with 打开文件 another
 // day, in a window that never saw it made (as after a restart), and in a quick-calculation window:
 // its rows come back as rows, each system a column with its solution under it, at every width and
 // on A4; the text is as it was, no loss is reported, and saving it again writes the same file.
-TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
-  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+TEST_F(SavedRows, RowsComeBackFromTheSavedFile) {
   for (const Rows& rows : kRowSections) {
     const QString control = QString::fromLatin1(rows.control);
     const QString path = dir.filePath(control + QStringLiteral(".rtf"));
@@ -314,19 +327,11 @@ TEST_F(ExerciseRows, RowsComeBackFromTheSavedFile) {
       atEveryWidth(other, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
                    control + QStringLiteral(" in 速算"));
   }
-  setDialogPortFactory({});
-  setCommonDialogFactory({});
 }
 
 // One sheet of the congruence systems and sections of rows of five, six and seven items, saved and
 // opened in a fresh window: every row whole, each system a column, at every width and on A4.
-TEST_F(ExerciseRows, ASheetOfSeveralSectionsInRowsComesBackWhole) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
-  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+TEST_F(SavedRows, ASheetOfSeveralSectionsInRowsComesBackWhole) {
   const QString path = dir.filePath(QStringLiteral("周一.rtf"));
   std::vector<int> perRow;  // by paragraph
   QString written;
@@ -361,8 +366,6 @@ TEST_F(ExerciseRows, ASheetOfSeveralSectionsInRowsComesBackWhole) {
                });
       },
       QStringLiteral("a sheet of five sections, reopened"));
-  setDialogPortFactory({});
-  setCommonDialogFactory({});
 }
 
 // The line and left edge of every item of every paragraph.
