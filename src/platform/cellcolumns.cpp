@@ -14,12 +14,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kv {
 
 struct CellSegment {
   int text = 0, pad = 0, end = 0;  // the item text [text, pad), its blanks [pad, end)
+};
+
+// How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
+// keeps its rows, its columns and its type for as long as its items fit them.
+struct Laid {
+  int rows = 0;     // cells per row as the generator wrote them; 0: the cells flow
+  int columns = 0;  // 0: not laid out in columns
+  RowType type;
 };
 
 namespace {
@@ -159,22 +168,49 @@ std::vector<Segment> drillCells(const QString& text) {
   return {};
 }
 
-// The font of `f` at `scale` of its size (a font sized in pixels keeps its size).
-QFont scaled(QFont f, double scale) {
-  if (scale != 1.0 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale);
+// A paragraph in rows holds at most this many cells (the congruence systems, the largest, 15), and
+// shares its type with at most this many paragraphs of rows on either side (a pattern's 8 rows):
+// a file that names rows costs the layout no more than the generators' sheets do.
+constexpr std::size_t kMaxCellsInRows = 256;
+constexpr int kMaxSharingRows = 32;
+
+// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
+// item.
+bool rowCells(const std::vector<Segment>& segs, int rows) {
+  return rows > 0 && !segs.empty() && segs.size() <= kMaxCellsInRows &&
+         segs.size() % static_cast<std::size_t>(rows) == 0 &&
+         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
+}
+
+// The cells of a paragraph as a window of `kind` cuts them; a paragraph in rows of `rows` that
+// such a window would not cut into whole rows (a drill's rows opened in a paper's window) is cut
+// as a drill's, as its generator wrote it.
+std::vector<Segment> cutCells(const QString& text, CellKind kind, int cellWidth, int rows) {
+  std::vector<Segment> segs = kind == CellKind::Drill ? drillCells(text) : fixedCells(text, cellWidth);
+  if (rows > 0 && kind != CellKind::Drill && !rowCells(segs, rows)) {
+    std::vector<Segment> drill = drillCells(text);
+    if (rowCells(drill, rows)) return drill;
+  }
+  return segs;
+}
+
+// The font of `f` in the row type `t` (a font sized in pixels keeps its size).
+QFont typed(QFont f, const RowType& t) {
+  if (t.percent != 100 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * t.percent / 100.0);
+  if (t.stretch != 100) f.setStretch(t.stretch);
   return f;
 }
 
-// Width of the block's characters [from, to) in the fonts the document gives them, at `scale`
-// of their sizes.
-double widthOf(const QTextBlock& block, const QFont& base, int from, int to, double scale = 1.0) {
+// Width of the block's characters [from, to) in the fonts the document gives them, in the row
+// type `type`.
+double widthOf(const QTextBlock& block, const QFont& base, int from, int to, const RowType& type = {}) {
   double w = 0;
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment f = it.fragment();
     const int a = std::max(from, f.position() - block.position());
     const int b = std::min(to, f.position() - block.position() + f.length());
     if (a >= b) continue;
-    const QFont font = scaled(f.charFormat().font().resolve(base), scale);
+    const QFont font = typed(f.charFormat().font().resolve(base), type);
     w += QFontMetricsF(font).horizontalAdvance(block.text().mid(a, b - a));
   }
   return w;
@@ -187,26 +223,32 @@ QTextCharFormat spacing(double percent) {
   return f;
 }
 
-// How a paragraph was last laid out, kept in its block's state: a paragraph that is typed into
-// keeps its rows, its columns and its type size for as long as its items fit them.
-struct Laid {
-  int rows = 0;      // cells per row as the generator wrote them; 0: the cells flow
-  int columns = 0;   // 0: not laid out in columns
-  int percent = 100; // type size, in percent of the document's
-};
-int encode(const Laid& l) { return (l.rows << 16) | (l.percent << 8) | l.columns; }
+// The state keeps a row's cells in 6 bits (kMaxRowCells), its columns and type in 8 and 7 each.
+int encode(const Laid& l) {
+  return (l.type.stretch << 22) | (l.rows << 16) | (l.type.percent << 8) | l.columns;
+}
 Laid decode(int state) {
   if (state < 0) return {};
-  return {state >> 16, state & 0xff, (state >> 8) & 0xff};
+  return {(state >> 16) & 0x3f, state & 0xff, {(state >> 8) & 0xff, state >> 22}};
 }
 
-// Rows are set no smaller than this percent of the type size; a narrower line lets them flow.
+// Rows are set no narrower than this percent of their natural width; a narrower line lets them
+// flow.
 constexpr int kLeastPercent = 30;
+// Rows are set no smaller than this percent of the type size (9.6 points of the sheets' 12): a
+// row wider than the line at this size is set narrower instead.
+constexpr int kReadablePercent = 80;
 // Blanks that stand at least between two items of a row, at the row's type size.
 constexpr double kRowGap = 2.0;
 // While a paragraph is typed into, its columns stay as long as each item leaves this much of a
 // blank free in its column.
 constexpr double kSteadyGap = 0.5;
+
+// A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and does
+// not set the columns' width.
+bool isHeading(const QString& text, const CellSegment& s, bool drill) {
+  return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
+}
 
 }  // namespace
 
@@ -222,9 +264,10 @@ void CellColumns::relayOut() {
   fresh_ = true;
   rehighlight();
   fresh_ = false;
+  ownRows_.clear();
 }
 
-void CellColumns::formatRange(int from, int to, double scale, double spacingPercent) {
+void CellColumns::formatRange(int from, int to, const RowType& type, double spacingPercent) {
   const QTextBlock block = currentBlock();
   const QFont base = document()->defaultFont();
   for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -234,102 +277,155 @@ void CellColumns::formatRange(int from, int to, double scale, double spacingPerc
     if (a >= b) continue;
     QTextCharFormat format = spacingPercent >= 0 ? spacing(spacingPercent) : QTextCharFormat();
     const QFont font = f.charFormat().font().resolve(base);
-    if (scale != 1.0 && font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF() * scale);
+    if (type.percent != 100 && font.pointSizeF() > 0) format.setFontPointSize(font.pointSizeF() * type.percent / 100.0);
+    if (type.stretch != 100) format.setFontStretch(type.stretch);
     setFormat(a, b - a, format);
   }
 }
 
 namespace {
 
-// Whether the cells `segs` can stand in rows of `rows`: a whole number of rows, each cell an
-// item.
-bool rowCells(const std::vector<Segment>& segs, int rows) {
-  return rows > 0 && !segs.empty() && segs.size() % static_cast<std::size_t>(rows) == 0 &&
-         std::all_of(segs.begin(), segs.end(), [](const Segment& s) { return s.pad > s.text; });
-}
-
-// Whether each item of `segs` at `percent` of the type size leaves `gap` blanks free in a column
-// `column` wide; `widths` gets the items' widths at that size.
-bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, int percent, double column,
-            double gap, std::vector<double>* widths = nullptr) {
-  const double scale = percent / 100.0;
-  const QFont font = scaled(block.charFormat().font().resolve(base), scale);
+// Whether each item of `segs` in the row type `type` leaves `gap` blanks free in a column
+// `column` wide; `widths` gets the items' widths in that type.
+bool fitsAt(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, const RowType& type,
+            double column, double gap, std::vector<double>* widths = nullptr) {
+  const QFont font = typed(block.charFormat().font().resolve(base), type);
   const double blank = QFontMetricsF(font).horizontalAdvance(u' ');
   bool fits = true;
   if (widths) widths->clear();
   for (const Segment& s : segs) {
-    const double w = widthOf(block, base, s.text, s.pad, scale);
+    const double w = widthOf(block, base, s.text, s.pad, type);
     if (widths) widths->push_back(w);
     fits = fits && w + gap * blank <= column;
   }
   return fits;
 }
 
-// The largest type size, in percent, at which the items of `segs` fit columns `column` wide
-// with kRowGap blanks beside them; 0 when none from kLeastPercent does.
-int rowPercent(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs, double column) {
+// Of two row types, the narrower.
+RowType narrower(const RowType& a, const RowType& b) {
+  return a.percent * a.stretch <= b.percent * b.stretch ? a : b;
+}
+
+// The largest row type at which the items of `segs` fit columns `column` wide with kRowGap blanks
+// beside them: smaller type down to kReadablePercent, then narrower type at that size; none when
+// even kLeastPercent of the natural width is too wide.
+std::optional<RowType> rowType(const QTextBlock& block, const QFont& base, const std::vector<Segment>& segs,
+                               double column) {
   std::vector<double> widths;
-  if (fitsAt(block, base, segs, 100, column, kRowGap, &widths)) return 100;
+  if (fitsAt(block, base, segs, {}, column, kRowGap, &widths)) return RowType{};
   const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
   const double widest = *std::max_element(widths.begin(), widths.end());
-  // Sizes do not scale exactly: from the size that scaling would give, down until the row fits.
-  int percent = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
-  while (percent >= kLeastPercent && !fitsAt(block, base, segs, percent, column, kRowGap)) --percent;
-  return percent >= kLeastPercent ? percent : 0;
+  // Sizes and widths do not scale exactly: from the share that scaling would give, down until the
+  // row fits.
+  const int share = std::min(99, static_cast<int>(std::floor(100 * column / (widest + kRowGap * blank))));
+  for (int percent = share; percent >= kReadablePercent; --percent)
+    if (fitsAt(block, base, segs, {percent, 100}, column, kRowGap)) return RowType{percent, 100};
+  const int leastStretch = (100 * kLeastPercent + kReadablePercent - 1) / kReadablePercent;
+  for (int stretch = std::min(99, 100 * share / kReadablePercent + 1); stretch >= leastStretch; --stretch) {
+    const RowType narrow{kReadablePercent, stretch};
+    if (fitsAt(block, base, segs, narrow, column, kRowGap)) return narrow;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+namespace {
+// The cells per row that a file kept for `block`; 0 where it kept none.
+int fileRows(const QTextBlock& block) {
+  const int rows = block.blockFormat().intProperty(kRowsProperty);
+  return rows > 0 && rows <= kMaxRowCells ? rows : 0;
+}
+}  // namespace
+
+int CellColumns::namedRows(const QTextBlock& block) const {
   const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
+  return named > 0 && named <= kMaxRowCells ? named : fileRows(block);
+}
+
+int CellColumns::rowsOfBlock(const QTextBlock& block) const {
+  const int named = namedRows(block);
   return named > 0 ? named : decode(block.userState()).rows;
 }
 
-int CellColumns::layRows(const std::vector<Segment>& segs, int rows, int steadyPercent, double usable) {
-  if (!rowCells(segs, rows)) return 0;
+ParagraphRows paragraphRows(const QTextBlock& block) {
+  const QTextDocument* doc = block.document();
+  if (!doc || block.length() > kMaxBlock) return {};
+  const auto* columns = doc->findChild<CellColumns*>(QString(), Qt::FindDirectChildrenOnly);
+  // Without a layout (a document read and not shown) only the rows its file kept are known, cut
+  // as the generators that write rows cut them.
+  const int rows = columns ? columns->rowsOfBlock(block) : fileRows(block);
+  if (rows <= 0) return {};
+  const QString text = block.text();
+  const std::vector<Segment> segs =
+      columns ? cutCells(text, columns->kind(), columns->cellWidth(), rows) : drillCells(text);
+  if (!rowCells(segs, rows)) return {};
+  ParagraphRows out{rows, {}};
+  int at = 0;
+  for (const Segment& s : segs) {
+    if (s.text != at) return {};
+    at = s.end;
+    out.ends.push_back(at);
+  }
+  if (at != text.size()) return {};
+  return out;
+}
+
+CellColumns::OwnRows CellColumns::ownRows(const QTextBlock& block, int rows, double column) {
+  // While every paragraph is laid out afresh each is measured once, however many neighbours ask.
+  if (fresh_)
+    if (const auto it = ownRows_.find(block.blockNumber()); it != ownRows_.end()) return it->second;
+  OwnRows own;
+  const std::vector<Segment> cells = cutCells(block.text(), kind_, cellWidth_, rows);
+  if (rowCells(cells, rows)) own = {cells.size(), rowType(block, document()->defaultFont(), cells, column)};
+  if (fresh_) ownRows_.emplace(block.blockNumber(), own);
+  return own;
+}
+
+std::optional<RowType> CellColumns::layRows(const std::vector<Segment>& segs, int rows,
+                                           std::optional<RowType> steady, double usable) {
+  if (!rowCells(segs, rows)) return std::nullopt;
   const QTextBlock block = currentBlock();
   const QFont base = document()->defaultFont();
   // Each cell of a row is a column of the line: the cells of one place in every row stand one
   // below the other (a system of congruences, the same numbers scaled).
   const double column = usable / rows;
   std::vector<double> widths;
-  int percent = steadyPercent;
-  if (percent <= 0 || !fitsAt(block, base, segs, percent, column, kSteadyGap, &widths)) {
-    // The paragraphs of rows next to it, of as many cells, share one type size: the largest at
-    // which all of them fit (the pattern's rows, an equation group and its solutions).
-    percent = rowPercent(block, base, segs, column);
+  std::optional<RowType> type = steady;
+  if (!type || !fitsAt(block, base, segs, *type, column, kSteadyGap, &widths)) {
+    // The paragraphs of rows next to it, of as many cells, share one type: the largest in which
+    // all of them fit (the pattern's rows, an equation group and its solutions).
+    type = ownRows(block, rows, column).type;
     for (const bool forward : {false, true}) {
-      for (QTextBlock b = forward ? block.next() : block.previous(); percent > 0 && b.isValid();
-           b = forward ? b.next() : b.previous()) {
+      int shared = 0;
+      for (QTextBlock b = forward ? block.next() : block.previous(); type && b.isValid() && shared < kMaxSharingRows;
+           b = forward ? b.next() : b.previous(), ++shared) {
         if (rowsOfBlock(b) != rows) break;
-        const std::vector<Segment> cells =
-            kind_ == CellKind::Drill ? drillCells(b.text()) : fixedCells(b.text(), cellWidth_);
-        if (cells.size() != segs.size() || !rowCells(cells, rows)) break;
-        const int p = rowPercent(b, base, cells, column);
-        if (p > 0) percent = std::min(percent, p);
+        const OwnRows own = ownRows(b, rows, column);
+        if (own.cells != segs.size()) break;
+        if (own.type) type = narrower(*type, *own.type);
       }
     }
-    if (percent <= 0) return 0;
-    fitsAt(block, base, segs, percent, column, kRowGap, &widths);
+    if (!type) return std::nullopt;
+    fitsAt(block, base, segs, *type, column, kRowGap, &widths);
   }
-  const double scale = percent / 100.0;
   for (std::size_t k = 0; k < segs.size(); ++k) {
     const Segment& s = segs[k];
-    if (percent < 100) formatRange(s.text, s.pad, scale, -1);
-    const double natural = widthOf(block, base, s.pad, s.end, scale);
-    formatRange(s.pad, s.end, scale, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
+    if (*type != RowType{}) formatRange(s.text, s.pad, *type, -1);
+    const double natural = widthOf(block, base, s.pad, s.end, *type);
+    formatRange(s.pad, s.end, *type, natural > 0 ? 100 * (column - widths[k]) / natural : 100);
   }
-  return percent;
+  return type;
 }
 
 void CellColumns::highlightBlock(const QString& text) {
   if (text.size() > kMaxBlock) return;
   const int stored = currentBlockState();
   const Laid was = decode(stored);
-  // The generator names its rows by the paragraph as it wrote it; a paragraph typed into since
-  // keeps the rows it had.
+  // The generator names its rows by the paragraph as it wrote it, a file by a mark of its own; a
+  // paragraph typed into since keeps the rows it had.
   Laid now;
-  now.rows = rowsOf_ ? rowsOf_(text) : 0;
+  now.rows = namedRows(currentBlock());
   if (now.rows <= 0) now.rows = was.rows;
   setCurrentBlockState(encode(now));
   // Laid out afresh when the line's width or the document changes; while the paragraph is typed
@@ -337,38 +433,20 @@ void CellColumns::highlightBlock(const QString& text) {
   const bool steady = !fresh_ && stored >= 0 && was.columns > 0;
 
   const bool drill = kind_ == CellKind::Drill;
-  if (!text.contains(QStringLiteral("  ")) && !(drill && !blankClosedItems(text).empty())) return;
-  std::vector<Segment> segs = drill ? drillCells(text) : fixedCells(text, cellWidth_);
+  if (!text.contains(QStringLiteral("  ")) && !((drill || now.rows > 0) && !blankClosedItems(text).empty())) return;
+  std::vector<Segment> segs = cutCells(text, kind_, cellWidth_, now.rows);
   if (drill && segs.empty()) return;
   const bool cells = !segs.empty();
   if (!cells) segs = paddedParts(text);
-  const QTextBlock block = currentBlock();
-  const QFont base = document()->defaultFont();
   const double line = lineWidth_ ? lineWidth_() : 0;
   if (line <= 0) return;
   // Lines are filled a little short of their width, so that no first word of a further item
   // fits in what is left (that would split the item over two lines).
-  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  const QFont base = document()->defaultFont();
+  const double blank = QFontMetricsF(currentBlock().charFormat().font().resolve(base)).horizontalAdvance(u' ');
   const double usable = line - std::max(2.0, 0.45 * blank);
-  auto padPercent = [&](const Segment& s, double target) {
-    const double natural = widthOf(block, base, s.pad, s.end);
-    return natural > 0 ? 100 * target / natural : 100;
-  };
 
-  if (!cells && segs.front().text == segs.front().pad) {
-    // A line of labels and blanks to write in: narrowed in proportion to stand on one line.
-    double texts = 0, blanks = 0;
-    for (const Segment& s : segs) {
-      texts += widthOf(block, base, s.text, s.pad);
-      if (s.end < text.size()) blanks += widthOf(block, base, s.pad, s.end);
-    }
-    if (blanks <= 0 || texts + blanks <= usable) return;
-    const double percent = 100 * std::max(0.0, usable - texts) / blanks;
-    for (const Segment& s : segs)
-      if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(percent));
-    return;
-  }
-
+  if (!cells && segs.front().text == segs.front().pad) return layLabels(segs, usable);
   if (!cells) {
     // Lines of a key: an item, its answer and blanks to a long width, one after the other.
     const auto padded = std::count_if(segs.begin(), segs.end(), [](const Segment& s) { return s.end > s.pad; });
@@ -376,21 +454,48 @@ void CellColumns::highlightBlock(const QString& text) {
     for (const Segment& s : segs)
       if (s.end > s.pad && s.end - s.text < kLongCell) return;
   }
-  // A heading among the lines of a key ("二、简算下面各题：") stands on a line of its own and
-  // does not set the columns' width.
-  const auto heading = [&text, drill](const Segment& s) {
-    return !drill && s.pad > s.text && text[s.pad - 1] == u'：';
-  };
   // Cells written as rows keep every row whole on a line of its own.
-  if (now.rows > 0 && cells && std::none_of(segs.begin(), segs.end(), heading)) {
+  if (now.rows > 0 && cells && std::none_of(segs.begin(), segs.end(), [&](const Segment& s) {
+        return isHeading(text, s, drill);
+      })) {
     const bool sameRows = steady && was.rows == now.rows && was.columns == now.rows;
-    if (const int percent = layRows(segs, now.rows, sameRows ? was.percent : 0, usable); percent > 0) {
+    if (const std::optional<RowType> type = layRows(segs, now.rows, sameRows ? std::optional(was.type) : std::nullopt,
+                                                    usable)) {
       now.columns = now.rows;
-      now.percent = percent;
+      now.type = *type;
       setCurrentBlockState(encode(now));
       return;
     }
   }
+  layColumns(segs, steady, was, now, line, usable);
+}
+
+void CellColumns::layLabels(const std::vector<Segment>& segs, double usable) {
+  const QTextBlock block = currentBlock();
+  const QFont base = document()->defaultFont();
+  double texts = 0, blanks = 0;
+  for (const Segment& s : segs) {
+    texts += widthOf(block, base, s.text, s.pad);
+    if (s.end < block.length() - 1) blanks += widthOf(block, base, s.pad, s.end);
+  }
+  if (blanks <= 0 || texts + blanks <= usable) return;
+  const double percent = 100 * std::max(0.0, usable - texts) / blanks;
+  for (const Segment& s : segs)
+    if (s.end > s.pad) setFormat(s.pad, s.end - s.pad, spacing(percent));
+}
+
+void CellColumns::layColumns(const std::vector<Segment>& segs, bool steady, const Laid& was, Laid& now, double line,
+                             double usable) {
+  const QTextBlock block = currentBlock();
+  const QString text = block.text();
+  const QFont base = document()->defaultFont();
+  const bool drill = kind_ == CellKind::Drill;
+  const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
+  auto padPercent = [&](const Segment& s, double target) {
+    const double natural = widthOf(block, base, s.pad, s.end);
+    return natural > 0 ? 100 * target / natural : 100;
+  };
+  const auto heading = [&](const Segment& s) { return isHeading(text, s, drill); };
   double widest = 0, widestCell = 0;
   std::vector<double> widths;
   for (const Segment& s : segs) {
@@ -405,7 +510,7 @@ void CellColumns::highlightBlock(const QString& text) {
   // column.
   const double least = std::max(widest + 3 * blank, drill ? widestCell : 0.0);
   int columns = std::clamp(static_cast<int>(std::floor(usable / least)), 1, drill ? kMaxDrillColumns : kMaxColumns);
-  if (steady && was.percent == 100 && was.columns != columns &&
+  if (steady && was.type == RowType{} && was.columns != columns &&
       widest + kSteadyGap * blank < usable / was.columns)
     columns = was.columns;
   now.columns = columns;

@@ -8,14 +8,19 @@
 // wide and a line holds as many columns as fit (up to four).  A line of labels that begins with
 // blanks (the paper's header "编号：… 学校：…") keeps its blanks in proportion, narrowed so that it
 // stands on one line.  A paragraph that its generator wrote as rows of related items (a pattern
-// 41×69, 410×69, 41×690; the congruences of a system) stands a row to a line, in smaller type
-// where a row is wider than the line, so that no row is parted and the items of one place in
-// the rows stand one below the other.  Typing an answer into a cell moves no other item while
-// the items still fit their columns.
+// 41×69, 410×69, 41×690; the congruences of a system) stands a row to a line, where a row is
+// wider than the line in smaller type down to a size a pupil still reads and then in narrower
+// type, so that no row is parted and the items of one place in the rows stand one below the
+// other (each solution of the congruence systems under its system).  Typing an answer into a
+// cell moves no other item while the items still fit their columns.  A saved file keeps the rows
+// (see paragraphRows), so that they come back as rows when it is opened again.
 #include <QSyntaxHighlighter>
+#include <QTextFormat>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -47,7 +52,37 @@ enum class CellKind {
 // it knows), or 0 for a paragraph whose cells flow.
 using RowsOf = std::function<int(const QString& paragraph)>;
 
+// A paragraph read from a file that kept its rows carries, in its block format, how many cells
+// make a row: the generator that named them is not there any more (another day, another window),
+// and the document itself remembers.
+inline constexpr int kRowsProperty = QTextFormat::UserProperty + 0x52;
+// No row of a generator holds more cells than this; a larger count read from a file names no rows.
+inline constexpr int kMaxRowCells = 32;
+
+// The cells of a paragraph that stands in rows: `perRow` of them to a row, each ending before
+// `ends[k]` (the first starts at 0, the last ends with the paragraph).
+struct ParagraphRows {
+  int perRow = 0;
+  std::vector<int> ends;
+  bool empty() const { return perRow <= 0; }
+};
+// How `block` stands in rows as its document lays it out (the rows its generator named, that a
+// file kept, or that it kept while it was typed into); empty where its cells flow or no longer
+// make whole rows.  What a save writes as rows, so that they come back as rows.
+ParagraphRows paragraphRows(const QTextBlock& block);
+
 struct CellSegment;
+struct Laid;
+
+// The type a row is set in: its size and its width, each in percent of the document's type.  A
+// row wider than the line is set smaller, down to a size a pupil still reads; past that it keeps
+// that size and is set narrower, so that it still stands whole under its columns (the five
+// solutions of the congruence systems on a narrow window or on A4).
+struct RowType {
+  int percent = 100;
+  int stretch = 100;
+  bool operator==(const RowType&) const = default;
+};
 
 class CellColumns final : public QSyntaxHighlighter {
   Q_OBJECT
@@ -64,27 +99,46 @@ public:
   // Lays every paragraph out afresh, for a new line width or font.  Between such layouts a
   // paragraph that is typed into keeps its columns while its items fit them.
   void relayOut();
+  // Cells per row of `block`: as its generator named them, as its file kept them, or as it had
+  // them when it was typed into since; 0 where its cells flow.
+  int rowsOfBlock(const QTextBlock& block) const;
 
 protected:
   void highlightBlock(const QString& text) override;
 
 private:
-  // Rows of `rows` cells, a row to a line, in the type size (in percent) that the paragraphs of
-  // rows next to it share; 0 when no size fits.  `steadyPercent` (when above 0) is kept if
-  // every item still fits its column at it.
-  int layRows(const std::vector<CellSegment>& segs, int rows, int steadyPercent, double usable);
-  // Cells per row of `block`: as its generator named them, or as it had them when it was
-  // typed into since.
-  int rowsOfBlock(const QTextBlock& block) const;
-  // The current block's characters [from, to) at `scale` of their size, their letter spacing
+  // Rows of `rows` cells, a row to a line, in the type (size and width) that the paragraphs of
+  // rows next to it share; none when no type fits.  `steady` is kept if every item still fits
+  // its column in it.
+  std::optional<RowType> layRows(const std::vector<CellSegment>& segs, int rows, std::optional<RowType> steady,
+                                 double usable);
+  // Cells per row that the generator or the file named for `block`; 0 where neither did.
+  int namedRows(const QTextBlock& block) const;
+  // A line of labels and blanks to write in ("编号：… 学校：…"), narrowed in proportion to stand
+  // on one line.
+  void layLabels(const std::vector<CellSegment>& segs, double usable);
+  // Items that flow in columns, as many to a line as fit; `now` gets the columns laid.
+  void layColumns(const std::vector<CellSegment>& segs, bool steady, const Laid& was, Laid& now, double line,
+                  double usable);
+  // The current block's characters [from, to) in the row type `type`, their letter spacing
   // `spacingPercent` unless it is negative.
-  void formatRange(int from, int to, double scale, double spacingPercent);
+  void formatRange(int from, int to, const RowType& type, double spacingPercent);
+
+  // A paragraph's own cells in rows of `rows` (0 where they make no whole rows) and the largest
+  // type its rows fit in columns `column` wide.
+  struct OwnRows {
+    std::size_t cells = 0;
+    std::optional<RowType> type;
+  };
+  OwnRows ownRows(const QTextBlock& block, int rows, double column);
 
   std::function<double()> lineWidth_;
   int cellWidth_;
   CellKind kind_;
   RowsOf rowsOf_;
   bool fresh_ = false;
+  // While every paragraph is laid out afresh: each paragraph's OwnRows, by its number.
+  std::unordered_map<int, OwnRows> ownRows_;
 };
 
 // Lays the cells of `box` out in columns from now on, following its width, its font and the

@@ -1,6 +1,7 @@
 // The RTF reader's control symbols and words, each destination's in a function of its own: what a
 // word does depends first on the destination it stands in (document text, font table, colour
 // table, picture, field code, shape).
+#include "platform/cellcolumns.h"
 #include "platform/rtfreader.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
     case Dest::FieldInstruction: return fieldInstructionWord(w, p, groupStart);
     default: break;
   }
+  if (groupStart && starred && state_.dest == Dest::Text && rowMark(w, p)) return;
   if (groupStart && state_.dest == Dest::Text && textDestinationWord(w)) return;
   if (groupStart && destinationWord(w, starred)) return;
   switch (state_.dest) {
@@ -257,8 +259,44 @@ void RtfReader::fontWord(const QByteArray& w, std::optional<int> p) {
   }
 }
 
+bool RtfReader::rowMark(const QByteArray& w, std::optional<int> p) {
+  if (w != "kvrow" && w != "kvlastrow") return false;
+  flushBytes();
+  // A count no generator writes marks no rows: the table is read as any other.
+  const int cells = p.value_or(0);
+  rowCells_ = cells > 0 && cells <= kMaxRowCells ? cells : 0;
+  lastRow_ = w == "kvlastrow";
+  state_.dest = Dest::Skip;
+  return true;
+}
+
+bool RtfReader::rowWord(const QByteArray& w) {
+  if (rowCells_ <= 0) return false;
+  if (w == "cell") {
+    // The cells of a paragraph in rows join again as they were written: each holds its blanks.
+    flushBytes();
+    return true;
+  }
+  if (w != "row") return w == "trowd";  // a table of rows is no table lost
+  flushBytes();
+  if (lastRow_) {
+    // The paragraph's last row ends it; the paragraph remembers its rows.
+    const bool hasText = !pendingBlock_;
+    paragraph();
+    if (hasText) {
+      QTextBlockFormat rows;
+      rows.setProperty(kRowsProperty, rowCells_);
+      cursor_.mergeBlockFormat(rows);
+    }
+  }
+  rowCells_ = 0;
+  inRow_ = afterRow_ = false;
+  return true;
+}
+
 // Document text and character properties.
 void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
+  if (rowWord(w)) return;
   if (w == "par" || w == "sect" || w == "row" || w == "page") {
     flushBytes();
     paragraph();

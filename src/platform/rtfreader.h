@@ -107,6 +107,10 @@ private:
   void pictureWord(const QByteArray& w, std::optional<int> p);
   void fontWord(const QByteArray& w, std::optional<int> p);
   void textWord(const QByteArray& w, std::optional<int> p);
+  // The marks of a paragraph written as rows (\*\kvrow N, \*\kvlastrow N before a row of N cells)
+  // and the table words of such a row: true when `w` was one.
+  bool rowMark(const QByteArray& w, std::optional<int> p);
+  bool rowWord(const QByteArray& w);
 
 
   const QByteArray& data_;
@@ -156,6 +160,8 @@ private:
   int pictureGroups_ = 0;  // pictures met in the kept text, shown or not
   std::unordered_set<QString> typefaces_;  // typefaces, sizes and weights the kept text uses
   bool inRow_ = false, afterRow_ = false;
+  int rowCells_ = 0;       // cells per row of the paragraph in rows being read; 0 outside one
+  bool lastRow_ = false;   // the row being read is its paragraph's last
   int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache
   std::optional<FormatKey> cachedKey_;
   QTextCharFormat cachedFormat_;

@@ -4,6 +4,7 @@
 #include "platform/rtfinternal.h"
 
 #include "core/twips.h"
+#include "platform/cellcolumns.h"
 
 #include <QColor>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -135,6 +137,33 @@ QByteArray paragraphWords(const QTextBlockFormat& f) {
   return out + ' ';
 }
 
+// A paragraph that stands in rows, as a table of one row per row: LibreOffice and word processors
+// show each row on a line of its own, each cell in its column (a key too wide for its column wraps
+// under its system there).  Each row carries a mark of its own that the reader turns back into the
+// one paragraph it was, its cells in rows: \*\kvrow for a row that the next one continues,
+// \*\kvlastrow for the paragraph's last.  The cells keep their blanks, so that the text comes back
+// as it was written.  `cell(from, to)` writes the characters of a cell.
+void writeRows(QByteArray& out, const ParagraphRows& rows, const QByteArray& paragraph,
+               const std::function<void(int, int)>& cell) {
+  // The columns share the text width of a page of US Letter with the margins word processors give a
+  // file that names none, the narrowest they use: the table stands within the margins everywhere.
+  constexpr int kTableTwips = 8640;
+  const QByteArray intable = "\\pard\\intbl" + paragraph.mid(5);
+  QByteArray definition = "\\trowd\\trgaph54\\trleft0";
+  for (int c = 1; c <= rows.perRow; ++c) definition += "\\cellx" + QByteArray::number(kTableTwips * c / rows.perRow);
+  const int count = static_cast<int>(rows.ends.size());
+  for (int first = 0; first < count; first += rows.perRow) {
+    const bool last = first + rows.perRow >= count;
+    out += (last ? "{\\*\\kvlastrow" : "{\\*\\kvrow") + QByteArray::number(rows.perRow) + "}" + definition + "\n" +
+           intable;
+    for (int k = first; k < first + rows.perRow; ++k) {
+      cell(k == 0 ? 0 : rows.ends[k - 1], rows.ends[k]);
+      out += "\\cell ";
+    }
+    out += "\\row\n";
+  }
+}
+
 // The file's head: font and colour tables and the document's defaults.
 QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours) {
   QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
@@ -210,30 +239,26 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
     body += ' ';
     current = r;
   };
-  bool firstBlock = true;
-  QByteArray paragraph = paragraphWords(QTextBlockFormat());  // what the header's \pard sets
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (!firstBlock) body += "\\par\n";
-    firstBlock = false;
-    // Paragraph properties hold until the next \pard: written where they change.
-    if (QByteArray words = paragraphWords(block.blockFormat()); words != paragraph) {
-      body += words;
-      paragraph = std::move(words);
-    }
+  // The characters [from, to) of `block`, in their runs; a picture where an object replacement
+  // character carries its format.
+  auto writeText = [&](const QTextBlock& block, int from, int to) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
+      const int start = frag.position() - block.position();
+      const int a = std::max(from, start), b = std::min(to, start + frag.length());
+      if (a >= b) continue;
       const QTextCharFormat cf = frag.charFormat();
+      const QString text = frag.text().mid(a - start, b - a);
       if (!cf.isImageFormat()) {
         setRun(runFormat(cf));
-        appendEscaped(body, frag.text());
+        appendEscaped(body, text);
         continue;
       }
       // A picture is shown only where an object replacement character carries its format; other
       // characters that carry it (typed or put in after a picture) are shown as text, and what is
       // saved is what is shown.
       const QTextImageFormat imf = cf.toImageFormat();
-      const QString text = frag.text();
       for (qsizetype k = 0; k < text.size();) {
         if (text[k] == QChar::ObjectReplacementCharacter) {
           appendPicture(body, doc, imf, totals);
@@ -247,13 +272,41 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
         k = end;
       }
     }
+  };
+  bool firstBlock = true, afterRows = false;
+  QByteArray paragraph = paragraphWords(QTextBlockFormat());  // what the header's \pard sets
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    // The last row of a paragraph in rows ends it (\row).
+    if (!firstBlock && !afterRows) body += "\\par\n";
+    firstBlock = false;
+    afterRows = false;
+    if (const ParagraphRows rows = paragraphRows(block); !rows.empty()) {
+      writeRows(body, rows, paragraphWords(block.blockFormat()), [&](int from, int to) {
+        // Each cell starts from its own type, as a word processor reads a cell.
+        current.reset();
+        writeText(block, from, to);
+      });
+      // The paragraph after the table states its properties and its type again: its \pard ends
+      // the table.
+      paragraph.clear();
+      current.reset();
+      afterRows = true;
+      continue;
+    }
+    // Paragraph properties hold until the next \pard: written where they change.
+    if (QByteArray words = paragraphWords(block.blockFormat()); words != paragraph) {
+      body += words;
+      paragraph = std::move(words);
+    }
+    writeText(block, 0, block.length() - 1);
     // An empty paragraph is as tall as its own type: its mark is written in it.
     if (block.length() == 1) setRun(runFormat(block.charFormat()));
   }
 
   QByteArray out = header(fonts, colours);
   out += body;
-  out += "\\par\n}\n";
+  // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
+  out += afterRows ? "}\n" : "\\par\n}\n";
   return out;
 }
 

@@ -1,11 +1,14 @@
 // Sections whose items belong together in rows: every row stands whole on a line of its own, on
 // screen at any width and on A4, and the congruences of one system stand in one column, under
 // which the key's solution of that system stands.  An answer typed into a cell moves no item.
+#include "app/programtest.h"
 #include "app/registry.h"
+#include "frame/docdoubles.h"
 #include "exercise/exerciseview.h"
 #include "platform/appstate.h"
 #include "platform/cellcolumns.h"
 #include "platform/commondialog.h"
+#include "quickcalc/tallyvoview.h"
 #include "support/scripted.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -78,11 +82,13 @@ bool isHeading(const QString& t) {
 
 // Every row of `perRow` items of a paragraph that stands broken, or with another row on its line,
 // or whose columns do not stand one below the other.
-QStringList brokenRows(QTextDocument& doc, int perRow) {
+// `perRowOf` gives the items per row of a paragraph by its number (0: it stands in no rows).
+QStringList brokenRows(QTextDocument& doc, const std::function<int(int)>& perRowOf) {
   QStringList out;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const QString t = b.text();
-    if (isHeading(t)) continue;
+    const int perRow = perRowOf(b.blockNumber());
+    if (isHeading(t) || perRow <= 0) continue;
     const std::vector<Item> items = itemsOf(t);
     const int n = static_cast<int>(items.size());
     if (n % perRow != 0) {
@@ -104,6 +110,10 @@ QStringList brokenRows(QTextDocument& doc, int perRow) {
     }
   }
   return out;
+}
+
+QStringList brokenRows(QTextDocument& doc, int perRow) {
+  return brokenRows(doc, [perRow](int) { return perRow; });
 }
 
 // For the congruence systems: each solution of the key "解：x=X+Mk" stands in the column of the
@@ -149,6 +159,22 @@ QStringList unrecognisedSystems(QTextDocument& doc) {
   return out;
 }
 
+void typeAt(QTextEdit& box, int pos, const QString& text);
+
+// Every paragraph whose type the layout set smaller than four fifths of the sheet's (under 9.6 of
+// its 12 points), too small for a pupil to read.
+QStringList smallType(QTextDocument& doc) {
+  QStringList out;
+  const double least = 0.8 * doc.defaultFont().pointSizeF() - 0.01;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    double smallest = doc.defaultFont().pointSizeF();
+    for (const QTextLayout::FormatRange& r : b.layout()->formats())
+      if (r.format.hasProperty(QTextFormat::FontPointSize)) smallest = std::min(smallest, r.format.fontPointSize());
+    if (smallest < least) out << QStringLiteral("%1 pt: ").arg(smallest) + b.text();
+  }
+  return out;
+}
+
 class ExerciseRows : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -164,20 +190,20 @@ protected:
     ASSERT_TRUE(ExerciseCommands::instance().run(control, state, ports)) << control.toStdString();
   }
   // Lays the window out at 650, 900 and 1,920 px and on A4 and checks each layout.
-  void atEveryWidth(ExerciseView& view, const std::function<QStringList(QTextDocument&)>& faults,
+  void atEveryWidth(DocumentView& view, const std::function<QStringList(QTextDocument&)>& faults,
                     const QString& what) {
     QTextDocument& doc = *view.richTextBox()->document();
     for (const int width : {650, 900, 1920}) {
       view.resize(width, 640);
       QApplication::processEvents();
       doc.documentLayout()->documentSize();
-      const QStringList found = faults(doc);
+      const QStringList found = faults(doc) + smallType(doc);
       EXPECT_TRUE(found.isEmpty()) << what.toStdString() << ", " << width << " px:\n"
                                    << found.join(u'\n').toStdString();
     }
     const auto pages = layOutForPages(doc, printer_);
     pages->documentLayout()->documentSize();  // laid out whole, as printing lays it out
-    const QStringList found = faults(*pages);
+    const QStringList found = faults(*pages) + smallType(*pages);
     EXPECT_TRUE(found.isEmpty()) << what.toStdString() << ", A4:\n" << found.join(u'\n').toStdString();
   }
 
@@ -218,6 +244,128 @@ TEST_F(ExerciseRows, EachSystemIsAColumnUnderWhichItsSolutionStands) {
     ASSERT_TRUE(view.richTextBox()->toPlainText().contains(QStringLiteral("解：x=")));
     atEveryWidth(view, unrecognisedSystems, QStringLiteral("同余式组, seed %1").arg(seed));
   }
+}
+
+// Saving and opening through the windows' own commands, with scripted dialogs and a folder of
+// their own.
+class SavedRows : public ExerciseRows {
+protected:
+  void SetUp() override {
+    ExerciseRows::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    setDialogPortFactory([this](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  }
+  void TearDown() override {
+    setDialogPortFactory({});
+    setCommonDialogFactory({});
+  }
+  QTemporaryDir dir;
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+};
+
+// A sheet saved with 保存文件 (an answer typed into a row first) and opened with 打开文件 another
+// day, in a window that never saw it made (as after a restart), and in a quick-calculation window:
+// its rows come back as rows, each system a column with its solution under it, at every width and
+// on A4; the text is as it was, no loss is reported, and saving it again writes the same file.
+TEST_F(SavedRows, RowsComeBackFromTheSavedFile) {
+  for (const Rows& rows : kRowSections) {
+    const QString control = QString::fromLatin1(rows.control);
+    const QString path = dir.filePath(control + QStringLiteral(".rtf"));
+    QString written;
+    {
+      自动出题 state;
+      ExerciseView view(state);
+      view.show();
+      // 同余式组 below a drill whose cells flow, the others alone.
+      if (control == QStringLiteral("mwxe")) run(state, QStringLiteral("tikt"), NumberMode::Whole, 3);
+      run(state, control, NumberMode::Whole, 3);
+      QApplication::processEvents();
+      // Into the first row (for 同余式组, whose key is read by its congruences, into the drill above).
+      const QTextBlock row = view.richTextBox()->document()->findBlockByNumber(1);
+      ASSERT_GE(itemsOf(row.text()).size(), 2u) << control.toStdString();
+      typeAt(*view.richTextBox(), row.position() + itemsOf(row.text()).front().end, QStringLiteral("98"));
+      written = view.richTextBox()->toPlainText();
+      ASSERT_TRUE(written.contains(QStringLiteral("98"))) << control.toStdString();
+      common.saveAnswers = {path};
+      test::trigger(&view, "wdyw");
+      ASSERT_EQ(view.windowTitle(), control + QStringLiteral(".rtf"));
+      view.richTextBox()->document()->setModified(false);
+    }
+    自动出题 fresh;
+    ExerciseView view(fresh);
+    view.show();
+    common.openAnswers = {path};
+    dlg.messages.clear();
+    test::trigger(&view, "rgyw");
+    ASSERT_EQ(view.richTextBox()->toPlainText(), written) << control.toStdString();
+    EXPECT_TRUE(dlg.messages.isEmpty()) << control.toStdString() << ": " << dlg.messages.join(u'\n').toStdString();
+    if (control == QStringLiteral("mwxe")) {
+      atEveryWidth(view, unrecognisedSystems, QStringLiteral("同余式组, reopened"));
+    } else {
+      atEveryWidth(view, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
+                   control + QStringLiteral(", reopened"));
+    }
+    // Saved again as it came, the file is the same.
+    const QByteArray before = test::fileBytes(path);
+    common.asked.clear();
+    test::trigger(&view, "wdyw");
+    EXPECT_TRUE(common.asked.isEmpty()) << control.toStdString() << " asked for a name";
+    EXPECT_EQ(test::fileBytes(path), before) << control.toStdString();
+
+    // A window whose own sheets are cut at fixed widths lays the file's rows out as rows too.
+    Tallyvo quick;
+    TallyvoView other(quick);
+    other.show();
+    common.openAnswers = {path};
+    test::trigger(&other, "rgyw");
+    ASSERT_EQ(other.richTextBox()->toPlainText(), written) << control.toStdString();
+    if (control == QStringLiteral("mwxe"))
+      atEveryWidth(other, unrecognisedSystems, QStringLiteral("同余式组 in 速算"));
+    else
+      atEveryWidth(other, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
+                   control + QStringLiteral(" in 速算"));
+  }
+}
+
+// One sheet of the congruence systems and sections of rows of five, six and seven items, saved and
+// opened in a fresh window: every row whole, each system a column, at every width and on A4.
+TEST_F(SavedRows, ASheetOfSeveralSectionsInRowsComesBackWhole) {
+  const QString path = dir.filePath(QStringLiteral("周一.rtf"));
+  std::vector<int> perRow;  // by paragraph
+  QString written;
+  {
+    自动出题 state;
+    ExerciseView view(state);
+    view.show();
+    for (const Rows& rows : kRowSections) {
+      const QString control = QString::fromLatin1(rows.control);
+      if (control != QStringLiteral("mwxe") && control != QStringLiteral("trft") && control != QStringLiteral("urft") &&
+          control != QStringLiteral("liqyt") && control != QStringLiteral("itqyt2"))
+        continue;
+      run(state, control, NumberMode::Whole, 11);
+      perRow.resize(view.richTextBox()->document()->blockCount(), rows.perRow);
+    }
+    written = view.richTextBox()->toPlainText();
+    common.saveAnswers = {path};
+    test::trigger(&view, "wdyw");
+    view.richTextBox()->document()->setModified(false);
+  }
+  自动出题 fresh;
+  ExerciseView view(fresh);
+  view.show();
+  common.openAnswers = {path};
+  test::trigger(&view, "rgyw");
+  ASSERT_EQ(view.richTextBox()->toPlainText(), written);
+  atEveryWidth(
+      view,
+      [&perRow](QTextDocument& d) {
+        return unrecognisedSystems(d) + brokenRows(d, [&perRow](int block) {
+                 return block < static_cast<int>(perRow.size()) ? perRow[block] : 0;
+               });
+      },
+      QStringLiteral("a sheet of five sections, reopened"));
 }
 
 // The line and left edge of every item of every paragraph.
