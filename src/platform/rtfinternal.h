@@ -27,6 +27,10 @@ public:
     reader_.setDevice(&buf_);
     reader_.setFormat(format);
     reader_.setAutoDetectImageFormat(false);
+    // The decoders' own bound (128 MB) would refuse valid pictures this program's bound takes (a
+    // 6000 × 6000 PNG, a 16-bit photo), as if they were no pictures: every picture is counted against
+    // kMaxPictureBytes before it is decoded, and that is the one bound the decoders keep.
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
   }
   QImageReader& reader() { return reader_; }
 

@@ -36,14 +36,19 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 struct PictureFile {
   QImage image;
   QByteArray encoded;
+  // A PNG or JPEG larger than the page's text area whose own bytes are not kept (past
+  // kMaxKeptPictureBytes or the room given): it is saved, and printed, no sharper than as kept.
+  bool smaller = false;
 };
 enum class PictureFault { NotAPicture, TooLarge };
 // Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
 // as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
 // PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
 // decoded at that size.  A JPEG or PNG file keeps its own bytes up to
-// kMaxKeptPictureBytes; a JPEG that is turned or larger is kept as the JPEG of the picture as kept.
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes);
+// kMaxKeptPictureBytes and `room` (what the document's pictures leave of kMaxPictureDataBytes); a JPEG
+// that is turned or larger is kept as the JPEG of the picture as kept.
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes,
+                                                         qsizetype room = kMaxPictureDataBytes);
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
@@ -55,5 +60,18 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
 // within it, its proportions kept: a page whose text area is smaller than the one pictures are kept
 // for (another paper, wider margins) prints each picture whole.  The pictures themselves are kept.
 void fitPictures(QTextDocument& doc, QSizeF area);
+
+// The own bytes the pictures of `doc` keep, counted once for each place a picture stands, as the
+// writer counts them against kMaxPictureDataBytes.
+qsizetype keptPictureBytes(const QTextDocument& doc);
+
+// Pictures print from their own bytes at the printer's resolution up to this, in dots per inch: as
+// sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.
+inline constexpr double kPrintPictureDpi = 300;
+// Has `pages`, a document laid out for printing, draw each picture that keeps bytes of its own from
+// those bytes decoded at `dotsPerInch` (kPrintPictureDpi at most) of the size it is printed at, or at
+// its own size where it has fewer pixels: decoded when it is drawn and let go after, one at a time, so
+// that printing forty photos holds no more than printing one.  Other pictures print as kept.
+void printFromOwnBytes(QTextDocument& pages, double dotsPerInch);
 
 }  // namespace kv

@@ -19,6 +19,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QImage>
@@ -47,6 +48,17 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
 }
 
 class InsertPicture : public test::DocumentFileTest {};
+
+// The pixel sizes of the pictures a PDF holds, in the order written.
+std::vector<QSize> imagesIn(const QByteArray& pdf) {
+  std::vector<QSize> out;
+  static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image\\s*/Width\\s+(\\d+)\\s*/Height\\s+(\\d+)"));
+  for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+  }
+  return out;
+}
 
 // The pictures of `doc` in order, each as the format that shows it.
 std::vector<QTextImageFormat> picturesIn(QTextDocument& doc) {
@@ -162,12 +174,115 @@ TEST_F(InsertPicture, APhotoIsPrintedInsideThePagesTextArea) {
       EXPECT_LE(pages->documentLayout()->blockBoundingRect(b).bottom(), area.height());
       printDocument(box.document(), printer);
     }
-    // One page, holding the picture as kept.
+    // One page, holding the photo at 200 dots an inch at least over the text width it is printed
+    // across (180 mm on A4, 118 mm on A5), from its own 3000 pixels.
     const QByteArray out = pdf.data();
     EXPECT_EQ(out.count("/Type /Page\n") + out.count("/Type /Page\r") + out.count("/Type /Page "), 1)
         << out.count("/Type /Page");
-    EXPECT_TRUE(out.contains("/Subtype /Image")) << "no picture printed";
+    const std::vector<QSize> images = imagesIn(out);
+    ASSERT_EQ(images.size(), 1u) << "no picture printed";
+    const double inches = (paper.widthMm - 30) / 25.4;
+    EXPECT_GE(images[0].width() / inches, 200) << images[0].width() << " pixels over " << inches << " inches";
+    EXPECT_LE(images[0].width(), 3000);
+    EXPECT_NEAR(images[0].width() / static_cast<double>(images[0].height()), 1.5, 0.01);
+    std::printf("3000 x 2000 photo printed across %.0f mm: %d x %d pixels, %.0f dpi\n", paper.widthMm - 30,
+                images[0].width(), images[0].height(), images[0].width() / inches);
   }
+}
+
+// A picture kept without bytes of its own (a bitmap) prints as kept, beside a photo printed from its own.
+TEST_F(InsertPicture, APictureWithoutBytesOfItsOwnPrintsAsKept) {
+  QImage bitmap(200, 100, QImage::Format_RGB32);
+  bitmap.fill(Qt::blue);
+  const QString bmp = file(QStringLiteral("图.bmp"));
+  ASSERT_TRUE(bitmap.save(bmp, "BMP"));
+  const QString jpg = file(QStringLiteral("相片.jpg"));
+  ASSERT_TRUE(writeFile(jpg, test::photoJpeg(QSize(1200, 900), 6)));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers = {bmp, jpg};
+  cmds.rtcq_Click(ports);
+  QTextCursor c = box.textCursor();
+  c.insertBlock();
+  box.setTextCursor(c);
+  cmds.rtcq_Click(ports);
+  ASSERT_TRUE(dlg.messages.isEmpty());
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter printer(&pdf);
+    setUpPage(printer);
+    printDocument(box.document(), printer);
+  }
+  // The photo is shown 680 pixels wide (7.1 inches): its 1,200 pixels are fewer than 300 an inch.
+  EXPECT_EQ(imagesIn(pdf.data()), (std::vector<QSize>{QSize(200, 100), QSize(1200, 900)}));
+}
+
+// Valid pictures larger than the image reader's own allocation limit (128 MB decoded) and within the
+// program's bound are inserted, kept a page's text wide with their own bytes: a 6000 × 6000 PNG
+// (144 MB decoded), a 16-bit one of 6000 × 4000 (192 MB).
+TEST_F(InsertPicture, LargeValidPngsAreInserted) {
+  struct Case {
+    QSize size;
+    QImage::Format format;
+  };
+  for (const Case c : {Case{QSize(6000, 6000), QImage::Format_RGB32}, Case{QSize(6000, 4000), QImage::Format_RGBX64}}) {
+    SCOPED_TRACE(c.format);
+    QByteArray png;
+    {
+      QImage img(c.size, c.format);
+      img.fill(QColor(40, 120, 200));
+      png = test::pngOf(img);
+    }
+    ASSERT_EQ(static_cast<uchar>(png[24]), c.format == QImage::Format_RGBX64 ? 16 : 8);  // bits a channel
+    const QString path = file(QStringLiteral("大图.png"));
+    ASSERT_TRUE(writeFile(path, png));
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    common.openAnswers.push_back(path);
+    DocumentCommands(box).rtcq_Click(ports);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.value(0).toStdString();
+    dlg.messages.clear();
+    ASSERT_EQ(box.text(), QString(QChar::ObjectReplacementCharacter));
+    const QTextImageFormat f = pictureAt(box.document(), 0);
+    EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().width(), 680);
+    EXPECT_EQ(pictureBytes(box.document(), f.name()), png);
+  }
+}
+
+// Once the document's pictures keep all but a megabyte of their own bytes, a further photo larger than
+// the page is kept as shown, and she is told why at 插入对象; a photo within the room keeps its own bytes,
+// and one no larger than the page loses nothing whatever the room.
+TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  // What the pictures already in the document keep, as the writer will count it.
+  const QByteArray held = QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - 1024 * 1024, '\0');
+  addPicture(box.document(), QStringLiteral("held"), QImage(), held);
+  QTextImageFormat heldFormat;
+  heldFormat.setName(QStringLiteral("held"));
+  heldFormat.setWidth(10);
+  heldFormat.setHeight(10);
+  QTextCursor c(&box.document());
+  c.insertImage(heldFormat);
+  box.setTextCursor(c);
+  const QByteArray small = test::photoJpeg(QSize(400, 300), 7);
+  const QByteArray large = test::photoJpeg(QSize(3000, 2000), 8);
+  ASSERT_GT(large.size(), 1024 * 1024);
+  const QString smallPath = file(QStringLiteral("小.jpg")), largePath = file(QStringLiteral("相片.jpg"));
+  ASSERT_TRUE(writeFile(smallPath, small));
+  ASSERT_TRUE(writeFile(largePath, large));
+  DocumentCommands cmds(box);
+  common.openAnswers = {smallPath, largePath};
+  cmds.rtcq_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+  cmds.rtcq_Click(ports);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：相片.jpg\n这张图片只按页面上的大小保存，打印时不如原图清晰："
+                                                     "文档中图片的原文件合计不能超过 100 MB，这张放不下了。")});
+  const auto pictures = picturesIn(box.document());
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictureBytes(box.document(), pictures[1].name()), small);
+  const QImage kept = QImage::fromData(pictureBytes(box.document(), pictures[2].name()));
+  EXPECT_EQ(kept.size(), QSize(680, 453));
+  EXPECT_LE(keptPictureBytes(box.document()), kMaxPictureDataBytes);
 }
 
 // 插入对象 starts with every kind of picture it reads, so that a photo is listed at once.
