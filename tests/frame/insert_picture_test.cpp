@@ -285,6 +285,38 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   EXPECT_LE(keptPictureBytes(box.document()), kMaxPictureDataBytes);
 }
 
+// Forty 16-bit PNGs of 3990 × 3990 (637 million pixels, 127 MB each decoded: under every bound) held
+// 打开文件 11.5 s: the reading looked at its clock every 4,096 steps and a picture is one.  Now the
+// file opens, or is refused as too slow, within the budget and the decoding of one picture.
+TEST_F(InsertPicture, AFileOfManyLargePicturesOpensOrIsRefusedWithinTheBudget) {
+  QByteArray hex;
+  {
+    QImage img(3990, 3990, QImage::Format_RGBA64);
+    img.fill(QColor(200, 60, 30));
+    hex = test::pngOf(img).toHex();
+  }
+  QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
+  for (int i = 0; i < 40; ++i) rtf += "{\\pict\\pngblip\\picw3990\\pich3990\n" + hex + "\n}";
+  rtf += "}";
+  const QString path = file(QStringLiteral("大图.rtf"));
+  ASSERT_TRUE(writeFile(path, rtf));
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  common.openAnswers.push_back(path);
+  kv::testing::CpuClock clock;
+  DocumentCommands(box).rgyw_Click(ports);
+  const long long ms = clock.elapsed();
+  std::printf("40 16-bit PNGs of 3990 x 3990: %lld ms of processor time\n", ms);
+  // One such picture decodes in about a second (80 s for the whole file before).
+  EXPECT_LT(ms, kMaxOpenMilliseconds + 2500);
+  if (dlg.messages.isEmpty()) {
+    EXPECT_EQ(box.text(), QStringLiteral("图") + QString(40, QChar::ObjectReplacementCharacter));
+  } else {
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
+                                        rtfFaultText(RtfFault::SlowLayout)});
+    EXPECT_TRUE(box.document().isEmpty());
+  }
+}
+
 // 插入对象 starts with every kind of picture it reads, so that a photo is listed at once.
 TEST_F(InsertPicture, TheDialogStartsWithEveryPictureKind) {
   FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
