@@ -204,12 +204,12 @@ int openRegularFile(QFile& f, const QString& path) {
   return 0;
 }
 
-// Why 插入对象 keeps a photo file of `size` bytes no sharper than it is shown.
-QString keptSmallerText(qint64 size) {
-  const QString why = size > kMaxKeptPictureBytes
-                          ? QStringLiteral("图片文件超过 %1 MB。").arg(kMaxKeptPictureBytes >> 20)
-                          : QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
-  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + why;
+// Why 插入对象 keeps a photo no sharper than it is shown.
+QString keptSmallerText(KeptSmaller why) {
+  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") +
+         (why == KeptSmaller::NoRoom
+              ? QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20)
+              : QStringLiteral("原图太大（超过 %1 MB），无法随文档保存。").arg(kMaxKeptPictureBytes >> 20));
 }
 
 // What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
@@ -501,8 +501,8 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QTextCursor c = box_.textCursor();
   c.insertImage(f);
   box_.setTextCursor(c);
-  if (read->smaller)
-    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(bytes.size()));
+  if (read->smaller != KeptSmaller::No)
+    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smaller));
 }
 
 void DocumentCommands::pbws_Click(DocumentPorts& p) {

@@ -136,6 +136,21 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
   return {claimed, claimed};
 }
 
+namespace {
+
+// The whole picture of `bytes`, turned as its header says, in its own format (a JPEG at the quality
+// photos are kept at); empty when decoding it whole would pass what one picture may take.
+QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent) {
+  PictureTotals totals;
+  if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
+  rtfdetail::FormatReader in(bytes, format);
+  in.reader().setAutoTransform(true);
+  const QImage whole = in.reader().read();
+  return whole.isNull() ? QByteArray() : encoded(whole, format == "jpeg" ? "JPEG" : "PNG");
+}
+
+}  // namespace
+
 std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, qsizetype room) {
   const QByteArray format = pictureFormat(bytes);
   if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
@@ -164,16 +179,23 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
     return std::unexpected(PictureFault::TooLarge);
   if (img.width() > page.width() || img.height() > page.height())
     img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  PictureFile file{img, {}, false};
-  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright or too large to keep,
-  // the picture as kept.  A PNG keeps its own bytes; other formats are written as PNG.
-  const bool own = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes) && !turned;
-  const bool keep = own && bytes.size() <= std::min(kMaxKeptPictureBytes, room);
+  PictureFile file{img, {}, KeptSmaller::No};
+  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
+  // picture upright (so that it prints as sharp as it is); past what may be kept, the picture as kept.
+  // A PNG keeps its own bytes; other formats are written as PNG.
+  const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+  QByteArray own;
+  if (ownFormat && !turned)
+    own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  else if (ownFormat && larger)
+    own = uprightWhole(bytes, format, extent);
+  const bool keep = !own.isEmpty() && own.size() <= std::min(kMaxKeptPictureBytes, room);
   if (keep)
-    file.encoded = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+    file.encoded = own;
   else if (format == "jpeg")
     file.encoded = encoded(img, "JPEG");
-  file.smaller = own && !keep && larger;
+  if (ownFormat && larger && !keep)
+    file.smaller = !own.isEmpty() && own.size() <= kMaxKeptPictureBytes ? KeptSmaller::NoRoom : KeptSmaller::TooLarge;
   return file;
 }
 

@@ -33,20 +33,23 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
 // A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
 // bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
+// Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
+// printed no sharper than as kept: its bytes (turned upright where its header says) pass
+// kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent.
+enum class KeptSmaller { No, TooLarge, NoRoom };
 struct PictureFile {
   QImage image;
   QByteArray encoded;
-  // A PNG or JPEG larger than the page's text area whose own bytes are not kept (past
-  // kMaxKeptPictureBytes or the room given): it is saved, and printed, no sharper than as kept.
-  bool smaller = false;
+  KeptSmaller smaller = KeptSmaller::No;
 };
 enum class PictureFault { NotAPicture, TooLarge };
 // Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
 // as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
 // PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
 // decoded at that size.  A JPEG or PNG file keeps its own bytes up to
-// kMaxKeptPictureBytes and `room` (what the document's pictures leave of kMaxPictureDataBytes); a JPEG
-// that is turned or larger is kept as the JPEG of the picture as kept.
+// kMaxKeptPictureBytes and `room` (what the document's pictures leave of kMaxPictureDataBytes); one
+// its header turns keeps the whole picture upright instead, in its format; past those bounds a JPEG is
+// kept as the JPEG of the picture as kept.
 std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes,
                                                          qsizetype room = kMaxPictureDataBytes);
 
