@@ -209,7 +209,7 @@ QString keptSmallerText(KeptSmaller why) {
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") +
          (why == KeptSmaller::NoRoom
               ? QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20)
-              : QStringLiteral("原图太大（超过 %1 MB），无法随文档保存。").arg(kMaxKeptPictureBytes >> 20));
+              : QStringLiteral("原图太大，无法随文档保存。"));
 }
 
 // What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
