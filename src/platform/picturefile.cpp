@@ -19,7 +19,9 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -280,13 +282,26 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
     entry.shown = entry.shown.expandedTo(QSizeF(p.format.width(), p.format.height()));
   }
   // Without its picture among the resources the document asks its provider for it each time it is
-  // drawn and keeps nothing: one picture at a time is decoded, printed and let go.
+  // drawn and keeps nothing: pictures are decoded as their pages are printed.  Those last decoded are
+  // held, up to kPrintPictureHeldBytes, as a page also draws pictures of the page before that reach
+  // into it: drawn again as the same picture, each is written into the printout once.
   for (const auto& [url, entry] : *printed) pages.addResource(QTextDocument::ImageResource, url, QVariant());
-  pages.setResourceProvider([printed, scale](const QUrl& url) -> QVariant {
+  auto held = std::make_shared<std::deque<std::pair<QUrl, QImage>>>();
+  pages.setResourceProvider([printed, held, scale](const QUrl& url) -> QVariant {
     const auto it = printed->find(url);
     if (it == printed->end()) return {};
+    for (const auto& [heldUrl, image] : *held)
+      if (heldUrl == url) return image;
+    // The oldest are let go before the next is decoded.
+    qsizetype bytes = 0;
+    for (const auto& h : *held) bytes += h.second.sizeInBytes();
+    while (!held->empty() && bytes > kPrintPictureHeldBytes) {
+      bytes -= held->front().second.sizeInBytes();
+      held->pop_front();
+    }
     const QImage img = printedPicture(it->second.own, it->second.shown * scale);
-    return img.isNull() ? it->second.kept : img;
+    held->emplace_back(url, img.isNull() ? it->second.kept : img);
+    return held->back().second;
   });
 }
 

@@ -71,10 +71,14 @@ qsizetype keptPictureBytes(const QTextDocument& doc);
 // Pictures print from their own bytes at the printer's resolution up to this, in dots per inch: as
 // sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.
 inline constexpr double kPrintPictureDpi = 300;
+// Pictures decoded for printing are held, the last ones, up to this many bytes beside the one being
+// decoded: a page of photos and those of the page before, at kPrintPictureDpi.
+inline constexpr qsizetype kPrintPictureHeldBytes = 64LL * 1024 * 1024;
 // Has `pages`, a document laid out for printing, draw each picture that keeps bytes of its own from
 // those bytes decoded at `dotsPerInch` (kPrintPictureDpi at most) of the size it is printed at, or at
-// its own size where it has fewer pixels: decoded when it is drawn and let go after, one at a time, so
-// that printing forty photos holds no more than printing one.  Other pictures print as kept.
+// its own size where it has fewer pixels: decoded when it is first drawn and let go once
+// kPrintPictureHeldBytes of later ones are held, so that printing forty photos holds no more than
+// printing a few.  Other pictures print as kept.
 void printFromOwnBytes(QTextDocument& pages, double dotsPerInch);
 
 }  // namespace kv

@@ -19,7 +19,6 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QImage>
@@ -52,11 +51,17 @@ class InsertPicture : public test::DocumentFileTest {};
 // The pixel sizes of the pictures a PDF holds, in the order written.
 std::vector<QSize> imagesIn(const QByteArray& pdf) {
   std::vector<QSize> out;
-  static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image\\s*/Width\\s+(\\d+)\\s*/Height\\s+(\\d+)"));
-  for (auto it = image.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    out.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
-  }
+  const auto number = [&pdf](qsizetype from, const char* key) {
+    const qsizetype at = pdf.indexOf(key, from);
+    if (at < 0) return -1;
+    qsizetype i = at + qstrlen(key);
+    while (i < pdf.size() && pdf[i] == ' ') ++i;
+    int n = 0;
+    for (; i < pdf.size() && pdf[i] >= '0' && pdf[i] <= '9'; ++i) n = n * 10 + (pdf[i] - '0');
+    return n;
+  };
+  for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0; at = pdf.indexOf("/Subtype /Image", at + 1))
+    out.emplace_back(number(at, "/Width"), number(at, "/Height"));
   return out;
 }
 
@@ -134,6 +139,24 @@ TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
   }
   std::printf("40 photos (%lld MB of JPEG): saved in %lld ms, opened in %lld ms of processor time; peak memory %ld MB\n",
               static_cast<long long>(rtf.size() / 2 / 1024 / 1024), saving, opening, peakMegabytes());
+
+  // Printed, each photo is decoded from its own bytes, at 200 dots an inch at least over the 180 mm it
+  // is printed across, and written into the printout once (a page also draws the photos of the page
+  // before that reach into it).
+  const QString printed = file(QStringLiteral("相册.pdf"));
+  clock.restart();
+  {
+    QPdfWriter printer(printed);
+    setUpPage(printer);
+    printDocument(other.document(), printer);
+  }
+  const long long printing = clock.elapsed();
+  const QByteArray pdf = fileBytes(printed);
+  const std::vector<QSize> images = imagesIn(pdf);
+  ASSERT_EQ(images.size(), 40u);
+  for (const QSize size : images) EXPECT_GE(size.width() / (180 / 25.4), 200) << size.width();
+  std::printf("40 photos printed to PDF (%lld MB) in %lld ms of processor time; peak memory %ld MB\n",
+              static_cast<long long>(pdf.size() / 1024 / 1024), printing, peakMegabytes());
 }
 
 // A 3000 × 2000 photo is printed whole, inside the text area of an A4 page, on one page; on a smaller
