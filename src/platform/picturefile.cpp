@@ -283,8 +283,8 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
   }
   // Without its picture among the resources the document asks its provider for it each time it is
   // drawn and keeps nothing: pictures are decoded as their pages are printed.  Those last decoded are
-  // held, up to kPrintPictureHeldBytes, as a page also draws pictures of the page before that reach
-  // into it: drawn again as the same picture, each is written into the printout once.
+  // held, up to kPrintPictureHeldBytes, as the printing draws a picture again for the page after its
+  // own: drawn again as the same picture, each is written into the printout once.
   for (const auto& [url, entry] : *printed) pages.addResource(QTextDocument::ImageResource, url, QVariant());
   auto held = std::make_shared<std::deque<std::pair<QUrl, QImage>>>();
   pages.setResourceProvider([printed, held, scale](const QUrl& url) -> QVariant {

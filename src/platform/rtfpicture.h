@@ -72,7 +72,8 @@ qsizetype keptPictureBytes(const QTextDocument& doc);
 // sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.
 inline constexpr double kPrintPictureDpi = 300;
 // Pictures decoded for printing are held, the last ones, up to this many bytes beside the one being
-// decoded: a page of photos and those of the page before, at kPrintPictureDpi.
+// decoded: a page of photos and those of the page before, which the printing draws again, at
+// kPrintPictureDpi.
 inline constexpr qsizetype kPrintPictureHeldBytes = 64LL * 1024 * 1024;
 // Has `pages`, a document laid out for printing, draw each picture that keeps bytes of its own from
 // those bytes decoded at `dotsPerInch` (kPrintPictureDpi at most) of the size it is printed at, or at

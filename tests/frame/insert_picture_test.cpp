@@ -141,8 +141,8 @@ TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
               static_cast<long long>(rtf.size() / 2 / 1024 / 1024), saving, opening, peakMegabytes());
 
   // Printed, each photo is decoded from its own bytes, at 200 dots an inch at least over the 180 mm it
-  // is printed across, and written into the printout once (a page also draws the photos of the page
-  // before that reach into it).
+  // is printed across, and written into the printout once (the printing draws a photo again for the
+  // page after its own).
   const QString printed = file(QStringLiteral("相册.pdf"));
   clock.restart();
   {
