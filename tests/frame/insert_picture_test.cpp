@@ -46,7 +46,27 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   return c.charFormat().toImageFormat();
 }
 
-class InsertPicture : public test::DocumentFileTest {};
+class InsertPicture : public test::DocumentFileTest {
+protected:
+  // A document file `name` of one character and `copies` pictures of the PNG group whose size words
+  // are `sizes` and whose bytes in hex are `hex`.
+  QString pngPicturesFile(const QString& name, const QByteArray& hex, int copies, const QByteArray& sizes) {
+    QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
+    for (int i = 0; i < copies; ++i) rtf += "{\\pict\\pngblip" + sizes + "\n" + hex + "\n}";
+    rtf += "}";
+    EXPECT_LT(rtf.size(), kMaxRtfBytes);
+    const QString path = file(name);
+    EXPECT_TRUE(writeFile(path, rtf));
+    return path;
+  }
+  // The processor time 打开文件 of `path` in `box` takes, in milliseconds.
+  long long openedIn(FakeBox& box, const QString& path) {
+    common.openAnswers.push_back(path);
+    kv::testing::CpuClock clock;
+    DocumentCommands(box).rgyw_Click(ports);
+    return clock.elapsed();
+  }
+};
 
 // The pixel sizes of the pictures a PDF holds, in the order written.
 std::vector<QSize> imagesIn(const QByteArray& pdf) {
@@ -318,16 +338,9 @@ TEST_F(InsertPicture, AFileOfManyLargePicturesOpensOrIsRefusedWithinTheBudget) {
     img.fill(QColor(200, 60, 30));
     hex = test::pngOf(img).toHex();
   }
-  QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
-  for (int i = 0; i < 40; ++i) rtf += "{\\pict\\pngblip\\picw3990\\pich3990\n" + hex + "\n}";
-  rtf += "}";
-  const QString path = file(QStringLiteral("大图.rtf"));
-  ASSERT_TRUE(writeFile(path, rtf));
+  const QString path = pngPicturesFile(QStringLiteral("大图.rtf"), hex, 40, "\\picw3990\\pich3990");
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
-  common.openAnswers.push_back(path);
-  kv::testing::CpuClock clock;
-  DocumentCommands(box).rgyw_Click(ports);
-  const long long ms = clock.elapsed();
+  const long long ms = openedIn(box, path);
   std::printf("40 16-bit PNGs of 3990 x 3990: %lld ms of processor time\n", ms);
   // One such picture decodes in about a second (80 s for the whole file before).
   EXPECT_LT(ms, kMaxOpenMilliseconds + 2500);
@@ -420,17 +433,9 @@ TEST_F(InsertPicture, PicturesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
 // left out, and said to be, at once.
 TEST_F(InsertPicture, AFileWhosePicturesAreOfAnotherFormatOpensAtOnce) {
   const QByteArray gifHex = test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)).toHex();
-  QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
-  for (int i = 0; i < 10; ++i) rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + gifHex + "\n}";
-  rtf += "}";
-  ASSERT_LT(rtf.size(), kMaxRtfBytes);
-  const QString path = file(QStringLiteral("gifs.rtf"));
-  ASSERT_TRUE(writeFile(path, rtf));
+  const QString path = pngPicturesFile(QStringLiteral("gifs.rtf"), gifHex, 10, "\\picwgoal240\\pichgoal240");
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-  common.openAnswers.push_back(path);
-  kv::testing::CpuClock clock;
-  DocumentCommands(box).rgyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_LT(openedIn(box, path), 5000);
   EXPECT_EQ(box.caption(), QFileInfo(path).fileName());
   EXPECT_EQ(box.text(), QStringLiteral("图"));
   ASSERT_EQ(dlg.messages.size(), 1);
