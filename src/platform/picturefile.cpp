@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
 #include <deque>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -246,7 +246,8 @@ namespace {
 QImage printedPicture(const QByteArray& own, QSizeF wanted) {
   rtfdetail::FormatReader in(own, keptFormat(own));
   QImageReader& reader = in.reader();
-  // As the document shows it: a photo turned upright keeps no bytes of its own.
+  // Not turned, as the document shows it: the reader shows a file's pictures as their bytes are, and a
+  // photo 插入对象 turned upright keeps the upright picture as its bytes.
   reader.setAutoTransform(false);
   const QSize natural = reader.size();
   if (!natural.isValid()) return {};
@@ -279,7 +280,9 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
     Printed& entry = (*printed)[url];
     if (entry.own.isEmpty())
       entry = {own, pages.resource(QTextDocument::ImageResource, url).value<QImage>(), {}};
-    entry.shown = entry.shown.expandedTo(QSizeF(p.format.width(), p.format.height()));
+    // A picture given no size is shown at the size it is kept at.
+    const QSizeF shown(p.format.width(), p.format.height());
+    entry.shown = entry.shown.expandedTo(shown.isEmpty() ? QSizeF(entry.kept.size()) : shown);
   }
   // Without its picture among the resources the document asks its provider for it each time it is
   // drawn and keeps nothing: pictures are decoded as their pages are printed.  Those last decoded are

@@ -31,12 +31,12 @@ struct PictureExtent {
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
-// A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
-// bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
 // Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
 // printed no sharper than as kept: its bytes (turned upright where its header says) pass
 // kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent.
 enum class KeptSmaller { No, TooLarge, NoRoom };
+// A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
+// bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
 struct PictureFile {
   QImage image;
   QByteArray encoded;
