@@ -288,6 +288,8 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
   // drawn and keeps nothing: pictures are decoded as their pages are printed.  Those last decoded are
   // held, up to kPrintPictureHeldBytes, as the printing draws a picture again for the page after its
   // own: drawn again as the same picture, each is written into the printout once.
+  // Laid out first, so that the layout never asks for a picture only to learn its size.
+  (void)pages.pageCount();
   for (const auto& [url, entry] : *printed) pages.addResource(QTextDocument::ImageResource, url, QVariant());
   auto held = std::make_shared<std::deque<std::pair<QUrl, QImage>>>();
   pages.setResourceProvider([printed, held, scale](const QUrl& url) -> QVariant {
