@@ -204,6 +204,14 @@ int openRegularFile(QFile& f, const QString& path) {
   return 0;
 }
 
+// Why 插入对象 keeps a photo no sharper than it is shown.
+QString keptSmallerText(KeptSmaller why) {
+  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") +
+         (why == KeptSmaller::NoRoom
+              ? QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20)
+              : QStringLiteral("原图太大，无法随文档保存。"));
+}
+
 // What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
 QString unopenedFileMessage(const QString& headline, const QString& path, int err) {
   return err < 0 ? headline + path + QStringLiteral("\n") + kNotARegularFile
@@ -471,7 +479,10 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QByteArray bytes =
       mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
              : picture.readAll();
-  const auto read = readPictureFile(bytes);
+  // The document keeps its pictures' own bytes up to a bound, so that the file opens again: a photo
+  // past what is left is kept as it is shown, and she is told so.
+  const qsizetype room = kMaxPictureDataBytes - keptPictureBytes(box_.document());
+  const auto read = readPictureFile(bytes, room);
   if (!read) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file +
                   (read.error() == PictureFault::TooLarge ? QStringLiteral("\n图片太大，这台电脑无法显示。")
@@ -490,6 +501,8 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QTextCursor c = box_.textCursor();
   c.insertImage(f);
   box_.setTextCursor(c);
+  if (read->smaller != KeptSmaller::No)
+    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smaller));
 }
 
 void DocumentCommands::pbws_Click(DocumentPorts& p) {

@@ -563,6 +563,7 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
 
 void printDocument(const QTextDocument& doc, QPagedPaintDevice& printer) {
   const std::unique_ptr<QTextDocument> pages = layOutForPages(doc, printer);
+  printFromOwnBytes(*pages, printer.logicalDpiX());
   // A paginated document is printed page by page as laid out, scaled to the printer.
   pages->print(&printer);
 }

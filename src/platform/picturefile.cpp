@@ -3,6 +3,8 @@
 #include "platform/rtfinternal.h"
 #include "platform/rtfpicture.h"
 
+#include "core/twips.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTextBlock>
@@ -15,6 +17,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -84,6 +91,22 @@ QSize iconSize(const QByteArray& b, QSize claimed) {
 
 QUrl bytesUrl(const QString& name) { return QUrl(QStringLiteral("kvbytes:") + name); }
 
+// A picture where it stands in a document: the characters it takes and the format that shows it.
+struct PlacedPicture {
+  int from, to;
+  QTextImageFormat format;
+};
+std::vector<PlacedPicture> placedPictures(const QTextDocument& doc) {
+  std::vector<PlacedPicture> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (frag.isValid() && frag.charFormat().isImageFormat())
+        out.push_back({frag.position(), frag.position() + frag.length(), frag.charFormat().toImageFormat()});
+    }
+  return out;
+}
+
 QByteArray encoded(const QImage& image, const char* format) {
   QByteArray out;
   QBuffer buf(&out);
@@ -115,7 +138,22 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
   return {claimed, claimed};
 }
 
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes) {
+namespace {
+
+// The whole picture of `bytes`, turned as its header says, in its own format (a JPEG at the quality
+// photos are kept at); empty when decoding it whole would pass what one picture may take.
+QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent) {
+  PictureTotals totals;
+  if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
+  rtfdetail::FormatReader in(bytes, format);
+  in.reader().setAutoTransform(true);
+  const QImage whole = in.reader().read();
+  return whole.isNull() ? QByteArray() : encoded(whole, format == "jpeg" ? "JPEG" : "PNG");
+}
+
+}  // namespace
+
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, qsizetype room) {
   const QByteArray format = pictureFormat(bytes);
   if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
   const PictureExtent extent = pictureExtent(bytes, format);
@@ -143,13 +181,23 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
     return std::unexpected(PictureFault::TooLarge);
   if (img.width() > page.width() || img.height() > page.height())
     img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  PictureFile file{img, {}};
-  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright or too large to keep,
-  // the picture as kept.  A PNG keeps its own bytes; other formats are written as PNG.
-  if (!keptFormat(bytes).isEmpty() && format == keptFormat(bytes) && !turned && bytes.size() <= kMaxKeptPictureBytes)
-    file.encoded = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  PictureFile file{img, {}, KeptSmaller::No};
+  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
+  // picture upright (so that it prints as sharp as it is); past what may be kept, the picture as kept.
+  // A PNG keeps its own bytes; other formats are written as PNG.
+  const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+  QByteArray own;
+  if (ownFormat && !turned)
+    own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  else if (ownFormat && larger)
+    own = uprightWhole(bytes, format, extent);
+  const bool keep = !own.isEmpty() && own.size() <= std::min(kMaxKeptPictureBytes, room);
+  if (keep)
+    file.encoded = own;
   else if (format == "jpeg")
     file.encoded = encoded(img, "JPEG");
+  if (ownFormat && larger && !keep)
+    file.smaller = !own.isEmpty() && own.size() <= kMaxKeptPictureBytes ? KeptSmaller::NoRoom : KeptSmaller::TooLarge;
   return file;
 }
 
@@ -165,30 +213,101 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name) {
 
 void fitPictures(QTextDocument& doc, QSizeF area) {
   // Found first, changed after: a changed format may join fragments the walk is going over.
-  struct Fitted {
-    int from, to;
-    QTextImageFormat format;
-  };
-  std::vector<Fitted> fitted;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
-      QTextImageFormat f = frag.charFormat().toImageFormat();
-      const double w = f.width(), h = f.height();
-      if (w <= 0 || h <= 0) continue;
-      const double over = std::max(w / area.width(), h / area.height());
-      if (!(over > 1)) continue;
-      f.setWidth(w / over);
-      f.setHeight(h / over);
-      fitted.push_back({frag.position(), frag.position() + frag.length(), f});
-    }
-  for (const Fitted& p : fitted) {
+  std::vector<PlacedPicture> fitted;
+  for (PlacedPicture p : placedPictures(doc)) {
+    const double w = p.format.width(), h = p.format.height();
+    if (w <= 0 || h <= 0) continue;
+    const double over = std::max(w / area.width(), h / area.height());
+    if (!(over > 1)) continue;
+    p.format.setWidth(w / over);
+    p.format.setHeight(h / over);
+    fitted.push_back(p);
+  }
+  for (const PlacedPicture& p : fitted) {
     QTextCursor c(&doc);
     c.setPosition(p.from);
     c.setPosition(p.to, QTextCursor::KeepAnchor);
     c.setCharFormat(p.format);
   }
+}
+
+qsizetype keptPictureBytes(const QTextDocument& doc) {
+  // As the writer counts them: once for each place a picture stands.
+  qsizetype total = 0;
+  for (const PlacedPicture& p : placedPictures(doc)) total += pictureBytes(doc, p.format.name()).size();
+  return total;
+}
+
+namespace {
+
+// The picture of the bytes `own` (PNG or JPEG) decoded for printing at `wanted` pixels, or at its own
+// size where it has fewer; null when it cannot be read, or decoding it would pass what one picture may
+// take (the picture as kept is printed then).
+QImage printedPicture(const QByteArray& own, QSizeF wanted) {
+  rtfdetail::FormatReader in(own, keptFormat(own));
+  QImageReader& reader = in.reader();
+  // Not turned, as the document shows it: the reader shows a file's pictures as their bytes are, and a
+  // photo 插入对象 turned upright keeps the upright picture as its bytes.
+  reader.setAutoTransform(false);
+  const QSize natural = reader.size();
+  if (!natural.isValid()) return {};
+  const QSize fewer(std::max(1, static_cast<int>(std::ceil(wanted.width()))),
+                    std::max(1, static_cast<int>(std::ceil(wanted.height()))));
+  const QSize target = fewer.width() < natural.width() && fewer.height() < natural.height() ? fewer : natural;
+  if (keptFormat(own) == "jpeg" && target != natural) reader.setScaledSize(target);
+  PictureTotals totals;
+  if (!chargePicture(own, natural, target, totals)) return {};
+  QImage img = reader.read();
+  if (!img.isNull() && img.size() != target) img = rtfdetail::shrunk(img, target);
+  return img;
+}
+
+}  // namespace
+
+void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
+  const double scale = std::min(dotsPerInch, kPrintPictureDpi) * kTwipsPerPixel / kTwipsPerInch;
+  // For each picture with bytes of its own: the picture as kept, and the largest size it is printed at.
+  struct Printed {
+    QByteArray own;
+    QImage kept;
+    QSizeF shown;
+  };
+  auto printed = std::make_shared<std::map<QUrl, Printed>>();
+  for (const PlacedPicture& p : placedPictures(pages)) {
+    const QUrl url(p.format.name());
+    const QByteArray own = pictureBytes(pages, p.format.name());
+    if (own.isEmpty()) continue;
+    Printed& entry = (*printed)[url];
+    if (entry.own.isEmpty())
+      entry = {own, pages.resource(QTextDocument::ImageResource, url).value<QImage>(), {}};
+    // A picture given no size is shown at the size it is kept at.
+    const QSizeF shown(p.format.width(), p.format.height());
+    entry.shown = entry.shown.expandedTo(shown.isEmpty() ? QSizeF(entry.kept.size()) : shown);
+  }
+  // Without its picture among the resources the document asks its provider for it each time it is
+  // drawn and keeps nothing: pictures are decoded as their pages are printed.  Those last decoded are
+  // held, up to kPrintPictureHeldBytes, as the printing draws a picture again for the page after its
+  // own: drawn again as the same picture, each is written into the printout once.
+  // Laid out first, so that the layout never asks for a picture only to learn its size.
+  (void)pages.pageCount();
+  for (const auto& [url, entry] : *printed) pages.addResource(QTextDocument::ImageResource, url, QVariant());
+  auto held = std::make_shared<std::deque<std::pair<QUrl, QImage>>>();
+  pages.setResourceProvider([printed, held, scale](const QUrl& url) -> QVariant {
+    const auto it = printed->find(url);
+    if (it == printed->end()) return {};
+    for (const auto& [heldUrl, image] : *held)
+      if (heldUrl == url) return image;
+    // The oldest are let go before the next is decoded.
+    qsizetype bytes = 0;
+    for (const auto& h : *held) bytes += h.second.sizeInBytes();
+    while (!held->empty() && bytes > kPrintPictureHeldBytes) {
+      bytes -= held->front().second.sizeInBytes();
+      held->pop_front();
+    }
+    const QImage img = printedPicture(it->second.own, it->second.shown * scale);
+    held->emplace_back(url, img.isNull() ? it->second.kept : img);
+    return held->back().second;
+  });
 }
 
 }  // namespace kv

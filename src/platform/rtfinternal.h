@@ -27,6 +27,10 @@ public:
     reader_.setDevice(&buf_);
     reader_.setFormat(format);
     reader_.setAutoDetectImageFormat(false);
+    // The decoders' own bound (128 MB) would refuse valid pictures this program's bound takes (a
+    // 6000 × 6000 PNG, a 16-bit photo), as if they were no pictures: every picture is counted against
+    // kMaxPictureBytes before it is decoded, and that is the one bound the decoders keep.
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
   }
   QImageReader& reader() { return reader_; }
 
@@ -57,8 +61,9 @@ struct PictureGoal {
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 
 // `img` scaled down to `target`, smoothly.  Smooth scaling first turns a picture of fewer than 32
-// bits a pixel (one bit, a palette, grey) into 32 bits whole, which for a large picture takes
-// seconds: such a picture is first thinned, in its own format, to twice the target.
+// bits a pixel (one bit, a palette, grey) into 32 bits whole, and scales one of 64 (a 16-bit PNG) at
+// four times the cost, which for a large picture takes seconds: such a picture is first thinned, in
+// its own format, to twice the target.
 QImage shrunk(const QImage& img, QSize target);
 
 // Decodes no more pixels than the picture is shown with and counts them in `totals`; a null

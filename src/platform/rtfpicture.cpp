@@ -141,7 +141,7 @@ long long decodedBytes(QSize size, QImage::Format format) {
 
 QImage shrunk(const QImage& img, QSize target) {
   QImage from = img;
-  if (img.depth() < 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
+  if (img.depth() != 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
     from = img.scaled(std::min(img.width(), 2 * target.width()), std::min(img.height(), 2 * target.height()),
                       Qt::IgnoreAspectRatio, Qt::FastTransformation);
   return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -31,19 +31,27 @@ struct PictureExtent {
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
+// Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
+// printed no sharper than as kept: its bytes (turned upright where its header says) pass
+// kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent.
+enum class KeptSmaller { No, TooLarge, NoRoom };
 // A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
 // bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
 struct PictureFile {
   QImage image;
   QByteArray encoded;
+  KeptSmaller smaller = KeptSmaller::No;
 };
 enum class PictureFault { NotAPicture, TooLarge };
 // Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
 // as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
 // PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
 // decoded at that size.  A JPEG or PNG file keeps its own bytes up to
-// kMaxKeptPictureBytes; a JPEG that is turned or larger is kept as the JPEG of the picture as kept.
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes);
+// kMaxKeptPictureBytes and `room` (what the document's pictures leave of kMaxPictureDataBytes); one
+// its header turns keeps the whole picture upright instead, in its format; past those bounds a JPEG is
+// kept as the JPEG of the picture as kept.
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes,
+                                                         qsizetype room = kMaxPictureDataBytes);
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
@@ -55,5 +63,23 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
 // within it, its proportions kept: a page whose text area is smaller than the one pictures are kept
 // for (another paper, wider margins) prints each picture whole.  The pictures themselves are kept.
 void fitPictures(QTextDocument& doc, QSizeF area);
+
+// The own bytes the pictures of `doc` keep, counted once for each place a picture stands, as the
+// writer counts them against kMaxPictureDataBytes.
+qsizetype keptPictureBytes(const QTextDocument& doc);
+
+// Pictures print from their own bytes at the printer's resolution up to this, in dots per inch: as
+// sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.
+inline constexpr double kPrintPictureDpi = 300;
+// Pictures decoded for printing are held, the last ones, up to this many bytes beside the one being
+// decoded: a page of photos and those of the page before, which the printing draws again, at
+// kPrintPictureDpi.
+inline constexpr qsizetype kPrintPictureHeldBytes = 64LL * 1024 * 1024;
+// Has `pages`, a document laid out for printing, draw each picture that keeps bytes of its own from
+// those bytes decoded at `dotsPerInch` (kPrintPictureDpi at most) of the size it is printed at, or at
+// its own size where it has fewer pixels: decoded when it is first drawn and let go once
+// kPrintPictureHeldBytes of later ones are held, so that printing forty photos holds no more than
+// printing a few.  Other pictures print as kept.
+void printFromOwnBytes(QTextDocument& pages, double dotsPerInch);
 
 }  // namespace kv

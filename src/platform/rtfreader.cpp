@@ -527,6 +527,9 @@ void RtfReader::insertPicture() {
     // Shown at the size the picture's own gives, not the one it was decoded to (whole pixels).
     img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_, &size);
     if (img.isNull()) size = {};
+    // A picture is one step of the reading but may take a large part of a second to decode: the
+    // clock is read after each, so that a file of many large pictures stops within the budget.
+    if (budget_ && budget_->over()) outOfTime_ = true;
   }
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
   if (size.isEmpty()) {

@@ -46,7 +46,44 @@ QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
   return c.charFormat().toImageFormat();
 }
 
-class InsertPicture : public test::DocumentFileTest {};
+class InsertPicture : public test::DocumentFileTest {
+protected:
+  // A document file `name` of one character and `copies` pictures of the PNG group whose size words
+  // are `sizes` and whose bytes in hex are `hex`.
+  QString pngPicturesFile(const QString& name, const QByteArray& hex, int copies, const QByteArray& sizes) {
+    QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
+    for (int i = 0; i < copies; ++i) rtf += "{\\pict\\pngblip" + sizes + "\n" + hex + "\n}";
+    rtf += "}";
+    EXPECT_LT(rtf.size(), kMaxRtfBytes);
+    const QString path = file(name);
+    EXPECT_TRUE(writeFile(path, rtf));
+    return path;
+  }
+  // The processor time 打开文件 of `path` in `box` takes, in milliseconds.
+  long long openedIn(FakeBox& box, const QString& path) {
+    common.openAnswers.push_back(path);
+    kv::testing::CpuClock clock;
+    DocumentCommands(box).rgyw_Click(ports);
+    return clock.elapsed();
+  }
+};
+
+// The pixel sizes of the pictures a PDF holds, in the order written.
+std::vector<QSize> imagesIn(const QByteArray& pdf) {
+  std::vector<QSize> out;
+  const auto number = [&pdf](qsizetype from, const char* key) {
+    const qsizetype at = pdf.indexOf(key, from);
+    if (at < 0) return -1;
+    qsizetype i = at + qstrlen(key);
+    while (i < pdf.size() && pdf[i] == ' ') ++i;
+    int n = 0;
+    for (; i < pdf.size() && pdf[i] >= '0' && pdf[i] <= '9'; ++i) n = n * 10 + (pdf[i] - '0');
+    return n;
+  };
+  for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0; at = pdf.indexOf("/Subtype /Image", at + 1))
+    out.emplace_back(number(at, "/Width"), number(at, "/Height"));
+  return out;
+}
 
 // The pictures of `doc` in order, each as the format that shows it.
 std::vector<QTextImageFormat> picturesIn(QTextDocument& doc) {
@@ -122,6 +159,24 @@ TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
   }
   std::printf("40 photos (%lld MB of JPEG): saved in %lld ms, opened in %lld ms of processor time; peak memory %ld MB\n",
               static_cast<long long>(rtf.size() / 2 / 1024 / 1024), saving, opening, peakMegabytes());
+
+  // Printed, each photo is decoded from its own bytes, at 200 dots an inch at least over the 180 mm it
+  // is printed across, and written into the printout once (the printing draws a photo again for the
+  // page after its own).
+  const QString printed = file(QStringLiteral("相册.pdf"));
+  clock.restart();
+  {
+    QPdfWriter printer(printed);
+    setUpPage(printer);
+    printDocument(other.document(), printer);
+  }
+  const long long printing = clock.elapsed();
+  const QByteArray pdf = fileBytes(printed);
+  const std::vector<QSize> images = imagesIn(pdf);
+  ASSERT_EQ(images.size(), 40u);
+  for (const QSize size : images) EXPECT_GE(size.width() / (180 / 25.4), 200) << size.width();
+  std::printf("40 photos printed to PDF (%lld MB) in %lld ms of processor time; peak memory %ld MB\n",
+              static_cast<long long>(pdf.size() / 1024 / 1024), printing, peakMegabytes());
 }
 
 // A 3000 × 2000 photo is printed whole, inside the text area of an A4 page, on one page; on a smaller
@@ -162,11 +217,139 @@ TEST_F(InsertPicture, APhotoIsPrintedInsideThePagesTextArea) {
       EXPECT_LE(pages->documentLayout()->blockBoundingRect(b).bottom(), area.height());
       printDocument(box.document(), printer);
     }
-    // One page, holding the picture as kept.
+    // One page, holding the photo at 200 dots an inch at least over the text width it is printed
+    // across (180 mm on A4, 118 mm on A5), from its own 3000 pixels.
     const QByteArray out = pdf.data();
     EXPECT_EQ(out.count("/Type /Page\n") + out.count("/Type /Page\r") + out.count("/Type /Page "), 1)
         << out.count("/Type /Page");
-    EXPECT_TRUE(out.contains("/Subtype /Image")) << "no picture printed";
+    const std::vector<QSize> images = imagesIn(out);
+    ASSERT_EQ(images.size(), 1u) << "no picture printed";
+    const double inches = (paper.widthMm - 30) / 25.4;
+    EXPECT_GE(images[0].width() / inches, 200) << images[0].width() << " pixels over " << inches << " inches";
+    EXPECT_LE(images[0].width(), 3000);
+    EXPECT_NEAR(images[0].width() / static_cast<double>(images[0].height()), 1.5, 0.01);
+    std::printf("3000 x 2000 photo printed across %.0f mm: %d x %d pixels, %.0f dpi\n", paper.widthMm - 30,
+                images[0].width(), images[0].height(), images[0].width() / inches);
+  }
+}
+
+// A picture kept without bytes of its own (a bitmap) prints as kept, beside a photo printed from its own.
+TEST_F(InsertPicture, APictureWithoutBytesOfItsOwnPrintsAsKept) {
+  QImage bitmap(200, 100, QImage::Format_RGB32);
+  bitmap.fill(Qt::blue);
+  const QString bmp = file(QStringLiteral("图.bmp"));
+  ASSERT_TRUE(bitmap.save(bmp, "BMP"));
+  const QString jpg = file(QStringLiteral("相片.jpg"));
+  ASSERT_TRUE(writeFile(jpg, test::photoJpeg(QSize(1200, 900), 6)));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers = {bmp, jpg};
+  cmds.rtcq_Click(ports);
+  QTextCursor c = box.textCursor();
+  c.insertBlock();
+  box.setTextCursor(c);
+  cmds.rtcq_Click(ports);
+  ASSERT_TRUE(dlg.messages.isEmpty());
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter printer(&pdf);
+    setUpPage(printer);
+    printDocument(box.document(), printer);
+  }
+  // The photo is shown 680 pixels wide (7.1 inches): its 1,200 pixels are fewer than 300 an inch.
+  EXPECT_EQ(imagesIn(pdf.data()), (std::vector<QSize>{QSize(200, 100), QSize(1200, 900)}));
+}
+
+// Valid pictures larger than the image reader's own allocation limit (128 MB decoded) and within the
+// program's bound are inserted, kept a page's text wide with their own bytes: a 6000 × 6000 PNG
+// (144 MB decoded), a 16-bit one of 6000 × 4000 (192 MB).
+TEST_F(InsertPicture, LargeValidPngsAreInserted) {
+  struct Case {
+    QSize size;
+    QImage::Format format;
+  };
+  for (const Case c : {Case{QSize(6000, 6000), QImage::Format_RGB32}, Case{QSize(6000, 4000), QImage::Format_RGBX64}}) {
+    SCOPED_TRACE(c.format);
+    QByteArray png;
+    {
+      QImage img(c.size, c.format);
+      img.fill(QColor(40, 120, 200));
+      png = test::pngOf(img);
+    }
+    ASSERT_EQ(static_cast<uchar>(png[24]), c.format == QImage::Format_RGBX64 ? 16 : 8);  // bits a channel
+    const QString path = file(QStringLiteral("大图.png"));
+    ASSERT_TRUE(writeFile(path, png));
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    common.openAnswers.push_back(path);
+    DocumentCommands(box).rtcq_Click(ports);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.value(0).toStdString();
+    dlg.messages.clear();
+    ASSERT_EQ(box.text(), QString(QChar::ObjectReplacementCharacter));
+    const QTextImageFormat f = pictureAt(box.document(), 0);
+    EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().width(), 680);
+    EXPECT_EQ(pictureBytes(box.document(), f.name()), png);
+  }
+}
+
+// Once the document's pictures keep all but a megabyte of their own bytes, a further photo larger than
+// the page is kept as shown, and she is told why at 插入对象; a photo within the room keeps its own bytes,
+// and one no larger than the page loses nothing whatever the room.
+TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  // What the pictures already in the document keep, as the writer will count it.
+  const QByteArray held = QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - 1024 * 1024, '\0');
+  addPicture(box.document(), QStringLiteral("held"), QImage(), held);
+  QTextImageFormat heldFormat;
+  heldFormat.setName(QStringLiteral("held"));
+  heldFormat.setWidth(10);
+  heldFormat.setHeight(10);
+  QTextCursor c(&box.document());
+  c.insertImage(heldFormat);
+  box.setTextCursor(c);
+  const QByteArray small = test::photoJpeg(QSize(400, 300), 7);
+  const QByteArray large = test::photoJpeg(QSize(3000, 2000), 8);
+  ASSERT_GT(large.size(), 1024 * 1024);
+  const QString smallPath = file(QStringLiteral("小.jpg")), largePath = file(QStringLiteral("相片.jpg"));
+  ASSERT_TRUE(writeFile(smallPath, small));
+  ASSERT_TRUE(writeFile(largePath, large));
+  DocumentCommands cmds(box);
+  common.openAnswers = {smallPath, largePath};
+  cmds.rtcq_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+  cmds.rtcq_Click(ports);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：相片.jpg\n这张图片只按页面上的大小保存，打印时不如原图清晰："
+                                                     "文档中图片的原文件合计不能超过 100 MB，这张放不下了。")});
+  const auto pictures = picturesIn(box.document());
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictureBytes(box.document(), pictures[1].name()), small);
+  const QImage kept = QImage::fromData(pictureBytes(box.document(), pictures[2].name()));
+  EXPECT_EQ(kept.size(), QSize(680, 453));
+  EXPECT_LE(keptPictureBytes(box.document()), kMaxPictureDataBytes);
+}
+
+// Forty 16-bit PNGs of 3990 × 3990 (637 million pixels, 127 MB each decoded: under every bound) held
+// 打开文件 11.5 s: the reading looked at its clock every 4,096 steps and a picture is one.  Now the
+// file opens, or is refused as too slow, within the budget and the decoding of one picture.
+TEST_F(InsertPicture, AFileOfManyLargePicturesOpensOrIsRefusedWithinTheBudget) {
+  QByteArray hex;
+  {
+    QImage img(3990, 3990, QImage::Format_RGBA64);
+    img.fill(QColor(200, 60, 30));
+    hex = test::pngOf(img).toHex();
+  }
+  const QString path = pngPicturesFile(QStringLiteral("大图.rtf"), hex, 40, "\\picw3990\\pich3990");
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  const long long ms = openedIn(box, path);
+  std::printf("40 16-bit PNGs of 3990 x 3990: %lld ms of processor time\n", ms);
+  // One such picture decodes in about a second (80 s for the whole file before).
+  EXPECT_LT(ms, kMaxOpenMilliseconds + 2500);
+  if (dlg.messages.isEmpty()) {
+    EXPECT_EQ(box.text(), QStringLiteral("图") + QString(40, QChar::ObjectReplacementCharacter));
+  } else {
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
+                                        rtfFaultText(RtfFault::SlowLayout)});
+    EXPECT_TRUE(box.document().isEmpty());
   }
 }
 
@@ -250,17 +433,9 @@ TEST_F(InsertPicture, PicturesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
 // left out, and said to be, at once.
 TEST_F(InsertPicture, AFileWhosePicturesAreOfAnotherFormatOpensAtOnce) {
   const QByteArray gifHex = test::gifWithFrame(QSize(1, 1), QSize(65535, 65535)).toHex();
-  QByteArray rtf = "{\\rtf1\\ansi \\u22270?";
-  for (int i = 0; i < 10; ++i) rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + gifHex + "\n}";
-  rtf += "}";
-  ASSERT_LT(rtf.size(), kMaxRtfBytes);
-  const QString path = file(QStringLiteral("gifs.rtf"));
-  ASSERT_TRUE(writeFile(path, rtf));
+  const QString path = pngPicturesFile(QStringLiteral("gifs.rtf"), gifHex, 10, "\\picwgoal240\\pichgoal240");
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-  common.openAnswers.push_back(path);
-  kv::testing::CpuClock clock;
-  DocumentCommands(box).rgyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_LT(openedIn(box, path), 5000);
   EXPECT_EQ(box.caption(), QFileInfo(path).fileName());
   EXPECT_EQ(box.text(), QStringLiteral("图"));
   ASSERT_EQ(dlg.messages.size(), 1);

@@ -141,19 +141,25 @@ TEST(RtfPictures, NinePhotosSaveQuicklyAndOpenAgain) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(pictureBytes(back, pictures[static_cast<std::size_t>(i)].name()), photos[i % 3]);
 }
 
-// A photo whose header says to turn it is kept upright: as the JPEG of the picture as shown, which
-// reads back the same way round.
-TEST(RtfPictures, ATurnedPhotoIsKeptUpright) {
-  const QByteArray turned = test::photoJpeg(QSize(300, 200), 4, true);
-  QTextDocument doc;
-  insertPictureFile(doc, turned, QStringLiteral("t"));
-  const QByteArray rtf = writeRtf(doc);
-  EXPECT_EQ(rtf.count("\\jpegblip\\picw200\\pich300"), 1);
-  QTextDocument back;
-  ASSERT_TRUE(readRtf(rtf, back).has_value());
-  const auto pictures = picturesOf(back);
-  ASSERT_EQ(pictures.size(), 1u);
-  EXPECT_EQ(imageOf(back, pictures[0]).size(), QSize(200, 300));
+// A photo whose header says to turn it is kept upright, whole (so that it prints as sharp as it is):
+// as the JPEG of the whole picture upright, which reads back the same way round.
+TEST(RtfPictures, ATurnedPhotoIsKeptUprightAndWhole) {
+  for (const QSize size : {QSize(300, 200), QSize(3000, 2000)}) {
+    SCOPED_TRACE(size.width());
+    const QByteArray turned = test::photoJpeg(size, 4, true);
+    const QSize upright = size.transposed();
+    QTextDocument doc;
+    insertPictureFile(doc, turned, QStringLiteral("t"));
+    const QByteArray rtf = writeRtf(doc);
+    EXPECT_EQ(rtf.count(QStringLiteral("\\jpegblip\\picw%1\\pich%2").arg(upright.width()).arg(upright.height()).toLatin1()), 1);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(rtf, back).has_value());
+    const auto pictures = picturesOf(back);
+    ASSERT_EQ(pictures.size(), 1u);
+    const QImage shown = imageOf(back, pictures[0]);
+    EXPECT_GT(shown.height(), shown.width());
+    EXPECT_EQ(QImage::fromData(pictureBytes(back, pictures[0].name())).size(), upright);
+  }
 }
 
 // Kept bytes that would pass what the reader decodes in one file are written as the picture shown.
