@@ -35,12 +35,15 @@ private:
   QImageReader reader_;
 };
 
-// Decodes bytes of a Windows code page by the system's converter.  A byte the page cannot read, and
-// every non-ASCII byte of a page no converter here reads, becomes U+FFFD and is counted in
+// Decodes bytes of a Windows code page by the system's converter, the 7-bit pages (ISO-2022, UTF-7)
+// and EBCDIC ones included.  A byte the page cannot read, and every byte of a page no converter here
+// reads but printable ASCII (a 7-bit or EBCDIC page: every byte), becomes U+FFFD and is counted in
 // `undecoded`.
 QString decodeCodePage(const QByteArray& bytes, int codePage, int* undecoded = nullptr);
-// The code page of a font's character set (\fcharset); 0 for a set that names none (the document's
-// code page applies).
+// A page number no converter reads: a font's character set that names no page known here.
+inline constexpr int kUnknownCodePage = -1;
+// The code page of a font's character set (\fcharset); 0 for the default set (the document's code
+// page applies), kUnknownCodePage for a set not known here.
 int codePageOfCharset(int charset);
 // Whether a converter here reads `codePage`.
 bool canDecodeCodePage(int codePage);

@@ -272,7 +272,7 @@ void RtfReader::unicodeChar(int n) {
 
 int RtfReader::codePageFor(int font) const {
   auto it = fonts_.find(font);
-  if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
+  if (it != fonts_.end() && it->second.codePage != 0) return it->second.codePage;
   return codePage_;
 }
 
@@ -297,7 +297,7 @@ void RtfReader::flushBytes() {
   emitText(decodeCodePage(b, page, &undecoded));
   if (undecoded > 0 && state_.dest == Dest::Text && !state_.hidden) {
     losses_.undecoded += undecoded;
-    if (losses_.unknownCodePage == 0 && !canDecodeCodePage(page)) losses_.unknownCodePage = page;
+    if (losses_.unknownCodePage == 0 && page > 0 && !canDecodeCodePage(page)) losses_.unknownCodePage = page;
   }
 }
 

@@ -96,6 +96,8 @@ private:
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
   void controlSymbol(bool groupStart);
+  // A byte of text (\'hh, \\, \{, \}), decoded with those around it in its code page.
+  void textByte(char b);
   void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred);
   void binaryData(std::optional<int> p);
   void shapeWord(const QByteArray& w, bool groupStart);
