@@ -271,6 +271,7 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
       inRow_ = false;
       afterRow_ = true;
     }
+    if (w == "sect") page_.sectionEnd();
   } else if (w == "trowd") {
     // Rows of one table follow each other (some writers repeat the row's definition before its
     // \row); a row definition after other text starts a table.
@@ -294,8 +295,7 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
     defaultFont_ = p.value_or(0);
   } else if (isParagraphWord(w)) {
     applyParagraphWord(state_.para, w, p);
-  } else if (isPageWord(w)) {
-    losses_.page = true;
+  } else if (page_.word(w, p)) {
   } else if (isCharacterWord(w)) {
     flushBytes();
     const bool wasHidden = state_.hidden;

@@ -214,8 +214,30 @@ bool isParagraphWord(const QByteArray& w);
 void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<int> p);
 // The line spacing of `g` as the text box applies it, in pixels or percent.
 LineSpacing lineSpacingOf(const ParagraphProps& g);
-// The page's size and margins (\paperw \margl ...), which a document here does not keep.
-bool isPageWord(const QByteArray& w);
+// The page words of a file: the document's (\paperw \paperh \margl \margr \margt \margb
+// \landscape) and a section's (\pgwsxn \pghsxn \marglsxn \margrsxn \margtsxn \margbsxn
+// \lndscpsxn, from the document's again at \sectd), and the page of each section they make.
+class PageReader {
+public:
+  // Whether `w` is a page word (or \sectd); it is taken in.
+  bool word(const QByteArray& w, std::optional<int> p);
+  // A section ends (\sect).
+  void sectionEnd();
+  // At the file's end: the page of its first section; none when the file gives no page, or (with
+  // `lost` set) when a section's page differs from the first's or no word processor makes such a page.
+  std::optional<RtfPage> finish(bool& lost);
+
+private:
+  RtfPage current() const;
+  RtfPage document_;
+  std::optional<int> section_[6];
+  std::optional<bool> sectionLandscape_;
+  bool given_ = false;
+  std::optional<RtfPage> first_;
+  bool differ_ = false;
+};
+// `page` as the document's page words.
+QByteArray pageWords(const RtfPage& page);
 // Applies the character property `w` (with its parameter `p`) to `g`.  Type sizes are held to what a
 // page can show.
 void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p);

@@ -65,6 +65,10 @@ void RtfReader::run() {
   flushRun();
   // The last paragraph, ended by no paragraph mark, takes the properties in force at the end.
   if (!pendingBlock_ && !(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
+  // The page is kept with the document, to be written back; one it cannot keep is counted.
+  bool pageLost = false;
+  if (const auto page = page_.finish(pageLost); page && !fault()) setDocumentPage(doc_, *page);
+  if (pageLost) losses_.page = true;
   cursor_.endEditBlock();
   doc_.setUndoRedoEnabled(undo);
 }

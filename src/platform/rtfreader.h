@@ -170,6 +170,7 @@ private:
   qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
+  PageReader page_;
 };
 
 }  // namespace kv::rtfdetail
