@@ -155,8 +155,10 @@ Page openPage(int codePage) {
   if (p.cd == kNoConverter) {
     // RTF text itself is ASCII: a page nothing reads is taken to keep it, unless it is known not
     // to; its control bytes are no text a document holds, and are counted as unread.
-    if (!sevenBitOrEbcdicWithoutConverter(codePage))
+    if (!sevenBitOrEbcdicWithoutConverter(codePage)) {
       for (int b = 0x20; b < 0x7F; ++b) p.self.set(b);
+      for (char b : {'\t', '\r', '\n'}) p.self.set(static_cast<unsigned char>(b));
+    }
   } else {
     for (int b = 0; b < 0x80; ++b) {
       iconv(p.cd, nullptr, nullptr, nullptr, nullptr);

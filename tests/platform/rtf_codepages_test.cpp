@@ -76,7 +76,7 @@ TEST(RtfUnreadablePages, AreCountedNotGuessed) {
   }
   // ASCII text under a page nothing reads is the file's own RTF text, and costs nothing.
   RtfLosses losses;
-  EXPECT_EQ(textOf("{\\rtf1\\ansi\\ansicpg0 plain {\\f0 text}}", losses), QStringLiteral("plain text"));
+  EXPECT_EQ(textOf("{\\rtf1\\ansi\\ansicpg0 plain {\\f0 text}\tx}", losses), QStringLiteral("plain text\tx"));
   EXPECT_FALSE(losses.any());
   // The default set (\fcharset1) reads in the document's page.
   EXPECT_EQ(textOf("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset1 SimSun;}}\\f0 \\'d6\\'d0}", losses),
