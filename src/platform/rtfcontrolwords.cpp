@@ -296,6 +296,7 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
   } else if (isParagraphWord(w)) {
     applyParagraphWord(state_.para, w, p);
   } else if (page_.word(w, p)) {
+    // Taken in: the page is kept with the document once the whole file is read.
   } else if (isCharacterWord(w)) {
     flushBytes();
     const bool wasHidden = state_.hidden;
