@@ -279,9 +279,12 @@ bool DocumentCommands::save(DocumentPorts& p) {
   // taken its place in the box.
   if (!filePath_.isEmpty() && caption == fileCaption(filePath_) && !lossyOriginal_ && boxHoldsFile_) {
     target = filePath_;
-    // Another program may have saved the file since: its changes go only when the user says so.
+    // Another program, or another window of this one, may have saved the file since: its changes go
+    // only when the user says so.
     if (const auto now = stampOf(target); now && stamp_ && !(*now == *stamp_)) {
-      switch (p.dlg.askOverwriteChanged(changedOnDiskPrompt(QFileInfo(target).fileName()))) {
+      const auto by = savedBy(*now);
+      const QString otherWindow = by && by->window != window_ ? by->title : QString();
+      switch (p.dlg.askOverwriteChanged(changedOnDiskPrompt(QFileInfo(target).fileName(), otherWindow))) {
         case OverwriteAnswer::Overwrite:
           break;
         case OverwriteAnswer::SaveAs:
@@ -298,6 +301,10 @@ bool DocumentCommands::save(DocumentPorts& p) {
   }
   if (!writeTo(target, p)) return false;
   stamp_ = stampOf(target);
+  if (stamp_) {
+    const DocumentKind* kind = documentKind(box_.windowClass());
+    recordSave(*stamp_, SavedBy{window_, kind ? kind->designCaption : box_.windowClass()});
+  }
   box_.setCaption(fileCaption(target));
   box_.document().setModified(false);
   filePath_ = target;
@@ -352,12 +359,20 @@ QString saveChangesPrompt(const QString& name) {
   return QStringLiteral("是否保存对") + name + QStringLiteral("的修改？");
 }
 
-QString changedOnDiskPrompt(const QString& name) {
-  return QStringLiteral("文件") + name +
-         QStringLiteral("在本窗口打开或保存之后已被其他程序修改过。\n"
-                        "覆盖：用本窗口的内容替换它，其他程序所做的修改将丢失。\n"
+QString changedOnDiskPrompt(const QString& name, const QString& otherWindow) {
+  const QString who = otherWindow.isEmpty() ? QStringLiteral("其他程序")
+                                            : QStringLiteral("本程序的另一个窗口（") + otherWindow + u'）';
+  const QString whose = otherWindow.isEmpty() ? QStringLiteral("其他程序") : QStringLiteral("另一个窗口");
+  return QStringLiteral("文件") + name + QStringLiteral("在本窗口打开或保存之后已被") + who +
+         QStringLiteral("修改过。\n覆盖：用本窗口的内容替换它，") + whose +
+         QStringLiteral("所做的修改将丢失。\n"
                         "另存为：把本窗口的内容保存为另一个文件，原文件不变。\n"
                         "取消：不保存。");
+}
+
+int DocumentCommands::nextWindowNumber() {
+  static int windows = 0;
+  return ++windows;
 }
 
 bool DocumentCommands::mayClose(DocumentPorts& p) {

@@ -73,7 +73,7 @@ const MenuNode& documentEditMenu();
 
 class DocumentCommands {
 public:
-  explicit DocumentCommands(DocumentBox& box) : box_(box) {}
+  explicit DocumentCommands(DocumentBox& box) : box_(box), window_(nextWindowNumber()) {}
 
   // Runs the command of a menu control (uvyw, rgyw, wdyw, rqyw, vebm, rfmh, ueav, ohmh, rtcq,
   // pbws); false when the control has none.
@@ -123,6 +123,7 @@ public:
   bool save(DocumentPorts& p);
 
 private:
+  static int nextWindowNumber();
   bool writeTo(const QString& path, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written.
@@ -141,6 +142,8 @@ private:
   // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
   // a file another program has changed since.
   std::optional<FileStamp> stamp_;
+  // This window among the program's, for the record of saves.
+  int window_;
 };
 
 // What the caption of a window shows of its file at `path`: the file's name.
@@ -149,8 +152,8 @@ QString fileCaption(const QString& path);
 // "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
 QString saveChangesPrompt(const QString& name);
 // The question before saving over the file `name` that another program changed since this window
-// opened or saved it.
-QString changedOnDiskPrompt(const QString& name);
+// opened or saved it; with `otherWindow`, the title of the program's own window that changed it.
+QString changedOnDiskPrompt(const QString& name, const QString& otherWindow = {});
 
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,7 +52,27 @@ bool writeAll(int fd, const QByteArray& bytes) {
   return true;
 }
 
+struct SaveRecord {
+  FileStamp stamp;
+  SavedBy by;
+};
+std::map<std::pair<dev_t, ino_t>, SaveRecord>& saves() {
+  static std::map<std::pair<dev_t, ino_t>, SaveRecord> record;
+  return record;
+}
+
 }  // namespace
+
+void recordSave(const FileStamp& stamp, const SavedBy& by) {
+  saves()[{stamp.device, stamp.inode}] = SaveRecord{stamp, by};
+}
+
+std::optional<SavedBy> savedBy(const FileStamp& stamp) {
+  const auto it = saves().find({stamp.device, stamp.inode});
+  // The same identity with another time or size: changed again since, by whoever it was.
+  if (it == saves().end() || !(it->second.stamp == stamp)) return std::nullopt;
+  return it->second.by;
+}
 
 std::optional<FileStamp> stampOf(int fd) {
   struct stat st{};

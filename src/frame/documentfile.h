@@ -30,6 +30,18 @@ std::optional<FileStamp> stampOf(int fd);
 // The stamp of the file at `path` (links followed); none when there is none.
 std::optional<FileStamp> stampOf(const QString& path);
 
+// What the program's own windows last wrote, for the whole run: each file by its identity on disk,
+// with its stamp right after the save and the window that saved it (a number each window has for
+// itself, and the window's title).  A file that changed since a window read it, and that stands as
+// another window's save left it, was changed by that window, not by another program.
+struct SavedBy {
+  int window = 0;
+  QString title;
+};
+void recordSave(const FileStamp& stamp, const SavedBy& by);
+// The window whose save left the file as `stamp` shows it; none when no window of this program did.
+std::optional<SavedBy> savedBy(const FileStamp& stamp);
+
 // Why a file was not written: the failing call's errno, whether it was to be written in place (its
 // folder allows no new file beside it), and whether the original may have been cut.
 struct WriteFault {

@@ -14,6 +14,7 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +103,33 @@ DbResult<bool> secureStoreFile(const QString& path) {
     return std::unexpected(DbError{QStringLiteral("数据库文件其他用户也可以修改，无法保护登录密码：") + path +
                                    QStringLiteral("\n请让文件的所有者把它改为只有所有者可以读写。")});
   return true;
+}
+
+std::optional<QString> openFolderOf(const QString& path) {
+  // The folder the file stands in, and the file's own folder where the path is a link: whoever may
+  // write there may put another file in its place, or a journal that SQLite would take for its own.
+  QStringList folders{QFileInfo(path).absolutePath()};
+  const QString target = QFileInfo(path).canonicalFilePath();
+  if (!target.isEmpty() && QFileInfo(target).absolutePath() != folders[0]) folders << QFileInfo(target).absolutePath();
+  for (const QString& folder : folders) {
+    struct stat st{};
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+      return folder;
+    // A folder above it that anyone may rename things in (no sticky bit) may have the whole folder
+    // put in its place.
+    for (QString up = QFileInfo(folder).path(); ; up = QFileInfo(up).path()) {
+      if (::stat(QFile::encodeName(up).constData(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+          (st.st_mode & S_ISVTX) == 0)
+        return up;
+      if (QFileInfo(up).path() == up) break;
+    }
+  }
+  return std::nullopt;
+}
+
+QString storeInOpenFolderNotice(const QString& folder) {
+  return QStringLiteral("数据库文件所在的文件夹其他用户也可以修改，他们可以替换这个文件和其中的登录密码：") + folder +
+         QStringLiteral("\n请把数据库文件放到只有您可以修改的文件夹中。");
 }
 
 QString storeMadePrivateNotice(const QString& path) {
@@ -262,6 +290,10 @@ DbResult<QString> ensureDatabase(const QString& path) {
     ::unlink((local + "-journal").constData());
   }
   if (!made) return std::unexpected(made.error());
+  if (const auto folder = openFolderOf(path)) {
+    if (!notice.isEmpty()) notice += u'\n';
+    notice += storeInOpenFolderNotice(*folder);
+  }
   return notice;
 }
 

@@ -11,6 +11,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlError;
@@ -62,9 +63,17 @@ private:
 // Creates the file (mode 0600, in folders made 0700) and both tables when they are missing.  A file
 // made here is marked as waiting for its first password.  An empty file found in place is made
 // private before it is filled; a symbolic link is followed only to an existing database.  A file
-// that others may write is made its owner's alone (0600): the result is then the notice that says
-// so, to be shown once; otherwise empty.
+// that others may write is made its owner's alone (0600), and a file in a folder others may write
+// (or below one they may rename things in) is said to be unsafe there, the folder left as it is:
+// the result is then the notice that says so, to be shown once at the start; otherwise empty.
 DbResult<QString> ensureDatabase(const QString& path);
+
+// The folder whose rights leave the file at `path` open to others: the file's own (or its link's)
+// when the group or others may write it, or one above it where they may rename what is in it (no
+// sticky bit); none when every folder on the way is safe.
+std::optional<QString> openFolderOf(const QString& path);
+// The notice that the file stands in `folder`, which others may change.
+QString storeInOpenFolderNotice(const QString& folder);
 
 // The checks every use of the file makes first: a link is followed only to an existing, non-empty
 // regular file (else an error); a file that the group or others may write is made 0600 (true), or

@@ -8,16 +8,18 @@
 //   rtfcharwords.cpp the character properties (\b \fs \cf ...)
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
 //   rtfcodepage.cpp  text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg)
+//   rtfpage.cpp      the page's size, margins and orientation, kept with the document
 //   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
 //   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
 //   rtflayout.cpp    the height the document will take once laid out, the off-screen layout check,
 //                    and the judging of a file within the time a window may spend on it
 //   rtfinternal.h    what those parts share
 // The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
-// bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing, and
-// embeds each picture as the JPEG or PNG bytes it came as (others as PNG); the reader takes what the
-// writer writes and the \'hh text of other programs' files in the code page of the document or of
-// its font (GBK, Big5, Shift-JIS, the Korean and the single-byte Windows pages).
+// bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing, the
+// page a file gave, and embeds each picture as the JPEG or PNG bytes it came as (others as PNG); the
+// reader takes what the writer writes and the \'hh text of other programs' files in the code page of
+// the document or of its font (GBK, Big5, Shift-JIS, the Korean, the single-byte, the 7-bit and the
+// EBCDIC pages).
 //
 // Hostile files are bounded (rtflimits.h), each bound measured on what the reader keeps: characters,
 // pieces of differently formatted text, nesting, the font and colour tables, pictures decoded only as
@@ -25,7 +27,7 @@
 // number, bytes, memory and decoding, and the laid-out height; skipped groups cost time only.
 // Whatever the program saves it opens again: a save is read back before the file is written.  What
 // the document cannot keep (pictures in formats it cannot show, embedded objects, table layout,
-// lists, page setup, headers and footnotes, text in a code page that cannot be read, the missing end
+// lists, a page it cannot keep, headers and footnotes, text in a code page that cannot be read, the missing end
 // of a file cut short) is counted so the window can say so before anything is saved over the
 // original.
 #include "platform/rtflimits.h"
@@ -65,7 +67,7 @@ struct RtfLosses {
   int textBoxes = 0;  // text boxes kept as their text only
   int hidden = 0;     // runs of hidden text, left out
   int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
-  bool page = false;  // the page's size or margins, which the document does not keep
+  bool page = false;  // a page the document cannot keep: sections of different pages, sizes no page has
   int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
   int unknownCodePage = 0;  // the first code page of those that no converter here reads
   bool cut = false;         // the file ends inside open groups: its end is missing
@@ -74,6 +76,21 @@ struct RtfLosses {
            undecoded > 0 || cut;
   }
 };
+// The page a file was laid out for, in twips: its size, its margins and whether it is turned.  The
+// reader keeps it with the document and the writer writes it back, so that a file saved again keeps
+// its page; the program itself prints on its own page.  RTF's own defaults where a file gives none.
+struct RtfPage {
+  int width = 12240, height = 15840;
+  int left = 1800, right = 1800, top = 1440, bottom = 1440;
+  bool landscape = false;
+  bool operator==(const RtfPage&) const = default;
+};
+// The page kept with `doc`; none for a document that no file with a page was read into.  Kept with the
+// document's root frame: a copy of the document keeps it, a document emptied to take new text
+// (setPlainText, clear) loses it.
+std::optional<RtfPage> documentPage(const QTextDocument& doc);
+void setDocumentPage(QTextDocument& doc, const RtfPage& page);
+
 // The teacher's message for `losses` (empty when nothing was lost).
 QString rtfLossMessage(const RtfLosses& losses);
 

@@ -94,9 +94,4 @@ LineSpacing lineSpacingOf(const QTextBlockFormat& f) {
   }
 }
 
-bool isPageWord(const QByteArray& w) {
-  static constexpr std::array<const char*, 6> kWords{"paperw", "paperh", "margl", "margr", "margt", "margb"};
-  return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
-}
-
 }  // namespace kv::rtfdetail

@@ -32,13 +32,7 @@ void RtfReader::controlSymbol(bool groupStart) {
           const int low = hexValue(data_[pos_ + 1]);
           pos_ += 2;
           if (high < 0 || low < 0) return;
-          const int b = high * 16 + low;
-          if (state_.dest == Dest::Picture || state_.dest == Dest::Skip) return;
-          if (skip_ > 0) {
-            --skip_;
-            return;
-          }
-          bytes_ += static_cast<char>(b);
+          textByte(static_cast<char>(high * 16 + low));
         }
         return;
       }
@@ -50,7 +44,9 @@ void RtfReader::controlSymbol(bool groupStart) {
       case '\\':
       case '{':
       case '}':
-        literal(QString(QChar::fromLatin1(c)));
+        // A byte of the text like any other: in a 7-bit page it may stand inside a kanji's pair
+        // (ISO-2022-JP writes 本 as "K\\").
+        textByte(c);
         return;
       case '~':
         literal(QString(QChar(0x00A0)));
@@ -91,6 +87,15 @@ void RtfReader::controlSymbol(bool groupStart) {
   const bool starred = starred_;
   starred_ = false;
   controlWord(word, param, groupStart, starred);
+}
+
+void RtfReader::textByte(char b) {
+  if (state_.dest == Dest::Picture || state_.dest == Dest::Skip) return;
+  if (skip_ > 0) {
+    --skip_;
+    return;
+  }
+  bytes_ += b;
 }
 
 void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred) {
@@ -304,6 +309,7 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
       inRow_ = false;
       afterRow_ = true;
     }
+    if (w == "sect") page_.sectionEnd();
   } else if (w == "trowd") {
     // Rows of one table follow each other (some writers repeat the row's definition before its
     // \row); a row definition after other text starts a table.
@@ -318,16 +324,17 @@ void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
   } else if (w == "uc") {
     state_.uc = std::max(0, p.value_or(1));
   } else if (w == "ansicpg") {
-    // 0 is "the system's code page", which for a file can only be guessed: Windows-1252.
-    codePage_ = p.value_or(0) > 0 ? *p : 1252;
+    // 0 is "the system's code page", which for a file cannot be known: its bytes past ASCII are
+    // counted as unread, as a page no converter reads, never guessed at.
+    codePage_ = p.value_or(0);
   } else if (w == "mac" || w == "pc" || w == "pca") {
     codePage_ = w == "mac" ? 10000 : w == "pc" ? 437 : 850;
   } else if (w == "deff") {
     defaultFont_ = p.value_or(0);
   } else if (isParagraphWord(w)) {
     applyParagraphWord(state_.para, w, p);
-  } else if (isPageWord(w)) {
-    losses_.page = true;
+  } else if (page_.word(w, p)) {
+    // Taken in: the page is kept with the document once the whole file is read.
   } else if (isCharacterWord(w)) {
     flushBytes();
     const bool wasHidden = state_.hidden;

@@ -39,12 +39,15 @@ private:
   QImageReader reader_;
 };
 
-// Decodes bytes of a Windows code page by the system's converter.  A byte the page cannot read, and
-// every non-ASCII byte of a page no converter here reads, becomes U+FFFD and is counted in
+// Decodes bytes of a Windows code page by the system's converter, the 7-bit pages (ISO-2022, UTF-7)
+// and EBCDIC ones included.  A byte the page cannot read, and every byte of a page no converter here
+// reads but printable ASCII (a 7-bit or EBCDIC page: every byte), becomes U+FFFD and is counted in
 // `undecoded`.
 QString decodeCodePage(const QByteArray& bytes, int codePage, int* undecoded = nullptr);
-// The code page of a font's character set (\fcharset); 0 for a set that names none (the document's
-// code page applies).
+// A page number no converter reads: a font's character set that names no page known here.
+inline constexpr int kUnknownCodePage = -1;
+// The code page of a font's character set (\fcharset); 0 for the default set (the document's code
+// page applies), kUnknownCodePage for a set not known here.
 int codePageOfCharset(int charset);
 // Whether a converter here reads `codePage`.
 bool canDecodeCodePage(int codePage);
@@ -216,8 +219,30 @@ bool isParagraphWord(const QByteArray& w);
 void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<int> p);
 // The line spacing of `g` as the text box applies it, in pixels or percent.
 LineSpacing lineSpacingOf(const ParagraphProps& g);
-// The page's size and margins (\paperw \margl ...), which a document here does not keep.
-bool isPageWord(const QByteArray& w);
+// The page words of a file: the document's (\paperw \paperh \margl \margr \margt \margb
+// \landscape) and a section's (\pgwsxn \pghsxn \marglsxn \margrsxn \margtsxn \margbsxn
+// \lndscpsxn, from the document's again at \sectd), and the page of each section they make.
+class PageReader {
+public:
+  // Whether `w` is a page word (or \sectd); it is taken in.
+  bool word(const QByteArray& w, std::optional<int> p);
+  // A section ends (\sect).
+  void sectionEnd();
+  // At the file's end: the page of its first section; none when the file gives no page, or (with
+  // `lost` set) when a section's page differs from the first's or no word processor makes such a page.
+  std::optional<RtfPage> finish(bool& lost);
+
+private:
+  RtfPage current() const;
+  RtfPage document_;
+  std::optional<int> section_[6];
+  std::optional<bool> sectionLandscape_;
+  bool given_ = false;
+  std::optional<RtfPage> first_;
+  bool differ_ = false;
+};
+// `page` as the document's page words.
+QByteArray pageWords(const RtfPage& page);
 // Applies the character property `w` (with its parameter `p`) to `g`.  Type sizes are held to what a
 // page can show.
 void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p);

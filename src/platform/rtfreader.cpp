@@ -65,6 +65,10 @@ void RtfReader::run() {
   flushRun();
   // The last paragraph, ended by no paragraph mark, takes the properties in force at the end.
   if (!pendingBlock_ && !(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
+  // The page is kept with the document, to be written back; one it cannot keep is counted.
+  bool pageLost = false;
+  if (const auto page = page_.finish(pageLost); page && !fault()) setDocumentPage(doc_, *page);
+  if (pageLost) losses_.page = true;
   cursor_.endEditBlock();
   doc_.setUndoRedoEnabled(undo);
 }
@@ -272,7 +276,7 @@ void RtfReader::unicodeChar(int n) {
 
 int RtfReader::codePageFor(int font) const {
   auto it = fonts_.find(font);
-  if (it != fonts_.end() && it->second.codePage > 0) return it->second.codePage;
+  if (it != fonts_.end() && it->second.codePage != 0) return it->second.codePage;
   return codePage_;
 }
 
@@ -297,7 +301,7 @@ void RtfReader::flushBytes() {
   emitText(decodeCodePage(b, page, &undecoded));
   if (undecoded > 0 && state_.dest == Dest::Text && !state_.hidden) {
     losses_.undecoded += undecoded;
-    if (losses_.unknownCodePage == 0 && !canDecodeCodePage(page)) losses_.unknownCodePage = page;
+    if (losses_.unknownCodePage == 0 && page > 0 && !canDecodeCodePage(page)) losses_.unknownCodePage = page;
   }
 }
 

@@ -96,6 +96,8 @@ private:
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
   void controlSymbol(bool groupStart);
+  // A byte of text (\'hh, \\, \{, \}), decoded with those around it in its code page.
+  void textByte(char b);
   void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred);
   void binaryData(std::optional<int> p);
   void shapeWord(const QByteArray& w, bool groupStart);
@@ -174,6 +176,7 @@ private:
   qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
+  PageReader page_;
 };
 
 }  // namespace kv::rtfdetail

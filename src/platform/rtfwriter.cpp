@@ -164,8 +164,8 @@ void writeRows(QByteArray& out, const ParagraphRows& rows, const QByteArray& par
   }
 }
 
-// The file's head: font and colour tables and the document's defaults.
-QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours) {
+// The file's head: font and colour tables and the document's defaults (its page among them).
+QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours, const QTextDocument& doc) {
   QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
@@ -183,7 +183,9 @@ QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& co
              QByteArray::number(qBlue(c)) + ';';
     out += "}";
   }
-  out += "\n{\\*\\generator Kalvimo;}\\viewkind4\\pard\\plain\n";
+  out += "\n{\\*\\generator Kalvimo;}";
+  if (const auto page = documentPage(doc)) out += rtfdetail::pageWords(*page);
+  out += "\\viewkind4\\pard\\plain\n";
   return out;
 }
 
@@ -303,7 +305,7 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
     if (block.length() == 1) setRun(runFormat(block.charFormat()));
   }
 
-  QByteArray out = header(fonts, colours);
+  QByteArray out = header(fonts, colours, doc);
   out += body;
   // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
   out += afterRows ? "}\n" : "\\par\n}\n";

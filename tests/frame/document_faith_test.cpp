@@ -74,16 +74,25 @@ protected:
 };
 
 TEST_F(DocumentFaith, TextInAnotherCodePageIsOpenedAsWrittenAndSavedAsShown) {
-  const QString path = file(QStringLiteral("big5.rtf"));
-  ASSERT_TRUE(writeFile(path, "{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5\\'b1\\'d0\\'be\\'c7\\par}"));
-  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-  DocumentCommands cmds(box);
-  open(box, cmds, path);
-  EXPECT_EQ(box.text(), QStringLiteral("中文教學"));
-  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
-  cmds.wdyw_Click(ports);
-  EXPECT_TRUE(common.asked.filter(QStringLiteral("save")).isEmpty());
-  EXPECT_EQ(rtfText(fileBytes(path)), QStringLiteral("中文教學"));
+  const std::pair<QByteArray, QString> cases[] = {
+      {"{\\rtf1\\ansi\\ansicpg950 \\'a4\\'a4\\'a4\\'e5\\'b1\\'d0\\'be\\'c7\\par}", QStringLiteral("中文教學")},
+      {"{\\rtf1\\ansi\\ansicpg50220 \\'1b$BF|K\\\\8l\\'1b(B\\par}", QStringLiteral("日本語")},
+      {"{\\rtf1\\ansi\\ansicpg65000 +Ti1lhw-\\par}", QStringLiteral("中文")},
+  };
+  for (const auto& [rtf, text] : cases) {
+    const QString path = file(QStringLiteral("other.rtf"));
+    ASSERT_TRUE(writeFile(path, rtf));
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(box);
+    dlg.messages.clear();
+    common.asked.clear();
+    open(box, cmds, path);
+    EXPECT_EQ(box.text(), text);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
+    cmds.wdyw_Click(ports);
+    EXPECT_TRUE(common.asked.filter(QStringLiteral("save")).isEmpty());
+    EXPECT_EQ(rtfText(fileBytes(path)), text);
+  }
 }
 
 TEST_F(DocumentFaith, WhatCannotBeReadIsSaidAndTheSaveAsksForAName) {
@@ -97,6 +106,11 @@ TEST_F(DocumentFaith, WhatCannotBeReadIsSaidAndTheSaveAsksForAName) {
        QStringLiteral("文件的字符编码（代码页 12345）无法识别，1 个字符无法显示，保存时将丢失。")},
       {"a file cut short", "{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}\\f0 first\\par{\\b second",
        QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。")},
+      {"GBK bytes under \\ansicpg0", "{\\rtf1\\ansi\\ansicpg0 \\'d6\\'d0\\'ce\\'c4\\par}",
+       QStringLiteral("4 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。")},
+      {"GBK bytes in a font of an unknown character set",
+       "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset99 SimSun;}}\\f0 \\'d6\\'d0\\par}",
+       QStringLiteral("2 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。")},
   };
   for (const Case& c : cases) {
     const QString path = file(QStringLiteral("lossy.rtf"));

@@ -133,7 +133,7 @@ TEST_F(DocumentReopen, ADocumentTooTallToLayOutIsNotWritten) {
   EXPECT_EQ(dlg.messages[1], QStringLiteral("无法打开文件：") + other + QStringLiteral("\n") + rtfFaultText(RtfFault::TooTall));
 }
 
-TEST_F(DocumentReopen, ParagraphFormattingSurvivesAndLostLayoutAsksForAName) {
+TEST_F(DocumentReopen, ParagraphFormattingAndThePageSurviveAndTheFileSavesInPlace) {
   // A worksheet from another editor: a centred title, indented and spaced items, an A4 page.
   const QString sheet = file(QStringLiteral("sheet.rtf"));
   ASSERT_TRUE(writeFile(sheet,
@@ -145,21 +145,17 @@ TEST_F(DocumentReopen, ParagraphFormattingSurvivesAndLostLayoutAsksForAName) {
   DocumentCommands cmds(box);
   common.openAnswers.push_back(sheet);
   cmds.rgyw_Click(ports);
-  ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + QFileInfo(sheet).fileName() +
-                                 QStringLiteral("\n页面大小和页边距无法保留，保存时将丢失。\n"
-                                                "保存文件时将请您另选文件名，以免覆盖原文件。"));
-  const QString copy = file(QStringLiteral("copy.rtf"));
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
   common.asked.clear();
-  common.saveAnswers.push_back(copy);
   cmds.wdyw_Click(ports);
-  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_TRUE(common.asked.isEmpty()) << common.asked.join(u'|').toStdString();
 
   FakeBox again(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands reopen(again);
-  common.openAnswers.push_back(copy);
+  common.openAnswers.push_back(sheet);
   reopen.rgyw_Click(ports);
-  EXPECT_EQ(dlg.messages.size(), 1);  // nothing lost this time
+  EXPECT_TRUE(dlg.messages.isEmpty());  // nothing lost this time either
+  EXPECT_EQ(documentPage(again.document()), (RtfPage{11906, 16838, 1134, 1134, 1440, 1440, false}));
   ASSERT_EQ(again.document().blockCount(), 3);
   const QTextBlock title = again.document().begin();
   const QTextBlock item = title.next();

@@ -147,7 +147,7 @@ TEST(RtfReopen, ParagraphFormattingIsKeptAndWrittenBack) {
   check(again, "written and read again");
 }
 
-TEST(RtfReopen, ListsAndPageLayoutAreCountedAsLost) {
+TEST(RtfReopen, ListsAreCountedAsLostAndThePageIsKept) {
   const QByteArray rtf =
       "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1134\\margr1134"
       "\\pard\\ls1\\li720\\fi-360{\\listtext 1.\\tab}one\\par"
@@ -157,10 +157,10 @@ TEST(RtfReopen, ListsAndPageLayoutAreCountedAsLost) {
   const auto read = readRtf(rtf, doc);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->lists, 3);
-  EXPECT_TRUE(read->page);
+  EXPECT_FALSE(read->page);
+  EXPECT_EQ(documentPage(doc), (RtfPage{11906, 16838, 1134, 1134, 1440, 1440, false}));
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\nafter\n3.\tolder"));
   EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("3 段项目编号只保留了文字，保存时编号格式将丢失。\n"
-                                                  "页面大小和页边距无法保留，保存时将丢失。\n"
                                                   "保存文件时将请您另选文件名，以免覆盖原文件。"));
   // Hostile indents and spacing are held to what leaves a line room for its text.
   QTextDocument wide;

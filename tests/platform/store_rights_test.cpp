@@ -2,6 +2,7 @@
 // file checks it as the start does.
 #include "platform/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,6 +50,50 @@ TEST_F(StoreRights, AStoreOthersMayWriteIsMadePrivateAndSaidOnce) {
   chmodTo(path, 0640);
   EXPECT_TRUE(ensureDatabase(path).value().isEmpty());
   EXPECT_EQ(modeOf(path), 0640u);
+}
+
+// A private store in a folder others may change is said to be unsafe at every start (the folder is
+// not the program's to change), alone or after the file was made private; the login goes on.
+TEST_F(StoreRights, AStoreInAFolderOthersMayChangeIsSaidAtTheStart) {
+  const QString folder = dir.filePath(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString inner = QDir(folder).filePath(QStringLiteral("mine"));
+  ASSERT_TRUE(QDir().mkdir(inner));
+  auto notice = [](const QString& f) {
+    return QStringLiteral("数据库文件所在的文件夹其他用户也可以修改，他们可以替换这个文件和其中的登录密码：") + f +
+           QStringLiteral("\n请把数据库文件放到只有您可以修改的文件夹中。");
+  };
+  struct Case {
+    const char* what;
+    mode_t shared, mine;
+    QString store;  // where the store stands
+    QString said;   // the folder named; empty when nothing is said
+  };
+  const QString inShared = QDir(folder).filePath(QStringLiteral("ex06.db"));
+  const QString inMine = QDir(inner).filePath(QStringLiteral("ex06.db"));
+  const Case cases[] = {
+      {"a folder anyone may write", 0777, 0700, inShared, folder},
+      {"a folder its group may write", 0770, 0700, inShared, folder},
+      {"a private folder", 0700, 0700, inShared, {}},
+      {"a private folder in one anyone may rename things in", 0777, 0700, inMine, folder},
+      {"a private folder in a shared one with the sticky bit", 01777, 0700, inMine, {}},
+      {"a folder anyone may write inside the sticky one", 01777, 0777, inMine, inner},
+  };
+  for (const Case& c : cases) {
+    chmodTo(folder, c.shared);
+    chmodTo(inner, c.mine);
+    const auto first = ensureDatabase(c.store);
+    ASSERT_TRUE(first.has_value()) << c.what;
+    EXPECT_EQ(*first, c.said.isEmpty() ? QString() : notice(c.said)) << c.what;
+    EXPECT_EQ(openFolderOf(c.store), c.said.isEmpty() ? std::nullopt : std::optional<QString>(c.said)) << c.what;
+  }
+  // Both at once: the file made private, then the folder.
+  chmodTo(folder, 0777);
+  chmodTo(inShared, 0666);
+  EXPECT_EQ(ensureDatabase(inShared).value(), storeMadePrivateNotice(inShared) + u'\n' + notice(folder));
+  ASSERT_TRUE(PasswordStore(inShared).replace(QStringLiteral("pw")).has_value());
+  EXPECT_EQ(PasswordStore(inShared).check(QStringLiteral("pw")).value(), PasswordStore::Check::Match);
+  chmodTo(folder, 0700);
 }
 
 TEST_F(StoreRights, EveryUseMakesTheStorePrivateAndALinkedStoreToo) {
