@@ -2,6 +2,7 @@
 
 #include "equations/equationwindows.h"
 #include "equations/transcriptpaint.h"
+#include "core/signs.h"
 #include "platform/commandguard.h"
 #include "platform/windows.h"
 
@@ -27,7 +28,7 @@ LinsysView::~LinsysView() {
 
 namespace {
 // This window counts "×" and "÷" as two columns, like the CJK characters.
-bool wideHere(QChar c) { return c == u'×' || c == u'÷' || eastAsianWide(c); }
+bool wideHere(QChar c) { return c == signchar::kTimes || c == signchar::kDivide || eastAsianWide(c); }
 }  // namespace
 
 QList<QRectF> LinsysView::characterBoxes(const QString& line, const QFont& font) {

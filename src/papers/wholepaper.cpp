@@ -3,6 +3,7 @@
 #include "core/evaluator.h"
 #include "core/exactvalue.h"
 #include "core/numbers.h"
+#include "core/signs.h"
 #include "problems/wordproblems.h"
 
 #include <algorithm>
@@ -53,15 +54,14 @@ QString operandText(double v) { return doubleText(v); }
 }  // namespace
 
 FourOperandItem fourOperandItem(double a, double b, double c, double d, int o1, int o2, int o3) {
-  static const QString shownOps[] = {QString(), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("×"),
-                                     QStringLiteral("÷")};
+  static const QString shownOps[] = {QString(), kPlus, QStringLiteral("-"), kTimes, kDivide};
   static const QString exprOps[] = {QString(), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
                                     QStringLiteral("/")};
   auto op = [](const QString* ops, int o) { return ops[std::clamp(o, 1, 4)]; };
   const QString A = operandText(a), B = operandText(b), C = operandText(c), D = operandText(d);
   FourOperandItem item;
   if (o3 == 3) {
-    item.shown = A + op(shownOps, o1) + B + op(shownOps, o2) + C + QStringLiteral("×") + D;
+    item.shown = A + op(shownOps, o1) + B + op(shownOps, o2) + C + kTimes + D;
     item.expr = A + op(exprOps, o1) + B + op(exprOps, o2) + C + QStringLiteral("*") + D;
   } else if (o3 == 4) {
     item.shown = QStringLiteral("(") + A + op(shownOps, o1) + B + op(shownOps, o2) + C + QStringLiteral(")÷") + D;
