@@ -34,10 +34,10 @@ ItemValue& arg(试卷出题& w, int position, int i) {
   return w.paper.paperArgSlots[static_cast<std::size_t>(position)][static_cast<std::size_t>(i)];
 }
 
-// The sixteen numbers of problem i as the builders take them, the kind in position 11.
+// The numbers of problem i as the builders take them, the kind in position 11.
 WordArgs problemArgs(试卷出题& w, int i, int kind) {
   WordArgs a;
-  for (int pos = 1; pos <= 16; ++pos)
+  for (int pos = 1; pos <= kWordSlots; ++pos)
     if (pos != 11) a[pos] = arg(w, pos, i).single();
   a[11] = static_cast<float>(kind);
   return a;
@@ -192,7 +192,7 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     // A kind whose triangle cannot exist for these numbers has no sentence: another kind is drawn,
     // so that no problem is printed as its number alone.
     const bool drawn = redrawUntil([&] {
-      kind = static_cast<int>(draw(rnd, 16, 81));
+      kind = static_cast<int>(draw(rnd, kVerbalKinds, paper::kVerbalOffset + 1));
       if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return false;
       sentence = verbalSentence(problemArgs(w, i, kind), kind - paper::kVerbalOffset);
       return !sentence.isEmpty();
