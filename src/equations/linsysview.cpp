@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kv {
@@ -35,9 +36,9 @@ QList<QRectF> LinsysView::characterBoxes(const QString& line, const QFont& font)
   return transcriptBoxes(line, font, wideHere);
 }
 
-void LinsysView::paintEvent(QPaintEvent*) {
+void LinsysView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintTranscript(painter, state_.lines(), font(), wideHere);
+  paintTranscript(painter, state_.lines(), font(), wideHere, event->rect());
 }
 
 void LinsysView::keyPressEvent(QKeyEvent* event) {
