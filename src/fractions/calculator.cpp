@@ -81,7 +81,8 @@ std::expected<void, FractionFault> evaluateShape(Machine& m, const QString& skel
         return m.run({{B, B, 2, C}, {B, A, 1, B}, {Result, B, 3, D}});
       }
       if (q == 3) {
-        if (op1 == signchar::kWidePlus || (op1 == signchar::kWideMinus && isMultiplicative(op2)) || (op1 == signchar::kTimes && op2 == signchar::kTimes))
+        if (op1 == signchar::kWidePlus || (op1 == signchar::kWideMinus && isMultiplicative(op2)) ||
+            (op1 == signchar::kTimes && op2 == signchar::kTimes))
           return m.run({{C, C, 3, D}, {C, B, 2, C}, {Result, A, 1, C}});
         return m.run({{D, C, 3, D}, {B, A, 1, B}, {Result, B, 2, D}});
       }

@@ -21,12 +21,12 @@ struct SimpleForm {
 
 // X of a/b ∘ X = d/e and its relatives, forms 1..6.
 constexpr SimpleForm kSimpleForms[] = {
-    {u"", u"＋X＝", signchar::kWideMinus, B, A},    // a/b ＋X＝ d/e
-    {u"", u"－X＝", signchar::kWideMinus, A, B},    // a/b －X＝ d/e
-    {u"", u"X＝", signchar::kDivide, B, A},     // a/b X＝ d/e (a/b times X)
-    {u"", u"÷X＝", signchar::kDivide, A, B},    // a/b ÷X＝ d/e
-    {u"X÷", u"＝", signchar::kTimes, A, B},     // X÷ a/b ＝ d/e
-    {u"X－", u"＝", signchar::kWidePlus, A, B},     // X－ a/b ＝ d/e
+    {u"", u"＋X＝", signchar::kWideMinus, B, A},  // a/b ＋X＝ d/e
+    {u"", u"－X＝", signchar::kWideMinus, A, B},  // a/b －X＝ d/e
+    {u"", u"X＝", signchar::kDivide, B, A},      // a/b X＝ d/e (a/b times X)
+    {u"", u"÷X＝", signchar::kDivide, A, B},     // a/b ÷X＝ d/e
+    {u"X÷", u"＝", signchar::kTimes, A, B},      // X÷ a/b ＝ d/e
+    {u"X－", u"＝", signchar::kWidePlus, A, B},   // X－ a/b ＝ d/e
 };
 
 struct CombinedForm {
@@ -40,12 +40,12 @@ struct CombinedForm {
 
 // Forms 1..6, with d/e X the coefficient d/e times X.
 constexpr CombinedForm kCombinedForms[] = {
-    {u"＋", false, signchar::kWideMinus, C, A, T, B, 3},   // a/b ＋ d/e X＝ g/h
-    {u"－", false, signchar::kWideMinus, A, C, T, B, 3},   // a/b － d/e X＝ g/h
-    {u"×", false, signchar::kDivide, C, A, T, B, 3},   // a/b × d/e X＝ g/h
-    {u"÷", false, signchar::kDivide, A, C, T, B, 1},   // a/b ÷ (d/e X)＝ g/h
-    {u"X－", true, signchar::kWideMinus, A, B, C, T, 1},   // a/b X－ d/e X＝ g/h
-    {u"X＋", true, signchar::kWidePlus, A, B, C, T, 1},    // a/b X＋ d/e X＝ g/h
+    {u"＋", false, signchar::kWideMinus, C, A, T, B, 3},  // a/b ＋ d/e X＝ g/h
+    {u"－", false, signchar::kWideMinus, A, C, T, B, 3},  // a/b － d/e X＝ g/h
+    {u"×", false, signchar::kDivide, C, A, T, B, 3},     // a/b × d/e X＝ g/h
+    {u"÷", false, signchar::kDivide, A, C, T, B, 1},     // a/b ÷ (d/e X)＝ g/h
+    {u"X－", true, signchar::kWideMinus, A, B, C, T, 1},  // a/b X－ d/e X＝ g/h
+    {u"X＋", true, signchar::kWidePlus, A, B, C, T, 1},   // a/b X＋ d/e X＝ g/h
 };
 
 bool fillCell(分数& w, int i, bool combined, RandomSource& rnd) {

@@ -107,8 +107,12 @@ FractionStep fractionStep(QChar op, const Fraction& l, const Fraction& r, Fracti
              (op == signchar::kWidePlus ? __builtin_add_overflow(p, q, &n) : __builtin_sub_overflow(p, q, &n)) ||
              __builtin_mul_overflow(b, d, &m);
       break;
-    case signchar::kTimes.unicode(): over = __builtin_mul_overflow(a, c, &n) || __builtin_mul_overflow(b, d, &m); break;
-    case signchar::kDivide.unicode(): over = __builtin_mul_overflow(a, d, &n) || __builtin_mul_overflow(b, c, &m); break;
+    case signchar::kTimes.unicode():
+      over = __builtin_mul_overflow(a, c, &n) || __builtin_mul_overflow(b, d, &m);
+      break;
+    case signchar::kDivide.unicode():
+      over = __builtin_mul_overflow(a, d, &n) || __builtin_mul_overflow(b, c, &m);
+      break;
     default: return std::optional<Fraction>{};
   }
   if (over) return std::unexpected(FractionFault::Overflow);

@@ -30,7 +30,8 @@ bool fiveTests(const Pair& ab, const Pair& cd) {
 
 // One pass of kinds 21 to 37: draws, tests; the item text when the draw is kept.
 std::optional<QString> commonFactorPass(int k, RandomSource& rnd) {
-  const QChar plus = signchar::kWidePlus, minus = signchar::kWideMinus, times = signchar::kTimes, divide = signchar::kDivide;
+  const QChar plus = signchar::kWidePlus, minus = signchar::kWideMinus, times = signchar::kTimes,
+              divide = signchar::kDivide;
   if (k == 23 || k == 24) {
     // The numerator stays below the denominator, so the reduced fraction is never whole.
     const Pair ab = drawFraction(rnd, 9, 1, 19, 11);

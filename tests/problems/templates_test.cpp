@@ -47,7 +47,8 @@ TEST(Templates, EveryTableEntryBuilds) {
     ASSERT_NE(kWordSentences[static_cast<std::size_t>(k)], nullptr) << k;
     expectBuilds(kWordSentences[static_cast<std::size_t>(k)], a, "sentence", k);
   }
-  for (int k = 1; k <= kVerbalKinds; ++k) expectBuilds(kVerbalSentences[static_cast<std::size_t>(k)], a, "verbal sentence", k);
+  for (int k = 1; k <= kVerbalKinds; ++k)
+    expectBuilds(kVerbalSentences[static_cast<std::size_t>(k)], a, "verbal sentence", k);
   expectBuilds(kPaperTruckSentence, a, "paper sentence", 51);
   for (const FormulaCase& c : formulaCases()) {
     expectBuilds(c.formula, a, "formula", c.kinds.front());
