@@ -39,7 +39,7 @@ BENCHMARK(BM_FractionOp);
 
 void BM_FractionStep(benchmark::State& state) {
   const kv::Fraction l{4999, 3}, r{4001, 7};
-  for (auto _ : state) benchmark::DoNotOptimize(kv::fractionStep(QChar(kv::kFracTimes), l, r));
+  for (auto _ : state) benchmark::DoNotOptimize(kv::fractionStep(kv::signchar::kTimes, l, r));
 }
 BENCHMARK(BM_FractionStep);
 

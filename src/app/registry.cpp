@@ -5,14 +5,17 @@
 #include "exercisemenu/exercisemenu.h"
 #include "fractions/fractionwindow.h"
 #include "fractions/register.h"
+#include "frame/documentcommands.h"
 #include "frame/login.h"
 #include "frame/register.h"
 #include "numbertheory/register.h"
+#include "papers/papercommands.h"
 #include "papers/register.h"
 #include "platform/commondialog.h"
 #include "platform/database.h"
 #include "platform/windows.h"
 #include "quickcalc/register.h"
+#include "quickcalc/tallyvo.h"
 
 namespace kv {
 
@@ -31,7 +34,9 @@ void registerAll() {
   registerPaperWindows();
   // A menu control bound twice is a programming fault, refused where it is bound (the first binding
   // stays): the log names it, the menu tests fail on it, and a debug build stops here.
-  const QStringList refused = ExerciseCommands::instance().refused() + FractionCommands::instance().refused();
+  const QStringList refused = ExerciseCommands::instance().refused() + FractionCommands::instance().refused() +
+                              documentCommandTable().refused() + quickCalcCommands().refused() +
+                              paperCommands().refused() + fractionPaperCommands().refused();
   for (const QString& control : refused) qCritical("menu control %s bound twice", qPrintable(control));
   Q_ASSERT_X(refused.isEmpty(), "registerAll", "a menu control bound twice");
 }

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -28,6 +30,12 @@ bool anyCommand(const MenuNode& node, const std::function<bool(const QString&)>&
 template <class Command>
 class CommandTable {
 public:
+  CommandTable() = default;
+  // A window's table written as rows, bound in order: a row whose control an earlier row binds is
+  // refused like any second binding.
+  CommandTable(std::initializer_list<std::pair<QString, Command>> rows) {
+    for (const auto& [control, command] : rows) add(control, command);
+  }
   bool add(const QString& control, Command command) {
     if (commands_.try_emplace(control, std::move(command)).second) return true;
     refused_ << control;

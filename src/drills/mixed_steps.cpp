@@ -6,6 +6,7 @@
 #include "core/evaluator.h"
 #include "core/exactvalue.h"
 #include "core/resulttext.h"
+#include "core/signs.h"
 
 #include <cmath>
 
@@ -19,10 +20,10 @@ struct Operator {
 
 const Operator kOperators[5] = {
     {},
-    {QStringLiteral("+"), QStringLiteral("+")},
+    {kPlus, QStringLiteral("+")},
     {QStringLiteral("-"), QStringLiteral("-")},
-    {QStringLiteral("×"), QStringLiteral("*")},
-    {QStringLiteral("÷"), QStringLiteral("/")},
+    {kTimes, QStringLiteral("*")},
+    {kDivide, QStringLiteral("/")},
 };
 constexpr int kTimesOp = 3;
 constexpr int kDivideOp = 4;

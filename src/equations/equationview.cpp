@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kv {
@@ -29,9 +30,9 @@ QList<QRectF> EquationView::characterBoxes(const QString& line, const QFont& fon
   return transcriptBoxes(line, font, wideHere);
 }
 
-void EquationView::paintEvent(QPaintEvent*) {
+void EquationView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintTranscript(painter, state_.lines(), font(), wideHere);
+  paintTranscript(painter, state_.lines(), font(), wideHere, event->rect());
 }
 
 void EquationView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include "equations/solving.h"
 
 #include "core/numbers.h"
+#include "core/signs.h"
 
 #include <cmath>
 #include <optional>
@@ -24,8 +25,8 @@ void EquationWindow::key(char16_t code) {
   if ((code >= u'0' && code <= u'9') || code == u'.' || code == u'+' || code == u'-' || code == u'/' ||
       code == u'(' || code == u')' || code == u'[' || code == u']' || code == u'{' || code == u'}')
     text = QChar(code);
-  else if (code == u'*') text = QStringLiteral("×");
-  else if (code == u'\\') text = QStringLiteral("÷");
+  else if (code == u'*') text = kTimes;
+  else if (code == u'\\') text = kDivide;
   else if (code == u'x' || code == u'X') text = QStringLiteral("x");
   else if (code == u'^' && keys_.caret) text = QStringLiteral("^");
   else if (code == u':' && keys_.colon) text = QStringLiteral(":");
@@ -51,8 +52,8 @@ void EquationWindow::key(char16_t code) {
 
 void EquationWindow::type(const QString& keys) {
   for (const QChar c : keys) {
-    if (c == u'×') key(u'*');
-    else if (c == u'÷') key(u'\\');
+    if (c == signchar::kTimes) key(u'*');
+    else if (c == signchar::kDivide) key(u'\\');
     else if (c == u'\r' || c == u'\n') key(kEnter);
     else if (c == u'\b') key(kBackspace);
     else key(c.unicode());

@@ -2,11 +2,13 @@
 
 #include "equations/equationwindows.h"
 #include "equations/transcriptpaint.h"
+#include "core/signs.h"
 #include "platform/commandguard.h"
 #include "platform/windows.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace kv {
@@ -27,16 +29,16 @@ LinsysView::~LinsysView() {
 
 namespace {
 // This window counts "×" and "÷" as two columns, like the CJK characters.
-bool wideHere(QChar c) { return c == u'×' || c == u'÷' || eastAsianWide(c); }
+bool wideHere(QChar c) { return c == signchar::kTimes || c == signchar::kDivide || eastAsianWide(c); }
 }  // namespace
 
 QList<QRectF> LinsysView::characterBoxes(const QString& line, const QFont& font) {
   return transcriptBoxes(line, font, wideHere);
 }
 
-void LinsysView::paintEvent(QPaintEvent*) {
+void LinsysView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintTranscript(painter, state_.lines(), font(), wideHere);
+  paintTranscript(painter, state_.lines(), font(), wideHere, event->rect());
 }
 
 void LinsysView::keyPressEvent(QKeyEvent* event) {

@@ -21,8 +21,11 @@ bool eastAsianWide(QChar c);
 QList<QRectF> transcriptBoxes(const QString& line, const QFont& font, ColumnRule wide);
 
 // Paints `lines` top to bottom, each glyph centred in its box; a glyph wider than its columns is
-// shrunk about the middle of its ink, keeping its shape.
-void paintTranscript(QPainter& painter, const QStringList& lines, const QFont& font, ColumnRule wide);
+// shrunk about the middle of its ink, keeping its shape.  Only what reaches the `exposed` part of
+// the surface is painted (the rest is clipped away by the caller's painter), so the cost follows
+// the size of the window, not the length of the transcript.
+void paintTranscript(QPainter& painter, const QStringList& lines, const QFont& font, ColumnRule wide,
+                     const QRectF& exposed);
 
 // The keyboard windows' surface: the monospaced CJK face at 15.75 pt on white, taking the keys.
 void setUpTranscriptSurface(QWidget& surface);

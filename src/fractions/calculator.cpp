@@ -13,11 +13,11 @@ namespace {
 // The keys typed for the operators; the full-width signs themselves are taken as well.
 QChar operatorFor(QChar typed) {
   switch (typed.unicode()) {
-    case u'+': return QChar(kFracPlus);
-    case u'-': return QChar(kFracMinus);
-    case u'*': return QChar(kFracTimes);
+    case u'+': return signchar::kWidePlus;
+    case u'-': return signchar::kWideMinus;
+    case u'*': return signchar::kTimes;
     case u':':
-    case u'：': return QChar(kFracDivide);
+    case u'：': return signchar::kDivide;
     default: return isOperatorChar(typed) ? typed : QChar();
   }
 }
@@ -81,7 +81,8 @@ std::expected<void, FractionFault> evaluateShape(Machine& m, const QString& skel
         return m.run({{B, B, 2, C}, {B, A, 1, B}, {Result, B, 3, D}});
       }
       if (q == 3) {
-        if (op1 == kFracPlus || (op1 == kFracMinus && isMultiplicative(op2)) || (op1 == kFracTimes && op2 == kFracTimes))
+        if (op1 == signchar::kWidePlus || (op1 == signchar::kWideMinus && isMultiplicative(op2)) ||
+            (op1 == signchar::kTimes && op2 == signchar::kTimes))
           return m.run({{C, C, 3, D}, {C, B, 2, C}, {Result, A, 1, C}});
         return m.run({{D, C, 3, D}, {B, A, 1, B}, {Result, B, 2, D}});
       }
@@ -113,7 +114,7 @@ CalculatorOutput calculateTyped(const QString& typed) {
     }
     echo += ch;
     if (isSkeletonChar(ch)) skeleton += ch;
-    if (!isBracket(ch)) operandSource += isOperatorChar(ch) ? QChar(kFracMinus) : ch;
+    if (!isBracket(ch)) operandSource += isOperatorChar(ch) ? signchar::kWideMinus : ch;
   }
   if (typed.trimmed().isEmpty()) {
     out.fault = FractionFault::EmptyExpression;
@@ -130,7 +131,7 @@ CalculatorOutput calculateTyped(const QString& typed) {
   }
   Machine m;
   m.emptyRule = EmptyOperator::Skip;
-  const QList<QStringView> operandTexts = QStringView(operandSource).split(kFracMinus);
+  const QList<QStringView> operandTexts = QStringView(operandSource).split(signchar::kWideMinus);
   for (int i = 0; i <= operators; ++i) {
     if (auto split = blankInsideNumber(operandTexts[i])) {
       out.fault = *split;

@@ -7,17 +7,17 @@
 namespace kv::drill {
 
 QChar operatorOf(int k) {
-  static const QChar ops[] = {QChar(kFracPlus), QChar(kFracMinus), QChar(kFracTimes), QChar(kFracDivide)};
+  static const QChar ops[] = {signchar::kWidePlus, signchar::kWideMinus, signchar::kTimes, signchar::kDivide};
   return ops[(k - 1) & 3];
 }
 
 QChar drawOperator(RandomSource& rnd) { return operatorOf(static_cast<int>(draw(rnd, 4, 1))); }
 
 QChar partner(QChar op) {
-  if (op == kFracPlus) return kFracMinus;
-  if (op == kFracMinus) return kFracPlus;
-  if (op == kFracTimes) return kFracDivide;
-  return kFracTimes;
+  if (op == signchar::kWidePlus) return signchar::kWideMinus;
+  if (op == signchar::kWideMinus) return signchar::kWidePlus;
+  if (op == signchar::kTimes) return signchar::kDivide;
+  return signchar::kTimes;
 }
 
 Fraction reduced(long long num, long long den) {

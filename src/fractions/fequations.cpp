@@ -15,24 +15,24 @@ enum Operand { A, B, C, T };
 struct SimpleForm {
   const char16_t* o;  // empty: o stays hidden
   const char16_t* c;
-  char16_t op;
+  QChar op;
   Operand lhs, rhs;
 };
 
 // X of a/b ∘ X = d/e and its relatives, forms 1..6.
 constexpr SimpleForm kSimpleForms[] = {
-    {u"", u"＋X＝", kFracMinus, B, A},    // a/b ＋X＝ d/e
-    {u"", u"－X＝", kFracMinus, A, B},    // a/b －X＝ d/e
-    {u"", u"X＝", kFracDivide, B, A},     // a/b X＝ d/e (a/b times X)
-    {u"", u"÷X＝", kFracDivide, A, B},    // a/b ÷X＝ d/e
-    {u"X÷", u"＝", kFracTimes, A, B},     // X÷ a/b ＝ d/e
-    {u"X－", u"＝", kFracPlus, A, B},     // X－ a/b ＝ d/e
+    {u"", u"＋X＝", signchar::kWideMinus, B, A},  // a/b ＋X＝ d/e
+    {u"", u"－X＝", signchar::kWideMinus, A, B},  // a/b －X＝ d/e
+    {u"", u"X＝", signchar::kDivide, B, A},      // a/b X＝ d/e (a/b times X)
+    {u"", u"÷X＝", signchar::kDivide, A, B},     // a/b ÷X＝ d/e
+    {u"X÷", u"＝", signchar::kTimes, A, B},      // X÷ a/b ＝ d/e
+    {u"X－", u"＝", signchar::kWidePlus, A, B},   // X－ a/b ＝ d/e
 };
 
 struct CombinedForm {
   const char16_t* c;
   bool showO;
-  char16_t firstOp;
+  QChar firstOp;
   Operand firstLhs, firstRhs;
   Operand xLhs, xRhs;  // X = xLhs ÷ xRhs
   int keepT;           // the fraction array that keeps the first step's result
@@ -40,12 +40,12 @@ struct CombinedForm {
 
 // Forms 1..6, with d/e X the coefficient d/e times X.
 constexpr CombinedForm kCombinedForms[] = {
-    {u"＋", false, kFracMinus, C, A, T, B, 3},   // a/b ＋ d/e X＝ g/h
-    {u"－", false, kFracMinus, A, C, T, B, 3},   // a/b － d/e X＝ g/h
-    {u"×", false, kFracDivide, C, A, T, B, 3},   // a/b × d/e X＝ g/h
-    {u"÷", false, kFracDivide, A, C, T, B, 1},   // a/b ÷ (d/e X)＝ g/h
-    {u"X－", true, kFracMinus, A, B, C, T, 1},   // a/b X－ d/e X＝ g/h
-    {u"X＋", true, kFracPlus, A, B, C, T, 1},    // a/b X＋ d/e X＝ g/h
+    {u"＋", false, signchar::kWideMinus, C, A, T, B, 3},  // a/b ＋ d/e X＝ g/h
+    {u"－", false, signchar::kWideMinus, A, C, T, B, 3},  // a/b － d/e X＝ g/h
+    {u"×", false, signchar::kDivide, C, A, T, B, 3},     // a/b × d/e X＝ g/h
+    {u"÷", false, signchar::kDivide, A, C, T, B, 1},     // a/b ÷ (d/e X)＝ g/h
+    {u"X－", true, signchar::kWideMinus, A, B, C, T, 1},  // a/b X－ d/e X＝ g/h
+    {u"X＋", true, signchar::kWidePlus, A, B, C, T, 1},   // a/b X＋ d/e X＝ g/h
 };
 
 bool fillCell(分数& w, int i, bool combined, RandomSource& rnd) {
@@ -97,7 +97,7 @@ bool fillCell(分数& w, int i, bool combined, RandomSource& rnd) {
       v[T] = *t;
       drill::storeFraction(w, cf.keepT, i, *t);
       // Form 5 with a/b equal to d/e has no solution (t = 0): no value, drawn again.
-      x = drill::step(kFracDivide, v[cf.xLhs], v[cf.xRhs]);
+      x = drill::step(signchar::kDivide, v[cf.xLhs], v[cf.xRhs]);
     } else {
       const SimpleForm& sf = kSimpleForms[form - 1];
       x = drill::step(sf.op, v[sf.lhs], v[sf.rhs]);

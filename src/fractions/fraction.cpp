@@ -101,14 +101,18 @@ FractionStep fractionStep(QChar op, const Fraction& l, const Fraction& r, Fracti
   Wide n = 0, m = 0, p = 0, q = 0;
   bool over = false;
   switch (op.unicode()) {
-    case kFracPlus:
-    case kFracMinus:
+    case signchar::kWidePlus.unicode():
+    case signchar::kWideMinus.unicode():
       over = __builtin_mul_overflow(a, d, &p) || __builtin_mul_overflow(b, c, &q) ||
-             (op == kFracPlus ? __builtin_add_overflow(p, q, &n) : __builtin_sub_overflow(p, q, &n)) ||
+             (op == signchar::kWidePlus ? __builtin_add_overflow(p, q, &n) : __builtin_sub_overflow(p, q, &n)) ||
              __builtin_mul_overflow(b, d, &m);
       break;
-    case kFracTimes: over = __builtin_mul_overflow(a, c, &n) || __builtin_mul_overflow(b, d, &m); break;
-    case kFracDivide: over = __builtin_mul_overflow(a, d, &n) || __builtin_mul_overflow(b, c, &m); break;
+    case signchar::kTimes.unicode():
+      over = __builtin_mul_overflow(a, c, &n) || __builtin_mul_overflow(b, d, &m);
+      break;
+    case signchar::kDivide.unicode():
+      over = __builtin_mul_overflow(a, d, &n) || __builtin_mul_overflow(b, c, &m);
+      break;
     default: return std::optional<Fraction>{};
   }
   if (over) return std::unexpected(FractionFault::Overflow);

@@ -6,6 +6,8 @@
 // leaves, so a negative value carries its "-" on the numerator or on the denominator
 // (1/3 － 1/2 is written 1/-6).  Callers compare these texts, so the sign placement and the
 // "/1" of a whole result are part of the contract.
+#include "core/signs.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -42,15 +44,13 @@ struct Fraction {
 // Numerator, "/", denominator as written (the "/1" of a whole number stays).
 QString fractionText(const Fraction& f);
 
-// The four operator characters of the fraction windows (char16_t, full-width plus and minus);
-// the drills' own signs in exercise/exercise.h are texts and differ in kind, hence the names.
-inline constexpr char16_t kFracPlus = u'＋';
-inline constexpr char16_t kFracMinus = u'－';
-inline constexpr char16_t kFracTimes = u'×';
-inline constexpr char16_t kFracDivide = u'÷';
-inline bool isOperatorChar(QChar c) { return c == kFracPlus || c == kFracMinus || c == kFracTimes || c == kFracDivide; }
-inline bool isAdditive(QChar c) { return c == kFracPlus || c == kFracMinus; }
-inline bool isMultiplicative(QChar c) { return c == kFracTimes || c == kFracDivide; }
+// The four operator characters of the fraction windows (full-width plus and minus) are the core's
+// signs (core/signs.h): signchar::kWidePlus, kWideMinus, kTimes and kDivide.
+inline bool isOperatorChar(QChar c) {
+  return c == signchar::kWidePlus || c == signchar::kWideMinus || c == signchar::kTimes || c == signchar::kDivide;
+}
+inline bool isAdditive(QChar c) { return c == signchar::kWidePlus || c == signchar::kWideMinus; }
+inline bool isMultiplicative(QChar c) { return c == signchar::kTimes || c == signchar::kDivide; }
 
 // Greatest common divisor by the truncating remainder loop: (12, 18) → 6, (0, 5) → 5,
 // (4, -6) → -2.  b = 0 is a zero-divisor fault.

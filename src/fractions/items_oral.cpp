@@ -15,11 +15,11 @@ enum class Shape {
   LikeNumerators,     // A/B op A/C, as drawn
 };
 
-constexpr std::array<char16_t, 4> kOps{u'＋', u'－', u'×', u'÷'};
+constexpr std::array<QChar, 4> kOps{signchar::kWidePlus, signchar::kWideMinus, signchar::kTimes, signchar::kDivide};
 
 bool drawAndBuild(int k, RandomSource& rnd, QString& text) {
   const QChar op = kOps[static_cast<size_t>((k - 1) / 5)];
-  const bool subtract = op == u'－';
+  const bool subtract = op == signchar::kWideMinus;
   const auto shape = static_cast<Shape>((k - 1) % 5);
   switch (shape) {
     case Shape::UnlikeFractions: {
@@ -28,7 +28,7 @@ bool drawAndBuild(int k, RandomSource& rnd, QString& text) {
       reduce(a, b);
       // A whole-number fraction is refused; adding and subtracting also want unlike denominators.
       if (b == 1 || d == 1) return false;
-      if ((op == u'＋' || subtract) && b == d) return false;
+      if ((op == signchar::kWidePlus || subtract) && b == d) return false;
       // A difference puts the larger fraction first, so it is never negative.
       if (subtract && c * b > d * a)
         text = frac(c, d) + op + frac(a, b);

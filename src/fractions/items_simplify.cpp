@@ -30,7 +30,8 @@ bool fiveTests(const Pair& ab, const Pair& cd) {
 
 // One pass of kinds 21 to 37: draws, tests; the item text when the draw is kept.
 std::optional<QString> commonFactorPass(int k, RandomSource& rnd) {
-  const QChar plus = u'＋', minus = u'－', times = u'×', divide = u'÷';
+  const QChar plus = signchar::kWidePlus, minus = signchar::kWideMinus, times = signchar::kTimes,
+              divide = signchar::kDivide;
   if (k == 23 || k == 24) {
     // The numerator stays below the denominator, so the reduced fraction is never whole.
     const Pair ab = drawFraction(rnd, 9, 1, 19, 11);
@@ -87,7 +88,7 @@ struct ThreeProducts {
 
 // One pass of kinds 38 to 40.
 std::optional<ThreeProducts> threeProductsPass(int k, RandomSource& rnd) {
-  const QChar plus = u'＋', minus = u'－', times = u'×';
+  const QChar plus = signchar::kWidePlus, minus = signchar::kWideMinus, times = signchar::kTimes;
   const Pair ab = draw19(rnd);
   const int a = ab.p, b = ab.q;
   Pair cd;

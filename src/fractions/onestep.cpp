@@ -10,7 +10,7 @@ namespace {
 
 const QString kOneStepHeading = QStringLiteral(" 计算下列各题：");
 const QString kEquals = QStringLiteral("＝");
-const QChar kOperators[] = {QChar(kFracPlus), QChar(kFracMinus), QChar(kFracTimes), QChar(kFracDivide)};
+const QChar kOperators[] = {signchar::kWidePlus, signchar::kWideMinus, signchar::kTimes, signchar::kDivide};
 
 struct OneStepDrill {
   const char16_t* make;

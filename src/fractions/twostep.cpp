@@ -81,8 +81,8 @@ bool fillCell(分数& w, int i, TwoStepKind kind, RandomSource& rnd) {
     drill::setFraction(c, 2, f2);
     drill::setFraction(c, 3, f3);
     // A difference is drawn only when it is not negative as written.
-    if (op1 == kFracMinus && f1.num * f2.den < f2.num * f1.den) return Attempt::WholeCellAgain;
-    if (kind == TwoStepKind::SameLevel && op1 == kFracPlus && f2.num * f3.den < f3.num * f2.den)
+    if (op1 == signchar::kWideMinus && f1.num * f2.den < f2.num * f1.den) return Attempt::WholeCellAgain;
+    if (kind == TwoStepKind::SameLevel && op1 == signchar::kWidePlus && f2.num * f3.den < f3.num * f2.den)
       return Attempt::WholeCellAgain;
     if (kind != TwoStepKind::SameLevel && isAdditive(op1) == isAdditive(op2)) return Attempt::NewSecondOperator;
     if (kind == TwoStepKind::Bracketed) placeBrackets(c, op1, op2);

@@ -151,7 +151,7 @@ enum Src {
 };
 
 struct GStep {
-  char16_t op;
+  QChar op;
   Src lhs, rhs;
   int keep;  // fraction array that keeps the result, 0 for none
 };
@@ -172,28 +172,38 @@ struct GeneralRow {
 
 const std::vector<GeneralRow>& generalRows() {
   static const std::vector<GeneralRow> rows{
-      {{15}, nullptr, N1, u"÷", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kFracDivide, N1, N2D2, 2}, {kFracDivide, R1, N3D3, 0}}},
-      {{16}, nullptr, N1, u"×", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracTimes, R1, N3D3, 0}}},
-      {{17}, nullptr, N1, u"×", N2D2, u"÷", N3D3, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracDivide, R1, N3D3, 0}}},
-      {{18}, nullptr, N1, u"÷", N2D2, u"×", N3D3, u"=", R2, nullptr, {{kFracDivide, N1, N2D2, 2}, {kFracTimes, R1, N3D3, 0}}},
+      {{15}, nullptr, N1, u"÷", N2D2, u"÷", N3D3, u"=", R2, nullptr,
+       {{signchar::kDivide, N1, N2D2, 2}, {signchar::kDivide, R1, N3D3, 0}}},
+      {{16}, nullptr, N1, u"×", N2D2, u"×", N3D3, u"=", R2, nullptr,
+       {{signchar::kTimes, N1, N2D2, 2}, {signchar::kTimes, R1, N3D3, 0}}},
+      {{17}, nullptr, N1, u"×", N2D2, u"÷", N3D3, u"=", R2, nullptr,
+       {{signchar::kTimes, N1, N2D2, 2}, {signchar::kDivide, R1, N3D3, 0}}},
+      {{18}, nullptr, N1, u"÷", N2D2, u"×", N3D3, u"=", R2, nullptr,
+       {{signchar::kDivide, N1, N2D2, 2}, {signchar::kTimes, R1, N3D3, 0}}},
       {{19, 22, 29}, nullptr, N1, u"×(", D3D3, u"－", N3D3, u")=", R2, nullptr,
-       {{kFracMinus, D3D3, N3D3, 2}, {kFracTimes, N1, R1, 0}}},
+       {{signchar::kWideMinus, D3D3, N3D3, 2}, {signchar::kTimes, N1, R1, 0}}},
       {{20, 21, 30}, nullptr, N1, u"÷(", D3D3, u"－", N3D3, u")=", R2, nullptr,
-       {{kFracMinus, D3D3, N3D3, 2}, {kFracDivide, N1, R1, 0}}},
-      {{23}, nullptr, N1, u"×(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kFracPlus, D3D3, N3D3, 2}, {kFracTimes, N1, R1, 0}}},
-      {{24}, nullptr, N1, u"÷(", D3D3, u"＋", N3D3, u")=", R2, nullptr, {{kFracPlus, D3D3, N3D3, 2}, {kFracDivide, N1, R1, 0}}},
-      {{25}, nullptr, N1, u"×", N2D2, u"＋", N3W, u"=", R2, nullptr, {{kFracTimes, N1, N2D2, 2}, {kFracPlus, R1, N3W, 0}}},
-      {{26}, u"(", H1, u"－", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kFracMinus, H1, N2W, 1}, {kFracDivide, R1, N3D3, 0}}},
-      {{27}, nullptr, H1, u"×", N2D2, u"－", N3W, u"=", R2, nullptr, {{kFracTimes, H1, N2D2, 2}, {kFracMinus, R1, N3W, 0}}},
-      {{28}, u"(", N1, u"＋", N2W, u")÷", N3D3, u"=", R2, nullptr, {{kFracPlus, N1, N2W, 1}, {kFracDivide, R1, N3D3, 0}}},
-      {{31}, nullptr, N1, u"÷", Share, u"=", R1, nullptr, None, nullptr, {{kFracDivide, N1, Share, 0}}},
-      {{32}, nullptr, N1, u"×", Share, u"=", R1, nullptr, None, nullptr, {{kFracTimes, N1, Share, 0}}},
+       {{signchar::kWideMinus, D3D3, N3D3, 2}, {signchar::kDivide, N1, R1, 0}}},
+      {{23}, nullptr, N1, u"×(", D3D3, u"＋", N3D3, u")=", R2, nullptr,
+       {{signchar::kWidePlus, D3D3, N3D3, 2}, {signchar::kTimes, N1, R1, 0}}},
+      {{24}, nullptr, N1, u"÷(", D3D3, u"＋", N3D3, u")=", R2, nullptr,
+       {{signchar::kWidePlus, D3D3, N3D3, 2}, {signchar::kDivide, N1, R1, 0}}},
+      {{25}, nullptr, N1, u"×", N2D2, u"＋", N3W, u"=", R2, nullptr,
+       {{signchar::kTimes, N1, N2D2, 2}, {signchar::kWidePlus, R1, N3W, 0}}},
+      {{26}, u"(", H1, u"－", N2W, u")÷", N3D3, u"=", R2, nullptr,
+       {{signchar::kWideMinus, H1, N2W, 1}, {signchar::kDivide, R1, N3D3, 0}}},
+      {{27}, nullptr, H1, u"×", N2D2, u"－", N3W, u"=", R2, nullptr,
+       {{signchar::kTimes, H1, N2D2, 2}, {signchar::kWideMinus, R1, N3W, 0}}},
+      {{28}, u"(", N1, u"＋", N2W, u")÷", N3D3, u"=", R2, nullptr,
+       {{signchar::kWidePlus, N1, N2W, 1}, {signchar::kDivide, R1, N3D3, 0}}},
+      {{31}, nullptr, N1, u"÷", Share, u"=", R1, nullptr, None, nullptr, {{signchar::kDivide, N1, Share, 0}}},
+      {{32}, nullptr, N1, u"×", Share, u"=", R1, nullptr, None, nullptr, {{signchar::kTimes, N1, Share, 0}}},
       {{33}, nullptr, Unit, u"÷(", PerD2, u"＋", PerD3, u")=", R2, nullptr,
-       {{kFracPlus, PerD2, PerD3, 3}, {kFracDivide, Unit, R1, 0}}},
+       {{signchar::kWidePlus, PerD2, PerD3, 3}, {signchar::kDivide, Unit, R1, 0}}},
       {{34, 36, 37, 38, 39, 40, 41, 42}, nullptr, Unit, u"÷(", PerP, u"－", PerQ, u")=", R2, nullptr,
-       {{kFracMinus, PerP, PerQ, 3}, {kFracDivide, Unit, R1, 0}}},
+       {{signchar::kWideMinus, PerP, PerQ, 3}, {signchar::kDivide, Unit, R1, 0}}},
       {{35}, nullptr, Unit, u"÷(", PerD2, u"＋", PerD3, u"＋", PerD4, u")=",
-       {{kFracPlus, PerD2, PerD3, 3}, {kFracPlus, R1, PerD4, 4}, {kFracDivide, Unit, R2, 0}}},
+       {{signchar::kWidePlus, PerD2, PerD3, 3}, {signchar::kWidePlus, R1, PerD4, 4}, {signchar::kDivide, Unit, R2, 0}}},
   };
   return rows;
 }
@@ -268,7 +278,7 @@ void writePlace(GridCell& c, int slot, Src s, const CellNumbers& v) {
     case PerD4: set(one, intText(v.d4)); break;
     case PerP: set(one, intText(p)); break;
     case PerQ: set(one, intText(q)); break;
-    case Share: set(intText(v.n2), intText(v.d2) + QChar(kFracPlus) + intText(v.n2)); break;
+    case Share: set(intText(v.n2), intText(v.d2) + signchar::kWidePlus + intText(v.n2)); break;
     case R1:
     case R2:
     case None: break;
@@ -325,14 +335,14 @@ void solveSimpleCell(分数& w, int i) {
   const auto row = simpleRowOf(whole(w.cellProblemNo[at]));
   if (!row) return;
   const long long n1 = whole(w.fracNum[1][at]), n2 = whole(w.fracNum[2][at]), d2 = whole(w.fracDen[2][at]);
-  QChar op = kFracDivide;
+  QChar op = signchar::kDivide;
   Fraction l{n1, 1}, r{n2, d2};
   switch (*row) {
     case SimpleRow::DivideByPart: break;
-    case SimpleRow::TakePart: op = kFracTimes; break;
+    case SimpleRow::TakePart: op = signchar::kTimes; break;
     case SimpleRow::FirstByOther: r = {n2, 1}; break;
     case SimpleRow::OtherByFirst: l = {n2, 1}, r = {n1, 1}; break;
-    case SimpleRow::Discount: op = kFracTimes, r = {n2, 10}; break;
+    case SimpleRow::Discount: op = signchar::kTimes, r = {n2, 10}; break;
     case SimpleRow::BeforeDiscount: r = {n2, 10}; break;
   }
   c[Lbl::c].caption = op;

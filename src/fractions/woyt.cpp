@@ -32,7 +32,7 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   for (QChar ch : expr) {
     if (isOperatorChar(ch)) ++operators;
     if (isSkeletonChar(ch)) skeleton += ch;
-    if (!isBracket(ch)) operandText += isOperatorChar(ch) ? QChar(kFracMinus) : ch;
+    if (!isBracket(ch)) operandText += isOperatorChar(ch) ? signchar::kWideMinus : ch;
   }
   if (operators == 0) return std::unexpected(FractionFault::NoOperator);
   if (operators > 3) return std::unexpected(FractionFault::TooManyOperators);
@@ -47,7 +47,7 @@ std::expected<QString, FractionFault> woyt(QStringView expr, FractionMode mode) 
   m.emptyRule = EmptyOperator::EndsEmpty;
   // A row never filled reads as 0.
   m.rows.fill(Fraction{0, 0});
-  const QList<QStringView> operandTexts = QStringView(operandText).split(kFracMinus);
+  const QList<QStringView> operandTexts = QStringView(operandText).split(signchar::kWideMinus);
   for (int i = 0; i <= operators; ++i) {
     const QStringView operand = operandTexts[i].trimmed();
     std::expected<Fraction, FractionFault> f = operand.contains(u'/')   ? slashOperand(operand)

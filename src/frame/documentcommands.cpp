@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <map>
 #include <vector>
 
 #include <fcntl.h>
@@ -91,10 +90,8 @@ std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const
   return out;
 }
 
-namespace {
-using Command = void (DocumentCommands::*)(DocumentPorts&);
-const std::map<QString, Command>& commandTable() {
-  static const std::map<QString, Command> table{
+const CommandTable<DocumentCommand>& documentCommandTable() {
+  static const CommandTable<DocumentCommand> table{
       {QStringLiteral("uvyw"), &DocumentCommands::uvyw_Click}, {QStringLiteral("rgyw"), &DocumentCommands::rgyw_Click},
       {QStringLiteral("wdyw"), &DocumentCommands::wdyw_Click}, {QStringLiteral("rqyw"), &DocumentCommands::rqyw_Click},
       {QStringLiteral("vebm"), &DocumentCommands::vebm_Click}, {QStringLiteral("rfmh"), &DocumentCommands::rfmh_Click},
@@ -103,9 +100,8 @@ const std::map<QString, Command>& commandTable() {
   };
   return table;
 }
-}  // namespace
 
-bool DocumentCommands::has(const QString& control) { return commandTable().count(control) > 0; }
+bool DocumentCommands::has(const QString& control) { return documentCommandTable().has(control); }
 
 namespace {
 MenuNode menu(const char16_t* caption, const char16_t* control,
@@ -136,9 +132,9 @@ bool DocumentCommands::enabled(const MenuNode& node, const QString& cls, const N
 }
 
 bool DocumentCommands::run(const QString& control, DocumentPorts& p) {
-  auto it = commandTable().find(control);
-  if (it == commandTable().end()) return false;
-  (this->*(it->second))(p);
+  const DocumentCommand* command = documentCommandTable().find(control);
+  if (!command) return false;
+  (this->**command)(p);
   return true;
 }
 

@@ -146,6 +146,11 @@ private:
   int window_;
 };
 
+// The command of each control of the 文件 and 编辑 menus (a second binding of a control is refused and
+// kept in refused(), for the start-up check and the menu tests).
+using DocumentCommand = void (DocumentCommands::*)(DocumentPorts&);
+const CommandTable<DocumentCommand>& documentCommandTable();
+
 // What the caption of a window shows of its file at `path`: the file's name.
 QString fileCaption(const QString& path);
 

@@ -2,8 +2,6 @@
 
 #include "quickcalc/paperitems.h"
 
-#include <map>
-
 namespace kv {
 
 const std::vector<MenuNode>& paperMenuItems() {
@@ -14,37 +12,40 @@ const std::vector<MenuNode>& paperMenuItems() {
 
 namespace {
 
+// The two windows share their controls; each binds them to its own commands.
 template <class State, class Ports>
-using PaperCommand = void (*)(State&, Ports&);
-
-template <class State, class Ports>
-const std::map<QString, PaperCommand<State, Ports>>& commandTable() {
-  static const std::map<QString, PaperCommand<State, Ports>> table{
-      {QStringLiteral("bmjg"), static_cast<PaperCommand<State, Ports>>(&bmjg_Click)},
-      {QStringLiteral("yfth"), static_cast<PaperCommand<State, Ports>>(&yfth_Click)},
-  };
-  return table;
+CommandTable<PaperCommand<State, Ports>> paperTable() {
+  return {{QStringLiteral("bmjg"), static_cast<PaperCommand<State, Ports>>(&bmjg_Click)},
+          {QStringLiteral("yfth"), static_cast<PaperCommand<State, Ports>>(&yfth_Click)}};
 }
 
 }  // namespace
 
+const CommandTable<PaperCommand<试卷出题, PaperPorts>>& paperCommands() {
+  static const auto table = paperTable<试卷出题, PaperPorts>();
+  return table;
+}
+
+const CommandTable<PaperCommand<分数试卷, FractionPaperPorts>>& fractionPaperCommands() {
+  static const auto table = paperTable<分数试卷, FractionPaperPorts>();
+  return table;
+}
+
 bool runPaperCommand(const QString& control, 试卷出题& w, RandomSource& rnd, DialogPort& dlg, NumberMode mode) {
-  const auto& table = commandTable<试卷出题, PaperPorts>();
-  const auto it = table.find(control);
-  if (it == table.end()) return false;
+  const auto* command = paperCommands().find(control);
+  if (!command) return false;
   PaperPorts ports{rnd, dlg, mode, paperItem};
-  it->second(w, ports);
+  (*command)(w, ports);
   return true;
 }
 
 bool runFractionPaperCommand(const QString& control, 分数试卷& w, RandomSource& rnd, DialogPort& dlg) {
-  const auto& table = commandTable<分数试卷, FractionPaperPorts>();
-  const auto it = table.find(control);
-  if (it == table.end()) return false;
+  const auto* command = fractionPaperCommands().find(control);
+  if (!command) return false;
   FractionPaperPorts ports{rnd, dlg, [](int k, FractionItemState& st, RandomSource& r) {
                              return fractionItem(k, st, r, FractionItemWindow::Paper);
                            }};
-  it->second(w, ports);
+  (*command)(w, ports);
   return true;
 }
 

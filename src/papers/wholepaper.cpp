@@ -3,6 +3,7 @@
 #include "core/evaluator.h"
 #include "core/exactvalue.h"
 #include "core/numbers.h"
+#include "core/signs.h"
 #include "problems/wordproblems.h"
 
 #include <algorithm>
@@ -33,10 +34,10 @@ ItemValue& arg(试卷出题& w, int position, int i) {
   return w.paper.paperArgSlots[static_cast<std::size_t>(position)][static_cast<std::size_t>(i)];
 }
 
-// The sixteen numbers of problem i as the builders take them, the kind in position 11.
+// The numbers of problem i as the builders take them, the kind in position 11.
 WordArgs problemArgs(试卷出题& w, int i, int kind) {
   WordArgs a;
-  for (int pos = 1; pos <= 16; ++pos)
+  for (int pos = 1; pos <= kWordSlots; ++pos)
     if (pos != 11) a[pos] = arg(w, pos, i).single();
   a[11] = static_cast<float>(kind);
   return a;
@@ -53,15 +54,14 @@ QString operandText(double v) { return doubleText(v); }
 }  // namespace
 
 FourOperandItem fourOperandItem(double a, double b, double c, double d, int o1, int o2, int o3) {
-  static const QString shownOps[] = {QString(), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("×"),
-                                     QStringLiteral("÷")};
+  static const QString shownOps[] = {QString(), kPlus, QStringLiteral("-"), kTimes, kDivide};
   static const QString exprOps[] = {QString(), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
                                     QStringLiteral("/")};
   auto op = [](const QString* ops, int o) { return ops[std::clamp(o, 1, 4)]; };
   const QString A = operandText(a), B = operandText(b), C = operandText(c), D = operandText(d);
   FourOperandItem item;
   if (o3 == 3) {
-    item.shown = A + op(shownOps, o1) + B + op(shownOps, o2) + C + QStringLiteral("×") + D;
+    item.shown = A + op(shownOps, o1) + B + op(shownOps, o2) + C + kTimes + D;
     item.expr = A + op(exprOps, o1) + B + op(exprOps, o2) + C + QStringLiteral("*") + D;
   } else if (o3 == 4) {
     item.shown = QStringLiteral("(") + A + op(shownOps, o1) + B + op(shownOps, o2) + C + QStringLiteral(")÷") + D;
@@ -192,7 +192,7 @@ PaperResult gaytbj(试卷出题& w, RandomSource& rnd, NumberMode mode) {
     // A kind whose triangle cannot exist for these numbers has no sentence: another kind is drawn,
     // so that no problem is printed as its number alone.
     const bool drawn = redrawUntil([&] {
-      kind = static_cast<int>(draw(rnd, 16, 81));
+      kind = static_cast<int>(draw(rnd, kVerbalKinds, paper::kVerbalOffset + 1));
       if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return false;
       sentence = verbalSentence(problemArgs(w, i, kind), kind - paper::kVerbalOffset);
       return !sentence.isEmpty();

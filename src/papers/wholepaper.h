@@ -29,9 +29,9 @@ struct WholePaper {
   // order[81..100] holds the item's own number once section 五 or 六 made it (never 0, so that
   // the key's walk ends at section 五).
   ItemSlots itemSlots;
-  // The numbers of the problems by word-problem position (1..16) and item (41..60, 81..100):
+  // The numbers of the problems by word-problem position (1..kWordSlots) and item (41..60, 81..100):
   // section 三 keeps its operands A, B, C, D in positions 5, 2, 3, 4.
-  std::array<ItemArray, 17> paperArgSlots{};
+  std::array<ItemArray, kWordSlots + 1> paperArgSlots{};
   std::array<QString, 101> diffTextAB{};
   std::array<QString, 101> diffTextCD{};
   // Element-0 scratch of the word-problem builders.

@@ -90,7 +90,7 @@ namespace paper {
 namespace {
 int verbalKind(const WordArgs& a) {
   const int k = a.kind();
-  return k >= kVerbalOffset + 1 && k <= kVerbalOffset + 16 ? k - kVerbalOffset : 0;
+  return k >= kVerbalOffset + 1 && k <= kVerbalOffset + kVerbalKinds ? k - kVerbalOffset : 0;
 }
 }  // namespace
 

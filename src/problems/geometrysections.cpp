@@ -143,9 +143,9 @@ using DrawRule = void (*)(自动出题&, RandomSource&, int, bool);
 using KindHook = void (*)(自动出题&, int, int, bool);
 
 struct GeometrySection {
-  long long K, B;  // the kinds drawn
+  long long kindCount, firstKind;  // the kinds drawn: firstKind onwards
   int problems;
-  int drawn;       // problems whose values are drawn
+  int drawn;                       // problems whose values are drawn
   DrawRule drawValues;
   bool twoDecimalsHeading = false;  // the trapezium section in decimal mode
   KindHook beforeBuild = nullptr;
@@ -167,7 +167,7 @@ void runGeometry(自动出题& w, Ports& p, const GeometrySection& s) {
     const int unit = static_cast<int>(draw(p.rnd, 3, 0));
     int kind = 0;
     untilAccepted([&] {
-      kind = static_cast<int>(draw(p.rnd, s.K, s.B));
+      kind = static_cast<int>(draw(p.rnd, s.kindCount, s.firstKind));
       return std::find(kinds.begin(), kinds.end(), kind) == kinds.end();
     });
     kinds.push_back(kind);
@@ -190,18 +190,44 @@ void geometryCommand(自动出题& w, Ports& p, const GeometrySection& s) {
 
 }  // namespace
 
-void tyga_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {12, 1, 4, 5, fourLengths}); }
-void gyga_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {3, 13, 2, 5, oneSide}); }
-void gtllg_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {9, 16, 4, 5, fourLengths}); }
-void dqga_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {9, 25, 4, 5, fourLengths}); }
-void suga_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {12, 34, 4, 5, fourLengths, true}); }
-void lkmi_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {6, 46, 4, 4, oneRadius}); }
-void xwga_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {51, 1, 4, 5, mixedPlane}); }
+void tyga_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 12, .firstKind = 1, .problems = 4, .drawn = 5, .drawValues = fourLengths});
+}
+void gyga_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 3, .firstKind = 13, .problems = 2, .drawn = 5, .drawValues = oneSide});
+}
+void gtllg_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 9, .firstKind = 16, .problems = 4, .drawn = 5, .drawValues = fourLengths});
+}
+void dqga_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 9, .firstKind = 25, .problems = 4, .drawn = 5, .drawValues = fourLengths});
+}
+void suga_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 12, .firstKind = 34, .problems = 4, .drawn = 5, .drawValues = fourLengths,
+                         .twoDecimalsHeading = true});
+}
+void lkmi_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 6, .firstKind = 46, .problems = 4, .drawn = 4, .drawValues = oneRadius});
+}
+void xwga_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 51, .firstKind = 1, .problems = 4, .drawn = 5, .drawValues = mixedPlane});
+}
 
-void tyws_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {15, 52, 4, 5, cuboid}); }
-void gyws_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {8, 67, 3, 5, cube}); }
-void lsws_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {19, 76, 4, 5, cylinder}); }
-void lqws_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {6, 95, 3, 5, cone}); }
-void xwws_Click(自动出题& w, Ports& p) { geometryCommand(w, p, {49, 52, 4, 5, mixedSolid, false, ownSolidValues}); }
+void tyws_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 15, .firstKind = 52, .problems = 4, .drawn = 5, .drawValues = cuboid});
+}
+void gyws_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 8, .firstKind = 67, .problems = 3, .drawn = 5, .drawValues = cube});
+}
+void lsws_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 19, .firstKind = 76, .problems = 4, .drawn = 5, .drawValues = cylinder});
+}
+void lqws_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 6, .firstKind = 95, .problems = 3, .drawn = 5, .drawValues = cone});
+}
+void xwws_Click(自动出题& w, Ports& p) {
+  geometryCommand(w, p, {.kindCount = 49, .firstKind = 52, .problems = 4, .drawn = 5, .drawValues = mixedSolid,
+                         .beforeBuild = ownSolidValues});
+}
 
 }  // namespace kv

@@ -12,7 +12,7 @@ namespace kv {
 namespace {
 
 // Which number array feeds which slot (slot 11 is the kind and has none).
-constexpr std::array<int, 17> kSlotArray = {0, 1, 2, 3, 4, 9, 10, 5, 6, 7, 8, 0, 11, 12, 13, 14, 15};
+constexpr std::array<int, kWordSlots + 1> kSlotArray = {0, 1, 2, 3, 4, 9, 10, 5, 6, 7, 8, 0, 11, 12, 13, 14, 15};
 
 void put(自动出题& w, int slot, int i, ItemValue v) { w.itemNum[kSlotArray[slot]][i] = std::move(v); }
 void putAll(自动出题& w, int i, std::initializer_list<std::pair<int, ItemValue>> values) {
@@ -187,7 +187,7 @@ void command(自动出题& w, Ports& p, const Section& s) {
 
 WordArgs problemArgs(const 自动出题& w, int i, int kind) {
   WordArgs a;
-  for (int slot = 1; slot <= 16; ++slot)
+  for (int slot = 1; slot <= kWordSlots; ++slot)
     if (slot != 11) a[slot] = w.itemNum[kSlotArray[slot]][i].single();
   a[11] = static_cast<float>(kind);
   return a;
@@ -308,7 +308,7 @@ void xwuj_Click(自动出题& w, Ports& p) {
                  .drawNumbers = standardDraw, .kind = kSolvedWordProblem});
 }
 void ypjg_Click(自动出题& w, Ports& p) {
-  command(w, p, {.heading = kVerbalHeading, .kindCount = 16, .firstKind = 1, .problems = 5,
+  command(w, p, {.heading = kVerbalHeading, .kindCount = kVerbalKinds, .firstKind = 1, .problems = 5,
                  .drawNumbers = verbalDraw, .kind = kVerbalProblem});
 }
 

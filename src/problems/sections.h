@@ -19,7 +19,7 @@ public:
 // user is told.
 void runGuarded(自动出题& w, Ports& p, const std::function<void()>& body);
 
-// The 16 numbers of problem i as the builders receive them, kind in w11.
+// The numbers of problem i as the builders receive them, kind in w11.
 WordArgs problemArgs(const 自动出题& w, int i, int kind);
 
 // Number draws of problem i (writing the window's number arrays at element i).

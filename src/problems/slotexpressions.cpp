@@ -63,7 +63,7 @@ private:
     while (pos_ < s_.size() && s_[pos_].isDigit()) n = n * 10 + (s_[pos_++].unicode() - u'0');
     if (pos_ == from) return fail(TemplateFault::BadExpression);
     if (slot) {
-      if (n < 1 || n > 16) return fail(TemplateFault::BadSlot);
+      if (n < 1 || n > kWordSlots) return fail(TemplateFault::BadSlot);
       return static_cast<double>(a_[n]);
     }
     return n;
@@ -96,7 +96,7 @@ QString writtenArithmetic(const QString& expr, const WordArgs& a) {
     qsizetype j = i + 1;
     int n = 0;
     while (j < expr.size() && expr[j].isDigit()) n = n * 10 + (expr[j++].unicode() - u'0');
-    if (j == i + 1 || n < 1 || n > 16) {  // not a slot: left for the reader to refuse
+    if (j == i + 1 || n < 1 || n > kWordSlots) {  // not a slot: left for the reader to refuse
       out += expr.mid(i, j - i);
     } else {
       const QString t = singleText(a[n]);

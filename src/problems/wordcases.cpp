@@ -369,13 +369,13 @@ bool verbalHasNoProblem(const WordArgs& a, int kind) {
 }  // namespace
 
 QString verbalSentence(const WordArgs& a, int kind) {
-  if (kind < 1 || kind > 16 || verbalHasNoProblem(a, kind)) return {};
+  if (kind < 1 || kind > kVerbalKinds || verbalHasNoProblem(a, kind)) return {};
   return expand(kVerbalSentences[static_cast<std::size_t>(kind)], a);
 }
 
 CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, const QString& diffText12,
                        const BuilderMode&) {
-  if (kind < 1 || kind > 16 || verbalHasNoProblem(a, kind)) return emptyCase();
+  if (kind < 1 || kind > kVerbalKinds || verbalHasNoProblem(a, kind)) return emptyCase();
   const std::map<QString, QString> names = {{QStringLiteral("diffText34"), diffText34},
                                             {QStringLiteral("diffText12"), diffText12}};
   auto f = [&](const char16_t* t) { return expandTemplate(QString::fromUtf16(t), a, &names); };

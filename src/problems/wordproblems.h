@@ -1,5 +1,5 @@
 #pragma once
-// Word problems (kinds 1..kWordKinds) and verbal problems (kinds 1..16): their sentences, their solution
+// Word problems (kinds 1..kWordKinds) and verbal problems (kinds 1..kVerbalKinds): their sentences, their solution
 // formulas and the common tail that turns a formula and its value into a solution line.
 //
 // Everything here is pure: the builders of the two windows (builders.h) store the results in
@@ -15,9 +15,12 @@
 
 namespace kv {
 
-// The sixteen numbers of one problem, w[1]..w[16] (w[0] unused); w[11] is the kind.
+// A problem's numbers fill its slots 1..kWordSlots; every table and loop over the slots counts from here.
+inline constexpr int kWordSlots = 16;
+
+// The numbers of one problem, w[1]..w[kWordSlots] (w[0] unused); w[11] is the kind.
 struct WordArgs {
-  std::array<float, 17> w{};
+  std::array<float, kWordSlots + 1> w{};
   float& operator[](int k) { return w[static_cast<std::size_t>(k)]; }
   float operator[](int k) const { return w[static_cast<std::size_t>(k)]; }
   // The kind when w[11] holds a whole number, else 0 (no case matches).
@@ -54,7 +57,7 @@ struct CaseOutcome {
 // data, checked by a test that builds every one; a fault reaching a user would be a defect.
 enum class TemplateFault { BadExpression, BadSlot, UnclosedPlaceholder };
 
-// A slot expression: slots wK (K 1..16), whole literals, + - * / and parentheses, evaluated in
+// A slot expression: slots wK (K 1..kWordSlots), whole literals, + - * / and parentheses, evaluated in
 // double precision.
 std::expected<double, TemplateFault> slotValue(const QString& expr, const WordArgs& a);
 // A slot expression with each slot replaced by the decimal its single is written as ("w3*w6-w5"
@@ -78,6 +81,8 @@ int& templateFaultCount();
 
 // The word-problem kinds are numbered 1..kWordKinds; every table and draw of them counts from here.
 inline constexpr int kWordKinds = 88;
+// The verbal-problem kinds are numbered 1..kVerbalKinds, likewise.
+inline constexpr int kVerbalKinds = 16;
 
 // The kinds whose quantities are all counts of things (machine parts, pictures) and days: kinds 15
 // to 28, 81, 85 and 86.  A count is whole in every number mode, so in decimal mode such a kind
@@ -93,7 +98,7 @@ WordArgs statedArgs(const WordArgs& a, const BuilderMode& mode);
 QString wordSentence(const WordArgs& a, bool paperCopy = false);
 CaseOutcome wordCase(const WordArgs& a, const BuilderMode& mode);
 
-// Verbal kinds 1..16 (the caller removes the paper's offset of 80).
+// Verbal kinds 1..kVerbalKinds (the caller removes the paper's offset of 80).
 QString verbalSentence(const WordArgs& a, int kind);
 CaseOutcome verbalCase(const WordArgs& a, int kind, const QString& diffText34, const QString& diffText12,
                        const BuilderMode& mode);

@@ -96,7 +96,7 @@ extern const std::array<const char16_t*, kWordKinds + 1> kWordSentences = {
     /* 88 */ u"一根铁丝剪了{w3-1}下，每段刚好{w1}米,这根铁丝一共多少米？",
 };
 
-extern const std::array<const char16_t*, 17> kVerbalSentences = {
+extern const std::array<const char16_t*, kVerbalKinds + 1> kVerbalSentences = {
     u"",
     /*  1 */ u"{w1}与{w2}的和，乘 {w3}与{w4}的差，积是多少？",
     /*  2 */ u"{w1}与{w2}的和，除以 {w3}与{w4}的差，商是多少？",

@@ -13,8 +13,8 @@ namespace kv {
 // Sentence templates of the word-problem kinds 1..kWordKinds (kind 62 is built from its distances;
 // entry 0 is empty).
 extern const std::array<const char16_t*, kWordKinds + 1> kWordSentences;
-// Sentence templates of the verbal kinds 1..16 (entry 0 is empty).
-extern const std::array<const char16_t*, 17> kVerbalSentences;
+// Sentence templates of the verbal kinds 1..kVerbalKinds (entry 0 is empty).
+extern const std::array<const char16_t*, kVerbalKinds + 1> kVerbalSentences;
 // The test-paper window's own sentence of word kind 51.
 extern const char16_t* const kPaperTruckSentence;
 

@@ -2,6 +2,8 @@
 // quick.  Several of them are also items of the paper's section 二 (paperSimplify).
 #include "quickcalc/generators.h"
 
+#include "core/signs.h"
+
 #include <array>
 
 namespace kv::qc {
@@ -38,8 +40,7 @@ Three drawThree(Draws& d) {
 }
 ItemTexts threeProducts(const Three& t, long long m1, const QString& op1, long long m2, const QString& op2,
                         long long m3) {
-  const QString x = QStringLiteral(" ×");
-  return product(cat({t.a, x, num(m1), op1, t.a, x, num(m2), op2, t.a, x, num(m3)}));
+  return product(cat({t.a, kSpacedTimes, num(m1), op1, t.a, kSpacedTimes, num(m2), op2, t.a, kSpacedTimes, num(m3)}));
 }
 
 struct Row {

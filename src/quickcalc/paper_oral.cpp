@@ -1,5 +1,6 @@
 // Paper items 1 to 20 (section 一, 口算): one operation on two digits scaled by powers of ten.
 #include "quickcalc/generators.h"
+#include "core/signs.h"
 
 #include <array>
 #include <utility>
@@ -39,10 +40,10 @@ Dec scaledDigit(long long digit, int power) {
 
 QString glyph(Op op) {
   switch (op) {
-    case Op::Add: return QStringLiteral("＋");
-    case Op::Sub: return QStringLiteral("－");
-    case Op::Mul: return QStringLiteral("×");
-    case Op::Div: return QStringLiteral("÷");
+    case Op::Add: return kWidePlus;
+    case Op::Sub: return kWideMinus;
+    case Op::Mul: return kTimes;
+    case Op::Div: return kDivide;
   }
   return {};
 }

@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <array>
-#include <map>
 
 namespace kv {
 
@@ -98,13 +97,16 @@ const std::vector<MenuNode>& quickCalcMenu() {
   return menu;
 }
 
+const CommandTable<QuickCalcCommand>& quickCalcCommands() {
+  static const CommandTable<QuickCalcCommand> table{{QStringLiteral("bmjg"), &bmjg_Click},
+                                                    {QStringLiteral("yfth"), &yfth_Click}};
+  return table;
+}
+
 bool runQuickCalcCommand(const QString& control, Tallyvo& w, QuickCalcPorts& p) {
-  using Command = void (*)(Tallyvo&, QuickCalcPorts&);
-  static const std::map<QString, Command> table{{QStringLiteral("bmjg"), &bmjg_Click},
-                                                {QStringLiteral("yfth"), &yfth_Click}};
-  const auto it = table.find(control);
-  if (it == table.end()) return false;
-  it->second(w, p);
+  const QuickCalcCommand* command = quickCalcCommands().find(control);
+  if (!command) return false;
+  (*command)(w, p);
   return true;
 }
 

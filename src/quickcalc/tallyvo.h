@@ -48,6 +48,10 @@ void yfth_Click(Tallyvo& w, QuickCalcPorts& p);
 
 // The window's own items of the menu bar (出题 bmjg and 计算 yfth), between 文件 and 编辑.
 const std::vector<MenuNode>& quickCalcMenu();
+// The command of each menu control (a second binding of a control is refused and kept in
+// refused(), for the start-up check and the menu tests).
+using QuickCalcCommand = void (*)(Tallyvo&, QuickCalcPorts&);
+const CommandTable<QuickCalcCommand>& quickCalcCommands();
 // Runs the command of a menu control; false when the control has none.
 bool runQuickCalcCommand(const QString& control, Tallyvo& w, QuickCalcPorts& p);
 

@@ -121,16 +121,16 @@ TEST_F(MenuWalk, Workbench) {
   close(cls::Workbench);
 }
 
-// Every control of every window's menus runs exactly one command: it has one, registration refused
-// no second binding of it, and no two items of a window share a control.  The two windows whose
-// folders bind their commands at start-up bind only controls their menus hold.
+// Every control of every window's menus runs exactly one command: it has one, its window's table
+// refused no second binding of it, and no two items of a window share a control.  Every window
+// with a command table binds only controls its menus hold.
 TEST_F(MenuWalk, EveryControlOfEveryWindowHasExactlyOneCommand) {
   struct Window {
     const char* name;
     std::vector<MenuNode> menus;
     std::function<bool(const QString&)> has;
     QStringList refused;  // second bindings the window's table turned away
-    QStringList bound;    // controls its table binds (empty: the table is the menu's own)
+    QStringList bound;    // controls its table binds (empty: the window has no table)
   };
   MDIForm1 form(reg);
   const ExerciseCommands& exercise = ExerciseCommands::instance();
@@ -138,7 +138,8 @@ TEST_F(MenuWalk, EveryControlOfEveryWindowHasExactlyOneCommand) {
   std::vector<MenuNode> documentMenus{documentFileMenu(), documentEditMenu()};
   const std::vector<Window> windows{
       {"main", mainMenuTree(), [&](const QString& c) { return form.enabled(MenuNode{c, c, {}}); }, {}, {}},
-      {"document", documentMenus, [](const QString& c) { return DocumentCommands::has(c); }, {}, {}},
+      {"document", documentMenus, [](const QString& c) { return DocumentCommands::has(c); },
+       documentCommandTable().refused(), documentCommandTable().controls()},
       {"exercise", {exercise.calculatorItem(), exercise.menuTree()}, [&](const QString& c) { return exercise.has(c); },
        exercise.refused(), exercise.controls()},
       {"fractions", fractionMenuTree(), [&](const QString& c) { return fractions.has(c); }, fractions.refused(),
@@ -149,19 +150,19 @@ TEST_F(MenuWalk, EveryControlOfEveryWindowHasExactlyOneCommand) {
          QuickCalcPorts ports{programRandom(), dlg, NumberMode::Whole};
          return runQuickCalcCommand(c, scratch, ports);
        },
-       {}, {}},
+       quickCalcCommands().refused(), quickCalcCommands().controls()},
       {"paper", paperMenuItems(),
        [&](const QString& c) {
          试卷出题 scratch;
          return runPaperCommand(c, scratch, programRandom(), dlg, NumberMode::Whole);
        },
-       {}, {}},
+       paperCommands().refused(), paperCommands().controls()},
       {"fraction paper", paperMenuItems(),
        [&](const QString& c) {
          分数试卷 scratch;
          return runFractionPaperCommand(c, scratch, programRandom(), dlg);
        },
-       {}, {}},
+       fractionPaperCommands().refused(), fractionPaperCommands().controls()},
       {"workbench", oipcl::menuTree(),
        [](const QString& c) {
          oipcl scratch;

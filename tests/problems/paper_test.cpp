@@ -38,7 +38,7 @@ TEST(PaperBuilders, VerbalKindsAreNumberedFrom81) {
   const QString d34 = QStringLiteral("29 -20"), d12 = QStringLiteral("30 -15");
   for (const QString& mode : {kWhole, kDecimal}) {
     const NumberMode nm = numberModeFromText(mode);
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= kVerbalKinds; ++k) {
       WordArgs here = base, there = base;
       here[11] = k;
       there[11] = 80 + k;

@@ -178,7 +178,7 @@ TEST_P(DrawOrder, SlotsOfProblemTwo) {
   row.drawNumbers(w, rnd, 2, row.whole);
   EXPECT_EQ(rnd.pending(), 0u);
   const WordArgs a = problemArgs(w, 2, 1);
-  for (int slot = 1; slot <= 16; ++slot) {
+  for (int slot = 1; slot <= kWordSlots; ++slot) {
     if (slot == 11) continue;
     const auto it = row.expected.find(slot);
     EXPECT_FLOAT_EQ(a[slot], it == row.expected.end() ? -1.0f : static_cast<float>(it->second)) << "w" << slot;

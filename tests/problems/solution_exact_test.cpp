@@ -162,7 +162,7 @@ TEST(SolutionLinesExact, PaperBuildersEveryKind) {
           if (!line.isEmpty())
             tally.check(line, !whole, wordSentence(a, true).contains(QStringLiteral("大约")));
         }
-      for (int kind = 81; kind <= 96; ++kind) {
+      for (int kind = paper::kVerbalOffset + 1; kind <= paper::kVerbalOffset + kVerbalKinds; ++kind) {
         const WordArgs a = problemArgs(w, 3, kind);
         const QString line = paper::ypjfq(s, a, w.itemText[4][3].text(), w.itemText[3][3].text(), mode).text();
         if (!line.isEmpty() && !isWordAnswer(line)) tally.check(line, !whole, false);

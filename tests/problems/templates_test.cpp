@@ -17,7 +17,7 @@ namespace {
 WordArgs sampleArgs(std::mt19937& gen, bool tenths, int kind) {
   std::uniform_int_distribution<int> d(20, 990);
   WordArgs a;
-  for (int k = 1; k <= 16; ++k) {
+  for (int k = 1; k <= kWordSlots; ++k) {
     const int v = d(gen);
     a[k] = tenths ? static_cast<float>(v) / 10.0f : static_cast<float>(v / 10);
   }
@@ -47,7 +47,8 @@ TEST(Templates, EveryTableEntryBuilds) {
     ASSERT_NE(kWordSentences[static_cast<std::size_t>(k)], nullptr) << k;
     expectBuilds(kWordSentences[static_cast<std::size_t>(k)], a, "sentence", k);
   }
-  for (int k = 1; k <= 16; ++k) expectBuilds(kVerbalSentences[static_cast<std::size_t>(k)], a, "verbal sentence", k);
+  for (int k = 1; k <= kVerbalKinds; ++k)
+    expectBuilds(kVerbalSentences[static_cast<std::size_t>(k)], a, "verbal sentence", k);
   expectBuilds(kPaperTruckSentence, a, "paper sentence", 51);
   for (const FormulaCase& c : formulaCases()) {
     expectBuilds(c.formula, a, "formula", c.kinds.front());
@@ -77,7 +78,7 @@ TEST(Templates, EveryKindBuildsWithoutAFaultInBothModes) {
           EXPECT_FALSE(c.formula.contains(u'{') || c.formula.contains(u'}')) << k;
         }
       }
-      for (int k = 1; k <= 16; ++k) {
+      for (int k = 1; k <= kVerbalKinds; ++k) {
         const WordArgs a = sampleArgs(gen, !m.whole, k);
         verbalSentence(a, k);
         const CaseOutcome c = verbalCase(a, k, kNames.at(QStringLiteral("diffText34")),
