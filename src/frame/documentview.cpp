@@ -182,19 +182,7 @@ bool DocumentView::mayEndProgram() {
 }
 
 void DocumentView::setBoxText(const QString& text) {
-  QString shown = withLineFeeds(text);
-  const qsizetype from = addedFrom(lastBoxText_, shown);
-  // The box gives the whole new text the character format at its cursor: after a picture that
-  // would be the picture's, and every character would be saved as a copy of it.  The new text
-  // starts from the document's plain format, whatever the cursor stood on.
-  box_->setTextCursor(QTextCursor(box_->document()));
-  box_->setCurrentCharFormat(QTextCharFormat());
-  box_->setPlainText(shown);
-  commands_.generatorReplacedBox();
-  // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
-  if (box_->wordWrapMode() == QTextOption::WrapAnywhere) box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  lastBoxText_ = std::move(shown);
-  scrollToAdded(*box_, from);
+  scrollToAdded(*box_, commands_.replaceGenerated(withLineFeeds(text)));
 }
 
 void DocumentView::addBoxText(const QString& text) {

@@ -96,6 +96,26 @@ QString rtfSaveFaultText(RtfFault fault) {
   return QStringLiteral("这样保存的文件以后将无法打开。");
 }
 
+QString rtfEditFaultText(RtfFault fault) {
+  QString why;
+  switch (fault) {
+    case RtfFault::TooTall:
+      why = QStringLiteral("这样改动后，文档排版会超过约 %1 页，窗口无法显示。")
+                .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
+      break;
+    case RtfFault::TooMuchText:
+      why = QStringLiteral("这样改动后，文档中的文字会超过 %1 万字。").arg(kMaxDocumentChars / 10000);
+      break;
+    case RtfFault::LongParagraph:
+      why = QStringLiteral("这样改动后，文档中会有一段文字超过 %1 万字。").arg(kMaxParagraphChars / 10000);
+      break;
+    default:
+      why = QStringLiteral("这样改动后，文档排版需要的时间太长，窗口会停止响应。");
+      break;
+  }
+  return why + QStringLiteral("文档没有改动。");
+}
+
 QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)
