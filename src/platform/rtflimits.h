@@ -128,14 +128,15 @@ inline constexpr int kMaxOpenMilliseconds = 4000;
 // it is, not for how busy the machine is.  The box lays the whole document out again at each width it
 // is given (and the check before it once more): a document whose layout would pass kMaxLayoutWork is
 // refused, so reading, the check and the box's layout together stay within about four seconds, and
-// so does every later change of width.  Per character: most scripts (Chinese 0.6, Latin, Arabic,
-// Devanagari up to 0.75); Thai, Lao, Khmer and Myanmar, whose lines are broken with a dictionary
-// (1.4); accents and joiners stacked on a letter (1.7 in long clusters).  Per paragraph and per run of
+// a later change of width within two.  Per character, as the box lays it out (a change of width
+// included): most scripts (Chinese, Latin, Arabic, Devanagari: 0.1 to 0.75); Thai, Lao, Khmer and
+// Myanmar, whose lines are broken with a dictionary (1.0 to 1.4); accents and joiners stacked on a
+// letter (up to 5 in long clusters: 400,000 of them took two seconds at each width).  Per paragraph and per run of
 // differently formatted text; per picture; per typeface, looked up among the system's fonts once.
 // The largest worksheets (two million Chinese characters) stay within it.
 inline constexpr double kCharacterWork = 0.75;
-inline constexpr double kDictionaryCharacterWork = 1.5;
-inline constexpr double kMarkWork = 2.0;
+inline constexpr double kDictionaryCharacterWork = 2.0;
+inline constexpr double kMarkWork = 5.0;
 inline constexpr double kRunWork = 3.5;
 inline constexpr double kPictureWork = 50;
 inline constexpr double kTypefaceWork = 500;

@@ -1,0 +1,154 @@
+// What a document costs the window is bounded as the teacher feels it: reading, the check and the
+// box's own layout together, at any later width, and the same document is accepted or refused on a
+// busy machine as on an idle one.  An edit that would make a document the window cannot lay out (a
+// large type on a long selection, a long paste) is refused before it is applied.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/documentview.h"
+#include "platform/rtf.h"
+#include "support/cpuclock.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+class DocumentBudget : public test::DocumentFileTest {};
+
+// `n` characters: `cps` in turn, as \uN.
+QByteArray unicodeText(const std::vector<int>& cps, long long n) {
+  QByteArray out;
+  out.reserve(n * 8);
+  for (long long i = 0; i < n; ++i) out += "\\u" + QByteArray::number(cps[static_cast<std::size_t>(i) % cps.size()]) + '?';
+  return out;
+}
+
+// A letter under `marks` accents.
+QByteArray cluster(int marks) { return "a" + unicodeText({0x0301}, marks); }
+
+// Paragraphs of `clusters` letters under `marks` accents each.
+QByteArray accentParagraphs(int paragraphs, int clusters, int marks) {
+  return (cluster(marks).repeated(clusters) + "\\par ").repeated(paragraphs);
+}
+
+// Other processes that keep `n` processors busy while they stand.
+class BusyMachine {
+public:
+  explicit BusyMachine(int n) {
+    for (int i = 0; i < n; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long k = 0;
+        for (;;) k = k + 1;
+      }
+      if (pid > 0) children_.push_back(pid);
+    }
+  }
+  ~BusyMachine() {
+    for (const pid_t pid : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+private:
+  std::vector<pid_t> children_;
+};
+
+struct Opening {
+  bool opened = false;
+  long long ms = 0;      // 打开文件 until the box has laid the document out
+  long long widerMs = 0;  // the longer of widening the window to 1,800 pixels and narrowing it back
+};
+
+// The box's whole layout, as it stands once the box has finished.
+void finishLayout(QTextEdit& box) {
+  QApplication::processEvents();
+  (void)box.document()->documentLayout()->documentSize();
+  QApplication::processEvents();
+}
+
+Opening openInWindow(const QString& path, test::DocumentTestPorts& t) {
+  DocumentView view(cls::Paper, QStringLiteral("试卷出题自动化"));
+  view.resize(900, 640);
+  view.show();
+  QApplication::processEvents();
+  t.common.openAnswers.push_back(path);
+  t.dlg.messages.clear();
+  Opening o;
+  kv::testing::CpuClock clock;
+  view.documentCommands().rgyw_Click(t.ports);
+  finishLayout(*view.richTextBox());
+  o.ms = clock.restart();
+  o.opened = view.caption() == fileCaption(path);
+  if (o.opened) {
+    for (const int width : {1800, 900}) {
+      view.resize(width, 640);
+      finishLayout(*view.richTextBox());
+      o.widerMs = std::max(o.widerMs, clock.restart());
+    }
+  }
+  return o;
+}
+
+TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
+  struct Case {
+    const char* what;
+    QByteArray body;
+    bool opens;
+    bool busyToo;  // opened again while other processes keep the machine busy
+  };
+  const QByteArray chinese = unicodeText({0x4E2D, 0x6587, 0x6570}, 2000) + "\\par ";
+  const QByteArray thai = (unicodeText({0x0E01, 0x0E32, 0x0E23, 0x0E40, 0x0E23, 0x0E35, 0x0E22, 0x0E19}, 96) + ' ').repeated(1500) + "\\par ";
+  const Case cases[] = {
+      {"a letter under 999 accents, in paragraphs of 10,000 characters", accentParagraphs(180, 10, 999), false, true},
+      {"ten paragraphs of 200 clusters of 999 characters", accentParagraphs(10, 200, 998), false, true},
+      {"a cheap first paragraph, then costly ones",
+       unicodeText({'x', ' '}, 150000) + "\\par " + accentParagraphs(9, 199, 998), false, true},
+      {"1.8 million Chinese characters", chinese.repeated(900), true, false},
+      {"300,000 Thai characters, a space between phrases", thai.repeated(2), true, false},
+      // Just within the work a layout may take, and just past it: the same verdict whatever the load.
+      {"two paragraphs of 125 clusters of 999 characters", accentParagraphs(2, 125, 998), true, true},
+      {"two paragraphs of 199 clusters of 999 characters", accentParagraphs(2, 199, 998), false, true},
+  };
+  for (const Case& c : cases) {
+    const QString path = file(QStringLiteral("costly.rtf"));
+    ASSERT_TRUE(test::writeFile(path, "{\\rtf1 " + c.body + "}"));
+    const Opening idle = openInWindow(path, *this);
+    Opening busy = idle;
+    if (c.busyToo) {
+      const BusyMachine others(2);
+      busy = openInWindow(path, *this);
+    }
+    std::printf("%s (%lld bytes): %s in %lld ms idle, %lld ms busy; a later width %lld ms\n", c.what,
+                static_cast<long long>(c.body.size()), idle.opened ? "opened" : "refused", idle.ms, busy.ms,
+                idle.widerMs);
+    EXPECT_EQ(idle.opened, c.opens) << c.what;
+    EXPECT_EQ(busy.opened, idle.opened) << c.what;
+    if (!c.opens) {
+      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path +
+                                          QStringLiteral("\n文件太复杂，读取和排版需要的时间太长，无法打开。")})
+          << c.what;
+    }
+    EXPECT_LT(idle.ms, kMaxOpenMilliseconds) << c.what;
+    EXPECT_LT(busy.ms, kMaxOpenMilliseconds) << c.what;
+    // Each later width is one layout of the box: within its share of the bound.
+    EXPECT_LT(idle.widerMs, kMaxOpenMilliseconds / 2) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kv
