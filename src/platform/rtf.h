@@ -146,9 +146,10 @@ std::optional<RtfFault> workFault(const QTextDocument& doc);
 // tall side.
 double estimatedHeight(const QTextDocument& doc);
 // Whether `doc`, as an edit would leave it (a type size, a typeface, a paste), passes a bound that
-// an edit can pass at once: its characters, a paragraph's length, the work of its layout and its
-// height (laid out within `budget` only when the estimate cannot clear it).  None when it fits.
-std::optional<RtfFault> documentFault(const QTextDocument& doc, const ProcessorBudget& budget = ProcessorBudget());
+// an edit can pass at once, judged as the reader judges what it reads: its characters, a
+// paragraph's length, its estimated height and the work of its layout.  None when it fits; nothing
+// is laid out.
+std::optional<RtfFault> documentFault(const QTextDocument& doc);
 
 // How a document window judges a content, the same for 打开文件 and for what 保存文件 would write:
 // read, its layout's work counted (kMaxLayoutWork), then laid out at kLayoutWidth, reading and

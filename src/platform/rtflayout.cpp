@@ -187,15 +187,16 @@ double estimatedHeight(const QTextDocument& doc) {
   return estimate.height();
 }
 
-std::optional<RtfFault> documentFault(const QTextDocument& doc, const ProcessorBudget& budget) {
+std::optional<RtfFault> documentFault(const QTextDocument& doc) {
   // The bounds an edit can pass at once, in the order a reader of the saved file would meet them.
   if (doc.characterCount() > kMaxDocumentChars) return RtfFault::TooMuchText;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
     if (block.length() > kMaxParagraphChars) return RtfFault::LongParagraph;
-  if (const auto fault = workFault(doc)) return fault;
-  // The estimate errs tall: only a document it cannot clear is laid out to be sure.
-  if (estimatedHeight(doc) <= kMaxLaidOutHeight) return std::nullopt;
-  return layoutFault(doc, kLayoutWidth, budget);
+  // Judged on the estimate, as the reader judges a file: what passes it would not open again once
+  // saved.  Nothing is laid out to be sure: one long paragraph in a large type (20,000 characters at
+  // 400 points, one a line) takes the layout minutes.
+  if (estimatedHeight(doc) > kMaxLaidOutHeight) return RtfFault::TooTall;
+  return workFault(doc);
 }
 
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,

@@ -150,5 +150,85 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
   }
 }
 
+// `n` Chinese characters in paragraphs of 50.
+QString chineseParagraphs(int n) {
+  QString out;
+  out.reserve(n + n / 50);
+  for (int i = 0; i < n; ++i) {
+    out += QChar(0x4E00 + i % 500);
+    if (i % 50 == 49 && i + 1 < n) out += u'\n';
+  }
+  return out;
+}
+
+TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
+  struct Case {
+    const char* what;
+    int chars;          // the box's text: Chinese characters at the box's 12 points
+    int points;         // 字体 on the whole text at this size; 0: 粘贴 at the text's end instead
+    int pasted;         // 粘贴: this many characters, after the text's last character is set at `pastePoints`
+    int pastePoints;
+    const char* refusal;  // empty: the edit is applied
+  };
+  const char* tooTall = "这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。";
+  const Case cases[] = {
+      {"字体 at 400 pt on 20,000 characters", 20000, 400, 0, 0, tooTall},
+      {"字体 at 72 pt on 600,000 characters", 600000, 72, 0, 0, tooTall},
+      {"字体 at 48 pt on 1.8 million characters", 1800000, 48, 0, 0, tooTall},
+      {"字体 at 20 pt on 20,000 characters", 20000, 20, 0, 0, ""},
+      {"粘贴 of 20,000 characters after one at 400 pt", 10, 0, 20000, 400, tooTall},
+      {"粘贴 of 20,000 characters after one at 12 pt", 10, 0, 20000, 12, ""},
+  };
+  for (const Case& c : cases) {
+    DocumentView view(cls::Paper, QStringLiteral("试卷出题自动化"));
+    view.resize(900, 640);
+    view.show();
+    QTextEdit& box = *view.richTextBox();
+    const QString text = chineseParagraphs(c.chars);
+    box.setPlainText(text);
+    QTextCursor sel(box.document());
+    if (c.points > 0) {
+      sel.select(QTextCursor::Document);
+      common.fontAnswer = QFont(QStringLiteral("Noto Sans Mono CJK SC"), c.points);
+    } else {
+      sel.movePosition(QTextCursor::End);
+      sel.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+      QTextCharFormat f;
+      f.setFontPointSize(c.pastePoints);
+      sel.mergeCharFormat(f);
+      sel.movePosition(QTextCursor::End);
+      clip.setText(chineseParagraphs(c.pasted).replace(u'\n', u' '));
+    }
+    view.setTextCursor(sel);
+    finishLayout(box);
+    const QString before = box.document()->toHtml().left(4000);
+    dlg.messages.clear();
+
+    kv::testing::CpuClock clock;
+    view.documentCommands().run(c.points > 0 ? QStringLiteral("pbws") : QStringLiteral("ohmh"), ports);
+    finishLayout(box);
+    const long long ms = clock.elapsed();
+    std::printf("%s: %s in %lld ms\n", c.what, *c.refusal ? "refused" : "applied", ms);
+    EXPECT_LT(ms, kMaxOpenMilliseconds) << c.what;
+
+    QTextCursor first(box.document());
+    first.setPosition(1);
+    if (*c.refusal) {
+      const QString head = c.points > 0 ? QStringLiteral("无法更改字体：") : QStringLiteral("无法粘贴：");
+      EXPECT_EQ(dlg.messages, QStringList{head + QString::fromUtf8(c.refusal)}) << c.what;
+      EXPECT_TRUE(box.toPlainText() == text) << c.what;
+      EXPECT_TRUE(box.document()->toHtml().left(4000) == before) << c.what;
+    } else {
+      EXPECT_TRUE(dlg.messages.isEmpty()) << c.what;
+      if (c.points > 0) {
+        EXPECT_TRUE(box.toPlainText() == text) << c.what;
+        EXPECT_EQ(first.charFormat().fontPointSize(), c.points) << c.what;
+      } else {
+        EXPECT_TRUE(box.toPlainText() == text + chineseParagraphs(c.pasted).replace(u'\n', u' ')) << c.what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv
