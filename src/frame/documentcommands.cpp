@@ -466,6 +466,10 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p);
 }
 
+bool DocumentCommands::insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p) {
+  return editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
+}
+
 bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,
                                         DocumentPorts& p) {
   QTextDocument& doc = box_.document();

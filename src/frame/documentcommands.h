@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 
 #include <functional>
@@ -93,6 +94,10 @@ public:
   void ohmh_Click(DocumentPorts& p);  // 粘贴
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
+
+  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, tried on a copy first as 粘贴 is;
+  // false when refused (the teacher is told why, the document unchanged).
+  bool insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p);
 
   // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }

@@ -10,6 +10,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -228,6 +232,48 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
       }
     }
   }
+}
+
+TEST_F(DocumentBudget, TheBoxsOwnPasteIsCheckedAsThePasteCommandIs) {
+  DocumentView view(cls::Paper, QStringLiteral("试卷出题自动化"));
+  view.show();
+  QTextEdit& box = *view.richTextBox();
+  box.setPlainText(QStringLiteral("一二三"));
+  QTextCursor end(box.document());
+  end.movePosition(QTextCursor::End);
+  end.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+  QTextCharFormat large;
+  large.setFontPointSize(400);
+  end.mergeCharFormat(large);
+  end.movePosition(QTextCursor::End);
+  box.setTextCursor(end);
+  QString said;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&said] {
+    if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said = m->text();
+      m->accept();
+    }
+  });
+  answer.start(10);
+  const auto pasteKey = [&box] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(&box, &press);
+    finishLayout(box);
+  };
+
+  QApplication::clipboard()->setText(chineseParagraphs(20000).replace(u'\n', u' '));
+  kv::testing::CpuClock clock;
+  pasteKey();
+  EXPECT_LT(clock.elapsed(), kMaxOpenMilliseconds);
+  EXPECT_EQ(said, QStringLiteral("无法粘贴：这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。"));
+  EXPECT_EQ(box.toPlainText(), QStringLiteral("一二三"));
+
+  said.clear();
+  QApplication::clipboard()->setText(QStringLiteral("四五"));
+  pasteKey();
+  EXPECT_TRUE(said.isEmpty());
+  EXPECT_EQ(box.toPlainText(), QStringLiteral("一二三四五"));
 }
 
 }  // namespace
