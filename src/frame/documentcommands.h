@@ -13,8 +13,8 @@
 
 #include <QString>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <functional>
 #include <memory>

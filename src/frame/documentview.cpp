@@ -10,8 +10,8 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
