@@ -147,7 +147,7 @@ std::optional<RtfFault> workFault(const QTextDocument& doc);
 double estimatedHeight(const QTextDocument& doc);
 // Whether `doc`, as an edit would leave it (a type size, a typeface, a paste), passes a bound that
 // an edit can pass at once, judged as the reader judges what it reads: its characters, a
-// paragraph's length, its estimated height and the work of its layout.  None when it fits; nothing
+// paragraph's length, a run of Thai or a cluster, its estimated height and the work of its layout.  None when it fits; nothing
 // is laid out.
 std::optional<RtfFault> documentFault(const QTextDocument& doc);
 

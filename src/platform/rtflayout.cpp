@@ -59,6 +59,38 @@ void HeightEstimate::place(double width, double height) {
   lineHeight_ = std::max(lineHeight_, height);
 }
 
+void RunLengths::add(QStringView s) {
+  for (QChar ch : s) {
+    const char16_t c = ch.unicode();
+    // The characters the line breaker hands to its Thai dictionary; any other ends the run.
+    if (c >= 0x0E01 && c <= 0x0E5B) {
+      if (++thaiRun_ > kMaxThaiRun) thaiTooLong_ = true;
+    } else {
+      thaiRun_ = 0;
+    }
+    // A character that goes with the one before into one cluster (a letter with its accents, a
+    // Hangul syllable of conjoining jamo, characters joined by a zero-width joiner).
+    const bool leadingJamo = (c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97F);
+    bool joins = false;
+    if (c >= 0x300) {
+      if (afterJoiner_ || ch.isLowSurrogate() || c == 0x200C || c == 0x200D) {
+        joins = true;
+      } else if (leadingJamo) {
+        joins = afterLeadingJamo_;
+      } else if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) {
+        joins = true;
+      } else {
+        const QChar::Category k = ch.category();
+        joins = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+      }
+    }
+    clusterRun_ = joins ? clusterRun_ + 1 : 1;
+    if (clusterRun_ > kMaxClusterChars) clusterTooLong_ = true;
+    afterJoiner_ = c == 0x200D;
+    afterLeadingJamo_ = leadingJamo;
+  }
+}
+
 void HeightEstimate::endLine() {
   height_ += lines_.applied(lineHeight_);
   lineWidth_ = lineHeight_ = 0;
@@ -190,8 +222,20 @@ double estimatedHeight(const QTextDocument& doc) {
 std::optional<RtfFault> documentFault(const QTextDocument& doc) {
   // The bounds an edit can pass at once, in the order a reader of the saved file would meet them.
   if (doc.characterCount() > kMaxDocumentChars) return RtfFault::TooMuchText;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     if (block.length() > kMaxParagraphChars) return RtfFault::LongParagraph;
+    rtfdetail::RunLengths runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      if (fragment.charFormat().isImageFormat())
+        runs.end();
+      else
+        runs.add(fragment.text());
+    }
+    if (runs.thaiTooLong()) return RtfFault::LongThaiRun;
+    if (runs.clusterTooLong()) return RtfFault::LongCluster;
+  }
   // Judged on the estimate, as the reader judges a file: what passes it would not open again once
   // saved.  Nothing is laid out to be sure: one long paragraph in a large type (20,000 characters at
   // 400 points, one a line) takes the layout minutes.

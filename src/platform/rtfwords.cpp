@@ -109,6 +109,12 @@ QString rtfEditFaultText(RtfFault fault) {
     case RtfFault::LongParagraph:
       why = QStringLiteral("这样改动后，文档中会有一段文字超过 %1 万字。").arg(kMaxParagraphChars / 10000);
       break;
+    case RtfFault::LongThaiRun:
+      why = QStringLiteral("这样改动后，文档中会有一串连续的泰文超过 %1 万字，无法排版。").arg(kMaxThaiRun / 10000);
+      break;
+    case RtfFault::LongCluster:
+      why = QStringLiteral("这样改动后，文档中会有一个字上叠加的符号超过 %1 个，无法排版。").arg(kMaxClusterChars);
+      break;
     default:
       why = QStringLiteral("这样改动后，文档排版需要的时间太长，窗口会停止响应。");
       break;

@@ -165,6 +165,14 @@ QString chineseParagraphs(int n) {
   return out;
 }
 
+// `n` characters of `units` in turn; Chinese in runs of 50 between spaces when `units` is empty.
+QString pastedText(const std::vector<char16_t>& units, int n) {
+  if (units.empty()) return chineseParagraphs(n).replace(u'\n', u' ');
+  QString out;
+  for (int i = 0; i < n; ++i) out += QChar(units[static_cast<std::size_t>(i) % units.size()]);
+  return out;
+}
+
 TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
   struct Case {
     const char* what;
@@ -173,6 +181,7 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
     int pasted;         // 粘贴: this many characters, after the text's last character is set at `pastePoints`
     int pastePoints;
     const char* refusal;  // empty: the edit is applied
+    std::vector<char16_t> pastedText = {};  // what is pasted, in turn: Chinese when empty
   };
   const char* tooTall = "这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。";
   const Case cases[] = {
@@ -182,6 +191,11 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
       {"字体 at 20 pt on 20,000 characters", 20000, 20, 0, 0, ""},
       {"粘贴 of 20,000 characters after one at 400 pt", 10, 0, 20000, 400, tooTall},
       {"粘贴 of 20,000 characters after one at 12 pt", 10, 0, 20000, 12, ""},
+      // Runs the box would lay out in time growing with their square, or as one cluster.
+      {"粘贴 of 30,000 Thai characters in a row", 10, 0, 30000, 12,
+       "这样改动后，文档中会有一串连续的泰文超过 2 万字，无法排版。文档没有改动。", {0x0E01, 0x0E32}},
+      {"粘贴 of a letter under 1,200 accents", 10, 0, 1201, 12,
+       "这样改动后，文档中会有一个字上叠加的符号超过 1000 个，无法排版。文档没有改动。", {0x0301}},
   };
   for (const Case& c : cases) {
     DocumentView view(cls::Paper, QStringLiteral("试卷出题自动化"));
@@ -201,7 +215,7 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
       f.setFontPointSize(c.pastePoints);
       sel.mergeCharFormat(f);
       sel.movePosition(QTextCursor::End);
-      clip.setText(chineseParagraphs(c.pasted).replace(u'\n', u' '));
+      clip.setText(pastedText(c.pastedText, c.pasted));
     }
     view.setTextCursor(sel);
     finishLayout(box);
@@ -228,7 +242,7 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
         EXPECT_TRUE(box.toPlainText() == text) << c.what;
         EXPECT_EQ(first.charFormat().fontPointSize(), c.points) << c.what;
       } else {
-        EXPECT_TRUE(box.toPlainText() == text + chineseParagraphs(c.pasted).replace(u'\n', u' ')) << c.what;
+        EXPECT_TRUE(box.toPlainText() == text + pastedText(c.pastedText, c.pasted)) << c.what;
       }
     }
   }
