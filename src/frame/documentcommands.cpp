@@ -1,6 +1,7 @@
 #include "frame/documentcommands.h"
 
 #include "platform/appstate.h"
+#include "platform/boxscroll.h"
 #include "core/numbermode.h"
 #include "platform/rtf.h"
 #include "platform/rtfpicture.h"
@@ -16,6 +17,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -309,10 +311,23 @@ bool DocumentCommands::save(DocumentPorts& p) {
   return true;
 }
 
-void DocumentCommands::generatorReplacedBox() {
+int DocumentCommands::replaceGenerated(const QString& text) {
+  QTextDocument& doc = box_.document();
+  const int from = static_cast<int>(addedFrom(doc.toPlainText(), text));
+  // The whole new text takes the document's plain format: never the format at the cursor (after a
+  // picture every character would be saved as a copy of it).  Nothing before it is left to undo.
+  doc.setPlainText(text);
+  box_.setTextCursor(QTextCursor(&doc));
+  // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
+  QTextOption option = doc.defaultTextOption();
+  if (option.wrapMode() == QTextOption::WrapAnywhere) {
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(option);
+  }
   boxHoldsFile_ = false;
-  box_.document().setModified(!box_.document().isEmpty());
-  generatedRevision_ = box_.document().revision();
+  doc.setModified(!doc.isEmpty());
+  generatedRevision_ = doc.revision();
+  return from;
 }
 
 int DocumentCommands::appendGenerated(QString added) {
@@ -467,9 +482,33 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   const QString text = p.clip.text();
   // Nothing to paste changes nothing: the selection is not wiped by an empty text.
   if (text.isEmpty()) return;
-  QTextCursor c = box_.textCursor();
-  c.insertText(text);
+  editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p);
+}
+
+bool DocumentCommands::insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p) {
+  return editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
+}
+
+bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,
+                                        DocumentPorts& p) {
+  QTextDocument& doc = box_.document();
+  const QTextCursor at = box_.textCursor();
+  // Tried on a copy first: a large type on a long selection, or a long paste, can make a document
+  // the box would never finish laying out, and then the window would never answer again.
+  const std::unique_ptr<QTextDocument> trial(doc.clone());
+  trial->setDefaultFont(doc.defaultFont());
+  QTextCursor t(trial.get());
+  t.setPosition(at.anchor());
+  t.setPosition(at.position(), QTextCursor::KeepAnchor);
+  edit(t);
+  if (const auto fault = documentFault(*trial)) {
+    p.dlg.message(headline + rtfEditFaultText(*fault));
+    return false;
+  }
+  QTextCursor c = at;
+  edit(c);
   box_.setTextCursor(c);
+  return true;
 }
 
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
@@ -528,13 +567,13 @@ void DocumentCommands::pbws_Click(DocumentPorts& p) {
   if (!chosen) return;
   QTextCharFormat f;
   f.setFontFamilies(QStringList{chosen->family()});
-  if (chosen->pointSizeF() > 0) f.setFontPointSize(chosen->pointSizeF());
+  // Type is shown no larger than a page holds, as a file's is.
+  if (chosen->pointSizeF() > 0) f.setFontPointSize(std::min<double>(chosen->pointSizeF(), kMaxTypePoints));
   f.setFontWeight(chosen->weight());
   f.setFontItalic(chosen->italic());
   f.setFontUnderline(chosen->underline());
   f.setFontStrikeOut(chosen->strikeOut());
-  c.mergeCharFormat(f);
-  box_.setTextCursor(c);
+  editWithinBounds(QStringLiteral("无法更改字体："), [&f](QTextCursor& sel) { sel.mergeCharFormat(f); }, p);
 }
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <functional>
 #include <memory>
@@ -94,12 +95,18 @@ public:
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
 
+  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, tried on a copy first as 粘贴 is;
+  // false when refused (the teacher is told why, the document unchanged).
+  bool insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p);
+
   // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
 
-  // A generator has just replaced the box's text by its own document: that document is a change
-  // not yet saved (an empty box is none), and it is not the document of the window's file.
-  void generatorReplacedBox();
+  // A generator's text (line feeds for its breaks) takes the place of the box's whole content, in
+  // the document's plain format whatever the cursor stood on: a change not yet saved (an empty box
+  // is none), and no longer the document of the window's file.  Returns where the new part starts
+  // when the text continues what the box held (the box then shows that part), else 0.
+  int replaceGenerated(const QString& text);
   // A generator's section (line feeds for its breaks) joins the box's document at its end, in the
   // document's plain format: where the box still ends as the generators left it, their text runs on
   // as they wrote it; otherwise what stands on the last line (her note, a picture, a file's last
@@ -124,6 +131,11 @@ public:
 
 private:
   static int nextWindowNumber();
+  // Applies `edit` to the box's selection once it has been tried on a copy of the document: an edit
+  // that would leave the document past a bound the window must keep (its characters, a paragraph,
+  // the work and height of its layout) is refused in words beginning with `headline`, and the
+  // document stays as it was.  True when applied.
+  bool editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit, DocumentPorts& p);
   bool writeTo(const QString& path, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written.

@@ -9,7 +9,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -63,6 +65,38 @@ private:
   QTextEdit* box_;
 };
 
+// The rich-text box, whose own paste (Ctrl+V, the context menu) and drops go through the document
+// commands' check like 粘贴: a long text in a large type would leave a document the box never
+// finishes laying out.
+class CheckedPasteBox final : public QTextEdit {
+public:
+  CheckedPasteBox(QWidget* parent, std::function<void(const QTextDocumentFragment&)> insert)
+      : QTextEdit(parent), insert_(std::move(insert)) {}
+
+protected:
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source || isReadOnly()) return;
+    // The fragment as the box itself would make it.
+    QTextDocumentFragment fragment;
+    if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
+      fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                                                     QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
+                                                 document());
+    } else if (source->hasHtml() && acceptRichText()) {
+      fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+    } else if (const QString text = source->text(); !text.isNull()) {
+      fragment = QTextDocumentFragment::fromPlainText(text);
+    } else {
+      return;
+    }
+    insert_(fragment);
+    ensureCursorVisible();
+  }
+
+private:
+  std::function<void(const QTextDocumentFragment&)> insert_;
+};
+
 class QtWindowMaker final : public NewWindowPort {
 public:
   bool canMake(const QString& cls) const override { return makers().count(cls) > 0; }
@@ -86,10 +120,25 @@ NewWindowPort& documentWindowMaker() {
   return maker;
 }
 
+namespace {
+// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
+template <class F>
+auto withDocumentPorts(QWidget* owner, F f) {
+  const auto dlg = makeDialogPort(owner);
+  const auto common = makeCommonDialog(owner);
+  DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker()};
+  return f(ports);
+}
+}  // namespace
+
 DocumentView::DocumentView(const QString& windowClass, const QString& designCaption, QWidget* parent)
     : QMainWindow(parent), windowClass_(windowClass), commands_(*this) {
   setWindowTitle(designCaption);
-  box_ = new QTextEdit(this);
+  box_ = new CheckedPasteBox(this, [this](const QTextDocumentFragment& fragment) {
+    runViewCommand(this, [&] {
+      withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.insertFragment(fragment, p); });
+    });
+  });
   box_->setObjectName(QStringLiteral("RichTextBox1"));
   box_->setAcceptRichText(true);
   QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
@@ -144,17 +193,6 @@ MenuBinding DocumentView::menuBinding() {
           {}};
 }
 
-namespace {
-// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
-template <class F>
-auto withDocumentPorts(QWidget* owner, F f) {
-  const auto dlg = makeDialogPort(owner);
-  const auto common = makeCommonDialog(owner);
-  DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker()};
-  return f(ports);
-}
-}  // namespace
-
 void DocumentView::runDocumentCommand(const QString& control) {
   withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
 }
@@ -182,19 +220,7 @@ bool DocumentView::mayEndProgram() {
 }
 
 void DocumentView::setBoxText(const QString& text) {
-  QString shown = withLineFeeds(text);
-  const qsizetype from = addedFrom(lastBoxText_, shown);
-  // The box gives the whole new text the character format at its cursor: after a picture that
-  // would be the picture's, and every character would be saved as a copy of it.  The new text
-  // starts from the document's plain format, whatever the cursor stood on.
-  box_->setTextCursor(QTextCursor(box_->document()));
-  box_->setCurrentCharFormat(QTextCharFormat());
-  box_->setPlainText(shown);
-  commands_.generatorReplacedBox();
-  // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
-  if (box_->wordWrapMode() == QTextOption::WrapAnywhere) box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  lastBoxText_ = std::move(shown);
-  scrollToAdded(*box_, from);
+  scrollToAdded(*box_, commands_.replaceGenerated(withLineFeeds(text)));
 }
 
 void DocumentView::addBoxText(const QString& text) {

@@ -72,8 +72,6 @@ private:
   MenuBinding menuBinding();
   QString windowClass_;
   QTextEdit* box_;
-  // The text the program last put in the box, to tell what a command added to it.
-  QString lastBoxText_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
 };

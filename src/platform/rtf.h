@@ -117,6 +117,10 @@ QString rtfFaultText(RtfFault fault);
 // fit, and what to do about it, in words about saving.
 QString rtfSaveFaultText(RtfFault fault);
 
+// Why an edit (字体, 粘贴) was refused, after its headline: what it would have made of the document,
+// and that the document is unchanged.
+QString rtfEditFaultText(RtfFault fault);
+
 // The processor time the window thread may spend on one document, from its construction on.
 class ProcessorBudget {
 public:
@@ -144,14 +148,30 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
-// kMaxLaidOutHeight (or when the paragraphs laid out in that time, taken for the whole, would pass
-// it), SlowLayout when not one paragraph could be laid out in that time; none when the document fits.
+// kMaxLaidOutHeight, SlowLayout when it could not be laid out whole in that time; none when the
+// document fits.
 std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width = kLayoutWidth,
                                     const ProcessorBudget& budget = ProcessorBudget());
 
+// The work of laying `doc` out in the box, whatever its width, in estimated microseconds of processor
+// time (see kMaxLayoutWork): counted from the document alone, so the same document costs the same
+// on a busy machine as on an idle one.
+double layoutWork(const QTextDocument& doc);
+// SlowLayout when laying `doc` out would pass kMaxLayoutWork.
+std::optional<RtfFault> workFault(const QTextDocument& doc);
+// The height `doc` will take laid out at kLayoutWidth, estimated as the reader estimates it: on the
+// tall side.
+double estimatedHeight(const QTextDocument& doc);
+// Whether `doc`, as an edit would leave it (a type size, a typeface, a paste), passes a bound that
+// an edit can pass at once, judged as the reader judges what it reads: its characters, a
+// paragraph's length, a run of Thai or a cluster, its estimated height and the work of its layout.  None when it fits; nothing
+// is laid out.
+std::optional<RtfFault> documentFault(const QTextDocument& doc);
+
 // How a document window judges a content, the same for 打开文件 and for what 保存文件 would write:
-// read, then laid out at kLayoutWidth, the two within kMaxOpenMilliseconds of processor time.  Without
-// `layOut` only read (within the same time): for a document already laid out and judged as it stands.
+// read, its layout's work counted (kMaxLayoutWork), then laid out at kLayoutWidth, reading and
+// checking within kMaxOpenMilliseconds of processor time; a check out of time is a refusal.  Without
+// `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show);
 

@@ -131,6 +131,26 @@ private:
   LineSpacing lines_;
 };
 
+// Thai characters in a row (kMaxThaiRun) and the characters of one cluster (kMaxClusterChars), counted
+// over a paragraph's text as it comes; a paragraph mark or a picture ends both runs.  The reader
+// counts what it keeps, and an edit is judged by the same count.
+class RunLengths {
+public:
+  void add(QStringView s);
+  void end() {
+    thaiRun_ = clusterRun_ = 0;
+    afterJoiner_ = afterLeadingJamo_ = false;
+  }
+  bool thaiTooLong() const { return thaiTooLong_; }
+  bool clusterTooLong() const { return clusterTooLong_; }
+
+private:
+  qsizetype thaiRun_ = 0;      // Thai characters in a row, up to the last one
+  long long clusterRun_ = 0;  // characters of the cluster the last one belongs to
+  bool afterJoiner_ = false, afterLeadingJamo_ = false;
+  bool thaiTooLong_ = false, clusterTooLong_ = false;
+};
+
 // The size of `font` in pixels on screen.
 double fontPixels(const QFont& font);
 

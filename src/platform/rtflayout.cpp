@@ -1,12 +1,18 @@
 // How tall a document read from a file will be on screen, before the text box lays it out.
 #include "platform/rtfinternal.h"
 
+#include "platform/processortime.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFormat>
+#include <QTextFragment>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <ctime>
+#include <set>
+#include <tuple>
+#include <unordered_set>
 
 namespace kv::rtfdetail {
 
@@ -53,6 +59,38 @@ void HeightEstimate::place(double width, double height) {
   lineHeight_ = std::max(lineHeight_, height);
 }
 
+void RunLengths::add(QStringView s) {
+  for (QChar ch : s) {
+    const char16_t c = ch.unicode();
+    // The characters the line breaker hands to its Thai dictionary; any other ends the run.
+    if (c >= 0x0E01 && c <= 0x0E5B) {
+      if (++thaiRun_ > kMaxThaiRun) thaiTooLong_ = true;
+    } else {
+      thaiRun_ = 0;
+    }
+    // A character that goes with the one before into one cluster (a letter with its accents, a
+    // Hangul syllable of conjoining jamo, characters joined by a zero-width joiner).
+    const bool leadingJamo = (c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97F);
+    bool joins = false;
+    if (c >= 0x300) {
+      if (afterJoiner_ || ch.isLowSurrogate() || c == 0x200C || c == 0x200D) {
+        joins = true;
+      } else if (leadingJamo) {
+        joins = afterLeadingJamo_;
+      } else if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) {
+        joins = true;
+      } else {
+        const QChar::Category k = ch.category();
+        joins = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+      }
+    }
+    clusterRun_ = joins ? clusterRun_ + 1 : 1;
+    if (clusterRun_ > kMaxClusterChars) clusterTooLong_ = true;
+    afterJoiner_ = c == 0x200D;
+    afterLeadingJamo_ = leadingJamo;
+  }
+}
+
 void HeightEstimate::endLine() {
   height_ += lines_.applied(lineHeight_);
   lineWidth_ = lineHeight_ = 0;
@@ -64,11 +102,22 @@ namespace kv {
 
 namespace {
 
-// Processor time of the calling thread, in milliseconds.
-long long threadMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+// Processor time of the calling thread, in milliseconds (at the normal build's pace).
+long long threadMilliseconds() { return processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) / 1000000; }
+
+// The work of laying out one character, by what the box does with it.
+double characterWork(char16_t c) {
+  // The scripts whose lines are broken by looking words up in a dictionary (Thai, Lao, Khmer,
+  // Myanmar).
+  if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F))
+    return kDictionaryCharacterWork;
+  if (c >= 0x300) {
+    const QChar::Category k = QChar(c).category();
+    if (k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing ||
+        c == 0x200C || c == 0x200D)
+      return kMarkWork;
+  }
+  return kCharacterWork;
 }
 
 }  // namespace
@@ -77,13 +126,41 @@ ProcessorBudget::ProcessorBudget(long long milliseconds) : end_(threadMillisecon
 
 bool ProcessorBudget::over() const { return threadMilliseconds() > end_; }
 
+double layoutWork(const QTextDocument& doc) {
+  double work = 0;
+  // A typeface (family, size, weight, slant) is looked up among the system's fonts once; formats
+  // differing in colour alone share it.
+  std::unordered_set<int> formatsSeen;
+  std::set<std::tuple<QStringList, double, int, bool>> typefaces;
+  const QFont base = doc.defaultFont();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    work += kRunWork;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat f = fragment.charFormat();
+      work += kRunWork;
+      if (formatsSeen.insert(fragment.charFormatIndex()).second) {
+        const QFont font = f.font().resolve(base);
+        if (typefaces.emplace(font.families(), font.pointSizeF(), font.weight(), font.italic()).second)
+          work += kTypefaceWork;
+      }
+      if (f.isImageFormat()) {
+        work += kPictureWork;
+        continue;
+      }
+      for (QChar c : fragment.text()) work += characterWork(c.unicode());
+    }
+  }
+  return work;
+}
+
 std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width, const ProcessorBudget& budget) {
   // An empty paragraph's line takes its height from the paragraph's own type only once the document
   // has its layout.
   (void)doc.documentLayout();
   const QTextOption option = doc.defaultTextOption();
-  const double total = std::max(1, doc.characterCount());
-  double height = 0, done = 0;
+  double height = 0;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     const QTextBlockFormat f = block.blockFormat();
     const double lineWidth = std::max(1.0, width - f.leftMargin() - f.rightMargin());
@@ -105,28 +182,80 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width, cons
     layout->endLayout();
     layout->clearLayout();
     if (height > kMaxLaidOutHeight) return RtfFault::TooTall;
-    if (over) {
-      // Out of time: the paragraphs laid out so far stand for the rest, character for character.  A
-      // single paragraph that takes this long would hold the window as long: it is refused.
-      if (done == 0) return RtfFault::SlowLayout;
-      return height / done * total > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : std::nullopt;
-    }
-    done += block.length();
+    // Out of time: what the check could not finish, the box could not either.  The paragraphs done
+    // so far say nothing certain of the rest (a cheap first paragraph before costly ones), so the
+    // document is refused rather than accepted on a guess.
+    if (over) return RtfFault::SlowLayout;
   }
   return std::nullopt;
 }
 
+std::optional<RtfFault> workFault(const QTextDocument& doc) {
+  if (layoutWork(doc) > kMaxLayoutWork) return RtfFault::SlowLayout;
+  return std::nullopt;
+}
+
+double estimatedHeight(const QTextDocument& doc) {
+  rtfdetail::HeightEstimate estimate;
+  const QFont base = doc.defaultFont();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QTextBlockFormat f = block.blockFormat();
+    estimate.setParagraph(f.leftMargin() + f.rightMargin() + std::max(0.0, f.textIndent()),
+                          f.topMargin() + f.bottomMargin(), rtfdetail::lineSpacingOf(f));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QTextCharFormat cf = fragment.charFormat();
+      if (cf.isImageFormat()) {
+        const QTextImageFormat image = cf.toImageFormat();
+        // Each picture character of the fragment is one picture.
+        for (int i = 0; i < fragment.length(); ++i) estimate.picture(QSizeF(image.width(), image.height()));
+      } else {
+        estimate.text(fragment.text(), rtfdetail::fontPixels(cf.font().resolve(base)));
+      }
+    }
+    estimate.paragraph(rtfdetail::fontPixels(block.charFormat().font().resolve(base)));
+  }
+  return estimate.height();
+}
+
+std::optional<RtfFault> documentFault(const QTextDocument& doc) {
+  // The bounds an edit can pass at once, in the order a reader of the saved file would meet them.
+  if (doc.characterCount() > kMaxDocumentChars) return RtfFault::TooMuchText;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block.length() > kMaxParagraphChars) return RtfFault::LongParagraph;
+    rtfdetail::RunLengths runs;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      if (fragment.charFormat().isImageFormat())
+        runs.end();
+      else
+        runs.add(fragment.text());
+    }
+    if (runs.thaiTooLong()) return RtfFault::LongThaiRun;
+    if (runs.clusterTooLong()) return RtfFault::LongCluster;
+  }
+  // Judged on the estimate, as the reader judges a file: what passes it would not open again once
+  // saved.  Nothing is laid out to be sure: one long paragraph in a large type (20,000 characters at
+  // 400 points, one a line) takes the layout minutes.
+  if (estimatedHeight(doc) > kMaxLaidOutHeight) return RtfFault::TooTall;
+  return workFault(doc);
+}
+
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,
                                             RtfPictures pictures) {
-  // The reading's time counts against the same bound as the layout's: together they are what the
-  // window waits for.
+  // The reading's time counts against the same bound as the check's: together they are what the
+  // window waits for.  The work of the box's own layout is counted from the document, the same on a
+  // busy machine as on an idle one: a document is accepted or refused for what it is.
   const ProcessorBudget budget;
   auto read = readRtf(data, into, pictures, &budget);
-  if (read && layOut) {
-    if (const auto fault = layoutFault(into, kLayoutWidth, budget)) {
-      into.clear();
-      return std::unexpected(*fault);
-    }
+  if (!read) return read;
+  std::optional<RtfFault> fault = workFault(into);
+  if (!fault && layOut) fault = layoutFault(into, kLayoutWidth, budget);
+  if (fault) {
+    into.clear();
+    return std::unexpected(*fault);
   }
   return read;
 }

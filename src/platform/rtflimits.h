@@ -113,17 +113,34 @@ inline constexpr int kMaxLineMultiple = 10;
 // The width of a tab stop in the text box, in pixels: a tab moves the line on to the next one.
 inline constexpr double kTabStopPixels = 80;
 
-// Reading a file and laying it out off-screen before it enters the window (打开文件, and the check of
-// what 保存文件 would write) may take this long together, in milliseconds of the window thread's
-// processor time.  Reading past it stops and refuses the file; a layout that runs past it is judged
-// by the paragraphs laid out by then, and one paragraph that alone outlasts it is refused.  The check
-// reads the clock between lines, so it may run over by one line, which kMaxParagraphChars bounds.
-// Processor time, not the wall clock, so that a busy machine does not refuse a document it opens when
-// idle.  Within the other bounds a document reads and lays out here in two seconds at most (200,000
-// runs in 1,000 typefaces: 1.8 s; 1.8 million Chinese characters: 0.7 s), but for the longest in the
-// costliest text (two million characters of Thai, or of letters under many accents), which this bound
-// stops; a school PC a few times slower stops more of them rather than freeze.
+// Reading a file and checking its layout off-screen before it enters the window (打开文件, and the
+// check of what 保存文件 would write) may take this long together, in milliseconds of the window
+// thread's processor time (at the normal build's pace in a checked build).  Reading past it stops and
+// refuses the file, and so does a check that runs past it: what the check could not finish the box
+// could not either.  The check reads the clock between lines, so it may run over by one line, which
+// kMaxParagraphChars bounds.  Processor time, not the wall clock, so that a busy machine does not
+// refuse a document it opens when idle; the box's own layout, which comes after, is bounded by the
+// work counted below, not by a clock.
 inline constexpr int kMaxOpenMilliseconds = 4000;
+
+// The work of laying a document out, counted from the document itself in microseconds of processor
+// time as measured here for each kind of content, so that a document is accepted or refused for what
+// it is, not for how busy the machine is.  The box lays the whole document out again at each width it
+// is given (and the check before it once more): a document whose layout would pass kMaxLayoutWork is
+// refused, so reading, the check and the box's layout together stay within about four seconds, and
+// a later change of width within two.  Per character, as the box lays it out (a change of width
+// included): most scripts (Chinese, Latin, Arabic, Devanagari: 0.1 to 0.75); Thai, Lao, Khmer and
+// Myanmar, whose lines are broken with a dictionary (1.0 to 1.4); accents and joiners stacked on a
+// letter (up to 5 in long clusters: 400,000 of them took two seconds at each width).  Per paragraph and per run of
+// differently formatted text; per picture; per typeface, looked up among the system's fonts once.
+// The largest worksheets (two million Chinese characters) stay within it.
+inline constexpr double kCharacterWork = 0.75;
+inline constexpr double kDictionaryCharacterWork = 2.0;
+inline constexpr double kMarkWork = 5.0;
+inline constexpr double kRunWork = 3.5;
+inline constexpr double kPictureWork = 50;
+inline constexpr double kTypefaceWork = 500;
+inline constexpr double kMaxLayoutWork = 1.5e6;
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
 // document needs more.

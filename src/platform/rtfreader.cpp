@@ -33,8 +33,8 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
   if (typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyTypefaces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
-  if (thaiTooLong_) return RtfFault::LongThaiRun;
-  if (clusterTooLong_) return RtfFault::LongCluster;
+  if (runs_.thaiTooLong()) return RtfFault::LongThaiRun;
+  if (runs_.clusterTooLong()) return RtfFault::LongCluster;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;
   if (outOfTime_) return RtfFault::SlowLayout;
@@ -315,8 +315,7 @@ void RtfReader::paragraph() {
   setEstimateParagraph();
   height_.paragraph(typePixels());
   paragraphChars_ = 0;
-  thaiRun_ = clusterRun_ = 0;
-  afterJoiner_ = afterLeadingJamo_ = false;
+  runs_.end();
   if (pendingBlock_) startBlock();
   else if (!(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
   pendingBlock_ = true;
@@ -399,7 +398,7 @@ void RtfReader::keepText(QStringView s) {
     return;
   }
   if (documentChars_ > kMaxDocumentChars) return;
-  countRuns(s);
+  runs_.add(s);
   if (!inRow_) afterRow_ = false;
   if (!fields_.empty()) fields_.back().shown = true;
   if (state_.inShape) shapeShown_ = true;
@@ -415,38 +414,6 @@ void RtfReader::keepText(QStringView s) {
     ++pieces_;
   }
   run_ += s;
-}
-
-void RtfReader::countRuns(QStringView s) {
-  for (QChar ch : s) {
-    const char16_t c = ch.unicode();
-    // The characters the line breaker hands to its Thai dictionary; any other ends the run.
-    if (c >= 0x0E01 && c <= 0x0E5B) {
-      if (++thaiRun_ > kMaxThaiRun) thaiTooLong_ = true;
-    } else {
-      thaiRun_ = 0;
-    }
-    // A character that goes with the one before into one cluster (a letter with its accents, a
-    // Hangul syllable of conjoining jamo, characters joined by a zero-width joiner).
-    const bool leadingJamo = (c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97F);
-    bool joins = false;
-    if (c >= 0x300) {
-      if (afterJoiner_ || ch.isLowSurrogate() || c == 0x200C || c == 0x200D) {
-        joins = true;
-      } else if (leadingJamo) {
-        joins = afterLeadingJamo_;
-      } else if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) {
-        joins = true;
-      } else {
-        const QChar::Category k = ch.category();
-        joins = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
-      }
-    }
-    clusterRun_ = joins ? clusterRun_ + 1 : 1;
-    if (clusterRun_ > kMaxClusterChars) clusterTooLong_ = true;
-    afterJoiner_ = c == 0x200D;
-    afterLeadingJamo_ = leadingJamo;
-  }
 }
 
 void RtfReader::flushRun() {
@@ -554,8 +521,7 @@ void RtfReader::insertPicture() {
     startPendingBlock();
     ++pieces_;
     ++paragraphChars_;
-    thaiRun_ = clusterRun_ = 0;
-    afterJoiner_ = afterLeadingJamo_ = false;
+    runs_.end();
     height_.picture(shown);
     if (state_.inShape) shapeShown_ = true;
     if (!fields_.empty()) fields_.back().shown = true;

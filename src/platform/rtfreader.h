@@ -75,9 +75,6 @@ private:
   void emitText(const QString& s);
   // Text without paragraph marks or control characters, into the current run.
   void keepText(QStringView s);
-  // Counts the Thai characters of `s` in a row with those before (kMaxThaiRun), and the characters of
-  // its clusters (kMaxClusterChars).
-  void countRuns(QStringView s);
   // Text is kept in runs of one format and put in the document a run at a time.
   void flushRun();
   QTextBlockFormat blockFormat() const;
@@ -150,11 +147,7 @@ private:
   HeightEstimate height_;
   long long paragraphChars_ = 0;
   bool paragraphTooLong_ = false;
-  qsizetype thaiRun_ = 0;  // Thai characters kept in a row, up to the last one kept
-  bool thaiTooLong_ = false;
-  long long clusterRun_ = 0;  // characters of the cluster the last one kept belongs to
-  bool afterJoiner_ = false, afterLeadingJamo_ = false;
-  bool clusterTooLong_ = false;
+  RunLengths runs_;  // Thai runs and clusters of the kept text
   const ProcessorBudget* budget_;
   bool outOfTime_ = false;
   long long documentChars_ = 0;

@@ -96,6 +96,32 @@ QString rtfSaveFaultText(RtfFault fault) {
   return QStringLiteral("这样保存的文件以后将无法打开。");
 }
 
+QString rtfEditFaultText(RtfFault fault) {
+  QString why;
+  switch (fault) {
+    case RtfFault::TooTall:
+      why = QStringLiteral("这样改动后，文档排版会超过约 %1 页，窗口无法显示。")
+                .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
+      break;
+    case RtfFault::TooMuchText:
+      why = QStringLiteral("这样改动后，文档中的文字会超过 %1 万字。").arg(kMaxDocumentChars / 10000);
+      break;
+    case RtfFault::LongParagraph:
+      why = QStringLiteral("这样改动后，文档中会有一段文字超过 %1 万字。").arg(kMaxParagraphChars / 10000);
+      break;
+    case RtfFault::LongThaiRun:
+      why = QStringLiteral("这样改动后，文档中会有一串连续的泰文超过 %1 万字，无法排版。").arg(kMaxThaiRun / 10000);
+      break;
+    case RtfFault::LongCluster:
+      why = QStringLiteral("这样改动后，文档中会有一个字上叠加的符号超过 %1 个，无法排版。").arg(kMaxClusterChars);
+      break;
+    default:
+      why = QStringLiteral("这样改动后，文档排版需要的时间太长，窗口会停止响应。");
+      break;
+  }
+  return why + QStringLiteral("文档没有改动。");
+}
+
 QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)
@@ -123,17 +149,35 @@ QString rtfLossMessage(const RtfLosses& losses) {
   return lines.join(u'\n');
 }
 
+namespace {
+// Whether a line may break after the space at `at`: between two letters or digits it always may.
+bool breaksAfterSpace(QStringView text, qsizetype at) {
+  return text[at] == u' ' && at > 0 && at + 1 < text.size() && text[at - 1].isLetterOrNumber() &&
+         text[at + 1].isLetterOrNumber();
+}
+}  // namespace
+
 int longestUnbrokenRun(const QTextDocument& doc, int cap) {
+  // The line breaker is handed a paragraph in pieces of a few hundred characters, cut after a space
+  // where a line may break anyway: its Thai dictionary grows its buffers as it goes, so a whole
+  // paragraph of Thai prose at once costs time that grows faster than its length (150,000 characters
+  // took minutes in the checked build).
+  constexpr qsizetype kPiece = 512;
   int longest = 0;
   for (QTextBlock block = doc.begin(); block.isValid() && longest <= cap; block = block.next()) {
     const QString text = block.text();
     if (text.size() <= longest) continue;
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    qsizetype last = 0;
-    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
-      longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
-      last = at;
-      if (longest > cap) break;
+    for (qsizetype from = 0; from < text.size() && longest <= cap;) {
+      qsizetype to = std::min(text.size(), from + kPiece);
+      while (to < text.size() && !breaksAfterSpace(text, to - 1)) ++to;
+      QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text.constData() + from, static_cast<int>(to - from));
+      qsizetype last = 0;
+      for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+        longest = std::max(longest, static_cast<int>(std::min<qsizetype>(at - last, INT32_MAX)));
+        last = at;
+        if (longest > cap) break;
+      }
+      from = to;
     }
   }
   return longest;

@@ -406,8 +406,7 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
 
   // A generator replaces the box: cancelling the dialog now leaves the opened file as it was.
-  box.setText(QStringLiteral("口算下面各题"));
-  cmds.generatorReplacedBox();
+  cmds.replaceGenerated(QStringLiteral("口算下面各题"));
   cmds.wdyw_Click(ports);
   EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
   EXPECT_EQ(rtfText(file(QStringLiteral("old.rtf"))), QStringLiteral("上周的练习（改）"));
@@ -487,8 +486,7 @@ TEST_F(DocumentCommandsTest, AReplacingGeneratorAsksOnlyWhereUnsavedWorkWouldGo)
     SCOPED_TRACE(c.what);
     FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
     DocumentCommands cmds(box);
-    box.setText(QStringLiteral("速算下面各题："));
-    cmds.generatorReplacedBox();
+    cmds.replaceGenerated(QStringLiteral("速算下面各题："));
     if (c.editedAfter) {
       QTextCursor end(&box.document());
       end.movePosition(QTextCursor::End);
@@ -506,8 +504,7 @@ TEST_F(DocumentCommandsTest, AReplacingGeneratorAsksOnlyWhereUnsavedWorkWouldGo)
   DocumentCommands cmds(box);
   dlg.prompts.clear();
   EXPECT_TRUE(cmds.mayReplace(BoxReplacement::NewSheet, ports));
-  box.setText(QStringLiteral("速算下面各题："));
-  cmds.generatorReplacedBox();
+  cmds.replaceGenerated(QStringLiteral("速算下面各题："));
   common.saveAnswers = {file(QStringLiteral("速算.rtf"))};
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(cmds.mayReplace(BoxReplacement::NewSheet, ports));
@@ -526,15 +523,13 @@ TEST_F(DocumentCommandsTest, TheKeyNeverGoesOverASavedSheetWithoutTheDialog) {
     const QString key = file(cls + QStringLiteral("答案.rtf"));
     FakeBox box(cls, title);
     DocumentCommands cmds(box);
-    box.setText(QStringLiteral("1＋2＝"));
-    cmds.generatorReplacedBox();
+    cmds.replaceGenerated(QStringLiteral("1＋2＝"));
     common.asked.clear();
     common.saveAnswers = {sheet};
     cmds.wdyw_Click(ports);
     ASSERT_EQ(box.caption(), QFileInfo(sheet).fileName());
 
-    box.setText(QStringLiteral("参考答案\n1＋2＝3"));
-    cmds.generatorReplacedBox();
+    cmds.replaceGenerated(QStringLiteral("参考答案\n1＋2＝3"));
     common.asked.clear();
     cmds.wdyw_Click(ports);  // cancelled
     EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
@@ -573,8 +568,7 @@ TEST_F(DocumentCommandsTest, UnsavedWorkIsAskedAboutBeforeItGoes) {
     FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
     DocumentCommands cmds(box);
     if (c.generated) {
-      box.setText(QStringLiteral("口算下面各题"));
-      cmds.generatorReplacedBox();
+      cmds.replaceGenerated(QStringLiteral("口算下面各题"));
     }
     dlg.prompts.clear();
     dlg.saveAnswers.clear();
@@ -641,8 +635,7 @@ TEST_F(DocumentCommandsTest, OpeningOverAChangedDocumentAsksFirst) {
   saveFile(other, cls::QuickCalc, QStringLiteral("整数速算出题自动化"), QStringLiteral("上周的练习"));
   FakeBox box(cls::QuickCalc, QStringLiteral("整数速算出题自动化"));
   DocumentCommands cmds(box);
-  box.setText(QStringLiteral("今天的练习"));
-  cmds.generatorReplacedBox();
+  cmds.replaceGenerated(QStringLiteral("今天的练习"));
 
   common.asked.clear();
   dlg.saveAnswers = {SaveAnswer::Cancel};

@@ -5,11 +5,15 @@
 #include "platform/rtf.h"
 #include "support/cpuclock.h"
 
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 namespace kv {
@@ -144,6 +148,41 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
   const Judged pieces = judged(faces + "}");
   EXPECT_TRUE(pieces.fault == RtfFault::TooManyPieces || pieces.fault == RtfFault::SlowLayout);
   EXPECT_LT(pieces.ms, kMaxOpenMilliseconds + 1000);
+}
+
+TEST(RtfBudget, TheLongestUnbrokenRunIsFoundPieceByPiece) {
+  // Oracle: the line breaker over each whole paragraph at once.
+  const auto whole = [](const QTextDocument& doc) {
+    int longest = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+      QTextBoundaryFinder lines(QTextBoundaryFinder::Line, b.text());
+      qsizetype last = 0;
+      for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+        longest = std::max(longest, static_cast<int>(at - last));
+        last = at;
+      }
+    }
+    return longest;
+  };
+  // Letters, digits, Thai, Chinese, spaces (single and in rows), and the punctuation that holds a
+  // line together across a space: opening and closing brackets, quotes, dashes, slashes.
+  const std::vector<char16_t> alphabet{u'a', u'b', u'7', 0x0E01, 0x0E32, 0x0E23, 0x4E2D, u' ', u' ', u' ',
+                                       u'(', u')', u'"', u'-', 0x2014, u'/', u'.', u',', u'!', 0x00A0};
+  std::mt19937_64 rng(20261213);
+  for (int round = 0; round < 300; ++round) {
+    QString text;
+    const int n = std::uniform_int_distribution<int>(1, 3000)(rng);
+    // Runs without a space, of random length, so that pieces are cut in many places.
+    const int spaceEvery = std::uniform_int_distribution<int>(1, 1200)(rng);
+    for (int i = 0; i < n; ++i) {
+      char16_t c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+      if (c == u' ' && i % spaceEvery != 0) c = u'a';
+      text += QChar(c);
+    }
+    QTextDocument doc;
+    doc.setPlainText(text);
+    EXPECT_EQ(longestUnbrokenRun(doc, 1 << 30), whole(doc)) << text.toStdString();
+  }
 }
 
 }  // namespace

@@ -4,33 +4,18 @@
 // not fail because other programs share the machine (the parallel test run, a build); a computation
 // that really runs away still spends the time here.  A wait that spends no processor time (a FIFO
 // that blocks) needs the wall clock instead.
-#include <ctime>
+#include "platform/processortime.h"
 
 namespace kv::testing {
 
-// The address and undefined-behaviour checks run the same code several times slower (a debug
-// build, every access checked).  A bound is written for the normal build; in a checked build the
-// clock counts at the normal build's pace, so the same bound still catches a computation that
-// runs away (that is many times over the bound in either build) without failing on the checks'
-// own cost.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr long long kCheckedBuildSlowdown = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr long long kCheckedBuildSlowdown = 8;
-#else
-inline constexpr long long kCheckedBuildSlowdown = 1;
-#endif
-#else
-inline constexpr long long kCheckedBuildSlowdown = 1;
-#endif
-
+// A checked build counts at the normal build's pace (kv::kCheckedBuildSlowdown), as the program's
+// own bounds do, so one bound serves both builds.
 class CpuClock {
 public:
   CpuClock() { start(); }
   void start() { start_ = now(); }
   // Milliseconds of processor time since start() (at the normal build's pace).
-  long long elapsed() const { return (now() - start_) / 1000000 / kCheckedBuildSlowdown; }
+  long long elapsed() const { return (now() - start_) / 1000000; }
   // The milliseconds so far, and a new start.
   long long restart() {
     const long long ms = elapsed();
@@ -39,11 +24,7 @@ public:
   }
 
 private:
-  static long long now() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-  }
+  static long long now() { return processorNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
   long long start_ = 0;
 };
 
