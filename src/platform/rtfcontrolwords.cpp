@@ -95,6 +95,15 @@ void RtfReader::textByte(char b) {
     --skip_;
     return;
   }
+  if (state_.dest == Dest::LevelText) {
+    // A level's text is its length and the levels' numbers as bytes, its signs in the file's code page.
+    const auto u = static_cast<uchar>(b);
+    const bool first = listAt_ >= 0 && levelAt_ >= 0 && lists_[listAt_].levels[levelAt_].text.isEmpty();
+    if (first || u < 0x80) return levelTextChar(QChar(u));
+    const QString sign = decodeCodePage(QByteArray(1, b), codePage_);
+    levelTextChar(sign.isEmpty() ? QChar(QChar::ReplacementCharacter) : sign[0]);
+    return;
+  }
   bytes_ += b;
 }
 
@@ -110,6 +119,8 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
   if (groupStart && state_.dest == Dest::Text && textDestinationWord(w)) return;
   if (groupStart && destinationWord(w, starred)) return;
   switch (state_.dest) {
+    case Dest::ListTable:
+    case Dest::LevelText: return listWord(w, p, groupStart);
     case Dest::ColourTable: return colourWord(w, p);
     case Dest::Picture: return pictureWord(w, p);
     case Dest::FontEntry:
@@ -176,6 +187,15 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     state_.opensField = true;
     return true;
   }
+  if (w == "listtext" || w == "pntext") {
+    // A list item's number written as text, for readers without lists: where the list is kept, the
+    // list draws it, and the text goes once the paragraph's list is known.
+    flushBytes();
+    flushRun();
+    listTextFrom_ = pendingBlock_ ? std::nullopt : std::optional<int>(cursor_.position());
+    state_.opensListText = true;
+    return true;
+  }
   if (w == "fldinst" && !fields_.empty()) {
     flushBytes();
     state_.dest = Dest::FieldInstruction;
@@ -185,6 +205,11 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
 }
 
 bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
+  if (w == "listtable" || w == "listoverridetable") {
+    flushBytes();
+    state_.dest = Dest::ListTable;
+    return true;
+  }
   if (w == "fonttbl") {
     state_.dest = Dest::FontTable;
     return true;
@@ -219,7 +244,7 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
     flushBytes();
     if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
     // An older writer's list numbering (\pn) belongs to the paragraph the group stands in.
-    if (w == "pn" && state_.dest == Dest::Text && !stack_.empty()) stack_.back().para.list = true;
+    if (w == "pn" && state_.dest == Dest::Text && !stack_.empty()) stack_.back().para.olderList = true;
     state_.dest = Dest::Skip;
     return true;
   }
@@ -297,6 +322,57 @@ bool RtfReader::rowWord(const QByteArray& w) {
   rowCells_ = 0;
   inRow_ = afterRow_ = false;
   return true;
+}
+
+void RtfReader::levelTextChar(QChar c) {
+  if (listAt_ < 0 || levelAt_ < 0 || levelTextEnded_) return;
+  ListLevel& level = lists_[listAt_].levels[levelAt_];
+  if (level.text.size() >= kMaxLevelText + 1) level.textTooLong = true;
+  else level.text += c;
+}
+
+void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  const int v = p.value_or(0);
+  if (state_.dest == Dest::LevelText) {
+    if (w == "u" && p) unicodeChar(*p);
+    return;
+  }
+  listIndexStale_ = true;
+  if (groupStart && w == "list") {
+    // Lists past the table's bound are read past: paragraphs that name them keep their numbers as text.
+    listAt_ = lists_.size() < kMaxRtfTableEntries ? static_cast<int>(lists_.size()) : -1;
+    if (listAt_ >= 0) lists_.emplace_back();
+    levelAt_ = overrideAt_ = -1;
+  } else if (groupStart && w == "listlevel") {
+    levelAt_ = -1;
+    if (listAt_ >= 0 && lists_[listAt_].levels.size() < kMaxListLevels) {
+      levelAt_ = static_cast<int>(lists_[listAt_].levels.size());
+      lists_[listAt_].levels.emplace_back();
+    }
+  } else if (groupStart && w == "leveltext") {
+    state_.dest = Dest::LevelText;
+    levelTextEnded_ = false;
+    if (listAt_ >= 0 && levelAt_ >= 0) lists_[listAt_].levels[levelAt_].textGiven = true;
+  } else if (groupStart && (w == "levelnumbers" || w == "listname" || w == "lfolevel")) {
+    // The override's own levels are levels the document cannot keep.
+    if (w == "lfolevel" && overrideAt_ >= 0) overrides_[overrideAt_].changed = true;
+    state_.dest = Dest::Skip;
+  } else if (groupStart && w == "listoverride") {
+    overrideAt_ = overrides_.size() < kMaxRtfTableEntries ? static_cast<int>(overrides_.size()) : -1;
+    if (overrideAt_ >= 0) overrides_.emplace_back();
+    listAt_ = levelAt_ = -1;
+  } else if (w == "listid") {
+    if (overrideAt_ >= 0) overrides_[overrideAt_].id = v;
+    else if (listAt_ >= 0) lists_[listAt_].id = v;
+  } else if (w == "ls") {
+    if (overrideAt_ >= 0) overrides_[overrideAt_].ls = v;
+  } else if (listAt_ >= 0 && levelAt_ >= 0) {
+    ListLevel& level = lists_[listAt_].levels[levelAt_];
+    if (w == "levelnfc" || w == "levelnfcn") level.kind = v;
+    else if (w == "levelstartat") level.start = v;
+    else if (w == "li" || w == "lin") level.left = std::clamp(v, 0, kMaxIndentTwips);
+    else if (w == "fi") level.first = std::clamp(v, -kMaxIndentTwips, kMaxIndentTwips);
+  }
 }
 
 // Document text and character properties.
