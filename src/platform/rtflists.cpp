@@ -37,6 +37,11 @@ bool isBullet(QTextListFormat::Style s) {
   return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
 }
 
+// A list that names no suffix is drawn with a full stop after its numbers.
+QString suffixOf(const QTextListFormat& f) {
+  return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+}
+
 QString letters(int n, bool upper) {
   QString s;
   for (; n > 0; n = (n - 1) / 26) s.prepend(QChar((upper ? u'A' : u'a') + (n - 1) % 26));
@@ -103,12 +108,12 @@ QString listItemText(const QTextListFormat& format, int number) {
     case QTextListFormat::ListUpperAlpha:
     case QTextListFormat::ListLowerAlpha:
       return format.numberPrefix() + letters(number, format.style() == QTextListFormat::ListUpperAlpha) +
-             format.numberSuffix();
+             suffixOf(format);
     case QTextListFormat::ListUpperRoman:
     case QTextListFormat::ListLowerRoman:
       return format.numberPrefix() + roman(number, format.style() == QTextListFormat::ListUpperRoman) +
-             format.numberSuffix();
-    default: return format.numberPrefix() + QString::number(number) + format.numberSuffix();
+             suffixOf(format);
+    default: return format.numberPrefix() + QString::number(number) + suffixOf(format);
   }
 }
 
@@ -119,7 +124,6 @@ QByteArray levelChars(const QString& text) {
   QByteArray out;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    if (u < 0x20) continue;
     if (u == u'\\' || u == u'{' || u == u'}' || u == u';') {
       out += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
     } else if (u < 0x80) {
@@ -132,8 +136,10 @@ QByteArray levelChars(const QString& text) {
   return out;
 }
 
-qsizetype printable(const QString& text) {
-  return std::ranges::count_if(text, [](QChar c) { return c.unicode() >= 0x20; });
+// `text` without control characters, which have no place in a level's text.
+QString printable(QString text) {
+  text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+  return text;
 }
 
 QByteArray hexByte(qsizetype v) { return "\\'" + QByteArray::number(static_cast<int>(v), 16).rightJustified(2, '0'); }
@@ -149,11 +155,10 @@ QByteArray levelWords(const QTextListFormat& f, int level) {
     if (const auto k = std::ranges::find(kNumberKinds, style, &NumberKind::style); k != std::end(kNumberKinds))
       kind = k->kind;
     // Prefix and suffix within what a level's text holds, the number between them.
-    const QString prefix = f.numberPrefix().left(kMaxLevelText / 2 - 1);
-    const QString suffix = f.numberSuffix().left(kMaxLevelText / 2 - 1);
-    const qsizetype before = printable(prefix);
-    text = hexByte(before + 1 + printable(suffix)) + levelChars(prefix) + hexByte(level) + levelChars(suffix);
-    numbers = hexByte(before + 1);
+    const QString prefix = printable(f.numberPrefix()).left(kMaxLevelText - 2);
+    const QString suffix = printable(suffixOf(f)).left(kMaxLevelText - 1 - prefix.size());
+    text = hexByte(prefix.size() + 1 + suffix.size()) + levelChars(prefix) + hexByte(level) + levelChars(suffix);
+    numbers = hexByte(prefix.size() + 1);
   }
   const QByteArray n = QByteArray::number(kind);
   return "{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n + "\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext " +

@@ -241,8 +241,9 @@ TEST(RtfLists, RandomListsComeBackAsTheyWere) {
       QTextListFormat f;
       f.setStyle(pick(styles));
       f.setIndent(1 + static_cast<int>(rng() % 4));
-      f.setNumberPrefix(pick(signs));
-      f.setNumberSuffix(pick(signs) + pick(signs));
+      // A list that names no prefix or suffix draws its own ("1.").
+      if (rng() % 3 != 0) f.setNumberPrefix(pick(signs));
+      if (rng() % 3 != 0) f.setNumberSuffix(pick(signs) + pick(signs));
       lists.push_back(c.createList(f));
     }
     const QByteArray written = writeRtf(doc);
