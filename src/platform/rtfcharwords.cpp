@@ -68,7 +68,7 @@ void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<in
   else if (w == "fi") g.first = std::clamp(p.value_or(0), -kMaxIndentTwips, kMaxIndentTwips);
   else if (w == "sb") g.before = spacing;
   else if (w == "sa") g.after = spacing;
-  else if (w == "ls") g.list = p.value_or(0);
+  else if (w == "ls") g.list = std::max(0, p.value_or(0));
   else if (w == "ilvl") g.level = std::clamp(p.value_or(0), 0, kMaxListLevels - 1);
   else if (w == "sl") g.line = std::clamp(p.value_or(0), -kMaxLineTwips * kMaxLineMultiple, kMaxLineTwips * kMaxLineMultiple);
   else if (w == "slmult") g.lineMultiple = p.value_or(1) != 0;

@@ -95,10 +95,11 @@ void RtfReader::textByte(char b) {
     --skip_;
     return;
   }
-  if (state_.dest == Dest::LevelText) {
+  if (state_.dest == Dest::LevelText || state_.dest == Dest::OlderListText) {
     // A level's text is its length and the levels' numbers as bytes, its signs in the file's code page.
     const auto u = static_cast<uchar>(b);
-    const bool first = listAt_ >= 0 && levelAt_ >= 0 && lists_[listAt_].levels[levelAt_].text.isEmpty();
+    const bool first = state_.dest == Dest::LevelText && listAt_ >= 0 && levelAt_ >= 0 &&
+                       lists_[listAt_].levels[levelAt_].text.isEmpty();
     if (first || u < 0x80) return levelTextChar(QChar(u));
     const QString sign = decodeCodePage(QByteArray(1, b), codePage_);
     levelTextChar(sign.isEmpty() ? QChar(QChar::ReplacementCharacter) : sign[0]);
@@ -121,6 +122,8 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
   switch (state_.dest) {
     case Dest::ListTable:
     case Dest::LevelText: return listWord(w, p, groupStart);
+    case Dest::OlderList:
+    case Dest::OlderListText: return olderListWord(w, p, groupStart);
     case Dest::ColourTable: return colourWord(w, p);
     case Dest::Picture: return pictureWord(w, p);
     case Dest::FontEntry:
@@ -210,6 +213,18 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
     state_.dest = Dest::ListTable;
     return true;
   }
+  if (w == "pn" && state_.dest == Dest::Text) {
+    // An older writer's list numbering belongs to the paragraph the group stands in.
+    flushBytes();
+    if (!stack_.empty()) stack_.back().para.olderList = true;
+    olderLevel_ = {};
+    olderLevel_.textGiven = true;
+    olderIndex_ = 0;
+    olderBefore_.clear();
+    olderAfter_.clear();
+    state_.dest = Dest::OlderList;
+    return true;
+  }
   if (w == "fonttbl") {
     state_.dest = Dest::FontTable;
     return true;
@@ -243,8 +258,6 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
   if (isSkippedDestination(w) || (starred && w != "shppict")) {
     flushBytes();
     if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
-    // An older writer's list numbering (\pn) belongs to the paragraph the group stands in.
-    if (w == "pn" && state_.dest == Dest::Text && !stack_.empty()) stack_.back().para.olderList = true;
     state_.dest = Dest::Skip;
     return true;
   }
@@ -325,6 +338,12 @@ bool RtfReader::rowWord(const QByteArray& w) {
 }
 
 void RtfReader::levelTextChar(QChar c) {
+  if (state_.dest == Dest::OlderListText) {
+    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
+    if (text.size() < kMaxLevelText) text += c;
+    else olderLevel_.textTooLong = true;
+    return;
+  }
   if (listAt_ < 0 || levelAt_ < 0 || levelTextEnded_) return;
   ListLevel& level = lists_[listAt_].levels[levelAt_];
   if (level.text.size() >= kMaxLevelText + 1) level.textTooLong = true;
@@ -373,6 +392,51 @@ void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupSt
     else if (w == "li" || w == "lin") level.left = std::clamp(v, 0, kMaxIndentTwips);
     else if (w == "fi") level.first = std::clamp(v, -kMaxIndentTwips, kMaxIndentTwips);
   }
+}
+
+void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  static constexpr std::pair<const char*, int> kKinds[] = {
+      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", 23},
+      // Numbers the document cannot draw: as words, ordinals, the East Asian kinds.
+      {"pncard", -1}, {"pnord", -1}, {"pnordt", -1}, {"pnaiu", -1}, {"pnaiud", -1}, {"pnaiueo", -1},
+      {"pnaiueod", -1}, {"pnchosung", -1}, {"pndbnum", -1}, {"pndbnumd", -1}, {"pndbnumk", -1},
+      {"pndbnuml", -1}, {"pndbnumt", -1}, {"pndecd", -1}, {"pnganada", -1}, {"pngbnum", -1},
+      {"pngbnumd", -1}, {"pngbnumk", -1}, {"pngbnuml", -1}, {"pniroha", -1}, {"pnirohad", -1},
+      {"pnzodiac", -1}, {"pnzodiacd", -1}, {"pnzodiacl", -1}, {"pnbidia", -1}, {"pnbidib", -1}};
+  if (state_.dest == Dest::OlderListText) {
+    if (w == "u" && p) unicodeChar(*p);
+    return;
+  }
+  if (groupStart && (w == "pntxtb" || w == "pntxta")) {
+    state_.dest = Dest::OlderListText;
+    olderAfterText_ = w == "pntxta";
+    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
+    text.clear();
+    return;
+  }
+  if (const auto kind = std::ranges::find(kKinds, w, [](const auto& k) { return QByteArrayView(k.first); });
+      kind != std::end(kKinds)) {
+    olderLevel_.kind = kind->second;
+    if (w == "pnlvlblt") olderIndex_ = 0;
+  } else if (w == "pnlvlbody") {
+    olderIndex_ = 0;
+  } else if (w == "pnlvlcont") {
+    // A paragraph that continues an item shows no number.
+    olderLevel_.kind = 255;
+  } else if (w == "pnlvl") {
+    olderIndex_ = std::clamp(p.value_or(1) - 1, 0, kMaxListLevels - 1);
+  } else if (w == "pnstart") {
+    olderLevel_.start = p.value_or(1);
+  }
+}
+
+ListLevelRead RtfReader::olderListLevel() const {
+  ListLevel level = olderLevel_;
+  // As a level of a list table: its length, the text before, the number, the text after.
+  const bool bullet = level.kind == 23 || level.kind == 255;
+  const QString body = bullet ? olderBefore_ : olderBefore_ + QChar(static_cast<char16_t>(olderIndex_)) + olderAfter_;
+  level.text = QChar(static_cast<char16_t>(body.size())) + body;
+  return readListLevel(level, olderIndex_);
 }
 
 // Document text and character properties.

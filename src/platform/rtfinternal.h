@@ -180,9 +180,11 @@ bool fieldIsLost(const QString& instruction, bool shown);
 
 // FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
 // shape's properties, of which only a text box's text is read.
-// ListTable: the list table and the list override table; LevelText: a list level's \leveltext.
+// ListTable: the list table and the list override table; LevelText: a list level's \leveltext;
+// OlderList: an older writer's numbering of a paragraph (\pn), OlderListText its \pntxtb and \pntxta.
 enum class Dest {
-  Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ListTable, LevelText
+  Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ListTable, LevelText,
+  OlderList, OlderListText
 };
 
 // One level of a list as the file's list table defines it (\listlevel).
@@ -234,7 +236,7 @@ struct ParagraphProps {
   bool lineMultiple = false;
   std::optional<int> list;  // a paragraph of a list (\ls), at its level (\ilvl)
   int level = 0;
-  bool olderList = false;   // numbered the older way (\pn): its number is kept as text, the list is lost
+  bool olderList = false;   // numbered the older way (\pn)
   bool operator==(const ParagraphProps&) const = default;
 };
 

@@ -143,6 +143,10 @@ void RtfReader::plainCharacter(char c) {
     --skip_;
     return;
   }
+  if (state_.dest == Dest::OlderListText) {
+    levelTextChar(QLatin1Char(c));
+    return;
+  }
   if (state_.dest == Dest::LevelText) {
     if (c == ';') levelTextEnded_ = true;
     else levelTextChar(QLatin1Char(c));
@@ -282,7 +286,7 @@ void RtfReader::unicodeChar(int n) {
   if (n < 0) n += 0x10000;
   flushBytes();
   const QString s(QChar(static_cast<char16_t>(n & 0xFFFF)));
-  if (state_.dest == Dest::LevelText) levelTextChar(s[0]);
+  if (state_.dest == Dest::LevelText || state_.dest == Dest::OlderListText) levelTextChar(s[0]);
   else if (state_.dest == Dest::FontEntry) fontName_ += s;
   else emitText(s);
   skip_ = state_.uc;
@@ -357,11 +361,24 @@ std::optional<ListLevelRead> RtfReader::listLevelOf(int ls, int level) {
   return read;
 }
 
+namespace {
+// The lists of older numberings, beside those of the list table (whose numbers are never negative).
+constexpr int kOlderList = -1;
+}  // namespace
+
 void RtfReader::listParagraph() {
   const ParagraphProps& p = state_.para;
   const std::optional<std::pair<int, int>> written = std::exchange(listText_, std::nullopt);
   if (!p.list && !p.olderList) return;
-  const std::optional<ListLevelRead> read = p.olderList ? std::nullopt : listLevelOf(*p.list, p.level);
+  // A list of the list table stands before an older writer's numbering given beside it.
+  std::optional<ListLevelRead> read = p.list ? listLevelOf(*p.list, p.level) : olderListLevel();
+  const int listKey = p.list ? *p.list : kOlderList;
+  const int level = p.list ? p.level : olderIndex_;
+  if (!p.list && read) {
+    // An older numbering gives no indent of its own: the paragraph's is the list's.
+    read->left = p.left;
+    read->first = p.first;
+  }
   if (!read || read->outcome == ListLevelRead::Lost) {
     ++losses_.lists;
     return;
@@ -381,9 +398,11 @@ void RtfReader::listParagraph() {
   indents.setTextIndent(std::max(p.first - read->first, -left) / double(kTwipsPerPixel));
   cursor_.mergeBlockFormat(indents);
   // An item of a level starts the numbering of the levels under it again.
-  const auto key = std::make_pair(*p.list, p.level);
-  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({*p.list + 1, 0}));
+  const auto key = std::make_pair(listKey, level);
+  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({listKey + 1, 0}));
   QTextList*& list = openLists_[key];
+  // Items of an older numbering are one list while their numbering stays the same.
+  if (list && !p.list && list->format() != read->format) list = nullptr;
   if (list) list->add(cursor_.block());
   else list = cursor_.createList(read->format);
 }

@@ -118,6 +118,9 @@ private:
   // The words of the list table and the list override table (rtfcontrolwords.cpp).
   void listWord(const QByteArray& w, std::optional<int> p, bool groupStart);
   void levelTextChar(QChar c);
+  void olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart);
+  // The list level the older numbering read stands for.
+  ListLevelRead olderListLevel() const;
   // The paragraph just ended joins its list, is no list, or keeps its number as text (rtfreader.cpp).
   void listParagraph();
   // What level `level` of the list paragraphs name `ls` becomes; none when the file defines no such list.
@@ -195,6 +198,10 @@ private:
   std::map<std::pair<int, int>, QTextList*> openLists_;  // by \ls and level, the lists items join
   std::optional<int> listTextFrom_;          // where the number written as text starts, once known
   std::optional<std::pair<int, int>> listText_;  // the number written as text of the current paragraph
+  ListLevel olderLevel_;  // the last older numbering (\pn) read: its kind and start
+  int olderIndex_ = 0;    // its level
+  QString olderBefore_, olderAfter_;  // its texts before and after the number
+  bool olderAfterText_ = false;       // the text being read is the one after
 };
 
 }  // namespace kv::rtfdetail

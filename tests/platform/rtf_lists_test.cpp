@@ -161,6 +161,34 @@ TEST(RtfLists, ListsTheFileDoesNotDefineKeepTheirNumbersAsText) {
   for (const Item& i : items(doc)) EXPECT_EQ(i.style, 0);
 }
 
+// An older writer's numbering (\pn, as WordPad writes it) is a list too, its items one list while the
+// numbering stays the same; one the document cannot draw keeps its numbers as text.
+TEST(RtfLists, OlderNumberingIsReadAsLists) {
+  QTextDocument doc;
+  const auto read = readRtf(
+      "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+      "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 dot\\par"
+      "{\\pntext\\f1\\'B7\\tab}dot two\\par\\pard"
+      "{\\pntext 1)\\tab}{\\*\\pn\\pnlvlbody\\pnstart1\\pnlcltr{\\pntxtb (}{\\pntxta )}}\\li360 first\\par"
+      "{\\pntext 2)\\tab}{\\*\\pn\\pnlvlbody\\pnstart1\\pnlcltr{\\pntxtb (}{\\pntxta )}}second\\par\\pard"
+      "{\\pntext i.\\tab}{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta .}}roman\\par\\pard"
+      "{\\pntext One\\tab}{\\*\\pn\\pnlvlbody\\pncard}words\\par\\pard"
+      "{\\pntext 5.\\tab}{\\*\\pn\\pnlvlbody\\pnstart5\\pndec{\\pntxta .}}five\\par}",
+      doc);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->lists, 2);
+  const std::vector<Item> want = {
+      {QStringLiteral("dot"), QTextListFormat::ListDisc, 1, {}, 0, 0},
+      {QStringLiteral("dot two"), QTextListFormat::ListDisc, 1, {}, 0, 0},
+      {QStringLiteral("first"), QTextListFormat::ListLowerAlpha, 1, QStringLiteral("(a)"), 0, 0},
+      {QStringLiteral("second"), QTextListFormat::ListLowerAlpha, 1, QStringLiteral("(b)"), 0, 0},
+      {QStringLiteral("roman"), QTextListFormat::ListLowerRoman, 1, QStringLiteral("i."), 0, 0},
+      {QStringLiteral("One\twords"), 0, 0, {}, 0, 0},
+      {QStringLiteral("5.\tfive"), 0, 0, {}, 0, 0},
+  };
+  EXPECT_EQ(items(doc), want);
+}
+
 // LibreOffice's own file: a title in a heading style (whose outline level numbers nothing) and a
 // bulleted list.
 TEST(RtfLists, LibreOfficeTitleAndListReadAsTheyShow) {
