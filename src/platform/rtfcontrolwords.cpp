@@ -432,6 +432,8 @@ void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool gr
 
 ListLevelRead RtfReader::olderListLevel() const {
   ListLevel level = olderLevel_;
+  // A bullet that names no sign is drawn in its font's own: not one the document knows.
+  if (level.kind == 23 && olderBefore_.trimmed().isEmpty()) return {};
   // As a level of a list table: its length, the text before, the number, the text after.
   const bool bullet = level.kind == 23 || level.kind == 255;
   const QString body = bullet ? olderBefore_ : olderBefore_ + QChar(static_cast<char16_t>(olderIndex_)) + olderAfter_;

@@ -173,10 +173,11 @@ TEST(RtfLists, OlderNumberingIsReadAsLists) {
       "{\\pntext 2)\\tab}{\\*\\pn\\pnlvlbody\\pnstart1\\pnlcltr{\\pntxtb (}{\\pntxta )}}second\\par\\pard"
       "{\\pntext i.\\tab}{\\*\\pn\\pnlvlbody\\pnlcrm{\\pntxta .}}roman\\par\\pard"
       "{\\pntext One\\tab}{\\*\\pn\\pnlvlbody\\pncard}words\\par\\pard"
-      "{\\pntext 5.\\tab}{\\*\\pn\\pnlvlbody\\pnstart5\\pndec{\\pntxta .}}five\\par}",
+      "{\\pntext 5.\\tab}{\\*\\pn\\pnlvlbody\\pnstart5\\pndec{\\pntxta .}}five\\par\\pard"
+      "{\\pntext\\f1\\'A8\\tab}{\\*\\pn\\pnlvlblt\\pnf1}own sign\\par}",
       doc);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->lists, 2);
+  EXPECT_EQ(read->lists, 3);
   const std::vector<Item> want = {
       {QStringLiteral("dot"), QTextListFormat::ListDisc, 1, {}, 0, 0},
       {QStringLiteral("dot two"), QTextListFormat::ListDisc, 1, {}, 0, 0},
@@ -185,6 +186,7 @@ TEST(RtfLists, OlderNumberingIsReadAsLists) {
       {QStringLiteral("roman"), QTextListFormat::ListLowerRoman, 1, QStringLiteral("i."), 0, 0},
       {QStringLiteral("One\twords"), 0, 0, {}, 0, 0},
       {QStringLiteral("5.\tfive"), 0, 0, {}, 0, 0},
+      {QStringLiteral("¨\town sign"), 0, 0, {}, 0, 0},
   };
   EXPECT_EQ(items(doc), want);
 }
