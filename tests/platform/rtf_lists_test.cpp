@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace kv {
@@ -145,6 +146,83 @@ const KindCase kKinds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RtfListKinds, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return test::caseName({QString::fromLatin1(info.param.what)}); });
+
+// Random list tables of the levels above, lists and overrides missing or doubled, and paragraphs
+// naming any of them at any level: each paragraph is the list its level shows, no list, or keeps its
+// number as text, counted.
+TEST(RtfLists, RandomListTablesReadAsTheirLevelsShow) {
+  std::mt19937 rng(1213);
+  for (int round = 0; round < 60; ++round) {
+    struct Def {
+      int id;
+      std::vector<const KindCase*> levels;
+    };
+    std::vector<Def> defs;
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252{\\*\\listtable";
+    const int lists = static_cast<int>(rng() % 4);
+    for (int i = 0; i < lists; ++i) {
+      Def d{static_cast<int>(rng() % 5), {}};
+      rtf += "{\\list\\listtemplateid" + QByteArray::number(static_cast<int>(rng() % 100));
+      const int levels = static_cast<int>(rng() % 4);
+      for (int k = 0; k < levels; ++k) {
+        // Level k's own number: the table's texts number level 0.
+        const KindCase* c = &kKinds[rng() % std::size(kKinds)];
+        QByteArray level = c->level;
+        level.replace("\\'00", "\\'0" + QByteArray::number(k));
+        rtf += "{\\listlevel" + level + "\\li" + QByteArray::number(720 * (k + 1)) + "}";
+        d.levels.push_back(c);
+      }
+      rtf += "\\listid" + QByteArray::number(d.id) + "}";
+      defs.push_back(d);
+    }
+    rtf += "}{\\listoverridetable";
+    std::map<int, int> idOfLs;
+    for (int ls = 1; ls <= 4; ++ls) {
+      if (rng() % 4 == 0) continue;
+      const int id = static_cast<int>(rng() % 5);
+      idOfLs.try_emplace(ls, id);
+      rtf += "{\\listoverride\\listid" + QByteArray::number(id) + "\\listoverridecount0\\ls" + QByteArray::number(ls) + "}";
+    }
+    rtf += "}";
+    std::vector<QString> wantText;
+    std::vector<int> wantStyle;
+    int wantLost = 0;
+    const int paragraphs = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < paragraphs; ++i) {
+      const QString text = QStringLiteral("p%1").arg(i);
+      if (rng() % 4 == 0) {
+        rtf += "\\pard " + text.toLatin1() + "\\par";
+        wantText.push_back(text);
+        wantStyle.push_back(0);
+        continue;
+      }
+      const int ls = 1 + static_cast<int>(rng() % 4), level = static_cast<int>(rng() % 3);
+      rtf += "\\pard\\ls" + QByteArray::number(ls) + "\\ilvl" + QByteArray::number(level) + "\\li" +
+             QByteArray::number(720 * (level + 1)) + "{\\listtext\\pard\\plain #" + QByteArray::number(i) +
+             "\\tab}" + text.toLatin1() + "\\par";
+      // The first list of an id stands.
+      const KindCase* c = nullptr;
+      if (const auto id = idOfLs.find(ls); id != idOfLs.end())
+        if (const auto d = std::ranges::find(defs, id->second, &Def::id); d != defs.end() && level < int(d->levels.size()))
+          c = d->levels[level];
+      const bool lost = !c || c->lost;
+      wantLost += lost;
+      wantText.push_back(lost ? QStringLiteral("#%1\t").arg(i) + text : text);
+      wantStyle.push_back(lost ? 0 : c->style);
+    }
+    rtf += "}";
+    QTextDocument doc;
+    const auto read = readRtf(rtf, doc);
+    ASSERT_TRUE(read) << rtf.toStdString();
+    EXPECT_EQ(read->lists, wantLost) << rtf.toStdString();
+    const std::vector<Item> got = items(doc);
+    ASSERT_EQ(got.size(), wantText.size()) << rtf.toStdString();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, wantText[i]) << i << ' ' << rtf.toStdString();
+      EXPECT_EQ(got[i].style, wantStyle[i]) << i << ' ' << rtf.toStdString();
+    }
+  }
+}
 
 TEST(RtfLists, ListsTheFileDoesNotDefineKeepTheirNumbersAsText) {
   QTextDocument doc;
