@@ -9,26 +9,27 @@
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
 //   rtfcodepage.cpp  text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg)
 //   rtfpage.cpp      the page's size, margins and orientation, kept with the document
+//   rtflists.cpp     list levels as the document's lists, and the list tables the writer writes
 //   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
 //   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
 //   rtflayout.cpp    the height the document will take once laid out, the off-screen layout check,
 //                    and the judging of a file within the time a window may spend on it
 //   rtfinternal.h    what those parts share
 // The writer puts every non-ASCII character as \uN, keeps a font table, a colour table, sizes,
-// bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing, the
-// page a file gave, and embeds each picture as the JPEG or PNG bytes it came as (others as PNG); the
-// reader takes what the writer writes and the \'hh text of other programs' files in the code page of
+// bold/italic/underline/strikethrough, paragraph alignment, indents, spacing and line spacing,
+// bulleted and numbered lists, the page a file gave, and embeds each picture as the JPEG or PNG
+// bytes it came as (others as PNG); the reader takes what the writer writes and the \'hh text of other programs' files in the code page of
 // the document or of its font (GBK, Big5, Shift-JIS, the Korean, the single-byte, the 7-bit and the
 // EBCDIC pages).
 //
 // Hostile files are bounded (rtflimits.h), each bound measured on what the reader keeps: characters,
-// pieces of differently formatted text, nesting, the font and colour tables, pictures decoded only as
+// pieces of differently formatted text, nesting, the font, colour and list tables, pictures decoded only as
 // the kind their group names and no larger than they are shown (the page's text area at most), their
 // number, bytes, memory and decoding, and the laid-out height; skipped groups cost time only.
 // Whatever the program saves it opens again: a save is read back before the file is written.  What
 // the document cannot keep (pictures in formats it cannot show, embedded objects, table layout,
-// lists, a page it cannot keep, headers and footnotes, text in a code page that cannot be read, the missing end
-// of a file cut short) is counted so the window can say so before anything is saved over the
+// numbering it cannot draw, a page it cannot keep, headers and footnotes, text in a code page that
+// cannot be read, the missing end of a file cut short) is counted so the window can say so before anything is saved over the
 // original.
 #include "platform/rtflimits.h"
 
@@ -66,7 +67,7 @@ struct RtfLosses {
   int other = 0;     // headers, footers, footnotes and comments
   int textBoxes = 0;  // text boxes kept as their text only
   int hidden = 0;     // runs of hidden text, left out
-  int lists = 0;      // paragraphs of lists: their numbers kept as text, the list itself lost
+  int lists = 0;      // paragraphs of lists numbered as the document cannot: their numbers kept as text
   bool page = false;  // a page the document cannot keep: sections of different pages, sizes no page has
   int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
   int unknownCodePage = 0;  // the first code page of those that no converter here reads

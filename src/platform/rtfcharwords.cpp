@@ -49,8 +49,8 @@ void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p
 namespace kv::rtfdetail {
 
 bool isParagraphWord(const QByteArray& w) {
-  static constexpr std::array<const char*, 15> kWords{"pard", "ql", "qc", "qr", "qj", "li", "lin", "ri",
-                                                      "rin",  "fi", "sb", "sa", "sl", "slmult", "ls"};
+  static constexpr std::array<const char*, 16> kWords{"pard", "ql", "qc", "qr", "qj",     "li", "lin", "ri",
+                                                      "rin",  "fi", "sb", "sa", "sl", "slmult", "ls", "ilvl"};
   return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
 }
 
@@ -68,7 +68,8 @@ void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<in
   else if (w == "fi") g.first = std::clamp(p.value_or(0), -kMaxIndentTwips, kMaxIndentTwips);
   else if (w == "sb") g.before = spacing;
   else if (w == "sa") g.after = spacing;
-  else if (w == "ls") g.list = true;
+  else if (w == "ls") g.list = std::max(0, p.value_or(0));
+  else if (w == "ilvl") g.level = std::clamp(p.value_or(0), 0, kMaxListLevels - 1);
   else if (w == "sl") g.line = std::clamp(p.value_or(0), -kMaxLineTwips * kMaxLineMultiple, kMaxLineTwips * kMaxLineMultiple);
   else if (w == "slmult") g.lineMultiple = p.value_or(1) != 0;
 }

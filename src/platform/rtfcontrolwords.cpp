@@ -95,6 +95,16 @@ void RtfReader::textByte(char b) {
     --skip_;
     return;
   }
+  if (state_.dest == Dest::LevelText || state_.dest == Dest::OlderListText) {
+    // A level's text is its length and the levels' numbers as bytes, its signs in the file's code page.
+    const auto u = static_cast<uchar>(b);
+    const bool first = state_.dest == Dest::LevelText && listAt_ >= 0 && levelAt_ >= 0 &&
+                       lists_[listAt_].levels[levelAt_].text.isEmpty();
+    if (first || u < 0x80) return levelTextChar(QChar(u));
+    const QString sign = decodeCodePage(QByteArray(1, b), codePage_);
+    levelTextChar(sign.isEmpty() ? QChar(QChar::ReplacementCharacter) : sign[0]);
+    return;
+  }
   bytes_ += b;
 }
 
@@ -110,6 +120,10 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
   if (groupStart && state_.dest == Dest::Text && textDestinationWord(w)) return;
   if (groupStart && destinationWord(w, starred)) return;
   switch (state_.dest) {
+    case Dest::ListTable:
+    case Dest::LevelText: return listWord(w, p, groupStart);
+    case Dest::OlderList:
+    case Dest::OlderListText: return olderListWord(w, p, groupStart);
     case Dest::ColourTable: return colourWord(w, p);
     case Dest::Picture: return pictureWord(w, p);
     case Dest::FontEntry:
@@ -176,6 +190,15 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     state_.opensField = true;
     return true;
   }
+  if (w == "listtext" || w == "pntext") {
+    // A list item's number written as text, for readers without lists: where the list is kept, the
+    // list draws it, and the text goes once the paragraph's list is known.
+    flushBytes();
+    flushRun();
+    listTextFrom_ = pendingBlock_ ? std::nullopt : std::optional<int>(cursor_.position());
+    state_.opensListText = true;
+    return true;
+  }
   if (w == "fldinst" && !fields_.empty()) {
     flushBytes();
     state_.dest = Dest::FieldInstruction;
@@ -185,6 +208,23 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
 }
 
 bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
+  if (w == "listtable" || w == "listoverridetable") {
+    flushBytes();
+    state_.dest = Dest::ListTable;
+    return true;
+  }
+  if (w == "pn" && state_.dest == Dest::Text) {
+    // An older writer's list numbering belongs to the paragraph the group stands in.
+    flushBytes();
+    if (!stack_.empty()) stack_.back().para.olderList = true;
+    olderLevel_ = {};
+    olderLevel_.textGiven = true;
+    olderIndex_ = 0;
+    olderBefore_.clear();
+    olderAfter_.clear();
+    state_.dest = Dest::OlderList;
+    return true;
+  }
   if (w == "fonttbl") {
     state_.dest = Dest::FontTable;
     return true;
@@ -218,8 +258,6 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
   if (isSkippedDestination(w) || (starred && w != "shppict")) {
     flushBytes();
     if (isLostText(w) && state_.dest == Dest::Text) ++losses_.other;
-    // An older writer's list numbering (\pn) belongs to the paragraph the group stands in.
-    if (w == "pn" && state_.dest == Dest::Text && !stack_.empty()) stack_.back().para.list = true;
     state_.dest = Dest::Skip;
     return true;
   }
@@ -297,6 +335,110 @@ bool RtfReader::rowWord(const QByteArray& w) {
   rowCells_ = 0;
   inRow_ = afterRow_ = false;
   return true;
+}
+
+void RtfReader::levelTextChar(QChar c) {
+  if (state_.dest == Dest::OlderListText) {
+    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
+    if (text.size() < kMaxLevelText) text += c;
+    else olderLevel_.textTooLong = true;
+    return;
+  }
+  if (listAt_ < 0 || levelAt_ < 0 || levelTextEnded_) return;
+  ListLevel& level = lists_[listAt_].levels[levelAt_];
+  if (level.text.size() >= kMaxLevelText + 1) level.textTooLong = true;
+  else level.text += c;
+}
+
+void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  const int v = p.value_or(0);
+  if (state_.dest == Dest::LevelText) {
+    if (w == "u" && p) unicodeChar(*p);
+    return;
+  }
+  listIndexStale_ = true;
+  if (groupStart && w == "list") {
+    // Lists past the table's bound are read past: paragraphs that name them keep their numbers as text.
+    listAt_ = lists_.size() < kMaxRtfTableEntries ? static_cast<int>(lists_.size()) : -1;
+    if (listAt_ >= 0) lists_.emplace_back();
+    levelAt_ = overrideAt_ = -1;
+  } else if (groupStart && w == "listlevel") {
+    levelAt_ = -1;
+    if (listAt_ >= 0 && lists_[listAt_].levels.size() < kMaxListLevels) {
+      levelAt_ = static_cast<int>(lists_[listAt_].levels.size());
+      lists_[listAt_].levels.emplace_back();
+    }
+  } else if (groupStart && w == "leveltext") {
+    state_.dest = Dest::LevelText;
+    levelTextEnded_ = false;
+    if (listAt_ >= 0 && levelAt_ >= 0) lists_[listAt_].levels[levelAt_].textGiven = true;
+  } else if (groupStart && (w == "levelnumbers" || w == "listname" || w == "lfolevel")) {
+    // The override's own levels are levels the document cannot keep.
+    if (w == "lfolevel" && overrideAt_ >= 0) overrides_[overrideAt_].changed = true;
+    state_.dest = Dest::Skip;
+  } else if (groupStart && w == "listoverride") {
+    overrideAt_ = overrides_.size() < kMaxRtfTableEntries ? static_cast<int>(overrides_.size()) : -1;
+    if (overrideAt_ >= 0) overrides_.emplace_back();
+    listAt_ = levelAt_ = -1;
+  } else if (w == "listid") {
+    if (overrideAt_ >= 0) overrides_[overrideAt_].id = v;
+    else if (listAt_ >= 0) lists_[listAt_].id = v;
+  } else if (w == "ls") {
+    if (overrideAt_ >= 0) overrides_[overrideAt_].ls = v;
+  } else if (listAt_ >= 0 && levelAt_ >= 0) {
+    ListLevel& level = lists_[listAt_].levels[levelAt_];
+    if (w == "levelnfc" || w == "levelnfcn") level.kind = v;
+    else if (w == "levelstartat") level.start = v;
+    else if (w == "li" || w == "lin") level.left = std::clamp(v, 0, kMaxIndentTwips);
+    else if (w == "fi") level.first = std::clamp(v, -kMaxIndentTwips, kMaxIndentTwips);
+  }
+}
+
+void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  static constexpr std::pair<const char*, int> kKinds[] = {
+      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", 23},
+      // Numbers the document cannot draw: as words, ordinals, the East Asian kinds.
+      {"pncard", -1}, {"pnord", -1}, {"pnordt", -1}, {"pnaiu", -1}, {"pnaiud", -1}, {"pnaiueo", -1},
+      {"pnaiueod", -1}, {"pnchosung", -1}, {"pndbnum", -1}, {"pndbnumd", -1}, {"pndbnumk", -1},
+      {"pndbnuml", -1}, {"pndbnumt", -1}, {"pndecd", -1}, {"pnganada", -1}, {"pngbnum", -1},
+      {"pngbnumd", -1}, {"pngbnumk", -1}, {"pngbnuml", -1}, {"pniroha", -1}, {"pnirohad", -1},
+      {"pnzodiac", -1}, {"pnzodiacd", -1}, {"pnzodiacl", -1}, {"pnbidia", -1}, {"pnbidib", -1}};
+  if (state_.dest == Dest::OlderListText) {
+    if (w == "u" && p) unicodeChar(*p);
+    return;
+  }
+  if (groupStart && (w == "pntxtb" || w == "pntxta")) {
+    state_.dest = Dest::OlderListText;
+    olderAfterText_ = w == "pntxta";
+    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
+    text.clear();
+    return;
+  }
+  if (const auto kind = std::ranges::find(kKinds, w, [](const auto& k) { return QByteArrayView(k.first); });
+      kind != std::end(kKinds)) {
+    olderLevel_.kind = kind->second;
+    if (w == "pnlvlblt") olderIndex_ = 0;
+  } else if (w == "pnlvlbody") {
+    olderIndex_ = 0;
+  } else if (w == "pnlvlcont") {
+    // A paragraph that continues an item shows no number.
+    olderLevel_.kind = 255;
+  } else if (w == "pnlvl") {
+    olderIndex_ = std::clamp(p.value_or(1) - 1, 0, kMaxListLevels - 1);
+  } else if (w == "pnstart") {
+    olderLevel_.start = p.value_or(1);
+  }
+}
+
+ListLevelRead RtfReader::olderListLevel() const {
+  ListLevel level = olderLevel_;
+  // A bullet that names no sign is drawn in its font's own: not one the document knows.
+  if (level.kind == 23 && olderBefore_.trimmed().isEmpty()) return {};
+  // As a level of a list table: its length, the text before, the number, the text after.
+  const bool bullet = level.kind == 23 || level.kind == 255;
+  const QString body = bullet ? olderBefore_ : olderBefore_ + QChar(static_cast<char16_t>(olderIndex_)) + olderAfter_;
+  level.text = QChar(static_cast<char16_t>(body.size())) + body;
+  return readListLevel(level, olderIndex_);
 }
 
 // Document text and character properties.

@@ -12,8 +12,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextBlockFormat>
+#include <QTextListFormat>
 
 #include <optional>
+#include <vector>
 
 namespace kv::rtfdetail {
 
@@ -198,7 +200,49 @@ bool fieldIsLost(const QString& instruction, bool shown);
 
 // FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
 // shape's properties, of which only a text box's text is read.
-enum class Dest { Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst };
+// ListTable: the list table and the list override table; LevelText: a list level's \leveltext;
+// OlderList: an older writer's numbering of a paragraph (\pn), OlderListText its \pntxtb and \pntxta.
+enum class Dest {
+  Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ListTable, LevelText,
+  OlderList, OlderListText
+};
+
+// One level of a list as the file's list table defines it (\listlevel).
+struct ListLevel {
+  int kind = 0;  // \levelnfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4 upper and lower letters,
+                 // 23 a bullet, 255 no number
+  int start = 1;
+  bool textGiven = false;
+  bool textTooLong = false;
+  QString text;  // \leveltext as given: its length first, then its characters, levels' numbers as 0..8
+  int left = 0, first = 0;  // \li \fi of the level, in twips
+};
+// A list of the list table (\list) and the lists the paragraphs name (\listoverride: \ls to \listid).
+struct ListDefinition {
+  int id = 0;
+  std::vector<ListLevel> levels;
+};
+struct ListOverride {
+  int id = 0, ls = 0;
+  bool changed = false;  // it sets levels of its own (\lfolevel), which the document cannot keep
+};
+// What a list level becomes in the document: no list at all (a level without a number, as a
+// heading's outline level), a list the document keeps, or numbers the document cannot draw.
+struct ListLevelRead {
+  enum Outcome { NoList, Kept, Lost };
+  Outcome outcome = Lost;
+  QTextListFormat format;
+  int left = 0, first = 0;  // the level's indents, in twips: where the list stands
+};
+ListLevelRead readListLevel(const ListLevel& level, int index);
+// Where a list's level stands, in twips, as the writer writes it: the list draws its numbers in this
+// indent, and a paragraph's own indent is what it has besides.
+int listLevelLeft(int level);
+inline constexpr int kListLevelFirst = -360;
+// The list table and list override table for `lists`, each list numbered from 1 in order.
+QByteArray listTables(const std::vector<QTextListFormat>& lists);
+// The number or bullet a list item shows, as text for readers without lists.
+QString listItemText(const QTextListFormat& format, int number);
 
 // Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult \ls), in twips as the
 // file gives them.
@@ -210,7 +254,9 @@ struct ParagraphProps {
   // negative; with `lineMultiple` (\slmult1) a positive one is in 240ths of single spacing.
   int line = 0;
   bool lineMultiple = false;
-  bool list = false;  // a paragraph of a list (\ls): its number is kept as text, the list is lost
+  std::optional<int> list;  // a paragraph of a list (\ls), at its level (\ilvl)
+  int level = 0;
+  bool olderList = false;   // numbered the older way (\pn)
   bool operator==(const ParagraphProps&) const = default;
 };
 
@@ -227,12 +273,13 @@ struct GroupState {
   bool opensShape = false;   // this group is the shape's own
   bool opensField = false;   // this group is a field's own
   bool hidden = false;       // hidden text (\v)
+  bool opensListText = false;  // this group is a list item's number written as text (\listtext, \pntext)
   ParagraphProps para;
 };
 
 // Character properties: \plain \f \fs \cf \cb \chcbpat \highlight \b \i \ul \ulnone \strike \v.
 bool isCharacterWord(const QByteArray& w);
-// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \sl \slmult \ls.
+// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \sl \slmult \ls \ilvl.
 bool isParagraphWord(const QByteArray& w);
 // Applies the paragraph property `w` to `g`; indents and spacing are held to kMaxIndentTwips and
 // kMaxSpacingTwips, line spacing to kMaxLineTwips (kMaxLineMultiple lines).

@@ -147,6 +147,11 @@ inline constexpr double kMaxLayoutWork = 1.5e6;
 inline constexpr std::size_t kMaxRtfDepth = 1000;
 // Entries of the font and of the colour table: more are read past, not kept.
 inline constexpr std::size_t kMaxRtfTableEntries = 4096;
+// A list has nine levels in RTF; a level's text (\leveltext) a number between a few signs.  More
+// levels, and longer texts, are no list the document can keep: counted as lost, not kept.  Lists
+// and the lists paragraphs name are entries of the file's tables (kMaxRtfTableEntries each).
+inline constexpr int kMaxListLevels = 9;
+inline constexpr int kMaxLevelText = 32;
 // Characters of a field's code kept to tell what the field was: its first word is all that counts.
 inline constexpr qsizetype kMaxFieldCode = 64;
 

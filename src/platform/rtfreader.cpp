@@ -10,11 +10,13 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextOption>
 #include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace kv::rtfdetail {
 
@@ -65,6 +67,7 @@ void RtfReader::run() {
   flushRun();
   // The last paragraph, ended by no paragraph mark, takes the properties in force at the end.
   if (!pendingBlock_ && !(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
+  if (!pendingBlock_ && !fault()) listParagraph();
   // The page is kept with the document, to be written back; one it cannot keep is counted.
   bool pageLost = false;
   if (const auto page = page_.finish(pageLost); page && !fault()) setDocumentPage(doc_, *page);
@@ -108,7 +111,7 @@ void RtfReader::openGroup() {
   }
   flushBytes();
   stack_.push_back(state_);
-  state_.opensObject = state_.opensShape = state_.opensField = false;
+  state_.opensObject = state_.opensShape = state_.opensField = state_.opensListText = false;
   if (state_.dest == Dest::FontTable) {
     state_.dest = Dest::FontEntry;
     fontName_.clear();
@@ -138,6 +141,15 @@ void RtfReader::plainCharacter(char c) {
   }
   if (skip_ > 0) {
     --skip_;
+    return;
+  }
+  if (state_.dest == Dest::OlderListText) {
+    levelTextChar(QLatin1Char(c));
+    return;
+  }
+  if (state_.dest == Dest::LevelText) {
+    if (c == ';') levelTextEnded_ = true;
+    else levelTextChar(QLatin1Char(c));
     return;
   }
   if (state_.dest == Dest::FontEntry && c == ';') {
@@ -238,6 +250,11 @@ void RtfReader::closeGroup() {
     else if (!shapeShown_) ++losses_.pictures;
   }
   if (state_.opensField && !fields_.empty()) closeField();
+  if (state_.opensListText) {
+    flushRun();
+    // Nothing written: the number's text is empty, or it started the paragraph.
+    if (!pendingBlock_) listText_.emplace(listTextFrom_.value_or(cursor_.block().position()), cursor_.position());
+  }
   if (!stack_.empty()) {
     state_ = stack_.back();
     stack_.pop_back();
@@ -269,7 +286,8 @@ void RtfReader::unicodeChar(int n) {
   if (n < 0) n += 0x10000;
   flushBytes();
   const QString s(QChar(static_cast<char16_t>(n & 0xFFFF)));
-  if (state_.dest == Dest::FontEntry) fontName_ += s;
+  if (state_.dest == Dest::LevelText || state_.dest == Dest::OlderListText) levelTextChar(s[0]);
+  else if (state_.dest == Dest::FontEntry) fontName_ += s;
   else emitText(s);
   skip_ = state_.uc;
 }
@@ -311,14 +329,81 @@ void RtfReader::flushBytes() {
 void RtfReader::paragraph() {
   flushRun();
   ++pieces_;
-  if (state_.para.list) ++losses_.lists;
   setEstimateParagraph();
   height_.paragraph(typePixels());
   paragraphChars_ = 0;
   runs_.end();
   if (pendingBlock_) startBlock();
   else if (!(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
+  listParagraph();
   pendingBlock_ = true;
+}
+
+std::optional<ListLevelRead> RtfReader::listLevelOf(int ls, int level) {
+  if (listIndexStale_) {
+    // The first of a number stands: later ones are read past, as a word processor does.
+    listById_.clear();
+    overrideByLs_.clear();
+    for (std::size_t i = 0; i < lists_.size(); ++i) listById_.try_emplace(lists_[i].id, i);
+    for (std::size_t i = 0; i < overrides_.size(); ++i) overrideByLs_.try_emplace(overrides_[i].ls, i);
+    listIndexStale_ = false;
+  }
+  const auto o = overrideByLs_.find(ls);
+  if (o == overrideByLs_.end()) return std::nullopt;
+  const auto l = listById_.find(overrides_[o->second].id);
+  if (l == listById_.end() || overrides_[o->second].changed) return std::nullopt;
+  const std::vector<ListLevel>& levels = lists_[l->second].levels;
+  if (level >= static_cast<int>(levels.size())) return std::nullopt;
+  ListLevelRead read = readListLevel(levels[level], level);
+  read.left = levels[level].left;
+  read.first = levels[level].first;
+  return read;
+}
+
+namespace {
+// The lists of older numberings, beside those of the list table (whose numbers are never negative).
+constexpr int kOlderList = -1;
+}  // namespace
+
+void RtfReader::listParagraph() {
+  const ParagraphProps& p = state_.para;
+  const std::optional<std::pair<int, int>> written = std::exchange(listText_, std::nullopt);
+  if (!p.list && !p.olderList) return;
+  // A list of the list table stands before an older writer's numbering given beside it.
+  std::optional<ListLevelRead> read = p.list ? listLevelOf(*p.list, p.level) : olderListLevel();
+  const int listKey = p.list ? *p.list : kOlderList;
+  const int level = p.list ? p.level : olderIndex_;
+  if (!p.list && read) {
+    // An older numbering gives no indent of its own: the paragraph's is the list's.
+    read->left = p.left;
+    read->first = p.first;
+  }
+  if (!read || read->outcome == ListLevelRead::Lost) {
+    ++losses_.lists;
+    return;
+  }
+  const QTextBlock block = cursor_.block();
+  if (written && written->first >= block.position() && written->second <= cursor_.position()) {
+    QTextCursor number(&doc_);
+    number.setPosition(written->first);
+    number.setPosition(written->second, QTextCursor::KeepAnchor);
+    number.removeSelectedText();
+  }
+  if (read->outcome == ListLevelRead::NoList) return;
+  // The level's own indent is where the list stands: the paragraph's indent beyond it is its own.
+  QTextBlockFormat indents;
+  const int left = std::max(0, p.left - read->left);
+  indents.setLeftMargin(left / double(kTwipsPerPixel));
+  indents.setTextIndent(std::max(p.first - read->first, -left) / double(kTwipsPerPixel));
+  cursor_.mergeBlockFormat(indents);
+  // An item of a level starts the numbering of the levels under it again.
+  const auto key = std::make_pair(listKey, level);
+  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({listKey + 1, 0}));
+  QTextList*& list = openLists_[key];
+  // Items of an older numbering are one list while their numbering stays the same.
+  if (list && !p.list && list->format() != read->format) list = nullptr;
+  if (list) list->add(cursor_.block());
+  else list = cursor_.createList(read->format);
 }
 
 void RtfReader::startPendingBlock() {

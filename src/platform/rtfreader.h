@@ -14,11 +14,13 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 class QTextDocument;
+class QTextList;
 
 namespace kv::rtfdetail {
 
@@ -110,6 +112,16 @@ private:
   // and the table words of such a row: true when `w` was one.
   bool rowMark(const QByteArray& w, std::optional<int> p);
   bool rowWord(const QByteArray& w);
+  // The words of the list table and the list override table (rtfcontrolwords.cpp).
+  void listWord(const QByteArray& w, std::optional<int> p, bool groupStart);
+  void levelTextChar(QChar c);
+  void olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart);
+  // The list level the older numbering read stands for.
+  ListLevelRead olderListLevel() const;
+  // The paragraph just ended joins its list, is no list, or keeps its number as text (rtfreader.cpp).
+  void listParagraph();
+  // What level `level` of the list paragraphs name `ls` becomes; none when the file defines no such list.
+  std::optional<ListLevelRead> listLevelOf(int ls, int level);
 
 
   const QByteArray& data_;
@@ -170,6 +182,19 @@ private:
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
   PageReader page_;
+  std::vector<ListDefinition> lists_;  // the list table, up to kMaxRtfTableEntries lists
+  std::vector<ListOverride> overrides_;
+  int listAt_ = -1, levelAt_ = -1, overrideAt_ = -1;  // the entries being read; -1 for one not kept
+  bool levelTextEnded_ = false;
+  bool listIndexStale_ = true;
+  std::unordered_map<int, std::size_t> listById_, overrideByLs_;
+  std::map<std::pair<int, int>, QTextList*> openLists_;  // by \ls and level, the lists items join
+  std::optional<int> listTextFrom_;          // where the number written as text starts, once known
+  std::optional<std::pair<int, int>> listText_;  // the number written as text of the current paragraph
+  ListLevel olderLevel_;  // the last older numbering (\pn) read: its kind and start
+  int olderIndex_ = 0;    // its level
+  QString olderBefore_, olderAfter_;  // its texts before and after the number
+  bool olderAfterText_ = false;       // the text being read is the one after
 };
 
 }  // namespace kv::rtfdetail

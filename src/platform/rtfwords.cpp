@@ -188,11 +188,11 @@ int longestUnbrokenRun(const QTextDocument& doc, int cap) {
 namespace kv::rtfdetail {
 
 // Destinations whose text never belongs to the document.  (The numbers of list items, \listtext
-// and \pntext, are written for readers without lists like this one, and are read as text.)
+// and \pntext, are written for readers without lists: read as text where the list cannot be kept.)
 bool isSkippedDestination(const QByteArray& w) {
   static const char* const names[] = {
       "colortbl", "stylesheet", "info",     "header",     "footer",       "headerl",     "headerr",
-      "headerf",  "footerl",    "footerr",  "footerf",    "listtable",    "listoverridetable",
+      "headerf",  "footerl",    "footerr",  "footerf",
       "revtbl",   "rsidtbl",    "generator", "xmlnstbl",  "themedata",    "colorschememapping",
       "latentstyles", "datastore", "pgdsctbl", "objdata", "nonshppict",  "footnote",    "annotation",
       "fldinst",  "bkmkstart",  "bkmkend",  "pn",         "filetbl",

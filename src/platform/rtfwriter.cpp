@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QUrl>
 #include <QVariant>
 
@@ -165,7 +166,8 @@ void writeRows(QByteArray& out, const ParagraphRows& rows, const QByteArray& par
 }
 
 // The file's head: font and colour tables and the document's defaults (its page among them).
-QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours, const QTextDocument& doc) {
+QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& colours,
+                  const std::vector<QTextListFormat>& lists, const QTextDocument& doc) {
   QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\\deflang2052{\\fonttbl";
   for (std::size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + QByteArray::number(static_cast<int>(i)) + "\\fnil\\fcharset134 ";
@@ -183,6 +185,7 @@ QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& co
              QByteArray::number(qBlue(c)) + ';';
     out += "}";
   }
+  out += rtfdetail::listTables(lists);
   out += "\n{\\*\\generator Kalvimo;}";
   if (const auto page = documentPage(doc)) out += rtfdetail::pageWords(*page);
   out += "\\viewkind4\\pard\\plain\n";
@@ -275,6 +278,16 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
       }
     }
   };
+  // Lists in order of their first item, each written as a list of its own.
+  std::vector<const QTextList*> lists;
+  std::vector<QTextListFormat> listFormats;
+  auto listNumber = [&](const QTextList* list) {
+    const auto at = std::ranges::find(lists, list);
+    if (at != lists.end()) return static_cast<int>(at - lists.begin()) + 1;
+    lists.push_back(list);
+    listFormats.push_back(list->format());
+    return static_cast<int>(lists.size());
+  };
   bool firstBlock = true, afterRows = false;
   QByteArray paragraph = paragraphWords(QTextBlockFormat());  // what the header's \pard sets
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -295,17 +308,36 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
       afterRows = true;
       continue;
     }
-    // Paragraph properties hold until the next \pard: written where they change.
-    if (QByteArray words = paragraphWords(block.blockFormat()); words != paragraph) {
+    // Paragraph properties hold until the next \pard: written where they change.  An item of a
+    // list stands in its level's indent, and names its list and level.
+    const QTextList* list = block.textList();
+    QTextBlockFormat format = block.blockFormat();
+    const int level = list ? std::clamp(list->format().indent() - 1, 0, kMaxListLevels - 1) : 0;
+    if (list) {
+      format.setLeftMargin(format.leftMargin() + rtfdetail::listLevelLeft(level) / double(kTwipsPerPixel));
+      format.setTextIndent(format.textIndent() + rtfdetail::kListLevelFirst / double(kTwipsPerPixel));
+    }
+    QByteArray words = paragraphWords(format);
+    if (list) {
+      words.chop(1);
+      words += "\\ls" + QByteArray::number(listNumber(list)) + "\\ilvl" + QByteArray::number(level) + ' ';
+    }
+    if (words != paragraph) {
       body += words;
       paragraph = std::move(words);
+    }
+    if (list) {
+      // The item's number as text, for readers without lists.
+      body += "{\\listtext\\pard\\plain ";
+      appendEscaped(body, rtfdetail::listItemText(list->format(), list->itemNumber(block) + 1));
+      body += "\\tab}";
     }
     writeText(block, 0, block.length() - 1);
     // An empty paragraph is as tall as its own type: its mark is written in it.
     if (block.length() == 1) setRun(runFormat(block.charFormat()));
   }
 
-  QByteArray out = header(fonts, colours, doc);
+  QByteArray out = header(fonts, colours, listFormats, doc);
   out += body;
   // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
   out += afterRows ? "}\n" : "\\par\n}\n";

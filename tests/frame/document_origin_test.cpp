@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,32 @@ TEST_F(DocumentOrigin, ALibreOfficeFileOpensEditsAndSavesInPlaceKeepingItsPage) 
     EXPECT_TRUE(saved.toPlainText().endsWith(QStringLiteral("3．6×7=\n4．9×8="))) << name;
     EXPECT_EQ(documentPage(saved), page) << name;
   }
+}
+
+// LibreOffice's file of a title in a heading style and a bulleted list: it opens as it shows, takes
+// another item and saves in place, its list kept.
+TEST_F(DocumentOrigin, ALibreOfficeTitleAndListSaveInPlaceKeepingTheList) {
+  const QString path = file(QStringLiteral("list.rtf"));
+  ASSERT_TRUE(writeFile(path, dataFile("libreoffice_list.rtf")));
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  DocumentCommands cmds(box);
+  open(cmds, path);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
+  EXPECT_EQ(box.text(), QStringLiteral("三年级口算练习\n请在下面写出得数。\n12+30=\n45−18=\n6×7="));
+  type(box, QStringLiteral("\n9×8="));
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(common.asked.filter(QStringLiteral("save")).isEmpty());  // in place: no name asked
+  QTextDocument saved;
+  const auto read = readRtf(fileBytes(path), saved);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->any()) << rtfLossMessage(*read).toStdString();
+  EXPECT_EQ(saved.toPlainText(), QStringLiteral("三年级口算练习\n请在下面写出得数。\n12+30=\n45−18=\n6×7=\n9×8="));
+  const QTextList* list = saved.findBlockByNumber(2).textList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->format().style(), QTextListFormat::ListDisc);
+  EXPECT_EQ(list->count(), 4);  // the new item joined the list as the teacher typed it there
+  EXPECT_EQ(saved.begin().textList(), nullptr);
+  EXPECT_EQ(documentPage(saved), (RtfPage{11906, 16838, 1417, 1417, 1134, 1134, false}));
 }
 
 TEST_F(DocumentOrigin, AFileChangedByAnotherWindowSaysSoAndOneChangedByAnotherProgramToo) {

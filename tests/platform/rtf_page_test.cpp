@@ -135,7 +135,7 @@ QByteArray dataFile(const char* name) {
 }
 
 // Files LibreOffice wrote (a title and a numbered list typed as text; the same turned; a heading and
-// a list of its own, whose numbering the document cannot keep).
+// a list of its own).
 TEST(RtfPage, LibreOfficeFilesKeepTheirPage) {
   const Read sheet = readPage(dataFile("libreoffice_sheet.rtf"));
   EXPECT_FALSE(sheet.losses.any()) << rtfLossMessage(sheet.losses).toStdString();
@@ -144,8 +144,7 @@ TEST(RtfPage, LibreOfficeFilesKeepTheirPage) {
   EXPECT_FALSE(turned.losses.any()) << rtfLossMessage(turned.losses).toStdString();
   EXPECT_EQ(turned.page, (RtfPage{16838, 11906, 1417, 1417, 1134, 1134, true}));
   const Read list = readPage(dataFile("libreoffice_list.rtf"));
-  EXPECT_FALSE(list.losses.page);
-  EXPECT_GT(list.losses.lists, 0);
+  EXPECT_FALSE(list.losses.any()) << rtfLossMessage(list.losses).toStdString();
   EXPECT_EQ(list.page, kA4);
 }
 

@@ -152,14 +152,14 @@ TEST(RtfReopen, ListsAreCountedAsLostAndThePageIsKept) {
       "{\\rtf1\\ansi\\paperw11906\\paperh16838\\margl1134\\margr1134"
       "\\pard\\ls1\\li720\\fi-360{\\listtext 1.\\tab}one\\par"
       "{\\listtext 2.\\tab}two\\par\\pard after\\par"
-      "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 3.\\tab}older\\par}";
+      "\\pard{\\*\\pn\\pnlvlbody\\pncard{\\pntxta .}}{\\pntext Three.\\tab}older\\par}";
   QTextDocument doc;
   const auto read = readRtf(rtf, doc);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->lists, 3);
   EXPECT_FALSE(read->page);
   EXPECT_EQ(documentPage(doc), (RtfPage{11906, 16838, 1134, 1134, 1440, 1440, false}));
-  EXPECT_EQ(doc.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\nafter\n3.\tolder"));
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\nafter\nThree.\tolder"));
   EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("3 段项目编号只保留了文字，保存时编号格式将丢失。\n"
                                                   "保存文件时将请您另选文件名，以免覆盖原文件。"));
   // Hostile indents and spacing are held to what leaves a line room for its text.
