@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <deque>
 #include <memory>
 #include <optional>
@@ -152,5 +155,14 @@ protected:
     numberMode() = QStringLiteral("整数");
   }
 };
+
+// Moves a file's modification time on, as another program's save a moment later would.
+inline void touchLater(const QString& path, int seconds = 2) {
+  struct stat st{};
+  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  times[1].tv_sec += seconds;
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
 
 }  // namespace kv::test

@@ -24,20 +24,12 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
+using test::touchLater;
 using test::writeFile;
 
 QString rtfText(const QByteArray& bytes) {
   QTextDocument doc;
   return readRtf(bytes, doc) ? doc.toPlainText() : QStringLiteral("<unreadable>");
-}
-
-// Moves a file's modification time on, as another program's save a moment later would.
-void touchLater(const QString& path, int seconds) {
-  struct stat st{};
-  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-  timespec times[2] = {st.st_atim, st.st_mtim};
-  times[1].tv_sec += seconds;
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 // While it lives, no file of this process may grow past `bytes`: a disk that is full at that size.

@@ -19,6 +19,7 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
+using test::touchLater;
 using test::writeFile;
 
 class DocumentOrigin : public test::DocumentFileTest {
@@ -39,15 +40,6 @@ QByteArray dataFile(const char* name) {
   QFile f(QStringLiteral(KALVIMO_TEST_DATA "/") + QString::fromLatin1(name));
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
   return f.readAll();
-}
-
-// Moves a file's modification time on, as another program's save a moment later would.
-void touchLater(const QString& path) {
-  struct stat st{};
-  ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-  timespec times[2] = {st.st_atim, st.st_mtim};
-  times[1].tv_sec += 2;
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 // Files LibreOffice made: a title and a numbered list, on an A4 page upright and turned.
