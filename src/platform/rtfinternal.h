@@ -19,6 +19,12 @@
 
 namespace kv::rtfdetail {
 
+// `u` as the control word \uN, which takes a signed 16-bit number; the caller writes what a reader
+// without Unicode shows after it.
+inline QByteArray unicodeWord(char16_t u) {
+  return "\\u" + QByteArray::number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u));
+}
+
 // Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
 // or an icon, whose headers may understate what is decoded) are not decoded as that.
 class FormatReader {
