@@ -396,7 +396,7 @@ void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupSt
 
 void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
   static constexpr std::pair<const char*, int> kKinds[] = {
-      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", 23},
+      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", kBulletKind},
       // Numbers the document cannot draw: as words, ordinals, the East Asian kinds.
       {"pncard", -1}, {"pnord", -1}, {"pnordt", -1}, {"pnaiu", -1}, {"pnaiud", -1}, {"pnaiueo", -1},
       {"pnaiueod", -1}, {"pnchosung", -1}, {"pndbnum", -1}, {"pndbnumd", -1}, {"pndbnumk", -1},
@@ -422,7 +422,7 @@ void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool gr
     olderIndex_ = 0;
   } else if (w == "pnlvlcont") {
     // A paragraph that continues an item shows no number.
-    olderLevel_.kind = 255;
+    olderLevel_.kind = kNoNumberKind;
   } else if (w == "pnlvl") {
     olderIndex_ = std::clamp(p.value_or(1) - 1, 0, kMaxListLevels - 1);
   } else if (w == "pnstart") {
@@ -433,9 +433,9 @@ void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool gr
 ListLevelRead RtfReader::olderListLevel() const {
   ListLevel level = olderLevel_;
   // A bullet that names no sign is drawn in its font's own: not one the document knows.
-  if (level.kind == 23 && olderBefore_.trimmed().isEmpty()) return {};
+  if (level.kind == kBulletKind && olderBefore_.trimmed().isEmpty()) return {};
   // As a level of a list table: its length, the text before, the number, the text after.
-  const bool bullet = level.kind == 23 || level.kind == 255;
+  const bool bullet = level.kind == kBulletKind || level.kind == kNoNumberKind;
   const QString body = bullet ? olderBefore_ : olderBefore_ + QChar(static_cast<char16_t>(olderIndex_)) + olderAfter_;
   level.text = QChar(static_cast<char16_t>(body.size())) + body;
   return readListLevel(level, olderIndex_);

@@ -213,6 +213,8 @@ enum class Dest {
   OlderList, OlderListText
 };
 
+// The kinds of number (\levelnfc) that are no number: a bullet, and nothing shown.
+inline constexpr int kBulletKind = 23, kNoNumberKind = 255;
 // One level of a list as the file's list table defines it (\listlevel).
 struct ListLevel {
   int kind = 0;  // \levelnfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4 upper and lower letters,

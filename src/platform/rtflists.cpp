@@ -10,8 +10,6 @@ namespace kv::rtfdetail {
 
 namespace {
 
-constexpr int kBulletKind = 23, kNoNumberKind = 255;
-
 struct NumberKind {
   int kind;
   QTextListFormat::Style style;
