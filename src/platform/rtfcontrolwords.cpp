@@ -67,8 +67,7 @@ void RtfReader::controlSymbol(bool groupStart) {
   while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
   if (state_.dest == Dest::Skip && QByteArrayView(data_).sliced(start, pos_ - start) != "bin") {
     // In a skipped group only \bin matters: any other word is passed over without being copied.
-    if (pos_ < data_.size() && data_[pos_] == '-') ++pos_;
-    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    pos_ = numberEnd(pos_);
     if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
     starred_ = false;
     return;
@@ -76,9 +75,8 @@ void RtfReader::controlSymbol(bool groupStart) {
   const QByteArray word = data_.mid(start, pos_ - start);
   std::optional<int> param;
   start = pos_;
-  if (pos_ < data_.size() && (data_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(data_[pos_])))) {
-    ++pos_;
-    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  pos_ = numberEnd(pos_);
+  if (pos_ > start) {
     bool ok = false;
     const long long v = data_.mid(start, pos_ - start).toLongLong(&ok);
     if (ok) param = static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
@@ -87,6 +85,12 @@ void RtfReader::controlSymbol(bool groupStart) {
   const bool starred = starred_;
   starred_ = false;
   controlWord(word, param, groupStart, starred);
+}
+
+qsizetype RtfReader::numberEnd(qsizetype from) const {
+  if (from < data_.size() && data_[from] == '-') ++from;
+  while (from < data_.size() && std::isdigit(static_cast<unsigned char>(data_[from]))) ++from;
+  return from;
 }
 
 void RtfReader::textByte(char b) {
