@@ -342,16 +342,17 @@ bool RtfReader::rowWord(const QByteArray& w) {
 }
 
 void RtfReader::levelTextChar(QChar c) {
-  if (state_.dest == Dest::OlderListText) {
-    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
-    if (text.size() < kMaxLevelText) text += c;
-    else olderLevel_.textTooLong = true;
-    return;
-  }
+  // Past `most` characters a text is no level the document can keep: the rest is counted, not kept.
+  auto keep = [c](QString& text, qsizetype most, ListLevel& level) {
+    if (text.size() < most) text += c;
+    else level.textTooLong = true;
+  };
+  if (state_.dest == Dest::OlderListText)
+    return keep(olderAfterText_ ? olderAfter_ : olderBefore_, kMaxLevelText, olderLevel_);
   if (listAt_ < 0 || levelAt_ < 0 || levelTextEnded_) return;
+  // A level's text starts with its length.
   ListLevel& level = lists_[listAt_].levels[levelAt_];
-  if (level.text.size() >= kMaxLevelText + 1) level.textTooLong = true;
-  else level.text += c;
+  keep(level.text, kMaxLevelText + 1, level);
 }
 
 void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
