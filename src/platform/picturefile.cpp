@@ -265,7 +265,8 @@ QImage printedPicture(const QByteArray& own, QSizeF wanted) {
 }  // namespace
 
 void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
-  const double scale = std::min(dotsPerInch, kPrintPictureDpi) * kTwipsPerPixel / kTwipsPerInch;
+  // A pixel of the document, in the printer's pixels (at most those of kPrintPictureDpi).
+  const double scale = twipsToPixels(kTwipsPerPixel, std::min(dotsPerInch, kPrintPictureDpi));
   // For each picture with bytes of its own: the picture as kept, and the largest size it is printed at.
   struct Printed {
     QByteArray own;

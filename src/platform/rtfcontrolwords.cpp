@@ -67,8 +67,7 @@ void RtfReader::controlSymbol(bool groupStart) {
   while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
   if (state_.dest == Dest::Skip && QByteArrayView(data_).sliced(start, pos_ - start) != "bin") {
     // In a skipped group only \bin matters: any other word is passed over without being copied.
-    if (pos_ < data_.size() && data_[pos_] == '-') ++pos_;
-    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+    pos_ = numberEnd(pos_);
     if (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
     starred_ = false;
     return;
@@ -76,9 +75,8 @@ void RtfReader::controlSymbol(bool groupStart) {
   const QByteArray word = data_.mid(start, pos_ - start);
   std::optional<int> param;
   start = pos_;
-  if (pos_ < data_.size() && (data_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(data_[pos_])))) {
-    ++pos_;
-    while (pos_ < data_.size() && std::isdigit(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  pos_ = numberEnd(pos_);
+  if (pos_ > start) {
     bool ok = false;
     const long long v = data_.mid(start, pos_ - start).toLongLong(&ok);
     if (ok) param = static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
@@ -87,6 +85,12 @@ void RtfReader::controlSymbol(bool groupStart) {
   const bool starred = starred_;
   starred_ = false;
   controlWord(word, param, groupStart, starred);
+}
+
+qsizetype RtfReader::numberEnd(qsizetype from) const {
+  if (from < data_.size() && data_[from] == '-') ++from;
+  while (from < data_.size() && std::isdigit(static_cast<unsigned char>(data_[from]))) ++from;
+  return from;
 }
 
 void RtfReader::textByte(char b) {
@@ -338,16 +342,17 @@ bool RtfReader::rowWord(const QByteArray& w) {
 }
 
 void RtfReader::levelTextChar(QChar c) {
-  if (state_.dest == Dest::OlderListText) {
-    QString& text = olderAfterText_ ? olderAfter_ : olderBefore_;
-    if (text.size() < kMaxLevelText) text += c;
-    else olderLevel_.textTooLong = true;
-    return;
-  }
+  // Past `most` characters a text is no level the document can keep: the rest is counted, not kept.
+  auto keep = [c](QString& text, qsizetype most, ListLevel& level) {
+    if (text.size() < most) text += c;
+    else level.textTooLong = true;
+  };
+  if (state_.dest == Dest::OlderListText)
+    return keep(olderAfterText_ ? olderAfter_ : olderBefore_, kMaxLevelText, olderLevel_);
   if (listAt_ < 0 || levelAt_ < 0 || levelTextEnded_) return;
+  // A level's text starts with its length.
   ListLevel& level = lists_[listAt_].levels[levelAt_];
-  if (level.text.size() >= kMaxLevelText + 1) level.textTooLong = true;
-  else level.text += c;
+  keep(level.text, kMaxLevelText + 1, level);
 }
 
 void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
@@ -396,7 +401,7 @@ void RtfReader::listWord(const QByteArray& w, std::optional<int> p, bool groupSt
 
 void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
   static constexpr std::pair<const char*, int> kKinds[] = {
-      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", 23},
+      {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4}, {"pnlvlblt", kBulletKind},
       // Numbers the document cannot draw: as words, ordinals, the East Asian kinds.
       {"pncard", -1}, {"pnord", -1}, {"pnordt", -1}, {"pnaiu", -1}, {"pnaiud", -1}, {"pnaiueo", -1},
       {"pnaiueod", -1}, {"pnchosung", -1}, {"pndbnum", -1}, {"pndbnumd", -1}, {"pndbnumk", -1},
@@ -422,7 +427,7 @@ void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool gr
     olderIndex_ = 0;
   } else if (w == "pnlvlcont") {
     // A paragraph that continues an item shows no number.
-    olderLevel_.kind = 255;
+    olderLevel_.kind = kNoNumberKind;
   } else if (w == "pnlvl") {
     olderIndex_ = std::clamp(p.value_or(1) - 1, 0, kMaxListLevels - 1);
   } else if (w == "pnstart") {
@@ -433,9 +438,9 @@ void RtfReader::olderListWord(const QByteArray& w, std::optional<int> p, bool gr
 ListLevelRead RtfReader::olderListLevel() const {
   ListLevel level = olderLevel_;
   // A bullet that names no sign is drawn in its font's own: not one the document knows.
-  if (level.kind == 23 && olderBefore_.trimmed().isEmpty()) return {};
+  if (level.kind == kBulletKind && olderBefore_.trimmed().isEmpty()) return {};
   // As a level of a list table: its length, the text before, the number, the text after.
-  const bool bullet = level.kind == 23 || level.kind == 255;
+  const bool bullet = level.kind == kBulletKind || level.kind == kNoNumberKind;
   const QString body = bullet ? olderBefore_ : olderBefore_ + QChar(static_cast<char16_t>(olderIndex_)) + olderAfter_;
   level.text = QChar(static_cast<char16_t>(body.size())) + body;
   return readListLevel(level, olderIndex_);

@@ -19,6 +19,12 @@
 
 namespace kv::rtfdetail {
 
+// `u` as the control word \uN, which takes a signed 16-bit number; the caller writes what a reader
+// without Unicode shows after it.
+inline QByteArray unicodeWord(char16_t u) {
+  return "\\u" + QByteArray::number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u));
+}
+
 // Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
 // or an icon, whose headers may understate what is decoded) are not decoded as that.
 class FormatReader {
@@ -207,6 +213,8 @@ enum class Dest {
   OlderList, OlderListText
 };
 
+// The kinds of number (\levelnfc) that are no number: a bullet, and nothing shown.
+inline constexpr int kBulletKind = 23, kNoNumberKind = 255;
 // One level of a list as the file's list table defines it (\listlevel).
 struct ListLevel {
   int kind = 0;  // \levelnfc: 0 decimal, 1 and 2 upper and lower roman, 3 and 4 upper and lower letters,

@@ -20,6 +20,13 @@ namespace {
 // Line spacing of the fonts a document uses, as a multiple of the type size: Chinese fonts take up
 // to about 1.45.
 constexpr double kLineSpacing = 1.5;
+
+// A mark that goes on the character before it (an accent, a vowel sign): one rule for the cluster
+// bound, which joins it to that character, and for the layout's work, which counts it dearer.
+bool isMark(QChar c) {
+  const QChar::Category k = c.category();
+  return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+}
 }  // namespace
 
 double fontPixels(const QFont& font) {
@@ -80,8 +87,7 @@ void RunLengths::add(QStringView s) {
       } else if ((c >= 0x1160 && c <= 0x11FF) || (c >= 0xD7B0 && c <= 0xD7FF)) {
         joins = true;
       } else {
-        const QChar::Category k = ch.category();
-        joins = k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+        joins = isMark(ch);
       }
     }
     clusterRun_ = joins ? clusterRun_ + 1 : 1;
@@ -112,10 +118,7 @@ double characterWork(char16_t c) {
   if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F))
     return kDictionaryCharacterWork;
   if (c >= 0x300) {
-    const QChar::Category k = QChar(c).category();
-    if (k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing ||
-        c == 0x200C || c == 0x200D)
-      return kMarkWork;
+    if (rtfdetail::isMark(QChar(c)) || c == 0x200C || c == 0x200D) return kMarkWork;
   }
   return kCharacterWork;
 }

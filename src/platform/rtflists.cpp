@@ -10,8 +10,6 @@ namespace kv::rtfdetail {
 
 namespace {
 
-constexpr int kBulletKind = 23, kNoNumberKind = 255;
-
 struct NumberKind {
   int kind;
   QTextListFormat::Style style;
@@ -119,18 +117,19 @@ QString listItemText(const QTextListFormat& format, int number) {
 
 namespace {
 
+QByteArray hexByte(qsizetype v) { return "\\'" + QByteArray::number(static_cast<int>(v), 16).rightJustified(2, '0'); }
+
 // Text of a level as RTF writes it: ASCII as itself, the signs RTF escapes escaped, others as \uN.
 QByteArray levelChars(const QString& text) {
   QByteArray out;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u == u'\\' || u == u'{' || u == u'}' || u == u';') {
-      out += "\\'" + QByteArray::number(u, 16).rightJustified(2, '0');
+      out += hexByte(u);
     } else if (u < 0x80) {
       out += static_cast<char>(u);
     } else {
-      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
-      out += "\\u" + QByteArray::number(n) + " ?";
+      out += unicodeWord(u) + " ?";
     }
   }
   return out;
@@ -141,8 +140,6 @@ QString printable(QString text) {
   text.removeIf([](QChar c) { return c.unicode() < 0x20; });
   return text;
 }
-
-QByteArray hexByte(qsizetype v) { return "\\'" + QByteArray::number(static_cast<int>(v), 16).rightJustified(2, '0'); }
 
 QByteArray levelWords(const QTextListFormat& f, int level) {
   const QTextListFormat::Style style = f.style();

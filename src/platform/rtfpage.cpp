@@ -2,6 +2,8 @@
 // the document, written back.
 #include "platform/rtfinternal.h"
 
+#include "core/twips.h"
+
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextFrameFormat>
@@ -49,7 +51,7 @@ int& side(RtfPage& p, int s) {
 // A page a word processor can make: no side longer than 110 inches (no program's page is), the
 // margins inside the page.  A negative top or bottom margin is Word's "exactly this margin".
 bool possible(const RtfPage& p) {
-  constexpr int kLongest = 110 * 1440;
+  constexpr int kLongest = 110 * kTwipsPerInch;
   auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
   return within(p.width, 144, kLongest) && within(p.height, 144, kLongest) && within(p.left, 0, kLongest) &&
          within(p.right, 0, kLongest) && within(p.top, -kLongest, kLongest) && within(p.bottom, -kLongest, kLongest) &&

@@ -95,6 +95,9 @@ private:
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
   void controlSymbol(bool groupStart);
+  // Where a control word's number (a sign, then digits) that may start at data_[from] ends: one rule
+  // for the words that are read and those passed over.
+  qsizetype numberEnd(qsizetype from) const;
   // A byte of text (\'hh, \\, \{, \}), decoded with those around it in its code page.
   void textByte(char b);
   void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred);

@@ -52,12 +52,14 @@ void appendEscaped(QByteArray& out, const QString& text) {
     } else if (u < 0x20) {
       // Other control characters have no place in a document.
     } else {
-      // \uN takes a signed 16-bit number; "?" is what a reader without Unicode shows.
-      const int n = u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u);
-      out += "\\u" + QByteArray::number(n) + '?';
+      // "?" is what a reader without Unicode shows.
+      out += rtfdetail::unicodeWord(u) + '?';
     }
   }
 }
+
+// Pixels of the document as the twips a file gives, rounded to the nearest.
+long twipsOf(double pixels) { return std::lround(pixels * kTwipsPerPixel); }
 
 QImage imageOf(const QTextDocument& doc, const QString& name) {
   const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
@@ -76,8 +78,8 @@ void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFo
   const double w = f.width() > 0 ? f.width() : img.width();
   const double h = f.height() > 0 ? f.height() : img.height();
   rtfdetail::PictureGoal goal;
-  goal.width = static_cast<int>(std::lround(w * kTwipsPerPixel));
-  goal.height = static_cast<int>(std::lround(h * kTwipsPerPixel));
+  goal.width = static_cast<int>(twipsOf(w));
+  goal.height = static_cast<int>(twipsOf(h));
   const rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
   out += "{\\pict\\" + pict.kind + "\\picw" + QByteArray::number(pict.size.width()) + "\\pich" +
          QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +
@@ -110,7 +112,7 @@ QByteArray paragraphWords(const QTextBlockFormat& f) {
   else if (a & Qt::AlignJustify) out += "\\qj";
   else if (a & (Qt::AlignRight | Qt::AlignTrailing)) out += "\\qr";
   auto twips = [&out](const char* word, double pixels) {
-    const long v = std::lround(pixels * kTwipsPerPixel);
+    const long v = twipsOf(pixels);
     if (v != 0) out += QByteArray(word) + QByteArray::number(static_cast<qlonglong>(v));
   };
   twips("\\li", f.leftMargin());
@@ -126,11 +128,11 @@ QByteArray paragraphWords(const QTextBlockFormat& f) {
         out += "\\sl" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult1";
       break;
     case QTextBlockFormat::MinimumHeight:
-      if (const long v = std::lround(f.lineHeight() * kTwipsPerPixel); v > 0)
+      if (const long v = twipsOf(f.lineHeight()); v > 0)
         out += "\\sl" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult0";
       break;
     case QTextBlockFormat::FixedHeight:
-      if (const long v = std::lround(f.lineHeight() * kTwipsPerPixel); v > 0)
+      if (const long v = twipsOf(f.lineHeight()); v > 0)
         out += "\\sl-" + QByteArray::number(static_cast<qlonglong>(v)) + "\\slmult0";
       break;
     default: break;
