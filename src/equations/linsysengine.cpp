@@ -1,6 +1,7 @@
 // The window's notation: the products a pupil leaves unwritten, the brackets' shape, and the
 // helpers that every part of the engine reads texts with.
 #include "equations/linsysinternal.h"
+#include "equations/linsysexact.h"
 
 #include <algorithm>
 
@@ -127,10 +128,8 @@ std::optional<Rational> numberOf(const QString& text) {
 }
 
 QString numberText(const Rational& r) {
-  QString t = r.plainText();
-  if (t.startsWith(u'.')) t.prepend(u'0');
-  else if (t.startsWith(QStringLiteral("-."))) t.insert(1, u'0');
-  return decimalShown(t) ? t : fractionText(r);
+  // One rule writes a value, whichever range it is worked in: the exact reading's.
+  return exactText(mpq_class(mpz_class(r.num()), mpz_class(r.den())));
 }
 bool decimalShown(const QString& decimal) {
   if (!decimal.contains(u'.')) return true;

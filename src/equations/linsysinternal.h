@@ -38,7 +38,8 @@ std::optional<Refusal> numberFault(const QString& text);
 // One operand: a number with an optional ASCII sign, or a fraction of two such numbers.
 Rational operand(const QString& text);
 std::optional<Rational> numberOf(const QString& text);
-// Whole numbers plainly, terminating values as decimals with a "0" before the point, others n/d.
+// Whole numbers plainly, terminating values as decimals with a "0" before the point, others n/d:
+// `exactText` of the value, so the steps and the exact working write a number alike.
 QString numberText(const Rational& r);
 // Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
 // the window's general number text holds; a longer one is written as its fraction, which stays

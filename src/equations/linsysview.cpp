@@ -1,8 +1,8 @@
 #include "equations/linsysview.h"
 
 #include "equations/equationwindows.h"
+#include "equations/linsysengine.h"
 #include "equations/transcriptpaint.h"
-#include "core/signs.h"
 #include "platform/commandguard.h"
 #include "platform/windows.h"
 
@@ -28,8 +28,9 @@ LinsysView::~LinsysView() {
 }
 
 namespace {
-// This window counts "×" and "÷" as two columns, like the CJK characters.
-bool wideHere(QChar c) { return c == signchar::kTimes || c == signchar::kDivide || eastAsianWide(c); }
+// This window counts its operators as two columns, like the CJK characters: the rule by which
+// the working lines up its "=" signs (equalsColumn), so the painted lines stand as it aligned them.
+bool wideHere(QChar c) { return eq::ls::isOperator(c) || eastAsianWide(c); }
 }  // namespace
 
 QList<QRectF> LinsysView::characterBoxes(const QString& line, const QFont& font) {

@@ -345,7 +345,9 @@ void 二元一次方程器::system(bool working) {
     return;
   }
   const QString margin = working ? kWideMargin : kNarrowMargin;
-  if (yExpression.isEmpty() && first.reading != ExactEquation::Reading::Linear) return firstOfSystem(margin);
+  // The first equation is taken once its reading is linear (y's expression then stands, unless y
+  // cancels in it): until then this key reads a first equation.
+  if (first.reading != ExactEquation::Reading::Linear) return firstOfSystem(margin);
   const QString typedFirst = firstEquation;
   const QString typedSecond = secondEquation(screenText);
   // Nothing typed after the brace yet: the key waits for the second equation.

@@ -14,6 +14,13 @@ namespace {
 
 const QString kCountdownPrefix = QStringLiteral("剩余时间：");
 
+// What the pupil sees of item k: the expression in sections 一 to 三, the equation or sentence
+// after them.  The screen shows it and the key decides from it whether a decimal may answer.
+const QString& examQuestion(const ItemSlots& items, int k) {
+  const auto at = static_cast<std::size_t>(k);
+  return k <= paperSection(3).lastItem() ? items.expr[at] : items.shown[at];
+}
+
 }  // namespace
 
 QString examSectionHeading(int section) {
@@ -165,8 +172,7 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
     const auto answer = itemKeyValue(items, v);
     // An item that cannot be worked out keeps no expected answer, so nothing typed matches it.
     if (answer) key.items[k] = *answer;
-    // What the pupil sees: the expression in sections 一 to 三, the equation or sentence after.
-    key.decimalCounts[k] = takesDecimalAnswer(v <= 60 ? items.expr[k] : items.shown[k]);
+    key.decimalCounts[k] = takesDecimalAnswer(examQuestion(items, v));
   }
   screen.countdownVisible = true;
   deadlineMs_ = p.clock.nowMs() + static_cast<qint64>(*duration) * 1000;
@@ -181,10 +187,8 @@ void 六年级数学分数试卷::openExam(ExamPorts& p) {
 void 六年级数学分数试卷::showSection(int section) {
   screen.heading = examSectionHeading(section);
   const ItemSlots& items = itemState.items;
-  for (int i = 0; i < kExamBoxes; ++i) {
-    const std::size_t k = static_cast<std::size_t>(paperSection(section).firstItem + i);
-    screen.question[static_cast<std::size_t>(i)] = section <= 3 ? items.expr[k] : items.shown[k];
-  }
+  for (int i = 0; i < kExamBoxes; ++i)
+    screen.question[static_cast<std::size_t>(i)] = examQuestion(items, paperSection(section).firstItem + i);
   if (section == 5) {
     // Section 五 has ten items to answer.
     screen.rightCaptionsVisible = false;

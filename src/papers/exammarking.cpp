@@ -86,12 +86,6 @@ struct WordReading {
   std::vector<std::optional<QString>> spliced;
 };
 
-// What parts the numbers of a list: a comma or enumeration comma in either width, a semicolon, a
-// full stop, and the "或" between two solutions.
-bool isSeparator(QChar c) {
-  return c == u'，' || c == u'、' || c == u'；' || c == u';' || c == u'。' || c == u'或';
-}
-
 bool continuesNumber(QChar c) { return c.isDigit() || c == u'.' || c == u'/'; }
 
 // The text in one form of its signs and blanks: the colon of a ratio, the per cent sign and the
@@ -118,19 +112,12 @@ QString wordAnswerText(const QString& text) {
   return t;
 }
 
+// The pieces of a text between its separators, empty ones kept: what parts the numbers of a list
+// is a comma or enumeration comma in either width, a semicolon, a full stop, and the "或" between
+// two solutions.
 QStringList splitAtSeparators(const QString& run) {
-  QStringList parts;
-  QString part;
-  for (QChar c : run) {
-    if (isSeparator(c)) {
-      parts << part;
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  parts << part;
-  return parts;
+  static const QRegularExpression separator(QStringLiteral("[，、；;。或]"));
+  return run.split(separator);
 }
 
 QStringList nonEmpty(const QStringList& parts) {

@@ -1,6 +1,7 @@
 // The linear-system window's engine piece by piece: evaluators, rewrites, numeric lines, the
 // equation solver's steps, bracket expansion and y in terms of x.
 #include "equations/linsysengine.h"
+#include "equations/linsysexact.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,36 @@ TEST(LinsysEvaluator, StepsAndValues) {
   EXPECT_EQ(e.value(n("1\\256")), "0.00390625");
   EXPECT_EQ(e.value(n("0.5\\3000")), "1/6000");
   EXPECT_TRUE(screen.isEmpty());
+}
+
+// A value is written alike by the steps (64-bit) and by the exact reading (any size): whole
+// numbers plainly, a terminating value as its decimal with a "0" before the point while it has at
+// most 15 significant digits, otherwise n/d; "-" before a negative value.
+TEST(LinsysEvaluator, ValuesWrittenAsTheExactReadingWritesThem) {
+  struct Case {
+    const char* typed;    // for the steps, in the ASCII notation
+    const char* rational;  // the same value for the exact reading, as GMP reads it
+    const char* written;
+  };
+  const Case cases[] = {
+      {"6\\3", "2", "2"},
+      {"1\\4", "1/4", "0.25"},
+      {"0-1\\4", "-1/4", "-0.25"},
+      {"1\\1024", "1/1024", "0.0009765625"},
+      {"5\\6", "5/6", "5/6"},
+      {"0-5\\6", "-5/6", "-5/6"},
+      {"123456789012345\\10", "123456789012345/10", "12345678901234.5"},
+      {"1234567890123456\\10", "1234567890123456/10", "617283945061728/5"},
+      {"1\\2048\\2048\\2048\\2048", "1/17592186044416", "1/17592186044416"},
+  };
+  for (const Case& c : cases) {
+    QString screen;
+    Engine e(screen);
+    EXPECT_EQ(e.value(n(c.typed)), c.written) << c.typed;
+    mpq_class v(c.rational);
+    v.canonicalize();
+    EXPECT_EQ(exactText(v), c.written) << c.rational;
+  }
 }
 
 TEST(LinsysEvaluator, ChecksAndQuietFailures) {

@@ -296,5 +296,23 @@ TEST(LinsysView, TimesAndDivideTakeTwoColumns) {
   EXPECT_DOUBLE_EQ(boxes[4].x(), 6 * boxes[0].width());
 }
 
+// The working lines up its "=" signs by counting columns in its text; painted, they stand one
+// under the other, whatever signs stand before them.
+TEST(LinsysView, AWorkingsEqualsSignsArePaintedInOneColumn) {
+  const QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
+  for (const char* keys : {"2x+3=7g", "x*3-4=5g", "x\\2+1=3g", "(x+1)*2=8g"}) {
+    二元一次方程器 w;
+    w.type(QString::fromUtf8(keys));
+    const QStringList lines = w.screenText.split("\r\n");
+    ASSERT_GE(lines.size(), 3) << keys;
+    const qreal column = LinsysView::characterBoxes(lines[0], f)[lines[0].indexOf(u'=')].left();
+    for (const QString& line : lines) {
+      ASSERT_TRUE(line.contains(u'=')) << keys << " " << line.toStdString();
+      EXPECT_DOUBLE_EQ(LinsysView::characterBoxes(line, f)[line.indexOf(u'=')].left(), column)
+          << keys << " " << line.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv::eq
