@@ -325,15 +325,14 @@ int DocumentCommands::replaceGenerated(const QString& text) {
     doc.setDefaultTextOption(option);
   }
   boxHoldsFile_ = false;
-  doc.setModified(!doc.isEmpty());
-  generatedRevision_ = doc.revision();
+  generatorsWrote();
   return from;
 }
 
 int DocumentCommands::appendGenerated(QString added) {
   QTextDocument& doc = box_.document();
   // Read before the edit begins: beginning an edit block moves the revision on by itself.
-  const bool asLeft = generatedRevision_ >= 0 && doc.revision() == generatedRevision_;
+  const bool asLeft = asGeneratorsLeft();
   QTextCursor c(&doc);
   c.beginEditBlock();
   c.movePosition(QTextCursor::End);
@@ -351,14 +350,22 @@ int DocumentCommands::appendGenerated(QString added) {
   const int from = c.position();
   c.insertText(added, plain);
   c.endEditBlock();
-  doc.setModified(!doc.isEmpty());
-  generatedRevision_ = doc.revision();
+  generatorsWrote();
   return from;
 }
 
+void DocumentCommands::generatorsWrote() {
+  QTextDocument& doc = box_.document();
+  doc.setModified(!doc.isEmpty());
+  generatedRevision_ = doc.revision();
+}
+
+bool DocumentCommands::asGeneratorsLeft() {
+  return generatedRevision_ >= 0 && box_.document().revision() == generatedRevision_;
+}
+
 bool DocumentCommands::mayReplace(BoxReplacement what, DocumentPorts& p) {
-  if (what == BoxReplacement::Key && generatedRevision_ >= 0 && box_.document().revision() == generatedRevision_)
-    return true;
+  if (what == BoxReplacement::Key && asGeneratorsLeft()) return true;
   return mayClose(p);
 }
 

@@ -131,6 +131,11 @@ public:
 
 private:
   static int nextWindowNumber();
+  // The box now holds what a generator wrote: a change not yet saved (an empty box is none), and
+  // the point the next generator's section may run on from.
+  void generatorsWrote();
+  // Whether the box still stands as the generators last left it (nothing edited since).
+  bool asGeneratorsLeft();
   // Applies `edit` to the box's selection once it has been tried on a copy of the document: an edit
   // that would leave the document past a bound the window must keep (its characters, a paragraph,
   // the work and height of its layout) is refused in words beginning with `headline`, and the
