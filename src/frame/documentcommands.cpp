@@ -492,7 +492,21 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p);
 }
 
-bool DocumentCommands::insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p) {
+bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
+  // The fragment as QTextEdit itself would make it of the same data.
+  QTextDocument& doc = box_.document();
+  QTextDocumentFragment fragment;
+  if (source.hasFormat(QStringLiteral("application/x-qrichtext")) && richText) {
+    fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                                                   QString::fromUtf8(source.data(QStringLiteral("application/x-qrichtext"))),
+                                               &doc);
+  } else if (source.hasHtml() && richText) {
+    fragment = QTextDocumentFragment::fromHtml(source.html(), &doc);
+  } else if (const QString text = source.text(); !text.isNull()) {
+    fragment = QTextDocumentFragment::fromPlainText(text);
+  } else {
+    return false;
+  }
   return editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
 }
 

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QMimeData>
 
 #include <functional>
 #include <memory>
@@ -95,9 +95,11 @@ public:
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
 
-  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, tried on a copy first as 粘贴 is;
-  // false when refused (the teacher is told why, the document unchanged).
-  bool insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p);
+  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, as the box itself would make
+  // it of `source` (its rich text only when `richText`), tried on a copy first as 粘贴 is; false
+  // when refused (the teacher is told why, the document unchanged) or when `source` holds nothing
+  // the box takes.
+  bool insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p);
 
   // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
