@@ -280,8 +280,10 @@ bool DocumentCommands::save(DocumentPorts& p) {
     // Another program, or another window of this one, may have saved the file since: its changes go
     // only when the user says so.
     if (const auto now = stampOf(target); now && stamp_ && !(*now == *stamp_)) {
+      // This window's own last save is stamp_ itself: a save on record that left the file as it
+      // stands now was another window's.
       const auto by = savedBy(*now);
-      const QString otherWindow = by && by->window != window_ ? by->title : QString();
+      const QString otherWindow = by ? by->title : QString();
       switch (p.dlg.askOverwriteChanged(changedOnDiskPrompt(QFileInfo(target).fileName(), otherWindow))) {
         case OverwriteAnswer::Overwrite:
           break;
@@ -301,7 +303,7 @@ bool DocumentCommands::save(DocumentPorts& p) {
   stamp_ = stampOf(target);
   if (stamp_) {
     const DocumentKind* kind = documentKind(box_.windowClass());
-    recordSave(*stamp_, SavedBy{window_, kind ? kind->designCaption : box_.windowClass()});
+    recordSave(*stamp_, SavedBy{kind ? kind->designCaption : box_.windowClass()});
   }
   box_.setCaption(fileCaption(target));
   box_.document().setModified(false);
@@ -386,11 +388,6 @@ QString changedOnDiskPrompt(const QString& name, const QString& otherWindow) {
          QStringLiteral("所做的修改将丢失。\n"
                         "另存为：把本窗口的内容保存为另一个文件，原文件不变。\n"
                         "取消：不保存。");
-}
-
-int DocumentCommands::nextWindowNumber() {
-  static int windows = 0;
-  return ++windows;
 }
 
 bool DocumentCommands::mayClose(DocumentPorts& p) {

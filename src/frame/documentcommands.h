@@ -74,7 +74,7 @@ const MenuNode& documentEditMenu();
 
 class DocumentCommands {
 public:
-  explicit DocumentCommands(DocumentBox& box) : box_(box), window_(nextWindowNumber()) {}
+  explicit DocumentCommands(DocumentBox& box) : box_(box) {}
 
   // Runs the command of a menu control (uvyw, rgyw, wdyw, rqyw, vebm, rfmh, ueav, ohmh, rtcq,
   // pbws); false when the control has none.
@@ -132,7 +132,6 @@ public:
   bool save(DocumentPorts& p);
 
 private:
-  static int nextWindowNumber();
   // The box now holds what a generator wrote: a change not yet saved (an empty box is none), and
   // the point the next generator's section may run on from.
   void generatorsWrote();
@@ -161,8 +160,6 @@ private:
   // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
   // a file another program has changed since.
   std::optional<FileStamp> stamp_;
-  // This window among the program's, for the record of saves.
-  int window_;
 };
 
 // The command of each control of the 文件 and 编辑 menus (a second binding of a control is refused and
