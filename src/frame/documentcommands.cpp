@@ -280,8 +280,10 @@ bool DocumentCommands::save(DocumentPorts& p) {
     // Another program, or another window of this one, may have saved the file since: its changes go
     // only when the user says so.
     if (const auto now = stampOf(target); now && stamp_ && !(*now == *stamp_)) {
+      // This window's own last save is stamp_ itself: a save on record that left the file as it
+      // stands now was another window's.
       const auto by = savedBy(*now);
-      const QString otherWindow = by && by->window != window_ ? by->title : QString();
+      const QString otherWindow = by ? by->title : QString();
       switch (p.dlg.askOverwriteChanged(changedOnDiskPrompt(QFileInfo(target).fileName(), otherWindow))) {
         case OverwriteAnswer::Overwrite:
           break;
@@ -301,7 +303,7 @@ bool DocumentCommands::save(DocumentPorts& p) {
   stamp_ = stampOf(target);
   if (stamp_) {
     const DocumentKind* kind = documentKind(box_.windowClass());
-    recordSave(*stamp_, SavedBy{window_, kind ? kind->designCaption : box_.windowClass()});
+    recordSave(*stamp_, SavedBy{kind ? kind->designCaption : box_.windowClass()});
   }
   box_.setCaption(fileCaption(target));
   box_.document().setModified(false);
@@ -325,15 +327,14 @@ int DocumentCommands::replaceGenerated(const QString& text) {
     doc.setDefaultTextOption(option);
   }
   boxHoldsFile_ = false;
-  doc.setModified(!doc.isEmpty());
-  generatedRevision_ = doc.revision();
+  generatorsWrote();
   return from;
 }
 
 int DocumentCommands::appendGenerated(QString added) {
   QTextDocument& doc = box_.document();
   // Read before the edit begins: beginning an edit block moves the revision on by itself.
-  const bool asLeft = generatedRevision_ >= 0 && doc.revision() == generatedRevision_;
+  const bool asLeft = asGeneratorsLeft();
   QTextCursor c(&doc);
   c.beginEditBlock();
   c.movePosition(QTextCursor::End);
@@ -351,14 +352,22 @@ int DocumentCommands::appendGenerated(QString added) {
   const int from = c.position();
   c.insertText(added, plain);
   c.endEditBlock();
-  doc.setModified(!doc.isEmpty());
-  generatedRevision_ = doc.revision();
+  generatorsWrote();
   return from;
 }
 
+void DocumentCommands::generatorsWrote() {
+  QTextDocument& doc = box_.document();
+  doc.setModified(!doc.isEmpty());
+  generatedRevision_ = doc.revision();
+}
+
+bool DocumentCommands::asGeneratorsLeft() {
+  return generatedRevision_ >= 0 && box_.document().revision() == generatedRevision_;
+}
+
 bool DocumentCommands::mayReplace(BoxReplacement what, DocumentPorts& p) {
-  if (what == BoxReplacement::Key && generatedRevision_ >= 0 && box_.document().revision() == generatedRevision_)
-    return true;
+  if (what == BoxReplacement::Key && asGeneratorsLeft()) return true;
   return mayClose(p);
 }
 
@@ -379,11 +388,6 @@ QString changedOnDiskPrompt(const QString& name, const QString& otherWindow) {
          QStringLiteral("所做的修改将丢失。\n"
                         "另存为：把本窗口的内容保存为另一个文件，原文件不变。\n"
                         "取消：不保存。");
-}
-
-int DocumentCommands::nextWindowNumber() {
-  static int windows = 0;
-  return ++windows;
 }
 
 bool DocumentCommands::mayClose(DocumentPorts& p) {
@@ -485,7 +489,21 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p);
 }
 
-bool DocumentCommands::insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p) {
+bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
+  // The fragment as QTextEdit itself would make it of the same data.
+  QTextDocument& doc = box_.document();
+  QTextDocumentFragment fragment;
+  if (source.hasFormat(QStringLiteral("application/x-qrichtext")) && richText) {
+    fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+                                                   QString::fromUtf8(source.data(QStringLiteral("application/x-qrichtext"))),
+                                               &doc);
+  } else if (source.hasHtml() && richText) {
+    fragment = QTextDocumentFragment::fromHtml(source.html(), &doc);
+  } else if (const QString text = source.text(); !text.isNull()) {
+    fragment = QTextDocumentFragment::fromPlainText(text);
+  } else {
+    return false;
+  }
   return editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
 }
 

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
+#include <QMimeData>
 
 #include <functional>
 #include <memory>
@@ -74,7 +74,7 @@ const MenuNode& documentEditMenu();
 
 class DocumentCommands {
 public:
-  explicit DocumentCommands(DocumentBox& box) : box_(box), window_(nextWindowNumber()) {}
+  explicit DocumentCommands(DocumentBox& box) : box_(box) {}
 
   // Runs the command of a menu control (uvyw, rgyw, wdyw, rqyw, vebm, rfmh, ueav, ohmh, rtcq,
   // pbws); false when the control has none.
@@ -95,9 +95,11 @@ public:
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
 
-  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, tried on a copy first as 粘贴 is;
-  // false when refused (the teacher is told why, the document unchanged).
-  bool insertFragment(const QTextDocumentFragment& fragment, DocumentPorts& p);
+  // What the box's own paste (Ctrl+V) or a drop puts at its cursor, as the box itself would make
+  // it of `source` (its rich text only when `richText`), tried on a copy first as 粘贴 is; false
+  // when refused (the teacher is told why, the document unchanged) or when `source` holds nothing
+  // the box takes.
+  bool insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p);
 
   // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
@@ -130,7 +132,11 @@ public:
   bool save(DocumentPorts& p);
 
 private:
-  static int nextWindowNumber();
+  // The box now holds what a generator wrote: a change not yet saved (an empty box is none), and
+  // the point the next generator's section may run on from.
+  void generatorsWrote();
+  // Whether the box still stands as the generators last left it (nothing edited since).
+  bool asGeneratorsLeft();
   // Applies `edit` to the box's selection once it has been tried on a copy of the document: an edit
   // that would leave the document past a bound the window must keep (its characters, a paragraph,
   // the work and height of its layout) is refused in words beginning with `headline`, and the
@@ -154,8 +160,6 @@ private:
   // The file at filePath_ as this window last read or wrote it: 保存文件 asks before it goes over
   // a file another program has changed since.
   std::optional<FileStamp> stamp_;
-  // This window among the program's, for the record of saves.
-  int window_;
 };
 
 // The command of each control of the 文件 and 编辑 menus (a second binding of a control is refused and

@@ -31,11 +31,10 @@ std::optional<FileStamp> stampOf(int fd);
 std::optional<FileStamp> stampOf(const QString& path);
 
 // What the program's own windows last wrote, for the whole run: each file by its identity on disk,
-// with its stamp right after the save and the window that saved it (a number each window has for
-// itself, and the window's title).  A file that changed since a window read it, and that stands as
-// another window's save left it, was changed by that window, not by another program.
+// with its stamp right after the save and the title of the window that saved it.  A file that
+// changed since a window read it, and that stands as another window's save left it, was changed by
+// that window, not by another program.
 struct SavedBy {
-  int window = 0;
   QString title;
 };
 void recordSave(const FileStamp& stamp, const SavedBy& by);

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -65,36 +64,23 @@ private:
   QTextEdit* box_;
 };
 
-// The rich-text box, whose own paste (Ctrl+V, the context menu) and drops go through the document
-// commands' check like 粘贴: a long text in a large type would leave a document the box never
-// finishes laying out.
+// The rich-text box, whose own paste (Ctrl+V, the context menu) and drops go to the document
+// commands, checked there like 粘贴: a long text in a large type would leave a document the box
+// never finishes laying out.
 class CheckedPasteBox final : public QTextEdit {
 public:
-  CheckedPasteBox(QWidget* parent, std::function<void(const QTextDocumentFragment&)> insert)
+  CheckedPasteBox(QWidget* parent, std::function<void(const QMimeData&, bool richText)> insert)
       : QTextEdit(parent), insert_(std::move(insert)) {}
 
 protected:
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;
-    // The fragment as the box itself would make it.
-    QTextDocumentFragment fragment;
-    if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
-      fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
-                                                     QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
-                                                 document());
-    } else if (source->hasHtml() && acceptRichText()) {
-      fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-    } else if (const QString text = source->text(); !text.isNull()) {
-      fragment = QTextDocumentFragment::fromPlainText(text);
-    } else {
-      return;
-    }
-    insert_(fragment);
+    insert_(*source, acceptRichText());
     ensureCursorVisible();
   }
 
 private:
-  std::function<void(const QTextDocumentFragment&)> insert_;
+  std::function<void(const QMimeData&, bool richText)> insert_;
 };
 
 class QtWindowMaker final : public NewWindowPort {
@@ -134,9 +120,9 @@ auto withDocumentPorts(QWidget* owner, F f) {
 DocumentView::DocumentView(const QString& windowClass, const QString& designCaption, QWidget* parent)
     : QMainWindow(parent), windowClass_(windowClass), commands_(*this) {
   setWindowTitle(designCaption);
-  box_ = new CheckedPasteBox(this, [this](const QTextDocumentFragment& fragment) {
+  box_ = new CheckedPasteBox(this, [this](const QMimeData& source, bool richText) {
     runViewCommand(this, [&] {
-      withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.insertFragment(fragment, p); });
+      withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.insertMimeData(source, richText, p); });
     });
   });
   box_->setObjectName(QStringLiteral("RichTextBox1"));

@@ -301,12 +301,13 @@ TEST_F(SavedRows, RowsComeBackFromTheSavedFile) {
     test::trigger(&view, "rgyw");
     ASSERT_EQ(view.richTextBox()->toPlainText(), written) << control.toStdString();
     EXPECT_TRUE(dlg.messages.isEmpty()) << control.toStdString() << ": " << dlg.messages.join(u'\n').toStdString();
-    if (control == QStringLiteral("mwxe")) {
-      atEveryWidth(view, unrecognisedSystems, QStringLiteral("同余式组, reopened"));
-    } else {
-      atEveryWidth(view, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
-                   control + QStringLiteral(", reopened"));
-    }
+    // The congruence systems are checked as columns, every other section as whole rows.
+    const bool systems = control == QStringLiteral("mwxe");
+    const std::function<QStringList(QTextDocument&)> faults =
+        systems ? std::function<QStringList(QTextDocument&)>(unrecognisedSystems)
+                : [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); };
+    const QString name = systems ? QStringLiteral("同余式组") : control;
+    atEveryWidth(view, faults, name + QStringLiteral(", reopened"));
     // Saved again as it came, the file is the same.
     const QByteArray before = test::fileBytes(path);
     common.asked.clear();
@@ -321,11 +322,7 @@ TEST_F(SavedRows, RowsComeBackFromTheSavedFile) {
     common.openAnswers = {path};
     test::trigger(&other, "rgyw");
     ASSERT_EQ(other.richTextBox()->toPlainText(), written) << control.toStdString();
-    if (control == QStringLiteral("mwxe"))
-      atEveryWidth(other, unrecognisedSystems, QStringLiteral("同余式组 in 速算"));
-    else
-      atEveryWidth(other, [&rows](QTextDocument& d) { return brokenRows(d, rows.perRow); },
-                   control + QStringLiteral(" in 速算"));
+    atEveryWidth(other, faults, name + QStringLiteral(" in 速算"));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -233,6 +234,64 @@ TEST_F(DocumentCommandsTest, CopyCutAndPaste) {
   box.select(0, 3);
   run(box, QStringLiteral("ohmh"));
   EXPECT_EQ(box.text(), QStringLiteral("600×30＝"));
+}
+
+TEST_F(DocumentCommandsTest, TheBoxsOwnPasteTakesWhatTheBoxWouldAndIsCheckedAsPasteIs) {
+  struct Case {
+    const char* what;
+    QString html;         // set as HTML when not empty
+    QString qrichtext;    // set as the box's own rich text when not empty
+    QString text;         // set as plain text when not null
+    bool richText;        // whether the box takes rich text
+    bool applied;
+    QString after;        // the box's text afterwards
+    bool bold;            // whether what was pasted (at 1) is bold
+  };
+  const QString bold = QStringLiteral("<b>四</b>");
+  const Case cases[] = {
+      {"HTML", bold, {}, {}, true, true, QStringLiteral("一四二三"), true},
+      {"the box's own rich text", {}, bold, {}, true, true, QStringLiteral("一四二三"), true},
+      {"HTML with its text, rich text refused", bold, {}, QStringLiteral("五"), false, true,
+       QStringLiteral("一五二三"), false},
+      {"plain text", {}, {}, QStringLiteral("六七"), true, true, QStringLiteral("一六七二三"), false},
+      {"nothing the box takes", {}, {}, {}, true, false, QStringLiteral("一二三"), false},
+  };
+  for (const Case& c : cases) {
+    FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+    box.setText(QStringLiteral("一二三"));
+    box.select(1, 1);
+    QMimeData source;
+    if (!c.html.isEmpty()) source.setHtml(c.html);
+    if (!c.qrichtext.isEmpty()) source.setData(QStringLiteral("application/x-qrichtext"), c.qrichtext.toUtf8());
+    if (!c.text.isNull()) source.setText(c.text);
+    if (source.formats().isEmpty()) source.setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    DocumentCommands cmds(box);
+    EXPECT_EQ(cmds.insertMimeData(source, c.richText, ports), c.applied) << c.what;
+    EXPECT_EQ(box.text(), c.after) << c.what;
+    QTextCursor pasted(&box.document());
+    pasted.setPosition(2);
+    EXPECT_EQ(pasted.charFormat().fontWeight() >= QFont::Bold, c.bold) << c.what;
+    EXPECT_TRUE(dlg.messages.isEmpty()) << c.what;
+  }
+
+  // A long text after a character in a very large type is refused, the document unchanged.
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  box.setText(QStringLiteral("一二三"));
+  box.select(2, 3);
+  QTextCursor last = box.textCursor();
+  QTextCharFormat large;
+  large.setFontPointSize(400);
+  last.mergeCharFormat(large);
+  box.select(3, 3);
+  QString longText;
+  for (int i = 0; i < 20000; ++i) longText += QChar(u'一' + i % 500);
+  QMimeData source;
+  source.setText(longText);
+  DocumentCommands cmds(box);
+  EXPECT_FALSE(cmds.insertMimeData(source, true, ports));
+  EXPECT_EQ(dlg.messages,
+            QStringList{QStringLiteral("无法粘贴：这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。")});
+  EXPECT_EQ(box.text(), QStringLiteral("一二三"));
 }
 
 TEST_F(DocumentCommandsTest, FontPresetFromSelectionAndAppliedToIt) {
