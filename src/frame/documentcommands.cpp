@@ -207,6 +207,8 @@ QString keptSmallerText(KeptSmaller why) {
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") +
          (why == KeptSmaller::NoRoom
               ? QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20)
+          : why == KeptSmaller::NoTime
+              ? QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")
               : QStringLiteral("原图太大，无法随文档保存。"));
 }
 
@@ -549,8 +551,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
              : picture.readAll();
   // The document keeps its pictures' own bytes up to a bound, so that the file opens again: a photo
   // past what is left is kept as it is shown, and she is told so.
-  const qsizetype room = kMaxPictureDataBytes - keptPictureBytes(box_.document());
-  const auto read = readPictureFile(bytes, room);
+  const auto read = readPictureFile(bytes, pictureRoomLeft(box_.document()));
   if (!read) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file +
                   (read.error() == PictureFault::TooLarge ? QStringLiteral("\n图片太大，这台电脑无法显示。")

@@ -153,7 +153,19 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
 
 }  // namespace
 
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, qsizetype room) {
+namespace {
+
+// The decoding a document's reader counts for the PNG or JPEG bytes `own`, shown no larger than the
+// page's text.
+double decodeWorkOf(const QByteArray& own) {
+  PictureTotals totals;
+  rtfdetail::countAsRead(own, keptFormat(own).constData(), rtfdetail::PictureGoal{}, totals);
+  return totals.decodeWork;
+}
+
+}  // namespace
+
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, PictureRoom room) {
   const QByteArray format = pictureFormat(bytes);
   if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
   const PictureExtent extent = pictureExtent(bytes, format);
@@ -191,13 +203,17 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
     own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
   else if (ownFormat && larger)
     own = uprightWhole(bytes, format, extent);
-  const bool keep = !own.isEmpty() && own.size() <= std::min(kMaxKeptPictureBytes, room);
-  if (keep)
+  const bool bytesFit = !own.isEmpty() && own.size() <= std::min(kMaxKeptPictureBytes, room.bytes);
+  // The file's reader decodes kept bytes whole; a picture kept as shown costs it little.
+  const bool timeFits = bytesFit && decodeWorkOf(own) <= room.decodeWork;
+  if (timeFits)
     file.encoded = own;
   else if (format == "jpeg")
     file.encoded = encoded(img, "JPEG");
-  if (ownFormat && larger && !keep)
-    file.smaller = !own.isEmpty() && own.size() <= kMaxKeptPictureBytes ? KeptSmaller::NoRoom : KeptSmaller::TooLarge;
+  if (ownFormat && larger && !timeFits)
+    file.smaller = own.isEmpty() || own.size() > kMaxKeptPictureBytes ? KeptSmaller::TooLarge
+                   : !bytesFit                                         ? KeptSmaller::NoRoom
+                                                                       : KeptSmaller::NoTime;
   return file;
 }
 
@@ -236,6 +252,16 @@ qsizetype keptPictureBytes(const QTextDocument& doc) {
   qsizetype total = 0;
   for (const PlacedPicture& p : placedPictures(doc)) total += pictureBytes(doc, p.format.name()).size();
   return total;
+}
+
+PictureRoom pictureRoomLeft(const QTextDocument& doc) {
+  PictureRoom room;
+  for (const PlacedPicture& p : placedPictures(doc)) {
+    const QByteArray own = pictureBytes(doc, p.format.name());
+    room.bytes -= own.size();
+    if (!own.isEmpty()) room.decodeWork -= decodeWorkOf(own);
+  }
+  return room;
 }
 
 namespace {

@@ -50,6 +50,7 @@ struct PictureTotals {
   long long sourcePixels = 0;
   long long bytes = 0;
   long long dataBytes = 0;
+  double decodeWork = 0;  // microseconds, as pictureDecodeWork counts them
   bool over = false;
 };
 
@@ -122,14 +123,20 @@ QString rtfSaveFaultText(RtfFault fault);
 // and that the document is unchanged.
 QString rtfEditFaultText(RtfFault fault);
 
-// The processor time the window thread may spend on one document, from its construction on.
+// The processor time the window thread may spend on one document, from its construction on.  Work
+// whose cost is counted from what it is (a picture's decoding) is charged as counted, in place of
+// the time it took, so that it weighs the same on a slow or busy machine as on this one.
 class ProcessorBudget {
 public:
   explicit ProcessorBudget(long long milliseconds = kMaxOpenMilliseconds);
   bool over() const;
+  // The thread's processor time now, in nanoseconds, to pass to chargeInstead.
+  static long long now();
+  // The time spent since `since` leaves the budget and `microseconds` of counted work take its place.
+  void chargeInstead(long long since, double microseconds);
 
 private:
-  long long end_;
+  long long end_;  // nanoseconds of the thread's processor time
 };
 
 // Reads RTF into `into` (expected empty; its default font stands where the file names none).
@@ -145,7 +152,7 @@ private:
 enum class RtfPictures { Show, Check };
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
                                            RtfPictures pictures = RtfPictures::Show,
-                                           const ProcessorBudget* budget = nullptr);
+                                           ProcessorBudget* budget = nullptr);
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past

@@ -108,9 +108,6 @@ namespace kv {
 
 namespace {
 
-// Processor time of the calling thread, in milliseconds (at the normal build's pace).
-long long threadMilliseconds() { return processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) / 1000000; }
-
 // The work of laying out one character, by what the box does with it.
 double characterWork(char16_t c) {
   // The scripts whose lines are broken by looking words up in a dictionary (Thai, Lao, Khmer,
@@ -125,9 +122,16 @@ double characterWork(char16_t c) {
 
 }  // namespace
 
-ProcessorBudget::ProcessorBudget(long long milliseconds) : end_(threadMilliseconds() + milliseconds) {}
+ProcessorBudget::ProcessorBudget(long long milliseconds) : end_(now() + milliseconds * 1000000) {}
 
-bool ProcessorBudget::over() const { return threadMilliseconds() > end_; }
+bool ProcessorBudget::over() const { return now() > end_; }
+
+long long ProcessorBudget::now() { return processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+void ProcessorBudget::chargeInstead(long long since, double microseconds) {
+  end_ += now() - since;
+  end_ -= static_cast<long long>(microseconds * 1000);
+}
 
 double layoutWork(const QTextDocument& doc) {
   double work = 0;
@@ -251,7 +255,7 @@ std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocumen
   // The reading's time counts against the same bound as the check's: together they are what the
   // window waits for.  The work of the box's own layout is counted from the document, the same on a
   // busy machine as on an idle one: a document is accepted or refused for what it is.
-  const ProcessorBudget budget;
+  ProcessorBudget budget;
   auto read = readRtf(data, into, pictures, &budget);
   if (!read) return read;
   std::optional<RtfFault> fault = workFault(into);

@@ -21,6 +21,12 @@ inline constexpr double kPageTextHeight = (297.0 - 2 * 15) / 25.4 * 96;
 // - pixels the decoders go over, which is what reading the pictures takes time for: forty photos of
 //   12 million pixels each pass (at most a few seconds), a few hundred million-pixel pictures do too;
 inline constexpr long long kMaxPictureSourcePixels = 640LL * 1000 * 1000;
+// - the processor time decoding the pictures takes, counted from what each picture's headers say
+//   (format, pixels, bytes a pixel, scans, the file's bytes) in microseconds as measured here
+//   (pictureDecodeWork), so that a file's pictures open, or are refused, the same on a slow or busy
+//   machine as on an idle one.  Forty photos from a phone count about a second; forty 16-bit PNGs of
+//   4000 × 4000 pixels would take half a minute.  It is charged against kMaxOpenMilliseconds too.
+inline constexpr double kMaxPictureDecodeWork = 2.5e6;
 // - memory of the pictures as kept (each decoded no larger than it is shown, a page's text area at
 //   most), and of any one picture while it is decoded (a PNG or GIF is decoded whole, then scaled);
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;

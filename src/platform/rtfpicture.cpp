@@ -78,6 +78,30 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
   return frame;
 }
 
+double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, long long pixels,
+                         long long decodedPixels) {
+  // Nanoseconds, measured on photos, drawings and flat pictures of each kind at 0.25 to 24 million
+  // pixels, rounded up.  Every decoded pixel is converted and, where smaller, scaled once more.
+  const auto px = static_cast<double>(pixels);
+  double ns = 1.5 * static_cast<double>(decodedPixels);
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  if (jpeg) {
+    ns += 1.0 * px + 7.0 * static_cast<double>(bytes.size());
+    if (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved) ns += 0.8 * px * std::max(1, jpeg->scans);
+  } else if (bytes.size() >= 29 && bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+    // The header: bit depth, colour type (grey, -, RGB, palette, grey and alpha, -, RGBA), interlace.
+    static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const int depth = d[24], type = d[25];
+    const int channels = type < 7 && kChannels[type] > 0 ? kChannels[type] : 4;
+    const double bytesPerPixel = channels * std::clamp(depth, 1, 16) / 8.0;
+    // Sixteen bits a channel are also scaled at 64 bits a pixel.
+    ns += (3.0 + 5.0 * bytesPerPixel) * (depth == 16 ? 1.4 : 1.0) * px * (d[28] != 0 ? 2 : 1);
+  } else {
+    ns += 3.0 * px + 1.0 * static_cast<double>(bytes.size());
+  }
+  return ns / 1000;
+}
+
 }  // namespace kv::rtfdetail
 
 namespace kv {
@@ -95,6 +119,8 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
   const long long whole = jpeg ? std::min(pixels, 4 * asked) : pixels;
   const bool deep = bytes.size() > 24 && bytes.startsWith("\x89PNG") && static_cast<uchar>(bytes[24]) == 16;
   if (totals.bytes + whole * (deep ? 8 : 4) > kMaxPictureBytes) totals.over = true;
+  totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, jpeg, pixels, asked);
+  if (totals.decodeWork > kMaxPictureDecodeWork) totals.over = true;
   if (jpeg && (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)) {
     // Decoded in several scans (or in one that holds only some of its components), a JPEG's coefficients (2 bytes each, a whole picture of them per
     // component) are all held at once, on top of the picture decoded from them.
@@ -165,8 +191,14 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
   if (scaled && !img.isNull() && img.size() != plan.decoded) img = shrunk(img, plan.decoded);
   if (!img.isNull()) {
     totals.bytes += img.sizeInBytes();
-    if (!plan.natural.isValid()) totals.sourcePixels += static_cast<long long>(img.width()) * img.height();
-    if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels) {
+    if (!plan.natural.isValid()) {
+      // A format whose header tells no size is counted once decoded.
+      const long long pixels = static_cast<long long>(img.width()) * img.height();
+      totals.sourcePixels += pixels;
+      totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, std::nullopt, pixels, pixels);
+    }
+    if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels ||
+        totals.decodeWork > kMaxPictureDecodeWork) {
       totals.over = true;
       return {};
     }

@@ -33,8 +33,15 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
 // Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
 // printed no sharper than as kept: its bytes (turned upright where its header says) pass
-// kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent.
-enum class KeptSmaller { No, TooLarge, NoRoom };
+// kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent, in bytes or in
+// the time decoding takes.
+enum class KeptSmaller { No, TooLarge, NoRoom, NoTime };
+// What a document's pictures leave of the bounds a file's pictures share, where a picture keeps its
+// own bytes: the bytes (kMaxPictureDataBytes) and their decoding (kMaxPictureDecodeWork).
+struct PictureRoom {
+  qsizetype bytes = kMaxPictureDataBytes;
+  double decodeWork = kMaxPictureDecodeWork;
+};
 // A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
 // bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
 struct PictureFile {
@@ -47,11 +54,10 @@ enum class PictureFault { NotAPicture, TooLarge };
 // as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
 // PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
 // decoded at that size.  A JPEG or PNG file keeps its own bytes up to
-// kMaxKeptPictureBytes and `room` (what the document's pictures leave of kMaxPictureDataBytes); one
-// its header turns keeps the whole picture upright instead, in its format; past those bounds a JPEG is
-// kept as the JPEG of the picture as kept.
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes,
-                                                         qsizetype room = kMaxPictureDataBytes);
+// kMaxKeptPictureBytes and `room` (what the document's pictures leave); one its header turns keeps
+// the whole picture upright instead, in its format; past those bounds a JPEG is kept as the JPEG of
+// the picture as kept.
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, PictureRoom room = {});
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
@@ -67,6 +73,9 @@ void fitPictures(QTextDocument& doc, QSizeF area);
 // The own bytes the pictures of `doc` keep, counted once for each place a picture stands, as the
 // writer counts them against kMaxPictureDataBytes.
 qsizetype keptPictureBytes(const QTextDocument& doc);
+// What the pictures of `doc` that keep their own bytes leave of the room a file's pictures share, each
+// counted once for each place it stands, as the writer and the reader count them.
+PictureRoom pictureRoomLeft(const QTextDocument& doc);
 
 // Pictures print from their own bytes at the printer's resolution up to this, in dots per inch: as
 // sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.

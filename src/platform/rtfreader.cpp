@@ -20,7 +20,7 @@
 
 namespace kv::rtfdetail {
 
-RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, const ProcessorBudget* budget)
+RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget)
     : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
       budget_(budget) {
   // A byte-order mark some editors put before the file is no text of it.
@@ -576,6 +576,12 @@ void RtfReader::insertPicture() {
   const bool check = pictureMode_ == RtfPictures::Check && (pictKind_ == "pngblip" || pictKind_ == "jpegblip");
   QImage img;
   QSize size;
+  // A picture is one step of the reading but may take a large part of a second to decode.  Its
+  // decoding is charged to the budget as counted from its headers, not as the clock found it, so
+  // that a file's pictures weigh the same on any machine and a save's check, which decodes nothing,
+  // charges what the opening will; the clock is read after each picture.
+  const long long started = budget_ ? ProcessorBudget::now() : 0;
+  const double counted = pictureTotals_.decodeWork;
   if (check) {
     const ReadCount count = countAsRead(bytes, pictKind_ == "pngblip" ? "png" : "jpeg", pictGoal_, pictureTotals_);
     if (count.within) size = count.natural;
@@ -583,9 +589,10 @@ void RtfReader::insertPicture() {
     // Shown at the size the picture's own gives, not the one it was decoded to (whole pixels).
     img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_, &size);
     if (img.isNull()) size = {};
-    // A picture is one step of the reading but may take a large part of a second to decode: the
-    // clock is read after each, so that a file of many large pictures stops within the budget.
-    if (budget_ && budget_->over()) outOfTime_ = true;
+  }
+  if (budget_) {
+    budget_->chargeInstead(started, pictureTotals_.decodeWork - counted);
+    if (budget_->over()) outOfTime_ = true;
   }
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
   if (size.isEmpty()) {
@@ -620,7 +627,7 @@ void RtfReader::insertPicture() {
 namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
-                                           const ProcessorBudget* budget) {
+                                           ProcessorBudget* budget) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
   rtfdetail::RtfReader reader(data, into, pictures, budget);
   reader.run();

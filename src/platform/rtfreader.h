@@ -41,7 +41,7 @@ class RtfReader {
 public:
   // With `budget`, reading stops once past it.
   RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures = RtfPictures::Show,
-            const ProcessorBudget* budget = nullptr);
+            ProcessorBudget* budget = nullptr);
 
   // Reads the whole file, stopping at the first fault.
   void run();
@@ -163,7 +163,7 @@ private:
   long long paragraphChars_ = 0;
   bool paragraphTooLong_ = false;
   RunLengths runs_;  // Thai runs and clusters of the kept text
-  const ProcessorBudget* budget_;
+  ProcessorBudget* budget_;
   bool outOfTime_ = false;
   long long documentChars_ = 0;
   long long pieces_ = 0;

@@ -328,10 +328,51 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   EXPECT_LE(keptPictureBytes(box.document()), kMaxPictureDataBytes);
 }
 
-// Forty 16-bit PNGs of 3990 × 3990 (637 million pixels, 127 MB each decoded: under every bound) held
-// 打开文件 11.5 s: the reading looked at its clock every 4,096 steps and a picture is one.  Now the
-// file opens, or is refused as too slow, within the budget and the decoding of one picture.
-TEST_F(InsertPicture, AFileOfManyLargePicturesOpensOrIsRefusedWithinTheBudget) {
+// The document's pictures also share the time their decoding takes when the file is opened: once the
+// pictures kept whole would take most of it, a photo that would pass it is kept as shown and she is
+// told why, while a photo that fits keeps its own bytes.
+TEST_F(InsertPicture, APhotoWhoseDecodingWouldNotFitIsKeptSmallerAndSaidSo) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QByteArray deep;
+  {
+    QImage img(3990, 3990, QImage::Format_RGBA64);
+    img.fill(QColor(200, 60, 30));
+    deep = test::pngOf(img);
+  }
+  // Two such pictures already kept whole: about two of the 2.5 seconds.
+  QTextCursor c(&box.document());
+  for (const QString& name : {QStringLiteral("held1"), QStringLiteral("held2")}) {
+    addPicture(box.document(), name, QImage(), deep);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(10);
+    f.setHeight(10);
+    c.insertImage(f);
+  }
+  box.setTextCursor(c);
+  const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 9);
+  const QString photoPath = file(QStringLiteral("相片.jpg")), deepPath = file(QStringLiteral("扫描.png"));
+  ASSERT_TRUE(writeFile(photoPath, photo));
+  ASSERT_TRUE(writeFile(deepPath, deep));
+  DocumentCommands cmds(box);
+  common.openAnswers = {photoPath, deepPath};
+  cmds.rtcq_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty());
+  cmds.rtcq_Click(ports);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：扫描.png\n这张图片只按页面上的大小保存，打印时不如原图清晰："
+                                                     "文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")});
+  const auto pictures = picturesIn(box.document());
+  ASSERT_EQ(pictures.size(), 4u);
+  EXPECT_EQ(pictureBytes(box.document(), pictures[2].name()), photo);
+  EXPECT_NE(pictureBytes(box.document(), pictures[3].name()), deep);
+  EXPECT_GT(pictureRoomLeft(box.document()).decodeWork, 0);
+}
+
+// Forty 16-bit PNGs of 3990 × 3990 (637 million pixels, 127 MB each decoded: under every other bound)
+// held 打开文件 11.5 s: the reading looked at its clock every 4,096 steps and a picture is one.  Their
+// decoding is counted from their headers (about a second each), so the file is refused as holding
+// pictures too large to show, on any machine, once the count passes, within the budget.
+TEST_F(InsertPicture, AFileOfManyLargePicturesIsRefusedByWhatItsPicturesCost) {
   QByteArray hex;
   {
     QImage img(3990, 3990, QImage::Format_RGBA64);
@@ -341,16 +382,11 @@ TEST_F(InsertPicture, AFileOfManyLargePicturesOpensOrIsRefusedWithinTheBudget) {
   const QString path = pngPicturesFile(QStringLiteral("大图.rtf"), hex, 40, "\\picw3990\\pich3990");
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   const long long ms = openedIn(box, path);
-  std::printf("40 16-bit PNGs of 3990 x 3990: %lld ms of processor time\n", ms);
-  // One such picture decodes in about a second (80 s for the whole file before).
+  std::printf("40 16-bit PNGs of 3990 x 3990: refused in %lld ms of processor time\n", ms);
   EXPECT_LT(ms, kMaxOpenMilliseconds + 2500);
-  if (dlg.messages.isEmpty()) {
-    EXPECT_EQ(box.text(), QStringLiteral("图") + QString(40, QChar::ObjectReplacementCharacter));
-  } else {
-    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
-                                        rtfFaultText(RtfFault::SlowLayout)});
-    EXPECT_TRUE(box.document().isEmpty());
-  }
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
+                                      rtfFaultText(RtfFault::TooManyPictures)});
+  EXPECT_TRUE(box.document().isEmpty());
 }
 
 // 插入对象 starts with every kind of picture it reads, so that a photo is listed at once.

@@ -122,7 +122,7 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
   {
     QTextDocument doc;
     kv::testing::CpuClock clock;
-    const ProcessorBudget none(0);
+    ProcessorBudget none(0);
     const auto read = readRtf(large, doc, RtfPictures::Show, &none);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), RtfFault::SlowLayout);
