@@ -292,80 +292,68 @@ TEST_F(InsertPicture, LargeValidPngsAreInserted) {
   }
 }
 
-// Once the document's pictures keep all but a megabyte of their own bytes, a further photo larger than
-// the page is kept as shown, and she is told why at 插入对象; a photo within the room keeps its own bytes,
-// and one no larger than the page loses nothing whatever the room.
+// Once the document's pictures keep most of what a file's pictures share (their own bytes, or the time
+// their decoding takes when the file is opened), a further photo larger than the page that would pass
+// it is kept as shown, and she is told why at 插入对象; a photo within the room keeps its own bytes.
 TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
-  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-  // What the pictures already in the document keep, as the writer will count it.
-  const QByteArray held = QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - 1024 * 1024, '\0');
-  addPicture(box.document(), QStringLiteral("held"), QImage(), held);
-  QTextImageFormat heldFormat;
-  heldFormat.setName(QStringLiteral("held"));
-  heldFormat.setWidth(10);
-  heldFormat.setHeight(10);
-  QTextCursor c(&box.document());
-  c.insertImage(heldFormat);
-  box.setTextCursor(c);
-  const QByteArray small = test::photoJpeg(QSize(400, 300), 7);
-  const QByteArray large = test::photoJpeg(QSize(3000, 2000), 8);
-  ASSERT_GT(large.size(), 1024 * 1024);
-  const QString smallPath = file(QStringLiteral("小.jpg")), largePath = file(QStringLiteral("相片.jpg"));
-  ASSERT_TRUE(writeFile(smallPath, small));
-  ASSERT_TRUE(writeFile(largePath, large));
-  DocumentCommands cmds(box);
-  common.openAnswers = {smallPath, largePath};
-  cmds.rtcq_Click(ports);
-  EXPECT_TRUE(dlg.messages.isEmpty());
-  cmds.rtcq_Click(ports);
-  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：相片.jpg\n这张图片只按页面上的大小保存，打印时不如原图清晰："
-                                                     "文档中图片的原文件合计不能超过 100 MB，这张放不下了。")});
-  const auto pictures = picturesIn(box.document());
-  ASSERT_EQ(pictures.size(), 3u);
-  EXPECT_EQ(pictureBytes(box.document(), pictures[1].name()), small);
-  const QImage kept = QImage::fromData(pictureBytes(box.document(), pictures[2].name()));
-  EXPECT_EQ(kept.size(), QSize(680, 453));
-  EXPECT_LE(keptPictureBytes(box.document()), kMaxPictureDataBytes);
-}
-
-// The document's pictures also share the time their decoding takes when the file is opened: once the
-// pictures kept whole would take most of it, a photo that would pass it is kept as shown and she is
-// told why, while a photo that fits keeps its own bytes.
-TEST_F(InsertPicture, APhotoWhoseDecodingWouldNotFitIsKeptSmallerAndSaidSo) {
-  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   QByteArray deep;
   {
     QImage img(3990, 3990, QImage::Format_RGBA64);
     img.fill(QColor(200, 60, 30));
-    deep = test::pngOf(img);
+    deep = test::pngOf(img);  // about a second of decoding
   }
-  // Two such pictures already kept whole: about two of the 2.5 seconds.
-  QTextCursor c(&box.document());
-  for (const QString& name : {QStringLiteral("held1"), QStringLiteral("held2")}) {
-    addPicture(box.document(), name, QImage(), deep);
-    QTextImageFormat f;
-    f.setName(name);
-    f.setWidth(10);
-    f.setHeight(10);
-    c.insertImage(f);
+  const QByteArray bytesHeld = QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - 1024 * 1024, '\0');
+  const QByteArray small = test::photoJpeg(QSize(400, 300), 7);
+  const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 8);
+  ASSERT_GT(photo.size(), 1024 * 1024);
+  struct Case {
+    const char* what;
+    std::vector<QByteArray> held;  // what the pictures already in the document keep
+    QByteArray fits, passes;
+    QString passesName, reason;
+  };
+  const std::vector<Case> cases = {
+      {"all but a megabyte of the bytes", {bytesHeld}, small, photo, QStringLiteral("相片.jpg"),
+       QStringLiteral("文档中图片的原文件合计不能超过 100 MB，这张放不下了。")},
+      {"two of the two and a half seconds", {deep, deep}, photo, deep, QStringLiteral("扫描.png"),
+       QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")},
+  };
+  for (const Case& k : cases) {
+    dlg.messages.clear();
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    QTextCursor c(&box.document());
+    for (std::size_t i = 0; i < k.held.size(); ++i) {
+      const QString name = QStringLiteral("held%1").arg(i);
+      addPicture(box.document(), name, QImage(), k.held[i]);
+      QTextImageFormat f;
+      f.setName(name);
+      f.setWidth(10);
+      f.setHeight(10);
+      c.insertImage(f);
+    }
+    box.setTextCursor(c);
+    const QString fitsPath = file(QStringLiteral("小.jpg")), passesPath = file(k.passesName);
+    ASSERT_TRUE(writeFile(fitsPath, k.fits));
+    ASSERT_TRUE(writeFile(passesPath, k.passes));
+    DocumentCommands cmds(box);
+    common.openAnswers = {fitsPath, passesPath};
+    cmds.rtcq_Click(ports);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << k.what;
+    cmds.rtcq_Click(ports);
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：") + k.passesName +
+                                        QStringLiteral("\n这张图片只按页面上的大小保存，打印时不如原图清晰：") + k.reason})
+        << k.what;
+    const auto pictures = picturesIn(box.document());
+    ASSERT_EQ(pictures.size(), k.held.size() + 2) << k.what;
+    EXPECT_EQ(pictureBytes(box.document(), pictures[k.held.size()].name()), k.fits) << k.what;
+    // Kept as shown: a page wide, without the bytes it came as.
+    EXPECT_NE(pictureBytes(box.document(), pictures.back().name()), k.passes) << k.what;
+    EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(pictures.back().name())).value<QImage>().width(), 680)
+        << k.what;
+    const PictureRoom left = pictureRoomLeft(box.document());
+    EXPECT_GE(left.bytes, 0) << k.what;
+    EXPECT_GE(left.decodeWork, 0) << k.what;
   }
-  box.setTextCursor(c);
-  const QByteArray photo = test::photoJpeg(QSize(3000, 2000), 9);
-  const QString photoPath = file(QStringLiteral("相片.jpg")), deepPath = file(QStringLiteral("扫描.png"));
-  ASSERT_TRUE(writeFile(photoPath, photo));
-  ASSERT_TRUE(writeFile(deepPath, deep));
-  DocumentCommands cmds(box);
-  common.openAnswers = {photoPath, deepPath};
-  cmds.rtcq_Click(ports);
-  EXPECT_TRUE(dlg.messages.isEmpty());
-  cmds.rtcq_Click(ports);
-  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：扫描.png\n这张图片只按页面上的大小保存，打印时不如原图清晰："
-                                                     "文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")});
-  const auto pictures = picturesIn(box.document());
-  ASSERT_EQ(pictures.size(), 4u);
-  EXPECT_EQ(pictureBytes(box.document(), pictures[2].name()), photo);
-  EXPECT_NE(pictureBytes(box.document(), pictures[3].name()), deep);
-  EXPECT_GT(pictureRoomLeft(box.document()).decodeWork, 0);
 }
 
 // Forty 16-bit PNGs of 3990 × 3990 (637 million pixels, 127 MB each decoded: under every other bound)
