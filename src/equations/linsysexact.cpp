@@ -129,9 +129,6 @@ private:
   }
   bool at(QChar c) const { return pos_ < s_.size() && s_[pos_] == c; }
   bool atSign() const { return at(kWidePlus) || at(kWideMinus); }
-  bool startsAtom() const {
-    return pos_ < s_.size() && (isDigit(s_[pos_]) || at(u'.') || at(u'x') || at(u'y') || at(u'(') || at(u'['));
-  }
   std::optional<Fraction> checked(Fraction f) {
     if (degreeOf(f.num) > kDeepestDegree || degreeOf(f.den) > kDeepestDegree) return fail(Stop::TooDeep);
     return f;
@@ -162,15 +159,11 @@ private:
     return checked(r);
   }
 
+  // The explicit form only: every product "×", every division "÷", a "/" only in a fraction of two
+  // numbers; what a typed line means has been decided by equationForm.
   std::optional<Fraction> sum() {
-    std::optional<Fraction> v;
-    if (atSign()) {
-      // One sign may open a side or a bracket; two in a row are read nowhere.
-      if (pos_ + 1 < s_.size() && (isSign(s_[pos_ + 1]) || isOperator(s_[pos_ + 1]))) return fail();
-      v = Fraction{};
-    } else {
-      v = product();
-    }
+    // A side or a bracket may open with a sign.
+    std::optional<Fraction> v = atSign() ? std::optional<Fraction>(Fraction{}) : product();
     while (v && atSign()) {
       const int sign = s_[pos_++] == kWidePlus ? 1 : -1;
       auto w = product();
@@ -181,71 +174,41 @@ private:
   }
   std::optional<Fraction> product() {
     auto v = atom();
-    while (v) {
-      if (at(kTimes) || at(kDivide)) {
-        const bool divide = s_[pos_++] == kDivide;
-        if (!startsAtom()) return fail();
-        if (divide && at(u'[')) awkward = true;
-        const auto w = atom();
-        if (!w) return std::nullopt;
-        v = divide ? div(*v, *w) : mul(*v, *w);
-      } else if (startsAtom()) {
-        auto w = atom();
-        if (!w) return std::nullopt;
-        v = mul(*v, *w);
-      } else {
-        break;
-      }
+    while (v && (at(kTimes) || at(kDivide))) {
+      const bool divide = s_[pos_++] == kDivide;
+      if (divide && at(u'[')) awkward = true;
+      const auto w = atom();
+      if (!w) return std::nullopt;
+      v = divide ? div(*v, *w) : mul(*v, *w);
     }
     return v;
   }
   std::optional<Fraction> atom() {
-    std::optional<Fraction> v;
-    bool fraction = false;
     if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
       ++brackets;
-      v = sum();
+      auto v = sum();
       if (!v) return std::nullopt;
       if (!at(close)) return fail();
       ++pos_;
-    } else if (at(u'x') || at(u'y')) {
-      v = Fraction{};
-      v->num[s_[pos_++] == u'x' ? std::pair{1, 0} : std::pair{0, 1}] = 1;
-      // x3: a number after a letter is read nowhere.
-      if (pos_ < s_.size() && (isDigit(s_[pos_]) || at(u'.'))) return fail();
-    } else {
-      const auto n = number();
-      if (!n) return fail();
-      // A number typed beyond the exact range of the working is refused as too large there.
-      if (!fitsWorking(*n)) return fail();
-      v = Fraction{constantPoly(*n), {}};
-      if (at(u'/') && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) {
-        ++pos_;
-        const auto d = number();
-        if (!d) return fail();
-        if (*d == 0) return fail(Stop::DivisorZero);
-        v = Fraction{constantPoly(*n / *d), {}};
-        fraction = true;
-      }
+      return v;
     }
-    // A bar after a letter, a bracket or a whole number divides by what follows; a fraction
-    // with a second bar is mistyped.
-    if (at(u'/')) {
-      // 1/2/3 is a mistyped fraction; 5/2/(x－6) and 5/2/x divide the fraction.
-      if (fraction && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) return fail();
-      ++pos_;
-      if (!startsAtom()) return fail();
-      // x/1/2 could be x÷(1/2) or x÷1÷2: a pupil is asked to write it plainly.
-      qsizetype end = pos_;
-      while (end < s_.size() && (isDigit(s_[end]) || s_[end] == u'.')) ++end;
-      if (end > pos_ && end < s_.size() && s_[end] == u'/') return fail();
-      const auto d = atom();
-      if (!d) return std::nullopt;
-      v = div(*v, *d);
+    if (at(u'x') || at(u'y')) {
+      Fraction v;
+      v.num[s_[pos_++] == u'x' ? std::pair{1, 0} : std::pair{0, 1}] = 1;
+      return v;
     }
-    return v;
+    const auto n = number();
+    if (!n) return fail();
+    // A number typed beyond the exact range of the working is refused as too large there.
+    if (!fitsWorking(*n)) return fail();
+    if (!at(u'/')) return Fraction{constantPoly(*n), {}};
+    ++pos_;
+    const auto d = number();
+    if (!d) return fail();
+    if (*d == 0) return fail(Stop::DivisorZero);
+    return Fraction{constantPoly(*n / *d), {}};
   }
   std::optional<mpq_class> number() {
     std::string t;
@@ -287,11 +250,9 @@ ExactEquation readExactEquation(const QString& equation) {
     e.reading = R::TooLong;
     return e;
   }
-  // a÷bx: a number and the letter after it are one term, the whole divisor (a÷b÷x), as the steps
-  // read it too.
-  s = divisorLetters(s);
-  const auto sides = s.split(u'=');
-  if (sides.size() != 2) return e;
+  const EquationForm form = equationForm(s);
+  if (!form.readable || s.count(u'=') != 1) return e;
+  const auto sides = form.reading.split(u'=');
   Reader left(sides[0]), right(sides[1]);
   const auto l = left.side();
   const auto r = l ? right.side() : std::nullopt;
