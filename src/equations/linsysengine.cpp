@@ -255,7 +255,6 @@ EquationForm equationForm(const QString& s) {
     QString glue;
     if (opens(c) && (isNumberChar(prev) || closes(prev) || isLetter(prev))) glue = kTimes;
     else if (closes(prev) && (isNumberChar(c) || isLetter(c))) glue = kTimes;
-    else if (isLetter(c) && isLetter(prev)) glue = kTimes;
     else if (isLetter(c) && isDigit(prev)) {
       if (divisorNumber) {
         // A bar divides by the number alone: x/2y is x÷2×y, (x＋1)/2x is (x＋1)÷2×x.
@@ -270,7 +269,9 @@ EquationForm equationForm(const QString& s) {
       }
     }
     out += glue;
-    read += glue;
+    // Two letters side by side multiply; no such product is of first degree, and the steps never
+    // see one.
+    read += glue.isEmpty() && isLetter(c) && isLetter(prev) ? QString(kTimes) : glue;
     if (c == u'/') {
       const bool afterValue = isNumberChar(prev) || closes(prev) || isLetter(prev);
       if (isNumberChar(prev) && isNumberChar(next) && !divisorNumber) {

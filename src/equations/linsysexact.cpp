@@ -250,18 +250,19 @@ ExactEquation readExactEquation(const QString& equation) {
     e.reading = R::TooLong;
     return e;
   }
+  if (s.count(u'=') != 1) return e;
   const EquationForm form = equationForm(s);
-  if (!form.readable || s.count(u'=') != 1) return e;
   const auto sides = form.reading.split(u'=');
   Reader left(sides[0]), right(sides[1]);
   const auto l = left.side();
   const auto r = l ? right.side() : std::nullopt;
+  // The first fault met names the line: a division by 0 before a form read nowhere is said as such.
   for (const Reader* reader : {&left, &right}) {
     if (reader->stop == Stop::DivisorZero) e.reading = R::DivisorZero;
     else if (reader->stop == Stop::TooDeep) e.reading = R::NotLinear;
     if (reader->stop != Stop::None) return e;
   }
-  if (!l || !r) return e;
+  if (!l || !r || !form.readable) return e;
   e.divisors = left.divisors;
   e.divisors.insert(e.divisors.end(), right.divisors.begin(), right.divisors.end());
   // Cleared of its divisors: both sides times the least common multiple of their divisors.
