@@ -223,89 +223,110 @@ qsizetype divisorEnd(const QString& s, qsizetype from) {
   while (i < s.size() && isNumberChar(s[i])) ++i;
   return i;
 }
-// "×" between a number and the letter after it: once a÷bx has become a÷b÷x, every such pair is a
-// coefficient and its letter.
-QString coefficientProducts(const QString& s) {
-  QString out;
-  for (const QChar c : s) {
-    if (isLetter(c) && !out.isEmpty() && isNumberChar(out.back())) out += kTimes;
-    out += c;
+// Where the dividend of a bar that follows `out` begins: a letter, a bracket with its partner, or
+// a number (a fraction too: 1/2/x divides the half).
+qsizetype dividendStart(const QString& out) {
+  qsizetype k = out.size() - 1;
+  if (k < 0 || isLetter(out[k])) return k;
+  if (closes(out[k])) {
+    for (int depth = 0; k >= 0; --k) {
+      if (closes(out[k])) ++depth;
+      else if (opens(out[k]) && --depth == 0) return k;
+    }
+    return 0;
   }
-  return out;
+  while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
+  return k + 1;
 }
-}  // namespace
 
-EquationForm equationForm(const QString& s) {
-  EquationForm f;
-  QString& out = f.text;
-  QString read;
+// One pass over a typed equation that makes it explicit.  For the steps (`reading` false) it
+// writes their notation; for the exact reading it writes every division "÷" and every product
+// "×", a bar's dividend and divisor in a bracket of their own, so that the bar binds them before
+// any "÷" around them as the steps' x/5 does (6÷x/2 is 6÷(x÷2)).
+struct Pass {
+  QString out;
+  bool readable = true;
+};
+Pass formPass(const QString& s, bool reading) {
+  Pass p;
+  QString& out = p.out;
   // The number being written stands after a bar that divides by it alone (x/2, (x＋1)/2), or is
   // the denominator of a written fraction (the 2 of 1/2).
   bool divisorNumber = false, denominator = false;
-  for (qsizetype i = 0; i < s.size(); ++i) {
+  // For the reading: the places before which a bar's bracket closes.
+  QList<qsizetype> closeBefore;
+  for (qsizetype i = 0; i <= s.size(); ++i) {
+    while (closeBefore.removeOne(i)) out += u')';
+    if (i == s.size()) break;
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
     const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
     // Two signs in a row (x＋－6, x×－2) are read nowhere, at the start of a side as in its middle.
-    if (isOperator(c) && isOperator(next)) f.readable = false;
+    if (isOperator(c) && isOperator(next)) p.readable = false;
     // A "＋" that opens a side or a bracket only says the term is positive.
     if (c == kWidePlus && !isOperator(next) && (prev.isNull() || prev == u'=' || opens(prev))) continue;
     // A number straight after a letter (x3) is read nowhere.
-    if (isNumberChar(c) && isLetter(prev)) f.readable = false;
-    QString glue;
-    if (opens(c) && (isNumberChar(prev) || closes(prev) || isLetter(prev))) glue = kTimes;
-    else if (closes(prev) && (isNumberChar(c) || isLetter(c))) glue = kTimes;
-    else if (isLetter(c) && isDigit(prev)) {
+    if (isNumberChar(c) && isLetter(prev)) p.readable = false;
+    if (opens(c) && (isNumberChar(prev) || closes(prev) || isLetter(prev))) out += kTimes;
+    else if (closes(prev) && (isNumberChar(c) || isLetter(c))) out += kTimes;
+    else if (reading && isLetter(c) && (isLetter(prev) || isNumberChar(prev))) {
+      // Once a÷bx is a÷b÷x, a number before a letter is its coefficient; two letters side by side
+      // multiply (no such product is of first degree, and the steps never see one).
+      out += kTimes;
+    } else if (isLetter(c) && isDigit(prev)) {
       if (divisorNumber) {
-        // A bar divides by the number alone: x/2y is x÷2×y, (x＋1)/2x is (x＋1)÷2×x.
-        glue = kTimes;
+        // A bar divides by the number alone: x/2y is x/2×y, (x＋1)/2x is (x＋1)÷2×x.
+        out += kTimes;
       } else if (denominator) {
         // A fraction written before a letter is its coefficient: 2/3x is 2/3×x; after "÷" the two
         // are one divisor, by the rule of divisorLetters: 4÷2/3x is 4÷2/3÷x.
         qsizetype k = out.size() - 1;
         while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
         const QString term = out.mid(std::max<qsizetype>(k, 0)) + c;
-        glue = divisorLetters(term) != term ? kDivide : kTimes;
+        out += divisorLetters(term) != term ? kDivide : kTimes;
       }
     }
-    out += glue;
-    // Two letters side by side multiply; no such product is of first degree, and the steps never
-    // see one.
-    read += glue.isEmpty() && isLetter(c) && isLetter(prev) ? QString(kTimes) : glue;
     if (c == u'/') {
-      const bool afterValue = isNumberChar(prev) || closes(prev) || isLetter(prev);
       if (isNumberChar(prev) && isNumberChar(next) && !divisorNumber) {
         // The bar of a written fraction; a second one (1/2/3) is mistyped.
-        if (denominator) f.readable = false;
+        if (denominator) p.readable = false;
         out += c;
-        read += c;
         denominator = true;
         continue;
       }
-      if (!afterValue) f.readable = false;
       // A bar after a letter, a bracket or a number divides by what follows it: a number, a
       // letter or a bracket.  Another bar after that divisor (x/1/2, x/(1)/2) could divide the
       // quotient or the divisor: a pupil is asked to write it plainly.
       const qsizetype end = divisorEnd(s, i + 1);
-      if (end == i + 1 || (end < s.size() && s[end] == u'/')) f.readable = false;
-      // The steps write x over a number as typed, x/5; every other dividing bar as "÷".
-      out += isLetter(next) || opens(next) || closes(prev) ? kDivide : QChar(u'/');
-      read += kDivide;
+      if (!(isNumberChar(prev) || closes(prev) || isLetter(prev)) || end == i + 1 ||
+          (end < s.size() && s[end] == u'/'))
+        p.readable = false;
+      if (reading) {
+        out.insert(std::max<qsizetype>(dividendStart(out), 0), u'(');
+        out += kDivide;
+        closeBefore << end;
+      } else {
+        // The steps write x over a number as typed, x/5.
+        out += isLetter(next) || opens(next) || closes(prev) ? kDivide : QChar(u'/');
+      }
       divisorNumber = isNumberChar(next);
       denominator = false;
       continue;
     }
     if (!isNumberChar(c)) divisorNumber = denominator = false;
     out += c;
-    read += c;
     // A bracket that opens with "－" starts from 0.
-    if (opens(c) && next == kWideMinus) {
-      out += u'0';
-      read += u'0';
-    }
+    if (opens(c) && next == kWideMinus) out += u'0';
   }
-  f.reading = coefficientProducts(divisorLetters(read));
-  return f;
+  return p;
+}
+}  // namespace
+
+EquationForm equationForm(const QString& s) {
+  const Pass steps = formPass(s, false);
+  // The reading takes a÷bx as a÷b÷x first, as the steps do once they start.
+  const Pass read = formPass(divisorLetters(s), true);
+  return {steps.out, read.out, steps.readable && read.readable};
 }
 
 QString explicitEquationProducts(const QString& s) { return equationForm(s).text; }

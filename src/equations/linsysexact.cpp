@@ -111,9 +111,7 @@ public:
   // Every divisor's factors met, with how often; the largest number typed.
   Factors met;
   mpz_class largest = 0;
-  int brackets = 0;
-  // Forms the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x), a
-  // square bracket as a divisor.
+  // A form the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x).
   bool awkward = false;
 
   std::optional<Fraction> side() {
@@ -176,7 +174,6 @@ private:
     auto v = atom();
     while (v && (at(kTimes) || at(kDivide))) {
       const bool divide = s_[pos_++] == kDivide;
-      if (divide && at(u'[')) awkward = true;
       const auto w = atom();
       if (!w) return std::nullopt;
       v = divide ? div(*v, *w) : mul(*v, *w);
@@ -187,7 +184,6 @@ private:
     if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
-      ++brackets;
       auto v = sum();
       if (!v) return std::nullopt;
       if (!at(close)) return fail();
@@ -295,9 +291,13 @@ ExactEquation readExactEquation(const QString& equation) {
     const auto it = right.met.find(f.first);
     return f.second + (it == right.met.end() ? 0 : it->second) == 1;
   }) && std::ranges::all_of(right.met, [](const auto& f) { return f.second == 1; });
-  e.stepsApply = once && !left.awkward && !right.awkward && left.largest < small && right.largest < small && isSmall(e.a) && isSmall(e.b) &&
-                 isSmall(e.c) && s.size() <= kLongestExpression;
-  e.plainForm = !letterDivisor && left.brackets + right.brackets <= 1 && s.size() <= kShortEquation;
+  // Nor do they take a square bracket typed as a divisor apart.
+  const bool squareDivisor = s.contains(QString(kDivide) + u'[');
+  e.stepsApply = once && !left.awkward && !right.awkward && !squareDivisor && left.largest < small &&
+                 right.largest < small && isSmall(e.a) && isSmall(e.b) && isSmall(e.c) && s.size() <= kLongestExpression;
+  // The brackets the pupil typed, not those the reading gave a bar.
+  const qsizetype brackets = s.count(u'(') + s.count(u'[');
+  e.plainForm = !letterDivisor && brackets <= 1 && s.size() <= kShortEquation;
   return e;
 }
 
