@@ -103,6 +103,9 @@ struct Fraction {
 // Why a reading stopped.
 enum class Stop { None, Unreadable, DivisorZero, TooDeep };
 
+// A reader of the explicit reading of an equation's side, or of a numeric line with its products
+// written out: sums of products of atoms, "×" and "÷" written, "/" only in a fraction of two
+// numbers.  It decides nothing about the notation; it computes.
 class Reader {
 public:
   explicit Reader(const QString& s) : s_(s) {}
@@ -157,8 +160,6 @@ private:
     return checked(r);
   }
 
-  // The explicit form only: every product "×", every division "÷", a "/" only in a fraction of two
-  // numbers; what a typed line means has been decided by equationForm.
   std::optional<Fraction> sum() {
     // A side or a bracket may open with a sign.
     std::optional<Fraction> v = atSign() ? std::optional<Fraction>(Fraction{}) : product();
