@@ -296,9 +296,9 @@ Pass formPass(const QString& s, bool reading) {
       }
       // A bar after a letter, a bracket or a number divides by what follows it: a number, a
       // letter or a bracket.  Another bar after that divisor (x/1/2, x/(1)/2) could divide the
-      // quotient or the divisor: a pupil is asked to write it plainly.
-      // So could a bar after a bracket or a number written straight after "÷": 6÷(x)/2 is 6÷(x)÷2 or
-      // 6÷[(x)/2]; x over a number is one term, so 6÷x/2 is 6÷(x/2).
+      // quotient or the divisor: a pupil is asked to write it plainly.  So is a bar after a
+      // bracket or a number written straight after "÷": 6÷(x)/2 could be 6÷(x)÷2 or 6÷[(x)/2].
+      // x over a number is one term, so 6÷x/2 is 6÷(x/2).
       const qsizetype end = divisorEnd(s, i + 1), from = std::max<qsizetype>(dividendStart(out), 0);
       if (!(isNumberChar(prev) || closes(prev) || isLetter(prev)) || end == i + 1 ||
           (end < s.size() && s[end] == u'/') || (!isLetter(prev) && from > 0 && out[from - 1] == kDivide))
