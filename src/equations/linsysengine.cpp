@@ -203,42 +203,135 @@ Sides splitSides(const QString& equation) {
 
 // --- notation helpers ----------------------------------------------------------------------------
 
-QString explicitEquationProducts(const QString& s) {
+namespace {
+bool isNumberChar(QChar c) { return isDigit(c) || c == u'.'; }
+bool isLetter(QChar c) { return c == u'x' || c == u'y'; }
+bool opens(QChar c) { return c == u'(' || c == u'['; }
+bool closes(QChar c) { return c == u')' || c == u']'; }
+// Where the divisor that starts at `from` ends: a number, a letter, or a bracket with its partner.
+qsizetype divisorEnd(const QString& s, qsizetype from) {
+  if (from < s.size() && isLetter(s[from])) return from + 1;
+  if (from < s.size() && opens(s[from])) {
+    int depth = 0;
+    for (qsizetype i = from; i < s.size(); ++i) {
+      if (opens(s[i])) ++depth;
+      else if (closes(s[i]) && --depth == 0) return i + 1;
+    }
+    return s.size();
+  }
+  qsizetype i = from;
+  while (i < s.size() && isNumberChar(s[i])) ++i;
+  return i;
+}
+// Where the dividend of a bar that follows `out` begins: a letter, a bracket with its partner, or
+// a number (a fraction too: 1/2/x divides the half).
+qsizetype dividendStart(const QString& out) {
+  qsizetype k = out.size() - 1;
+  if (k < 0 || isLetter(out[k])) return k;
+  if (closes(out[k])) {
+    for (int depth = 0; k >= 0; --k) {
+      if (closes(out[k])) ++depth;
+      else if (opens(out[k]) && --depth == 0) return k;
+    }
+    return 0;
+  }
+  while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
+  return k + 1;
+}
+
+// One pass over a typed equation that makes it explicit.  For the steps (`reading` false) it
+// writes their notation; for the exact reading it writes every division "÷" and every product
+// "×", a bar's dividend and divisor in a bracket of their own, so that the bar binds them before
+// any "÷" around them as the steps' x/5 does (6÷x/2 is 6÷(x÷2)).
+struct Pass {
   QString out;
-  for (qsizetype i = 0; i < s.size(); ++i) {
+  bool readable = true;
+};
+Pass formPass(const QString& s, bool reading) {
+  Pass p;
+  QString& out = p.out;
+  // The number being written stands after a bar that divides by it alone (x/2, (x＋1)/2), or is
+  // the denominator of a written fraction (the 2 of 1/2).
+  bool divisorNumber = false, denominator = false;
+  // For the reading: the places before which a bar's bracket closes.
+  QList<qsizetype> closeBefore;
+  for (qsizetype i = 0; i <= s.size(); ++i) {
+    while (closeBefore.removeOne(i)) out += u')';
+    if (i == s.size()) break;
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
-    // A "＋" that opens a side or a bracket only says the term is positive; before another sign
-    // it stays: the window's reading refuses two signs in a row there as in the middle of a side.
-    const bool signNext = i + 1 < s.size() && isOperator(s[i + 1]);
-    if (c == kWidePlus && !signNext && (prev.isNull() || prev == u'=' || prev == u'(' || prev == u'[')) continue;
-    const bool prevValue = isDigit(prev) || prev == u'.' || prev == u')' || prev == u']' || prev == u'x' ||
-                           prev == u'y';
-    if ((c == u'(' || c == u'[') && prevValue) out += kTimes;
-    else if ((prev == u')' || prev == u']') && (isDigit(c) || c == u'.' || c == u'x' || c == u'y')) out += kTimes;
-    else if ((c == u'x' || c == u'y') && isDigit(prev)) {
-      // A fraction written before a letter is its coefficient: 2/3x is 2/3×x; after "÷" the two
-      // are one divisor, by the rule of divisorLetters: 4÷2/3x is 4÷2/3÷x.
-      qsizetype j = out.size() - 1;
-      while (j >= 0 && (isDigit(out[j]) || out[j] == u'.')) --j;
-      if (j >= 0 && out[j] == u'/') {
-        qsizetype k = j - 1;
-        while (k >= 0 && (isDigit(out[k]) || out[k] == u'.')) --k;
+    const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
+    // Two signs in a row (x＋－6, x×－2) are read nowhere, at the start of a side as in its middle.
+    if (isOperator(c) && isOperator(next)) p.readable = false;
+    // A "＋" that opens a side or a bracket only says the term is positive.
+    if (c == kWidePlus && !isOperator(next) && (prev.isNull() || prev == u'=' || opens(prev))) continue;
+    // A number straight after a letter (x3) is read nowhere.
+    if (isNumberChar(c) && isLetter(prev)) p.readable = false;
+    if (opens(c) && (isNumberChar(prev) || closes(prev) || isLetter(prev))) out += kTimes;
+    else if (closes(prev) && (isNumberChar(c) || isLetter(c))) out += kTimes;
+    else if (reading && isLetter(c) && (isLetter(prev) || isNumberChar(prev))) {
+      // Once a÷bx is a÷b÷x, a number before a letter is its coefficient; two letters side by side
+      // multiply (no such product is of first degree, and the steps never see one).
+      out += kTimes;
+    } else if (isLetter(c) && isDigit(prev)) {
+      if (divisorNumber) {
+        // A bar divides by the number alone: x/2y is x/2×y, (x＋1)/2x is (x＋1)÷2×x.
+        out += kTimes;
+      } else if (denominator) {
+        // A fraction written before a letter is its coefficient: 2/3x is 2/3×x; after "÷" the two
+        // are one divisor, by the rule of divisorLetters: 4÷2/3x is 4÷2/3÷x.
+        qsizetype k = out.size() - 1;
+        while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
         const QString term = out.mid(std::max<qsizetype>(k, 0)) + c;
         out += divisorLetters(term) != term ? kDivide : kTimes;
       }
     }
-    // A bar next to a letter or a bracket cannot be the bar of a written fraction: it divides.
-    const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
-    if (c == u'/' && (next == u'x' || next == u'y' || next == u'(' || next == u'[' || prev == u')' || prev == u']')) {
-      out += kDivide;
+    if (c == u'/') {
+      if (isNumberChar(prev) && isNumberChar(next) && !divisorNumber) {
+        // The bar of a written fraction; a second one (1/2/3) is mistyped.
+        if (denominator) p.readable = false;
+        out += c;
+        denominator = true;
+        continue;
+      }
+      // A bar after a letter, a bracket or a number divides by what follows it: a number, a
+      // letter or a bracket.  Another bar after that divisor (x/1/2, x/(1)/2) could divide the
+      // quotient or the divisor: a pupil is asked to write it plainly.  So is a bar after a
+      // bracket or a number written straight after "÷": 6÷(x)/2 could be 6÷(x)÷2 or 6÷[(x)/2].
+      // x over a number is one term, so 6÷x/2 is 6÷(x/2).
+      const qsizetype end = divisorEnd(s, i + 1), from = std::max<qsizetype>(dividendStart(out), 0);
+      if (!(isNumberChar(prev) || closes(prev) || isLetter(prev)) || end == i + 1 ||
+          (end < s.size() && s[end] == u'/') || (!isLetter(prev) && from > 0 && out[from - 1] == kDivide))
+        p.readable = false;
+      if (reading) {
+        out.insert(from, u'(');
+        out += kDivide;
+        closeBefore << end;
+      } else {
+        // The steps write x over a number as typed, x/5.
+        out += isLetter(next) || opens(next) || closes(prev) ? kDivide : QChar(u'/');
+      }
+      divisorNumber = isNumberChar(next);
+      denominator = false;
       continue;
     }
+    if (!isNumberChar(c)) divisorNumber = denominator = false;
     out += c;
-    if ((c == u'(' || c == u'[') && i + 1 < s.size() && s[i + 1] == kWideMinus) out += u'0';
+    // A bracket that opens with "－" starts from 0.
+    if (opens(c) && next == kWideMinus) out += u'0';
   }
-  return out;
+  return p;
 }
+}  // namespace
+
+EquationForm equationForm(const QString& s) {
+  const Pass steps = formPass(s, false);
+  // The reading takes a÷bx as a÷b÷x first, as the steps do once they start.
+  const Pass read = formPass(divisorLetters(s), true);
+  return {steps.out, read.out, steps.readable && read.readable};
+}
+
+QString explicitEquationProducts(const QString& s) { return equationForm(s).text; }
 
 QString explicitLineProducts(const QString& s) {
   QString out;

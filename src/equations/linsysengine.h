@@ -75,9 +75,27 @@ bool isOperator(QChar c);
 bool isSign(QChar c);  // "＋" or "－"
 bool hasOperator(const QString& s);
 
-// A number written directly before or after a bracket, or before x or y after a bracket, is a
-// factor: the "×" is written out.  Also "/x" reads as "÷x", a fraction directly before x is its
-// coefficient, and a bracket that opens with "－" starts from 0.
+// What a typed equation's signs, bars and unwritten products mean, decided in this one place: the
+// steps work on `text` and the exact reading reads `reading`, so neither decides again.
+struct EquationForm {
+  // The form the steps work on and print: "×" written out before and after a bracket, a fraction
+  // before a letter its coefficient (2/3x is 2/3×x; after "÷" the two are one divisor, 4÷2/3x is
+  // 4÷2/3÷x), a bar before a letter or a bracket or after a bracket written "÷", a bar that divides
+  // by a number alone followed by "×" before a letter (x/2y is x/2×y), a "＋" that opens a side or
+  // a bracket dropped, and a bracket that opens with "－" started from 0.  x over a number keeps
+  // its bar, x/5, as the steps write that term.
+  QString text;
+  // The same with every division written "÷" (x/5 as x÷5, a÷bx as a÷b÷x) and every product "×"
+  // (2x as 2×x, xy as x×y): a "/" is left only between the two numbers of a fraction.
+  QString reading;
+  // False for a line read nowhere: a number after a letter (x3), a fraction with two bars (1/2/3),
+  // a bar after what a bar divides by (x/1/2, x/(1)/2: is it x÷1÷2 or x÷(1/2)?), a bar after a
+  // bracket or a number that follows "÷" (6÷(x)/2), a bar with nothing to divide, two signs in a
+  // row.
+  bool readable = true;
+};
+EquationForm equationForm(const QString& typed);
+// The form's `text`.
 QString explicitEquationProducts(const QString& s);
 // The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
 // after every ")" or "]" that a number or bracket follows.

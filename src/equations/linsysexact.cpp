@@ -103,6 +103,9 @@ struct Fraction {
 // Why a reading stopped.
 enum class Stop { None, Unreadable, DivisorZero, TooDeep };
 
+// A reader of the explicit reading of an equation's side, or of a numeric line with its products
+// written out: sums of products of atoms, "×" and "÷" written, "/" only in a fraction of two
+// numbers.  It decides nothing about the notation; it computes.
 class Reader {
 public:
   explicit Reader(const QString& s) : s_(s) {}
@@ -111,9 +114,7 @@ public:
   // Every divisor's factors met, with how often; the largest number typed.
   Factors met;
   mpz_class largest = 0;
-  int brackets = 0;
-  // Forms the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x), a
-  // square bracket as a divisor.
+  // A form the steps do not take apart: a letter multiplied by a factor 0 ([6x－1]×(7－7)×4x).
   bool awkward = false;
 
   std::optional<Fraction> side() {
@@ -129,9 +130,6 @@ private:
   }
   bool at(QChar c) const { return pos_ < s_.size() && s_[pos_] == c; }
   bool atSign() const { return at(kWidePlus) || at(kWideMinus); }
-  bool startsAtom() const {
-    return pos_ < s_.size() && (isDigit(s_[pos_]) || at(u'.') || at(u'x') || at(u'y') || at(u'(') || at(u'['));
-  }
   std::optional<Fraction> checked(Fraction f) {
     if (degreeOf(f.num) > kDeepestDegree || degreeOf(f.den) > kDeepestDegree) return fail(Stop::TooDeep);
     return f;
@@ -163,14 +161,8 @@ private:
   }
 
   std::optional<Fraction> sum() {
-    std::optional<Fraction> v;
-    if (atSign()) {
-      // One sign may open a side or a bracket; two in a row are read nowhere.
-      if (pos_ + 1 < s_.size() && (isSign(s_[pos_ + 1]) || isOperator(s_[pos_ + 1]))) return fail();
-      v = Fraction{};
-    } else {
-      v = product();
-    }
+    // A side or a bracket may open with a sign.
+    std::optional<Fraction> v = atSign() ? std::optional<Fraction>(Fraction{}) : product();
     while (v && atSign()) {
       const int sign = s_[pos_++] == kWidePlus ? 1 : -1;
       auto w = product();
@@ -181,71 +173,39 @@ private:
   }
   std::optional<Fraction> product() {
     auto v = atom();
-    while (v) {
-      if (at(kTimes) || at(kDivide)) {
-        const bool divide = s_[pos_++] == kDivide;
-        if (!startsAtom()) return fail();
-        if (divide && at(u'[')) awkward = true;
-        const auto w = atom();
-        if (!w) return std::nullopt;
-        v = divide ? div(*v, *w) : mul(*v, *w);
-      } else if (startsAtom()) {
-        auto w = atom();
-        if (!w) return std::nullopt;
-        v = mul(*v, *w);
-      } else {
-        break;
-      }
+    while (v && (at(kTimes) || at(kDivide))) {
+      const bool divide = s_[pos_++] == kDivide;
+      const auto w = atom();
+      if (!w) return std::nullopt;
+      v = divide ? div(*v, *w) : mul(*v, *w);
     }
     return v;
   }
   std::optional<Fraction> atom() {
-    std::optional<Fraction> v;
-    bool fraction = false;
     if (at(u'(') || at(u'[')) {
       const QChar close = s_[pos_] == u'(' ? u')' : u']';
       ++pos_;
-      ++brackets;
-      v = sum();
+      auto v = sum();
       if (!v) return std::nullopt;
       if (!at(close)) return fail();
       ++pos_;
-    } else if (at(u'x') || at(u'y')) {
-      v = Fraction{};
-      v->num[s_[pos_++] == u'x' ? std::pair{1, 0} : std::pair{0, 1}] = 1;
-      // x3: a number after a letter is read nowhere.
-      if (pos_ < s_.size() && (isDigit(s_[pos_]) || at(u'.'))) return fail();
-    } else {
-      const auto n = number();
-      if (!n) return fail();
-      // A number typed beyond the exact range of the working is refused as too large there.
-      if (!fitsWorking(*n)) return fail();
-      v = Fraction{constantPoly(*n), {}};
-      if (at(u'/') && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) {
-        ++pos_;
-        const auto d = number();
-        if (!d) return fail();
-        if (*d == 0) return fail(Stop::DivisorZero);
-        v = Fraction{constantPoly(*n / *d), {}};
-        fraction = true;
-      }
+      return v;
     }
-    // A bar after a letter, a bracket or a whole number divides by what follows; a fraction
-    // with a second bar is mistyped.
-    if (at(u'/')) {
-      // 1/2/3 is a mistyped fraction; 5/2/(x－6) and 5/2/x divide the fraction.
-      if (fraction && pos_ + 1 < s_.size() && (isDigit(s_[pos_ + 1]) || s_[pos_ + 1] == u'.')) return fail();
-      ++pos_;
-      if (!startsAtom()) return fail();
-      // x/1/2 could be x÷(1/2) or x÷1÷2: a pupil is asked to write it plainly.
-      qsizetype end = pos_;
-      while (end < s_.size() && (isDigit(s_[end]) || s_[end] == u'.')) ++end;
-      if (end > pos_ && end < s_.size() && s_[end] == u'/') return fail();
-      const auto d = atom();
-      if (!d) return std::nullopt;
-      v = div(*v, *d);
+    if (at(u'x') || at(u'y')) {
+      Fraction v;
+      v.num[s_[pos_++] == u'x' ? std::pair{1, 0} : std::pair{0, 1}] = 1;
+      return v;
     }
-    return v;
+    const auto n = number();
+    if (!n) return fail();
+    // A number typed beyond the exact range of the working is refused as too large there.
+    if (!fitsWorking(*n)) return fail();
+    if (!at(u'/')) return Fraction{constantPoly(*n), {}};
+    ++pos_;
+    const auto d = number();
+    if (!d) return fail();
+    if (*d == 0) return fail(Stop::DivisorZero);
+    return Fraction{constantPoly(*n / *d), {}};
   }
   std::optional<mpq_class> number() {
     std::string t;
@@ -287,20 +247,19 @@ ExactEquation readExactEquation(const QString& equation) {
     e.reading = R::TooLong;
     return e;
   }
-  // a÷bx: a number and the letter after it are one term, the whole divisor (a÷b÷x), as the steps
-  // read it too.
-  s = divisorLetters(s);
-  const auto sides = s.split(u'=');
-  if (sides.size() != 2) return e;
+  if (s.count(u'=') != 1) return e;
+  const EquationForm form = equationForm(s);
+  const auto sides = form.reading.split(u'=');
   Reader left(sides[0]), right(sides[1]);
   const auto l = left.side();
   const auto r = l ? right.side() : std::nullopt;
+  // The first fault met names the line: a division by 0 before a form read nowhere is said as such.
   for (const Reader* reader : {&left, &right}) {
     if (reader->stop == Stop::DivisorZero) e.reading = R::DivisorZero;
     else if (reader->stop == Stop::TooDeep) e.reading = R::NotLinear;
     if (reader->stop != Stop::None) return e;
   }
-  if (!l || !r) return e;
+  if (!l || !r || !form.readable) return e;
   e.divisors = left.divisors;
   e.divisors.insert(e.divisors.end(), right.divisors.begin(), right.divisors.end());
   // Cleared of its divisors: both sides times the least common multiple of their divisors.
@@ -333,9 +292,13 @@ ExactEquation readExactEquation(const QString& equation) {
     const auto it = right.met.find(f.first);
     return f.second + (it == right.met.end() ? 0 : it->second) == 1;
   }) && std::ranges::all_of(right.met, [](const auto& f) { return f.second == 1; });
-  e.stepsApply = once && !left.awkward && !right.awkward && left.largest < small && right.largest < small && isSmall(e.a) && isSmall(e.b) &&
-                 isSmall(e.c) && s.size() <= kLongestExpression;
-  e.plainForm = !letterDivisor && left.brackets + right.brackets <= 1 && s.size() <= kShortEquation;
+  // Nor do they take a square bracket typed as a divisor apart.
+  const bool squareDivisor = s.contains(QString(kDivide) + u'[');
+  e.stepsApply = once && !left.awkward && !right.awkward && !squareDivisor && left.largest < small &&
+                 right.largest < small && isSmall(e.a) && isSmall(e.b) && isSmall(e.c) && s.size() <= kLongestExpression;
+  // The brackets the pupil typed, not those the reading gave a bar.
+  const qsizetype brackets = s.count(u'(') + s.count(u'[');
+  e.plainForm = !letterDivisor && brackets <= 1 && s.size() <= kShortEquation;
   return e;
 }
 

@@ -45,8 +45,9 @@ inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& se
   return first.stepsApply && second.stepsApply && first.plainForm && second.plainForm;
 }
 
-// The one reading of a typed equation: what it means, whether it is linear, and what stands in
-// the way when it is not taken.
+// The one reading of a typed equation: whether it is linear, its coefficients, and what stands in
+// the way when it is not taken.  What its signs and bars mean, and which forms are read nowhere,
+// its form (equationForm) has decided; this reads the form's explicit reading.
 ExactEquation readExactEquation(const QString& equation);
 // Why a typed equation is not taken as an equation of first degree, in the words the window
 // shows; nothing for a linear one.  A line the reading does not take is named by its first fault:

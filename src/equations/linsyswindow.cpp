@@ -66,10 +66,10 @@ QString yReplaced(const QString& equation, const QString& yText) {
 }
 // The equation with y's expression "(R)" or "(R)÷c" in place of every y.
 QString withYExpression(QString equation, const QString& yText) {
-  // y/4 divides y by 4; once y's expression stands there, "÷3/4" would read 3/4 as one fraction.
-  // A bar before y divides by y as well.
+  // The equation's form says which bars divide: the one it leaves after y is y over a number, y/4,
+  // which once y's expression stands there is written "÷4" ("÷3/4" would read 3/4 as a fraction).
+  equation = explicitEquationProducts(equation);
   equation.replace(QStringLiteral("y/"), QStringLiteral("y") + kDivide);
-  equation.replace(QStringLiteral("/y"), kDivide + QStringLiteral("y"));
   // A parenthesis around parentheses is a square bracket, as the solver reads it, so that
   // ((y＋1)) holds y's expression two deep, not three.
   equation = divisorLetters(outerParenthesesSquare(equation));
@@ -83,7 +83,7 @@ QString withYExpression(QString equation, const QString& yText) {
   }
   if (yInParenthesis) {
     QString scratch;
-    const QString expanded = Engine(scratch).multipliedOut(explicitEquationProducts(equation));
+    const QString expanded = Engine(scratch).multipliedOut(equation);
     // A bracket that cannot be multiplied out (a division by it, a product of two brackets) keeps
     // y's expression inside a square bracket instead, where the solver works it out itself.
     if (!expanded.isEmpty() && bracketsWellFormed(expanded)) equation = expanded;

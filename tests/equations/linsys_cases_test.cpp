@@ -104,6 +104,17 @@ const Case kCases[] = {
     {"two double parentheses with y", "x+y=5\rx/5+((y+4))+((y/4-6/2))=6",
      SYSTEM("x＋y=5", "x/5＋((y＋4))＋((y/4－6/2))=6", "25/21", "80/21")},
     {"three brackets one in another", "(((x+1)))=3", "(((x＋1)))=3\r\nx=2"},
+    // A bar divides by what follows it alone, as both the steps and the answer read it.
+    {"a bracket over a number, then its letter", "(1)/2x=3", "(1)/2x=3\r\nx=6"},
+    {"x over a number after ÷", "6\\x/2=3", "6÷x/2=3\r\nx=4"},
+    {"a÷bx over a number", "6\\2x/3=3", "6÷2x/3=3\r\nx=3"},
+    {"x over a number, then y", "x+y=3\rx/2y=1", "     ∣ x＋y=3\r\n     ∣ x/2y=1\r\n   此方程不是一元一次方程！"},
+    // A bar next to another division could mean either: the pupil is asked to write it plainly.
+    {"a bar after a bracket over a number", "x/(1)/2=3", "x/(1)/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"a bar after x over x", "1/x/2=3", "1/x/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"a bar after a bracket that follows ÷", "6\\(x)/2=3", "6÷(x)/2=3  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
+    {"the same in a second equation", "x+y=3\r6\\(y)/2=3",
+     "     ∣ x＋y=3\r\n     ∣ 6÷(y)/2=3\r\n  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
 };
 
 TEST(LinsysCases, EachCaseItsAnswerOrItsMessage) {

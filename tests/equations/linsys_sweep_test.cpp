@@ -66,23 +66,24 @@ Part simpleTerm(std::mt19937& rng) {
     default: return constTerm(rng);
   }
 }
-// Terms joined by signs; the first may open with "－".
+// Terms joined by signs; the first may open with "－" or "＋".
 Part joinedTerms(std::mt19937& rng, int n, Part (*term)(std::mt19937&)) {
   Part out;
   for (int i = 0; i < n; ++i) {
     const Part t = term(rng);
     const bool minus = pick(rng, 0, 2) == 0;
-    if (i == 0) out = minus ? Part{"-" + t.text, scaled(t.v, -1)} : t;
+    if (i == 0) out = minus ? Part{"-" + t.text, scaled(t.v, -1)} : pick(rng, 0, 4) ? t : Part{"+" + t.text, t.v};
     else out = {out.text + (minus ? "-" : "+") + t.text, plus(out.v, t.v, minus ? -1 : 1)};
   }
   return out;
 }
 Part inner(std::mt19937& rng) { return joinedTerms(rng, pick(rng, 2, 3), simpleTerm); }
 
-// A term of a long equation: a plain term, k(…), […], (…)/n, a÷b(…), brackets three deep.
+// A term of a long equation: a plain term, k(…), […], (…)/n, a term over a bracket, a÷b(…),
+// brackets three deep.
 Part richTerm(std::mt19937& rng) {
   const Num k = wholeNumber(rng);
-  switch (pick(rng, 0, 9)) {
+  switch (pick(rng, 0, 10)) {
     case 0:
     case 1:
     case 2: return simpleTerm(rng);
@@ -124,9 +125,16 @@ Part richTerm(std::mt19937& rng) {
       return {k.text + "[" + m.text + mid.text + "-" + c.text + "]",
               scaled(plus(scaled(mid.v, m.value), c.v, -1), k.value)};
     }
-    default: {  // k×(…)
+    case 9: {  // k×(…)
       const Part in = inner(rng);
       return {k.text + "*(" + in.text + ")", scaled(in.v, k.value)};
+    }
+    default: {  // a term over a numeric bracket: 2x/(3+4), 2/3/(9-1)
+      const Part t = simpleTerm(rng);
+      const Num p = wholeNumber(rng), q = wholeNumber(rng);
+      const bool minus = p.value != q.value && pick(rng, 0, 1);
+      const mpq_class d = minus ? mpq_class(p.value - q.value) : mpq_class(p.value + q.value);
+      return {t.text + "/(" + p.text + (minus ? "-" : "+") + q.text + ")", scaled(t.v, 1 / d)};
     }
   }
 }
@@ -155,10 +163,17 @@ Eq recordOf(const QString& text, const Lin& d) {
 }
 // Sides of n terms in all, each side at least one.
 // A line a pupil types fits the window: at most 60 characters.
+// Now and then one side is x or y alone.
 Eq longEquation(std::mt19937& rng, int lo, int hi, Part (*term)(std::mt19937&) = richTerm) {
   for (;;) {
-    const int n = pick(rng, lo, hi), left = pick(rng, 1, n - 1);
-    const Part l = joinedTerms(rng, left, term), r = joinedTerms(rng, n - left, term);
+    const int n = pick(rng, lo, hi), left = pick(rng, 1, n - 1), alone = pick(rng, 0, 9);
+    Part l = joinedTerms(rng, left, term), r = joinedTerms(rng, n - left, term);
+    if (alone < 2) {
+      const char letter = pick(rng, 0, 1) ? 'x' : 'y';
+      Lin v;
+      (letter == 'x' ? v.a : v.b) = 1;
+      (alone == 0 ? l : r) = {QString(QChar::fromLatin1(letter)), v};
+    }
     if (l.text.size() + r.text.size() + 1 <= 60) return recordOf(l.text + "=" + r.text, plus(l.v, r.v, -1));
   }
 }
