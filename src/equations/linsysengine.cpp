@@ -339,10 +339,12 @@ QString explicitLineProducts(const QString& s) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
     if (c == kWidePlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
+    // A bar beside a bracket is the fraction bar of the bracket's value (3/(1＋2) is 3/3 once the
+    // bracket is worked out): no product there.
     if ((c == u'(' || c == u'[') && !prev.isNull() && !isOperator(prev) && prev != u'[' && prev != u'(' &&
-        prev != u' ')
+        prev != u' ' && prev != u'/')
       out += kTimes;
-    else if ((prev == u')' || prev == u']') && !isOperator(c) && c != u')' && c != u']')
+    else if ((prev == u')' || prev == u']') && !isOperator(c) && c != u')' && c != u']' && c != u'/')
       out += kTimes;
     out += c;
   }

@@ -98,7 +98,8 @@ EquationForm equationForm(const QString& typed);
 // The form's `text`.
 QString explicitEquationProducts(const QString& s);
 // The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
-// after every ")" or "]" that a number or bracket follows.
+// after every ")" or "]" that a number or bracket follows; a bar beside a bracket stays the
+// fraction bar of its value.
 QString explicitLineProducts(const QString& s);
 // A number and the letter after it are one term, so after "÷" both divide: a÷bx is written
 // a÷b÷x, which every step reads the same way.

@@ -56,6 +56,12 @@ TEST(LinsysWindow, NumericLines) {
       {"3=3\r", " 3=3"},
       {"1.2.3+4\r", " 1.2.3＋4\r\n小数输错了！"},
       {"-3+5g", " －3＋5\r\n=2"},
+      // A bar beside a bracket is the fraction bar of the bracket's value.
+      {"(1+2)/3g", " (1＋2)/3\r\n=3/3=1"},
+      {"2/(1+1)g", " 2/(1＋1)\r\n=2/2=1"},
+      {"3/[4+2]\r", " 3/[4＋2]\r\n=0.5"},
+      {"(1+2)/(2+2)g", " (1＋2)/(2＋2)\r\n=3/(2＋2)\r\n=3/4=0.75"},
+      {"2(1+2)/3g", " 2(1＋2)/3\r\n=2×3/3\r\n=2"},
   };
   for (const auto& c : cases) {
     二元一次方程器 w;
