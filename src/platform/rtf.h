@@ -70,12 +70,13 @@ struct RtfLosses {
   int hidden = 0;     // runs of hidden text, left out
   int lists = 0;      // paragraphs of lists numbered as the document cannot: their numbers kept as text
   bool page = false;  // a page the document cannot keep: sections of different pages, sizes no page has
+  bool columns = false;  // text set in more than one column on the page
   int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
   int unknownCodePage = 0;  // the first code page of those that no converter here reads
   bool cut = false;         // the file ends inside open groups: its end is missing
   bool any() const {
     return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
-           undecoded > 0 || cut;
+           columns || undecoded > 0 || cut;
   }
 };
 // The page a file was laid out for, in twips: its size, its margins and whether it is turned.  The

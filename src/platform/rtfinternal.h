@@ -314,8 +314,11 @@ public:
   // At the file's end: the page of its first section; none when the file gives no page, or (with
   // `lost` set) when a section's page differs from the first's or no word processor makes such a page.
   std::optional<RtfPage> finish(bool& lost);
+  // Whether a section sets its text in more than one column, which the document cannot.
+  bool columns() const { return columns_; }
 
 private:
+  bool columns_ = false;
   RtfPage current() const;
   RtfPage document_;
   std::optional<int> section_[6];

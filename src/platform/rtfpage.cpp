@@ -71,6 +71,10 @@ bool PageReader::word(const QByteArray& w, std::optional<int> p) {
     given_ = true;
     return true;
   }
+  if (w == "cols") {
+    if (p.value_or(1) > 1) columns_ = true;
+    return true;
+  }
   if (w == "sectd") {
     // A section's properties start again from the document's.
     std::fill(std::begin(section_), std::end(section_), std::nullopt);

@@ -72,6 +72,7 @@ void RtfReader::run() {
   bool pageLost = false;
   if (const auto page = page_.finish(pageLost); page && !fault()) setDocumentPage(doc_, *page);
   if (pageLost) losses_.page = true;
+  if (page_.columns()) losses_.columns = true;
   cursor_.endEditBlock();
   doc_.setUndoRedoEnabled(undo);
 }

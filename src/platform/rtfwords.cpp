@@ -137,6 +137,7 @@ QString rtfLossMessage(const RtfLosses& losses) {
   if (losses.lists > 0)
     lines << QStringLiteral("%1 段项目编号只保留了文字，保存时编号格式将丢失。").arg(losses.lists);
   if (losses.page) lines << QStringLiteral("页面大小和页边距无法保留，保存时将丢失。");
+  if (losses.columns) lines << QStringLiteral("分栏排版无法保留，保存时将改为不分栏。");
   if (losses.unknownCodePage > 0)
     lines << QStringLiteral("文件的字符编码（代码页 %1）无法识别，%2 个字符无法显示，保存时将丢失。")
                  .arg(losses.unknownCodePage)

@@ -79,6 +79,13 @@ TEST(RtfPage, APageTheDocumentCannotKeepIsCounted) {
                                                        "保存文件时将请您另选文件名，以免覆盖原文件。"))
         << what;
   }
+  // Text in columns is counted as the page is: the document shows one column, and a save would
+  // lose the others without a word.  One column is no loss.
+  const Read columns = readPage("{\\rtf1\\ansi\\paperw11906\\paperh16838\\sectd\\cols2\\colsx708 one\\column two\\par}");
+  EXPECT_EQ(columns.page, (RtfPage{11906, 16838, 1800, 1800, 1440, 1440, false}));
+  EXPECT_EQ(rtfLossMessage(columns.losses), QStringLiteral("分栏排版无法保留，保存时将改为不分栏。\n"
+                                                           "保存文件时将请您另选文件名，以免覆盖原文件。"));
+  EXPECT_FALSE(readPage("{\\rtf1\\ansi\\sectd\\cols1 one\\par}").losses.any());
   // Sections on one page are one page.
   const Read same = readPage("{\\rtf1\\ansi\\paperw11906\\paperh16838 one\\sect\\sectd two\\par}");
   EXPECT_FALSE(same.losses.any());
