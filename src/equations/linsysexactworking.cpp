@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace kv::eq::ls {
 
 namespace {
@@ -50,6 +53,25 @@ Expression yOf(const ExactEquation& e, const QString& xText, const mpq_class& xT
                                          : termsText({{sign * e.c, {}}, {-sign * e.a, xText}});
   const mpq_class divisor = abs(e.b);
   return {inside, divisor == 1 ? QString() : exactText(divisor)};
+}
+
+// A divisor of first degree of either equation that is 0 all along the line a·x＋b·y=c of `line`
+// (b not 0), written as the pupil would write it; none when every such divisor is 0 only at points.
+std::optional<QString> divisorZeroOnLine(const ExactEquation& line, const ExactEquation& other) {
+  for (const ExactEquation* e : {&line, &other}) {
+    for (const Bivariate& d : e->divisors) {
+      const auto at = [&d](int i, int j) {
+        const auto it = d.find({i, j});
+        return it == d.end() ? mpq_class(0) : it->second;
+      };
+      const mpq_class dx = at(1, 0), dy = at(0, 1), d0 = at(0, 0);
+      const bool firstDegree = std::ranges::all_of(d, [](const auto& t) { return t.first.first + t.first.second <= 1; });
+      // y = (c − a·x)÷b put into dx·x＋dy·y＋d0 leaves nothing.
+      if (firstDegree && (dx != 0 || dy != 0) && dx * line.b == dy * line.a && d0 * line.b == -dy * line.c)
+        return termsText({{dx, QStringLiteral("x")}, {dy, QStringLiteral("y")}, {d0, {}}});
+    }
+  }
+  return std::nullopt;
 }
 
 class Lines {
@@ -111,6 +133,17 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
     m = p.c;
   }
   lines.add((k == 0 ? QStringLiteral("0x") : termsText({{k, QStringLiteral("x")}})) + u'=' + exactText(m));
+  if (outcome.outcome == O::None && yFromFirst && (k != 0 || m == 0)) {
+    // The equations cleared of their divisors meet, but a divisor is 0 where they do: the working
+    // ends on what shows it, the point (x, then y) or the divisor that is 0 all along their line.
+    if (k != 0) {
+      const mpq_class x = m / k;
+      lines.add(QStringLiteral("x=") + exactText(x));
+      lines.add(QStringLiteral("y=") + exactText((p.c - p.a * x) / p.b));
+    } else if (const auto divisor = divisorZeroOnLine(p, q)) {
+      lines.add(*divisor + QStringLiteral("=0"));
+    }
+  }
   if (k == 0 || outcome.outcome != O::One) {
     w.solverText = lines.aligned() + (outcome.outcome == O::Every ? kSystemEverySolution : kSystemNoSolution);
     return w;

@@ -188,11 +188,15 @@ const Judged kJudged[] = {
     {"+-7=x+2\r", nullptr, nullptr, "＋－7=x＋2  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     {"x=3+-7\r", nullptr, nullptr, "x=3＋－7  请检查，是否是一元一次方程，如果是，化简后重新输入！"},
     // A bracket divided by itself is 1 wherever it is defined: 1=0 has no point, 1=1 none on the
-    // line where its divisor is 0.
-    {"x+y=3\r(x+y-3)\\(x+y-3)=0\r", nullptr, nullptr, "  此方程组无解！"},
-    {"x+y=1\r(x+y-1)\\(x+y-1)=1\r", nullptr, nullptr, "  此方程组无解！"},
-    {"(x+y-1)\\(x+y-1)=0\rx+y=1\r", nullptr, nullptr, "  此方程组无解！"},
-    {"x+y=1\r(x+y-1)\\(x+y-1)=1g", nullptr, nullptr, "  此方程组无解！"},
+    // line where its divisor is 0.  The working ends on that divisor, or on the point where the
+    // equations cleared of their divisors meet.
+    {"x+y=3\r(x+y-3)\\(x+y-3)=0\r", nullptr, nullptr, "0x=0\r\n            x＋y－3=0  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1\r", nullptr, nullptr, "0x=0\r\n          x＋y－1=0  此方程组无解！"},
+    {"(x+y-1)\\(x+y-1)=0\rx+y=1\r", nullptr, nullptr, "0x=0\r\n            x＋y－1=0  此方程组无解！"},
+    {"x+y=1\r(x+y-1)\\(x+y-1)=1g", nullptr, nullptr, "x＋y－1=0  此方程组无解！"},
+    {"2x+2y=6\r(x+y-3)\\(2x+2y-6)=1\r", nullptr, nullptr, "2x＋2y－6=0  此方程组无解！"},
+    {"x+y=2\ry\\(x-1)=1\\(x-1)\r", nullptr, nullptr, "x=1\r\n               y=1  此方程组无解！"},
+    {"x+y=2\rx\\(y-1)=1\\(y-1)g", nullptr, nullptr, "x=1\r\n             y=1  此方程组无解！"},
     {"x+y=2\r(x-y)\\(x-y)=1\r", nullptr, nullptr, "  此方程组有无数个解！"},
     // The same divisor on both sides is cleared once.
     {"x+y=5\ry\\x=2\\x\r", "3", "2", nullptr},
