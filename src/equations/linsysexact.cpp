@@ -343,9 +343,7 @@ std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
   return n == f->num.end() ? mpq_class(0) : n->second;
 }
 
-namespace {
-// Whether a polynomial is 0 at every point of the line a·x + b·y = c: a polynomial of degree n
-// that is 0 at n + 1 points of a line is 0 along all of it.
+// A polynomial of degree n that is 0 at n + 1 points of a line is 0 along all of it.
 bool zeroAlong(const Bivariate& d, const ExactEquation& line) {
   for (int t = 0; t <= degreeOf(d); ++t) {
     const mpq_class x = line.b != 0 ? mpq_class(t) : mpq_class(line.c / line.a);
@@ -354,7 +352,6 @@ bool zeroAlong(const Bivariate& d, const ExactEquation& line) {
   }
   return true;
 }
-}  // namespace
 
 ExactSystem solveExact(const ExactEquation& p, const ExactEquation& q) {
   using O = ExactSystem::Outcome;

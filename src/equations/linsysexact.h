@@ -67,6 +67,8 @@ struct ExactSystem {
   mpq_class x, y;
 };
 ExactSystem solveExact(const ExactEquation& first, const ExactEquation& second);
+// Whether the polynomial `d` is 0 at every point of the line a·x＋b·y=c of `line`.
+bool zeroAlong(const Bivariate& d, const ExactEquation& line);
 
 // Whether a value stands within the exact range of the text working (64-bit numerator and
 // denominator).

@@ -55,20 +55,18 @@ Expression yOf(const ExactEquation& e, const QString& xText, const mpq_class& xT
   return {inside, divisor == 1 ? QString() : exactText(divisor)};
 }
 
-// A divisor of first degree of either equation that is 0 all along the line a·x＋b·y=c of `line`
-// (b not 0), written as the pupil would write it; none when every such divisor is 0 only at points.
+// A divisor of first degree of either equation that is 0 all along the line of `line`, written as
+// the pupil would write it; none when no such divisor is (one of higher degree is not written).
 std::optional<QString> divisorZeroOnLine(const ExactEquation& line, const ExactEquation& other) {
   for (const ExactEquation* e : {&line, &other}) {
     for (const Bivariate& d : e->divisors) {
+      const bool firstDegree = std::ranges::all_of(d, [](const auto& t) { return t.first.first + t.first.second <= 1; });
+      if (!firstDegree || !zeroAlong(d, line)) continue;
       const auto at = [&d](int i, int j) {
         const auto it = d.find({i, j});
         return it == d.end() ? mpq_class(0) : it->second;
       };
-      const mpq_class dx = at(1, 0), dy = at(0, 1), d0 = at(0, 0);
-      const bool firstDegree = std::ranges::all_of(d, [](const auto& t) { return t.first.first + t.first.second <= 1; });
-      // y = (c − a·x)÷b put into dx·x＋dy·y＋d0 leaves nothing.
-      if (firstDegree && (dx != 0 || dy != 0) && dx * line.b == dy * line.a && d0 * line.b == -dy * line.c)
-        return termsText({{dx, QStringLiteral("x")}, {dy, QStringLiteral("y")}, {d0, {}}});
+      return termsText({{at(1, 0), QStringLiteral("x")}, {at(0, 1), QStringLiteral("y")}, {at(0, 0), {}}});
     }
   }
   return std::nullopt;
