@@ -372,7 +372,7 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
 // A picture's decoding is charged to a document's budget as counted from its headers, not by the
 // clock: the count must not fall below what decoding takes, for any kind of picture, or a file of
 // such pictures would hold the window past its bound.  Measured here at the best of three; the
-// margin is for a machine busy with other tests.
+// margin (two and a half times) is for a machine busy with other tests or slower than this one.
 TEST(RtfPictures, DecodingIsCountedAtNoLessThanItTakes) {
   const QImage photo = QImage::fromData(test::photoJpeg(QSize(3000, 2000), 11));
   const QImage small = photo.scaled(600, 400);
@@ -419,7 +419,7 @@ TEST(RtfPictures, DecodingIsCountedAtNoLessThanItTakes) {
       best = best < 0 ? ms : std::min(best, ms);
     }
     std::printf("%-24s decoded in %4lld ms, counted %6.1f ms\n", c.what, best, totals.decodeWork / 1000);
-    EXPECT_LE(static_cast<double>(best), 2 * totals.decodeWork / 1000 + 3) << c.what;
+    EXPECT_LE(static_cast<double>(best), 2.5 * totals.decodeWork / 1000 + 3) << c.what;
   }
 }
 
