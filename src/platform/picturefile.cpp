@@ -151,10 +151,6 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
   return whole.isNull() ? QByteArray() : encoded(whole, format == "jpeg" ? "JPEG" : "PNG");
 }
 
-}  // namespace
-
-namespace {
-
 // The decoding a document's reader counts for the PNG or JPEG bytes `own`, shown no larger than the
 // page's text.
 double decodeWorkOf(const QByteArray& own) {
@@ -245,13 +241,6 @@ void fitPictures(QTextDocument& doc, QSizeF area) {
     c.setPosition(p.to, QTextCursor::KeepAnchor);
     c.setCharFormat(p.format);
   }
-}
-
-qsizetype keptPictureBytes(const QTextDocument& doc) {
-  // As the writer counts them: once for each place a picture stands.
-  qsizetype total = 0;
-  for (const PlacedPicture& p : placedPictures(doc)) total += pictureBytes(doc, p.format.name()).size();
-  return total;
 }
 
 PictureRoom pictureRoomLeft(const QTextDocument& doc) {

@@ -70,9 +70,6 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
 // for (another paper, wider margins) prints each picture whole.  The pictures themselves are kept.
 void fitPictures(QTextDocument& doc, QSizeF area);
 
-// The own bytes the pictures of `doc` keep, counted once for each place a picture stands, as the
-// writer counts them against kMaxPictureDataBytes.
-qsizetype keptPictureBytes(const QTextDocument& doc);
 // What the pictures of `doc` that keep their own bytes leave of the room a file's pictures share, each
 // counted once for each place it stands, as the writer and the reader count them.
 PictureRoom pictureRoomLeft(const QTextDocument& doc);

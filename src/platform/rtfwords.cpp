@@ -21,6 +21,9 @@ bool looksLikeRtf(const QByteArray& data) {
 }
 
 namespace {
+// The pages of A4 on screen (about 1100 pixels each) that kMaxLaidOutHeight holds, in round hundreds.
+int laidOutPages() { return static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100; }
+
 QString openFaultText(RtfFault fault) {
   switch (fault) {
     case RtfFault::NotRtf: break;
@@ -39,9 +42,7 @@ QString openFaultText(RtfFault fault) {
     case RtfFault::TooManyTypefaces:
       return QStringLiteral("文件中的字体和字号太多（超过 %1 种），无法打开。").arg(kMaxTypefaces);
     case RtfFault::TooTall:
-      // Pages of A4 on screen, about 1100 pixels each, in round hundreds.
-      return QStringLiteral("文件排版后太长（超过约 %1 页），无法打开。")
-          .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
+      return QStringLiteral("文件排版后太长（超过约 %1 页），无法打开。").arg(laidOutPages());
     case RtfFault::LongParagraph:
       return QStringLiteral("文件中有一段文字太长（超过 %1 万字），无法打开。").arg(kMaxParagraphChars / 10000);
     case RtfFault::TooMuchText:
@@ -72,7 +73,7 @@ QString rtfSaveFaultText(RtfFault fault) {
       return QStringLiteral("文档中的段落或格式变化太多，保存后将无法再打开。") + split;
     case RtfFault::TooTall:
       return QStringLiteral("文档排版后太长（超过约 %1 页），保存后将无法再打开。")
-                 .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100) +
+                 .arg(laidOutPages()) +
              split;
     case RtfFault::SlowLayout: return QStringLiteral("文档排版需要的时间太长，保存后将无法再打开。") + split;
     case RtfFault::LongParagraph:
@@ -101,7 +102,7 @@ QString rtfEditFaultText(RtfFault fault) {
   switch (fault) {
     case RtfFault::TooTall:
       why = QStringLiteral("这样改动后，文档排版会超过约 %1 页，窗口无法显示。")
-                .arg(static_cast<int>(kMaxLaidOutHeight / 1100 / 100) * 100);
+                .arg(laidOutPages());
       break;
     case RtfFault::TooMuchText:
       why = QStringLiteral("这样改动后，文档中的文字会超过 %1 万字。").arg(kMaxDocumentChars / 10000);

@@ -3,8 +3,8 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "platform/rtf.h"
+#include "support/testdata.h"
 
-#include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -17,6 +17,7 @@
 namespace kv {
 namespace {
 
+using test::dataFile;
 using test::FakeBox;
 using test::fileBytes;
 using test::touchLater;
@@ -35,12 +36,6 @@ protected:
     c.insertText(text);
   }
 };
-
-QByteArray dataFile(const char* name) {
-  QFile f(QStringLiteral(KALVIMO_TEST_DATA "/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
-}
 
 // Files LibreOffice made: a title and a numbered list, on an A4 page upright and turned.
 TEST_F(DocumentOrigin, ALibreOfficeFileOpensEditsAndSavesInPlaceKeepingItsPage) {

@@ -5,8 +5,8 @@
 
 #include "support/casename.h"
 #include "support/cpuclock.h"
+#include "support/testdata.h"
 
-#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,11 +20,7 @@
 namespace kv {
 namespace {
 
-QByteArray dataFile(const char* name) {
-  QFile f(QStringLiteral(KALVIMO_TEST_DATA "/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
-}
+using test::dataFile;
 
 // What a paragraph shows of its list: the list's kind and level and the number Qt draws for it.
 struct Item {

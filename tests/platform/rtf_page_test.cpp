@@ -1,8 +1,8 @@
 // The page a file was made for (size, margins, orientation) is kept with the document and written
 // back; a page the document cannot keep is counted.
 #include "platform/rtf.h"
+#include "support/testdata.h"
 
-#include <QFile>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@ void PrintTo(const RtfPage& p, std::ostream* os) {
 }
 
 namespace {
+
+using test::dataFile;
 
 struct Read {
   std::optional<RtfPage> page;
@@ -133,12 +135,6 @@ TEST(RtfPage, APageReadIsWrittenBackAsRead) {
   QTextDocument back;
   ASSERT_TRUE(readRtf(writeRtf(plain), back));
   EXPECT_EQ(documentPage(back), std::nullopt);
-}
-
-QByteArray dataFile(const char* name) {
-  QFile f(QStringLiteral(KALVIMO_TEST_DATA "/") + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return f.readAll();
 }
 
 // Files LibreOffice wrote (a title and a numbered list typed as text; the same turned; a heading and
