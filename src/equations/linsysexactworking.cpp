@@ -60,13 +60,10 @@ Expression yOf(const ExactEquation& e, const QString& xText, const mpq_class& xT
 std::optional<QString> divisorZeroOnLine(const ExactEquation& line, const ExactEquation& other) {
   for (const ExactEquation* e : {&line, &other}) {
     for (const Bivariate& d : e->divisors) {
-      const bool firstDegree = std::ranges::all_of(d, [](const auto& t) { return t.first.first + t.first.second <= 1; });
-      if (!firstDegree || !zeroAlong(d, line)) continue;
-      const auto at = [&d](int i, int j) {
-        const auto it = d.find({i, j});
-        return it == d.end() ? mpq_class(0) : it->second;
-      };
-      return termsText({{at(1, 0), QStringLiteral("x")}, {at(0, 1), QStringLiteral("y")}, {at(0, 0), {}}});
+      if (degreeOf(d) > 1 || !zeroAlong(d, line)) continue;
+      return termsText({{coefficientOf(d, 1, 0), QStringLiteral("x")},
+                        {coefficientOf(d, 0, 1), QStringLiteral("y")},
+                        {coefficientOf(d, 0, 0), {}}});
     }
   }
   return std::nullopt;
