@@ -204,10 +204,6 @@ Sides splitSides(const QString& equation) {
 // --- notation helpers ----------------------------------------------------------------------------
 
 namespace {
-bool isNumberChar(QChar c) { return isDigit(c) || c == u'.'; }
-bool isLetter(QChar c) { return c == u'x' || c == u'y'; }
-bool opens(QChar c) { return c == u'(' || c == u'['; }
-bool closes(QChar c) { return c == u')' || c == u']'; }
 // Where the divisor that starts at `from` ends: a number, a letter, or a bracket with its partner.
 qsizetype divisorEnd(const QString& s, qsizetype from) {
   if (from < s.size() && isLetter(s[from])) return from + 1;
@@ -338,13 +334,12 @@ QString explicitLineProducts(const QString& s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
-    if (c == kWidePlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
+    if (c == kWidePlus && (prev.isNull() || prev == u' ' || opens(prev))) continue;
     // A bar beside a bracket is the fraction bar of the bracket's value (3/(1＋2) is 3/3 once the
     // bracket is worked out): no product there.
-    if ((c == u'(' || c == u'[') && !prev.isNull() && !isOperator(prev) && prev != u'[' && prev != u'(' &&
-        prev != u' ' && prev != u'/')
+    if (opens(c) && !prev.isNull() && !isOperator(prev) && !opens(prev) && prev != u' ' && prev != u'/')
       out += kTimes;
-    else if ((prev == u')' || prev == u']') && !isOperator(c) && c != u')' && c != u']' && c != u'/')
+    else if (closes(prev) && !isOperator(c) && !closes(c) && c != u'/')
       out += kTimes;
     out += c;
   }
@@ -376,8 +371,8 @@ QString outerParenthesesSquare(const QString& s) {
 bool nestedTooDeep(const QString& s) {
   QString open;
   for (const QChar c : s) {
-    if (c == u'(' || c == u'[') open += c;
-    if (c == u')' || c == u']') {
+    if (opens(c)) open += c;
+    if (closes(c)) {
       if (open.isEmpty() || open.back() != (c == u')' ? u'(' : u'[')) return false;
       open.chop(1);
     }
@@ -389,9 +384,9 @@ QString redundantBracketsRemoved(QString s) {
   // The partner of every bracket, by position.
   QList<qsizetype> stack, partner(s.size(), -1);
   for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] == u'(' || s[i] == u'[') {
+    if (opens(s[i])) {
       stack << i;
-    } else if ((s[i] == u')' || s[i] == u']') && !stack.isEmpty()) {
+    } else if (closes(s[i]) && !stack.isEmpty()) {
       partner[stack.last()] = i;
       partner[i] = stack.takeLast();
     }
@@ -400,8 +395,7 @@ QString redundantBracketsRemoved(QString s) {
   QList<bool> dropped(s.size(), false);
   for (qsizetype i = 0; i + 1 < s.size(); ++i) {
     const qsizetype close = partner[i];
-    if ((s[i] == u'(' || s[i] == u'[') && close > i && partner[i + 1] == close - 1 &&
-        (s[i + 1] == u'(' || s[i + 1] == u'['))
+    if (opens(s[i]) && close > i && partner[i + 1] == close - 1 && opens(s[i + 1]))
       dropped[i] = dropped[close] = true;
   }
   QString out;
@@ -422,8 +416,8 @@ QString divisorLetters(const QString& s) {
     out += s[i];
     if (s[i] != kDivide) continue;
     qsizetype j = i + 1;
-    while (j < s.size() && (isDigit(s[j]) || s[j] == u'.' || s[j] == u'/')) ++j;
-    if (j == i + 1 || j >= s.size() || (s[j] != u'x' && s[j] != u'y')) continue;
+    while (j < s.size() && (isNumberChar(s[j]) || s[j] == u'/')) ++j;
+    if (j == i + 1 || j >= s.size() || !isLetter(s[j])) continue;
     out += s.mid(i + 1, j - i - 1) + kDivide;
     i = j - 1;
   }

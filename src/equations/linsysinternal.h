@@ -18,6 +18,13 @@ inline constexpr int kMostPasses = 8;
 inline constexpr int kMostRounds = 40;
 
 inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// A character of a number: a digit or the decimal point.
+inline bool isNumberChar(QChar c) { return isDigit(c) || c == u'.'; }
+// One of the two unknowns.
+inline bool isLetter(QChar c) { return c == u'x' || c == u'y'; }
+// A parenthesis or a square bracket, opening or closing.
+inline bool opens(QChar c) { return c == u'(' || c == u'['; }
+inline bool closes(QChar c) { return c == u')' || c == u']'; }
 bool hasAny(const QString& s, const char16_t* chars);
 inline bool hasSign(const QString& s) { return s.contains(kWidePlus) || s.contains(kWideMinus); }
 inline bool hasProduct(const QString& s) { return s.contains(kTimes) || s.contains(kDivide); }

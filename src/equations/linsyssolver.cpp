@@ -34,8 +34,8 @@ QString xToTheLeft(const QString& e) {
     cur.clear();
   };
   for (const QChar c : r) {
-    if (c == u'(' || c == u'[') ++depth;
-    if (c == u')' || c == u']') --depth;
+    if (opens(c)) ++depth;
+    if (closes(c)) --depth;
     if (isSign(c) && depth == 0) flush();
     cur += c;
   }
