@@ -208,12 +208,8 @@ namespace {
 qsizetype divisorEnd(const QString& s, qsizetype from) {
   if (from < s.size() && isLetter(s[from])) return from + 1;
   if (from < s.size() && opens(s[from])) {
-    int depth = 0;
-    for (qsizetype i = from; i < s.size(); ++i) {
-      if (opens(s[i])) ++depth;
-      else if (closes(s[i]) && --depth == 0) return i + 1;
-    }
-    return s.size();
+    const qsizetype close = bracketPartners(s)[from];
+    return close < 0 ? s.size() : close + 1;
   }
   qsizetype i = from;
   while (i < s.size() && isNumberChar(s[i])) ++i;
@@ -224,13 +220,7 @@ qsizetype divisorEnd(const QString& s, qsizetype from) {
 qsizetype dividendStart(const QString& out) {
   qsizetype k = out.size() - 1;
   if (k < 0 || isLetter(out[k])) return k;
-  if (closes(out[k])) {
-    for (int depth = 0; k >= 0; --k) {
-      if (closes(out[k])) ++depth;
-      else if (opens(out[k]) && --depth == 0) return k;
-    }
-    return 0;
-  }
+  if (closes(out[k])) return std::max<qsizetype>(bracketPartners(out)[k], 0);
   while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
   return k + 1;
 }
@@ -380,8 +370,7 @@ bool nestedTooDeep(const QString& s) {
   return open.isEmpty() && !bracketsWellFormed(outerParenthesesSquare(s));
 }
 
-QString redundantBracketsRemoved(QString s) {
-  // The partner of every bracket, by position.
+QList<qsizetype> bracketPartners(const QString& s) {
   QList<qsizetype> stack, partner(s.size(), -1);
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (opens(s[i])) {
@@ -391,6 +380,11 @@ QString redundantBracketsRemoved(QString s) {
       partner[i] = stack.takeLast();
     }
   }
+  return partner;
+}
+
+QString redundantBracketsRemoved(QString s) {
+  const QList<qsizetype> partner = bracketPartners(s);
   // A bracket whose whole content is one bracket goes; the innermost of a run stays.
   QList<bool> dropped(s.size(), false);
   for (qsizetype i = 0; i + 1 < s.size(); ++i) {

@@ -54,6 +54,9 @@ QString numberText(const Rational& r);
 bool decimalShown(const QString& decimal);
 QString fractionText(const Rational& r);
 
+// The partner of every bracket, by position (-1 for one without): a closing bracket of either
+// shape pairs with the last one still open; one with nothing open stays alone.
+QList<qsizetype> bracketPartners(const QString& s);
 QList<qsizetype> signPositions(const QString& s);
 // Pieces cut at the given characters (the characters dropped).
 QStringList cutAt(const QString& s, const char16_t* at);
