@@ -53,6 +53,9 @@ QString numberText(const Rational& r);
 // within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
 bool decimalShown(const QString& decimal);
 QString fractionText(const Rational& r);
+// Whether numberText writes the value as a whole number or a decimal rather than as n/d: it
+// terminates within the digits a decimal is shown with.
+inline bool writtenAsDecimal(const Rational& r) { return !numberText(r).contains(u'/'); }
 
 // The partner of every bracket, by position (-1 for one without): a closing bracket of either
 // shape pairs with the last one still open; one with nothing open stays alone.

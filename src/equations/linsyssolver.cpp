@@ -260,7 +260,7 @@ Rational Engine::answerLine(const QString& valueText) {
   const QString text = valueText.contains(u'/') ? fractionText(*x) : numberText(*x);
   const QString last = screen_.mid(screen_.lastIndexOf(kCrLf) + 2).trimmed();
   if (last != QStringLiteral("x=") + valueText || text != valueText) printStep(QStringLiteral("x=") + text, eqPos);
-  if (text.contains(u'/') && x->terminates() && !numberText(*x).contains(u'/')) screen_ += u'=' + numberText(*x);
+  if (text.contains(u'/') && writtenAsDecimal(*x)) screen_ += u'=' + numberText(*x);
   return *x;
 }
 
