@@ -3,6 +3,7 @@
 // short as its numbers, however many terms the pupil typed.
 #include "equations/linsysexact.h"
 
+#include "core/numbers.h"
 #include "equations/linsysinternal.h"
 
 #include <QStringList>
@@ -80,7 +81,7 @@ public:
     int column = 0;
     for (const QString& l : lines_) column = std::max(column, equalsColumn(l));
     QString out;
-    for (const QString& l : lines_) out += kCrLf + QString(10 + column - equalsColumn(l), u' ') + l;
+    for (const QString& l : lines_) out += kCrLf + blanks(10 + column - equalsColumn(l)) + l;
     return out.mid(kCrLf.size());
   }
 
@@ -117,7 +118,7 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
       const QString factor = abs(q.b) == 1 ? QString() : exactText(abs(q.b)) + kTimes;
       const QString yTerm = factor + y.bracketed();
       QString left = q.a == 0 ? QString() : termsText({{q.a, QStringLiteral("x")}});
-      left += left.isEmpty() ? (q.b < 0 ? QStringLiteral("－") : QString()) + yTerm
+      left += left.isEmpty() ? (q.b < 0 ? kv::kWideMinus : QString()) + yTerm
                              : (q.b < 0 ? kv::kWideMinus : kv::kWidePlus) + yTerm;
       lines.add(left + u'=' + exactText(q.c));
     }
