@@ -131,17 +131,6 @@ QString numberText(const Rational& r) {
   // One rule writes a value, whichever range it is worked in: the exact reading's.
   return exactText(mpq_class(mpz_class(r.num()), mpz_class(r.den())));
 }
-bool decimalShown(const QString& decimal) {
-  if (!decimal.contains(u'.')) return true;
-  int significant = 0;
-  bool leading = true;
-  for (const QChar c : decimal) {
-    if (!isDigit(c) || (leading && c == u'0')) continue;
-    leading = false;
-    ++significant;
-  }
-  return significant <= 15;
-}
 QString fractionText(const Rational& r) {
   if (r.den() == 1) return QString::number(r.num());
   return QString::number(r.num()) + u'/' + QString::number(r.den());

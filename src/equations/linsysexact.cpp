@@ -23,6 +23,21 @@ namespace {
 // The degree of a polynomial and of a product of factors, under one name.
 using ls::degreeOf;
 
+// Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
+// the window's general number text holds; a longer one is written as its fraction, which stays
+// within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
+bool decimalShown(const QString& decimal) {
+  if (!decimal.contains(u'.')) return true;
+  int significant = 0;
+  bool leading = true;
+  for (const QChar c : decimal) {
+    if (!isDigit(c) || (leading && c == u'0')) continue;
+    leading = false;
+    ++significant;
+  }
+  return significant <= 15;
+}
+
 // A text longer than this is not read: no line a pupil types in the window is nearly as long, and
 // the reading's depth stays bounded.
 constexpr qsizetype kLongestReading = kLongestTyped;

@@ -48,10 +48,6 @@ std::optional<Rational> numberOf(const QString& text);
 // Whole numbers plainly, terminating values as decimals with a "0" before the point, others n/d:
 // `exactText` of the value, so the steps and the exact working write a number alike.
 QString numberText(const Rational& r);
-// Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
-// the window's general number text holds; a longer one is written as its fraction, which stays
-// within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
-bool decimalShown(const QString& decimal);
 QString fractionText(const Rational& r);
 // Whether numberText writes the value as a whole number or a decimal rather than as n/d: it
 // terminates within the digits a decimal is shown with.
