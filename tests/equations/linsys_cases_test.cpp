@@ -231,11 +231,7 @@ TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
       continue;
     }
     ASSERT_TRUE(w.solvedText.endsWith("是方程组的解！")) << w.screenText.toStdString();
-    std::optional<mpq_class> x, y;
-    for (const QString& l : w.solvedText.split("\r\n")) {
-      if (l.startsWith("     ∣ x=")) x = oracle::exact(l.mid(9).trimmed());
-      if (l.startsWith("     ∣ y=")) y = oracle::exact(l.mid(9).trimmed());
-    }
+    const auto [x, y] = oracle::printedAnswer(w.solvedText);
     ASSERT_TRUE(x && y);
     EXPECT_EQ(*x, *oracle::exact(c.x));
     EXPECT_EQ(*y, *oracle::exact(c.y));
