@@ -306,7 +306,8 @@ EquationForm equationForm(const QString& s) {
   return {steps.out, read.out, steps.readable && read.readable};
 }
 
-QString explicitEquationProducts(const QString& s) { return equationForm(s).text; }
+// The steps' pass alone: the reading's is not needed for the text.
+QString explicitEquationProducts(const QString& s) { return formPass(s, false).out; }
 
 QString explicitLineProducts(const QString& s) {
   QString out;
