@@ -257,12 +257,6 @@ TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
   EXPECT_EQ(ls::refusalText(ls::Refusal::NoSystem), " 此方程不能组成二元一次方程! ");
 }
 
-}  // namespace
-}  // namespace kv::eq
-
-namespace kv::eq {
-namespace {
-
 // x=2 written out to exactly n characters: x, as many ＋y－y as fit, =2, and zeros to the length.
 QString xIsTwoOfLength(int n) {
   QString s = "x";
