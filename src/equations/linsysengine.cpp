@@ -373,6 +373,15 @@ QList<qsizetype> bracketPartners(const QString& s) {
   return partner;
 }
 
+QString stepsForm(const QString& typed) {
+  return explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
+}
+
+std::optional<Refusal> formFault(const QString& typed, const QString& form) {
+  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
+  return numberFault(form);
+}
+
 QString redundantBracketsRemoved(QString s) {
   const QList<qsizetype> partner = bracketPartners(s);
   // A bracket whose whole content is one bracket goes; the innermost of a run stays.

@@ -344,10 +344,7 @@ std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, b
     case R::Unreadable: break;
   }
   if (typed.count(u'=') != 1) return ofSystem ? Refusal::NoSystem : Refusal::CheckEquation;
-  const QString form = explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
-  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
-  if (const auto bad = numberFault(form)) return *bad;
-  return Refusal::CheckEquation;
+  return formFault(typed, stepsForm(typed)).value_or(Refusal::CheckEquation);
 }
 
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {

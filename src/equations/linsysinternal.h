@@ -72,4 +72,12 @@ Sides splitSides(const QString& equation);
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
 
+// A typed equation in the form the steps work on: the blanks before it dropped, a bracket that
+// only holds a bracket dropped, parentheses around parentheses made square, the unwritten
+// products written.
+QString stepsForm(const QString& typed);
+// What the steps refuse in that form before any working: brackets that do not pair (or nest too
+// deep), else a mistyped number or one past the range.
+std::optional<Refusal> formFault(const QString& typed, const QString& form);
+
 }  // namespace kv::eq::ls

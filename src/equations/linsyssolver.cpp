@@ -65,14 +65,9 @@ QString signedSides(const QString& e) {
 
 bool Engine::solve(const QString& equation, bool ofSystem) {
   refusal_.reset();
-  const QString e =
-      explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(equation))));
+  const QString e = stepsForm(equation);
   // Every check comes before the working: a refused equation shows no step line.
-  if (!bracketsWellFormed(e)) {
-    refuse(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);
-    return false;
-  }
-  if (const auto bad = numberFault(e)) {
+  if (const auto bad = formFault(equation, e)) {
     refuse(*bad);
     return false;
   }
