@@ -131,17 +131,6 @@ QString numberText(const Rational& r) {
   // One rule writes a value, whichever range it is worked in: the exact reading's.
   return exactText(mpq_class(mpz_class(r.num()), mpz_class(r.den())));
 }
-bool decimalShown(const QString& decimal) {
-  if (!decimal.contains(u'.')) return true;
-  int significant = 0;
-  bool leading = true;
-  for (const QChar c : decimal) {
-    if (!isDigit(c) || (leading && c == u'0')) continue;
-    leading = false;
-    ++significant;
-  }
-  return significant <= 15;
-}
 QString fractionText(const Rational& r) {
   if (r.den() == 1) return QString::number(r.num());
   return QString::number(r.num()) + u'/' + QString::number(r.den());
@@ -204,20 +193,12 @@ Sides splitSides(const QString& equation) {
 // --- notation helpers ----------------------------------------------------------------------------
 
 namespace {
-bool isNumberChar(QChar c) { return isDigit(c) || c == u'.'; }
-bool isLetter(QChar c) { return c == u'x' || c == u'y'; }
-bool opens(QChar c) { return c == u'(' || c == u'['; }
-bool closes(QChar c) { return c == u')' || c == u']'; }
 // Where the divisor that starts at `from` ends: a number, a letter, or a bracket with its partner.
 qsizetype divisorEnd(const QString& s, qsizetype from) {
   if (from < s.size() && isLetter(s[from])) return from + 1;
   if (from < s.size() && opens(s[from])) {
-    int depth = 0;
-    for (qsizetype i = from; i < s.size(); ++i) {
-      if (opens(s[i])) ++depth;
-      else if (closes(s[i]) && --depth == 0) return i + 1;
-    }
-    return s.size();
+    const qsizetype close = bracketPartners(s)[from];
+    return close < 0 ? s.size() : close + 1;
   }
   qsizetype i = from;
   while (i < s.size() && isNumberChar(s[i])) ++i;
@@ -228,13 +209,7 @@ qsizetype divisorEnd(const QString& s, qsizetype from) {
 qsizetype dividendStart(const QString& out) {
   qsizetype k = out.size() - 1;
   if (k < 0 || isLetter(out[k])) return k;
-  if (closes(out[k])) {
-    for (int depth = 0; k >= 0; --k) {
-      if (closes(out[k])) ++depth;
-      else if (opens(out[k]) && --depth == 0) return k;
-    }
-    return 0;
-  }
+  if (closes(out[k])) return std::max<qsizetype>(bracketPartners(out)[k], 0);
   while (k >= 0 && (isNumberChar(out[k]) || out[k] == u'/')) --k;
   return k + 1;
 }
@@ -331,20 +306,20 @@ EquationForm equationForm(const QString& s) {
   return {steps.out, read.out, steps.readable && read.readable};
 }
 
-QString explicitEquationProducts(const QString& s) { return equationForm(s).text; }
+// The steps' pass alone: the reading's is not needed for the text.
+QString explicitEquationProducts(const QString& s) { return formPass(s, false).out; }
 
 QString explicitLineProducts(const QString& s) {
   QString out;
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     const QChar prev = out.isEmpty() ? QChar() : out.back();
-    if (c == kWidePlus && (prev.isNull() || prev == u' ' || prev == u'(' || prev == u'[')) continue;
+    if (c == kWidePlus && (prev.isNull() || prev == u' ' || opens(prev))) continue;
     // A bar beside a bracket is the fraction bar of the bracket's value (3/(1＋2) is 3/3 once the
     // bracket is worked out): no product there.
-    if ((c == u'(' || c == u'[') && !prev.isNull() && !isOperator(prev) && prev != u'[' && prev != u'(' &&
-        prev != u' ' && prev != u'/')
+    if (opens(c) && !prev.isNull() && !isOperator(prev) && !opens(prev) && prev != u' ' && prev != u'/')
       out += kTimes;
-    else if ((prev == u')' || prev == u']') && !isOperator(c) && c != u')' && c != u']' && c != u'/')
+    else if (closes(prev) && !isOperator(c) && !closes(c) && c != u'/')
       out += kTimes;
     out += c;
   }
@@ -376,8 +351,8 @@ QString outerParenthesesSquare(const QString& s) {
 bool nestedTooDeep(const QString& s) {
   QString open;
   for (const QChar c : s) {
-    if (c == u'(' || c == u'[') open += c;
-    if (c == u')' || c == u']') {
+    if (opens(c)) open += c;
+    if (closes(c)) {
       if (open.isEmpty() || open.back() != (c == u')' ? u'(' : u'[')) return false;
       open.chop(1);
     }
@@ -385,23 +360,35 @@ bool nestedTooDeep(const QString& s) {
   return open.isEmpty() && !bracketsWellFormed(outerParenthesesSquare(s));
 }
 
-QString redundantBracketsRemoved(QString s) {
-  // The partner of every bracket, by position.
+QList<qsizetype> bracketPartners(const QString& s) {
   QList<qsizetype> stack, partner(s.size(), -1);
   for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] == u'(' || s[i] == u'[') {
+    if (opens(s[i])) {
       stack << i;
-    } else if ((s[i] == u')' || s[i] == u']') && !stack.isEmpty()) {
+    } else if (closes(s[i]) && !stack.isEmpty()) {
       partner[stack.last()] = i;
       partner[i] = stack.takeLast();
     }
   }
+  return partner;
+}
+
+QString stepsForm(const QString& typed) {
+  return explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
+}
+
+std::optional<Refusal> formFault(const QString& typed, const QString& form) {
+  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
+  return numberFault(form);
+}
+
+QString redundantBracketsRemoved(QString s) {
+  const QList<qsizetype> partner = bracketPartners(s);
   // A bracket whose whole content is one bracket goes; the innermost of a run stays.
   QList<bool> dropped(s.size(), false);
   for (qsizetype i = 0; i + 1 < s.size(); ++i) {
     const qsizetype close = partner[i];
-    if ((s[i] == u'(' || s[i] == u'[') && close > i && partner[i + 1] == close - 1 &&
-        (s[i + 1] == u'(' || s[i + 1] == u'['))
+    if (opens(s[i]) && close > i && partner[i + 1] == close - 1 && opens(s[i + 1]))
       dropped[i] = dropped[close] = true;
   }
   QString out;
@@ -422,8 +409,8 @@ QString divisorLetters(const QString& s) {
     out += s[i];
     if (s[i] != kDivide) continue;
     qsizetype j = i + 1;
-    while (j < s.size() && (isDigit(s[j]) || s[j] == u'.' || s[j] == u'/')) ++j;
-    if (j == i + 1 || j >= s.size() || (s[j] != u'x' && s[j] != u'y')) continue;
+    while (j < s.size() && (isNumberChar(s[j]) || s[j] == u'/')) ++j;
+    if (j == i + 1 || j >= s.size() || !isLetter(s[j])) continue;
     out += s.mid(i + 1, j - i - 1) + kDivide;
     i = j - 1;
   }

@@ -8,7 +8,35 @@
 
 namespace kv::eq::ls {
 
+int degreeOf(const Bivariate& p) {
+  int d = 0;
+  for (const auto& [k, v] : p) d = std::max(d, k.first + k.second);
+  return d;
+}
+mpq_class coefficientOf(const Bivariate& p, int i, int j) {
+  const auto it = p.find({i, j});
+  return it == p.end() ? mpq_class(0) : it->second;
+}
+
 namespace {
+
+// The degree of a polynomial and of a product of factors, under one name.
+using ls::degreeOf;
+
+// Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
+// the window's general number text holds; a longer one is written as its fraction, which stays
+// within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
+bool decimalShown(const QString& decimal) {
+  if (!decimal.contains(u'.')) return true;
+  int significant = 0;
+  bool leading = true;
+  for (const QChar c : decimal) {
+    if (!isDigit(c) || (leading && c == u'0')) continue;
+    leading = false;
+    ++significant;
+  }
+  return significant <= 15;
+}
 
 // A text longer than this is not read: no line a pupil types in the window is nearly as long, and
 // the reading's depth stays bounded.
@@ -18,11 +46,6 @@ constexpr int kDeepestDegree = 6;
 // An equation of a system that the steps work out in lines the window shows.
 constexpr qsizetype kShortEquation = 30;
 
-int degreeOf(const Bivariate& p) {
-  int d = 0;
-  for (const auto& [k, v] : p) d = std::max(d, k.first + k.second);
-  return d;
-}
 Bivariate constantPoly(const mpq_class& c) {
   Bivariate p;
   if (c != 0) p[{0, 0}] = c;
@@ -270,13 +293,9 @@ ExactEquation readExactEquation(const QString& equation) {
     e.reading = R::NotLinear;
     return e;
   }
-  auto coefficient = [&](int i, int j) {
-    const auto it = cleared.find({i, j});
-    return it == cleared.end() ? mpq_class(0) : it->second;
-  };
-  e.a = coefficient(1, 0);
-  e.b = coefficient(0, 1);
-  e.c = -coefficient(0, 0);
+  e.a = coefficientOf(cleared, 1, 0);
+  e.b = coefficientOf(cleared, 0, 1);
+  e.c = -coefficientOf(cleared, 0, 0);
   // Multiplied across a divisor with a letter, the equation keeps the pupil's x positive.
   const bool letterDivisor = !common.empty();
   if (letterDivisor && (e.a < 0 || (e.a == 0 && e.b < 0))) {
@@ -325,10 +344,7 @@ std::optional<Refusal> refusalOf(const ExactEquation& e, const QString& typed, b
     case R::Unreadable: break;
   }
   if (typed.count(u'=') != 1) return ofSystem ? Refusal::NoSystem : Refusal::CheckEquation;
-  const QString form = explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(typed))));
-  if (!bracketsWellFormed(form)) return nestedTooDeep(typed) ? Refusal::CheckEquation : Refusal::BracketsIncomplete;
-  if (const auto bad = numberFault(form)) return *bad;
-  return Refusal::CheckEquation;
+  return formFault(typed, stepsForm(typed)).value_or(Refusal::CheckEquation);
 }
 
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
@@ -339,8 +355,7 @@ std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
   const auto f = reader.side();
   if (dividesByZero) *dividesByZero = reader.stop == Stop::DivisorZero;
   if (!f || degreeOf(f->num) > 0 || !f->den.empty()) return std::nullopt;
-  const auto n = f->num.find({0, 0});
-  return n == f->num.end() ? mpq_class(0) : n->second;
+  return coefficientOf(f->num, 0, 0);
 }
 
 // A polynomial of degree n that is 0 at n + 1 points of a line is 0 along all of it.

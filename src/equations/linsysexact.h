@@ -17,6 +17,10 @@ namespace kv::eq::ls {
 
 // A polynomial in x and y: the coefficient of x^i·y^j under the key (i, j); no zero stored.
 using Bivariate = std::map<std::pair<int, int>, mpq_class>;
+// The highest i + j of its terms (0 for a constant or for none).
+int degreeOf(const Bivariate& p);
+// The coefficient of x^i·y^j (0 where none is stored).
+mpq_class coefficientOf(const Bivariate& p, int i, int j);
 
 struct ExactEquation {
   enum class Reading {

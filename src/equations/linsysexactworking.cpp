@@ -3,6 +3,7 @@
 // short as its numbers, however many terms the pupil typed.
 #include "equations/linsysexact.h"
 
+#include "core/numbers.h"
 #include "equations/linsysinternal.h"
 
 #include <QStringList>
@@ -60,13 +61,10 @@ Expression yOf(const ExactEquation& e, const QString& xText, const mpq_class& xT
 std::optional<QString> divisorZeroOnLine(const ExactEquation& line, const ExactEquation& other) {
   for (const ExactEquation* e : {&line, &other}) {
     for (const Bivariate& d : e->divisors) {
-      const bool firstDegree = std::ranges::all_of(d, [](const auto& t) { return t.first.first + t.first.second <= 1; });
-      if (!firstDegree || !zeroAlong(d, line)) continue;
-      const auto at = [&d](int i, int j) {
-        const auto it = d.find({i, j});
-        return it == d.end() ? mpq_class(0) : it->second;
-      };
-      return termsText({{at(1, 0), QStringLiteral("x")}, {at(0, 1), QStringLiteral("y")}, {at(0, 0), {}}});
+      if (degreeOf(d) > 1 || !zeroAlong(d, line)) continue;
+      return termsText({{coefficientOf(d, 1, 0), QStringLiteral("x")},
+                        {coefficientOf(d, 0, 1), QStringLiteral("y")},
+                        {coefficientOf(d, 0, 0), {}}});
     }
   }
   return std::nullopt;
@@ -83,7 +81,7 @@ public:
     int column = 0;
     for (const QString& l : lines_) column = std::max(column, equalsColumn(l));
     QString out;
-    for (const QString& l : lines_) out += kCrLf + QString(10 + column - equalsColumn(l), u' ') + l;
+    for (const QString& l : lines_) out += kCrLf + blanks(10 + column - equalsColumn(l)) + l;
     return out.mid(kCrLf.size());
   }
 
@@ -120,7 +118,7 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
       const QString factor = abs(q.b) == 1 ? QString() : exactText(abs(q.b)) + kTimes;
       const QString yTerm = factor + y.bracketed();
       QString left = q.a == 0 ? QString() : termsText({{q.a, QStringLiteral("x")}});
-      left += left.isEmpty() ? (q.b < 0 ? QStringLiteral("－") : QString()) + yTerm
+      left += left.isEmpty() ? (q.b < 0 ? kv::kWideMinus : QString()) + yTerm
                              : (q.b < 0 ? kv::kWideMinus : kv::kWidePlus) + yTerm;
       lines.add(left + u'=' + exactText(q.c));
     }

@@ -143,8 +143,8 @@ std::optional<QString> Engine::clearDivisors(QString s) {
     QList<Piece> pieces{{QChar(), QString()}};
     int depth = 0;
     for (const QChar c : text) {
-      if (c == u'(' || c == u'[') ++depth;
-      if (c == u')' || c == u']') --depth;
+      if (opens(c)) ++depth;
+      if (closes(c)) --depth;
       if (depth == 0 && at(c) && !pieces.back().text.isEmpty()) pieces.append({c, QString()});
       else if (depth == 0 && at(c)) pieces.back().op = c;
       else pieces.back().text += c;

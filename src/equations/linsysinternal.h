@@ -18,6 +18,13 @@ inline constexpr int kMostPasses = 8;
 inline constexpr int kMostRounds = 40;
 
 inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+// A character of a number: a digit or the decimal point.
+inline bool isNumberChar(QChar c) { return isDigit(c) || c == u'.'; }
+// One of the two unknowns.
+inline bool isLetter(QChar c) { return c == u'x' || c == u'y'; }
+// A parenthesis or a square bracket, opening or closing.
+inline bool opens(QChar c) { return c == u'(' || c == u'['; }
+inline bool closes(QChar c) { return c == u')' || c == u']'; }
 bool hasAny(const QString& s, const char16_t* chars);
 inline bool hasSign(const QString& s) { return s.contains(kWidePlus) || s.contains(kWideMinus); }
 inline bool hasProduct(const QString& s) { return s.contains(kTimes) || s.contains(kDivide); }
@@ -41,12 +48,14 @@ std::optional<Rational> numberOf(const QString& text);
 // Whole numbers plainly, terminating values as decimals with a "0" before the point, others n/d:
 // `exactText` of the value, so the steps and the exact working write a number alike.
 QString numberText(const Rational& r);
-// Whether a terminating value is written as its decimal: at most 15 significant digits, as many as
-// the window's general number text holds; a longer one is written as its fraction, which stays
-// within a line (a denominator of 2^63 has 19 digits, its decimal 63 places).
-bool decimalShown(const QString& decimal);
 QString fractionText(const Rational& r);
+// Whether numberText writes the value as a whole number or a decimal rather than as n/d: it
+// terminates within the digits a decimal is shown with.
+inline bool writtenAsDecimal(const Rational& r) { return !numberText(r).contains(u'/'); }
 
+// The partner of every bracket, by position (-1 for one without): a closing bracket of either
+// shape pairs with the last one still open; one with nothing open stays alone.
+QList<qsizetype> bracketPartners(const QString& s);
 QList<qsizetype> signPositions(const QString& s);
 // Pieces cut at the given characters (the characters dropped).
 QStringList cutAt(const QString& s, const char16_t* at);
@@ -62,5 +71,13 @@ Sides splitSides(const QString& equation);
 
 // Brackets that pair up but nest deeper than a square bracket around parentheses.
 bool nestedTooDeep(const QString& s);
+
+// A typed equation in the form the steps work on: the blanks before it dropped, a bracket that
+// only holds a bracket dropped, parentheses around parentheses made square, the unwritten
+// products written.
+QString stepsForm(const QString& typed);
+// What the steps refuse in that form before any working: brackets that do not pair (or nest too
+// deep), else a mistyped number or one past the range.
+std::optional<Refusal> formFault(const QString& typed, const QString& form);
 
 }  // namespace kv::eq::ls

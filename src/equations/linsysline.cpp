@@ -85,7 +85,7 @@ Engine::LineOutcome Engine::numericLine(const QString& input) {
       const auto n = numberOf(v.left(bar)), d = numberOf(v.mid(bar + 1));
       if (n && d && !d->isZero() && n->den() == 1 && d->den() == 1 && d->num() != 1) {
         const Rational r = *n / *d;
-        if (r.terminates() && !numberText(r).contains(u'/')) screen_ += u'=' + numberText(r);
+        if (writtenAsDecimal(r)) screen_ += u'=' + numberText(r);
       }
     }
   }

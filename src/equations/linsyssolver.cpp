@@ -34,8 +34,8 @@ QString xToTheLeft(const QString& e) {
     cur.clear();
   };
   for (const QChar c : r) {
-    if (c == u'(' || c == u'[') ++depth;
-    if (c == u')' || c == u']') --depth;
+    if (opens(c)) ++depth;
+    if (closes(c)) --depth;
     if (isSign(c) && depth == 0) flush();
     cur += c;
   }
@@ -65,14 +65,9 @@ QString signedSides(const QString& e) {
 
 bool Engine::solve(const QString& equation, bool ofSystem) {
   refusal_.reset();
-  const QString e =
-      explicitEquationProducts(outerParenthesesSquare(redundantBracketsRemoved(trimmedLeft(equation))));
+  const QString e = stepsForm(equation);
   // Every check comes before the working: a refused equation shows no step line.
-  if (!bracketsWellFormed(e)) {
-    refuse(nestedTooDeep(equation) ? Refusal::CheckEquation : Refusal::BracketsIncomplete);
-    return false;
-  }
-  if (const auto bad = numberFault(e)) {
+  if (const auto bad = formFault(equation, e)) {
     refuse(*bad);
     return false;
   }
@@ -260,7 +255,7 @@ Rational Engine::answerLine(const QString& valueText) {
   const QString text = valueText.contains(u'/') ? fractionText(*x) : numberText(*x);
   const QString last = screen_.mid(screen_.lastIndexOf(kCrLf) + 2).trimmed();
   if (last != QStringLiteral("x=") + valueText || text != valueText) printStep(QStringLiteral("x=") + text, eqPos);
-  if (text.contains(u'/') && x->terminates() && !numberText(*x).contains(u'/')) screen_ += u'=' + numberText(*x);
+  if (text.contains(u'/') && writtenAsDecimal(*x)) screen_ += u'=' + numberText(*x);
   return *x;
 }
 

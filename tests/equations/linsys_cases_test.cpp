@@ -231,11 +231,7 @@ TEST(LinsysCases, EachSystemAndLineJudgedByTheOracle) {
       continue;
     }
     ASSERT_TRUE(w.solvedText.endsWith("是方程组的解！")) << w.screenText.toStdString();
-    std::optional<mpq_class> x, y;
-    for (const QString& l : w.solvedText.split("\r\n")) {
-      if (l.startsWith("     ∣ x=")) x = oracle::exact(l.mid(9).trimmed());
-      if (l.startsWith("     ∣ y=")) y = oracle::exact(l.mid(9).trimmed());
-    }
+    const auto [x, y] = oracle::printedAnswer(w.solvedText);
     ASSERT_TRUE(x && y);
     EXPECT_EQ(*x, *oracle::exact(c.x));
     EXPECT_EQ(*y, *oracle::exact(c.y));
@@ -260,12 +256,6 @@ TEST(LinsysCases, RefusalsAreValuesWithTheirWords) {
   EXPECT_EQ(ls::refusalText(ls::Refusal::SystemNoSolution), "  此方程组无解！");
   EXPECT_EQ(ls::refusalText(ls::Refusal::NoSystem), " 此方程不能组成二元一次方程! ");
 }
-
-}  // namespace
-}  // namespace kv::eq
-
-namespace kv::eq {
-namespace {
 
 // x=2 written out to exactly n characters: x, as many ＋y－y as fit, =2, and zeros to the length.
 QString xIsTwoOfLength(int n) {

@@ -326,11 +326,7 @@ TEST(LinsysFamilies, SystemsOfEveryFamily) {
       }
       continue;
     }
-    std::optional<mpq_class> x, y;
-    for (const QString& l : view.split("\r\n")) {
-      if (l.startsWith("     ∣ x=")) x = exact(l.mid(9).trimmed());
-      if (l.startsWith("     ∣ y=")) y = exact(l.mid(9).trimmed());
-    }
+    const auto [x, y] = printedAnswer(view);
     bool holds = x && y && unique;
     for (const QString& eq : {typed(e1.text), typed(e2.text)}) {
       const QStringList sides = eq.split(u'=');

@@ -48,6 +48,11 @@ Values letterValues(char l) {
   return r;
 }
 bool hasLetter(const QString& t) { return t.contains(u'x') || t.contains(u'y'); }
+// t times f, written with `sign` between them ("*", or nothing side by side): of first degree when
+// both are and no more than one holds a letter.
+Typed multiplied(const Typed& t, const char* sign, const Typed& f) {
+  return {t.text + sign + f.text, combine(t.v, f.v, '*'), t.linear && f.linear && !(hasLetter(t.text) && hasLetter(f.text))};
+}
 
 class Generator {
 public:
@@ -77,8 +82,7 @@ public:
       const int d = pick(1, 9);
       k = {"." + QString::number(d), constantValues(mpq_class(d) / 10), true};
     }
-    const Typed l = letter();
-    return {k.text + l.text, combine(k.v, l.v, '*'), true};
+    return multiplied(k, "", letter());
   }
   Typed bracket(int depth) {
     const Typed in = side(depth + 1);
@@ -126,8 +130,7 @@ public:
       switch (pick(0, 5)) {
         case 0: {  // × anything
           const Typed f = pick(0, 1) ? number() : pick(0, 1) ? coefficient() : bracket(depth);
-          multiplyInto(t, {t.text + "*" + f.text, combine(t.v, f.v, '*'),
-                           t.linear && f.linear && !(hasLetter(t.text) && hasLetter(f.text))});
+          multiplyInto(t, multiplied(t, "*", f));
           break;
         }
         case 1: {  // ÷ a number, a letter, a coefficient and its letter (one divisor), a bracket
@@ -147,17 +150,14 @@ public:
           break;
         }
         case 3: {  // a bracket straight after anything
-          const Typed f = bracket(depth);
-          multiplyInto(t, {t.text + f.text, combine(t.v, f.v, '*'),
-                           t.linear && f.linear && !(hasLetter(t.text) && hasLetter(f.text))});
+          multiplyInto(t, multiplied(t, "", bracket(depth)));
           break;
         }
         default: {  // a number or a letter straight after a bracket; a letter after x over a number
           static const QRegularExpression letterOverNumber(QStringLiteral("[xy]/[0-9]+$"));
           if (!endsBracket && !t.text.contains(letterOverNumber)) break;
           const Typed f = endsBracket && pick(0, 1) ? number() : letter();
-          multiplyInto(t, {t.text + f.text, combine(t.v, f.v, '*'),
-                           t.linear && f.linear && !(hasLetter(t.text) && hasLetter(f.text))});
+          multiplyInto(t, multiplied(t, "", f));
           break;
         }
       }
@@ -188,14 +188,12 @@ private:
   bool linearOnly_;
 };
 
-QString typedText(const QString& ascii) { return oracle::typed(ascii); }
-
 TEST(LinsysForm, BothTextsMeanWhatThePupilTyped) {
   Generator g(5151);
   int checked = 0;
   for (int round = 0; round < 6000; ++round) {
     const Typed s = g.side();
-    const QString t = typedText(s.text);
+    const QString t = oracle::typed(s.text);
     if (t.size() > 120) continue;
     const ls::EquationForm form = ls::equationForm(t);
     ASSERT_TRUE(form.readable) << s.text.toStdString();
@@ -220,7 +218,7 @@ TEST(LinsysForm, TheReadingOfALinearEquationIsTheRecord) {
   int linear = 0;
   for (int round = 0; round < 6000; ++round) {
     const Typed l = g.side(), r = g.side();
-    const QString t = typedText(l.text + "=" + r.text);
+    const QString t = oracle::typed(l.text + "=" + r.text);
     if (t.size() > ls::kLongestTyped) continue;
     const ls::ExactEquation e = ls::readExactEquation(t);
     if (!l.linear || !r.linear) {

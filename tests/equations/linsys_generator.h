@@ -117,6 +117,20 @@ inline std::optional<mpq_class> oneAnswer(const Fn& l, const Fn& r, int& degreeO
   return root;
 }
 
+// The answer a system's transcript prints on its "∣ x=" and "∣ y=" lines, each read by the oracle;
+// nothing for a line that is missing or unreadable.
+struct PrintedAnswer {
+  std::optional<mpq_class> x, y;
+};
+inline PrintedAnswer printedAnswer(const QString& transcript) {
+  PrintedAnswer a;
+  for (const QString& l : transcript.split("\r\n")) {
+    if (l.startsWith("     ∣ x=")) a.x = exact(l.mid(9).trimmed());
+    if (l.startsWith("     ∣ y=")) a.y = exact(l.mid(9).trimmed());
+  }
+  return a;
+}
+
 // Every step line after the first holds at x (and y): each of its "=" parts has one value.
 inline void expectStepsHold(const QString& working, const mpq_class& x, const std::optional<mpq_class>& y,
                      const QString& trace) {

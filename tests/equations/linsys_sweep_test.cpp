@@ -326,11 +326,7 @@ bool agreesWithReading(const Eq& e1, const Eq& e2, const QString& view) {
     case ExactSystem::Outcome::One: break;
   }
   if (!fitsWorking(s.x) || !fitsWorking(s.y)) return view.endsWith(kTooLarge);
-  std::optional<mpq_class> x, y;
-  for (const QString& l : view.split("\r\n")) {
-    if (l.startsWith("     ∣ x=")) x = exact(l.mid(9).trimmed());
-    if (l.startsWith("     ∣ y=")) y = exact(l.mid(9).trimmed());
-  }
+  const auto [x, y] = printedAnswer(view);
   return x && y && *x == s.x && *y == s.y;
 }
 
@@ -416,11 +412,7 @@ void check(const Eq& e1, const Eq& e2, bool working, Tally& t) {
     ADD_FAILURE() << "refused: " << trace.toStdString() << "\n" << wide.toStdString();
     return;
   }
-  std::optional<mpq_class> x, y;
-  for (const QString& l : view.split("\r\n")) {
-    if (l.startsWith("     ∣ x=")) x = exact(l.mid(9).trimmed());
-    if (l.startsWith("     ∣ y=")) y = exact(l.mid(9).trimmed());
-  }
+  const auto [x, y] = printedAnswer(view);
   if (!x || !y || *x != answer->first || *y != answer->second) return fail("answer");
   // Both typed equations hold at the printed answer, read by the oracle apart from the record.
   for (const QString& eq : {typed(e1.text), typed(e2.text)}) {
