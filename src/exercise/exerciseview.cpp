@@ -1,7 +1,7 @@
 #include "exercise/exerciseview.h"
 
 #include "platform/appstate.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/commandguard.h"
 #include "platform/commondialog.h"
 #include "platform/menubuilder.h"

@@ -3,8 +3,8 @@
 #include "platform/appstate.h"
 #include "platform/boxscroll.h"
 #include "core/numbermode.h"
-#include "platform/rtf.h"
-#include "platform/rtfpicture.h"
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
 #include "platform/storagefault.h"
 
 #include <QDir>

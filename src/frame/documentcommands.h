@@ -5,7 +5,7 @@
 #include "frame/documentfile.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
-#include "platform/rtflimits.h"
+#include "document/rtflimits.h"
 #include "core/documenttext.h"
 #include "core/menus.h"
 #include "platform/storagefault.h"

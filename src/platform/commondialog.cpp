@@ -1,6 +1,6 @@
 #include "platform/commondialog.h"
 
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/fontdialog.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // The sheets and papers run their items on in 82-character cells with no line break between
 // them.  On screen, as in print, the box lays each paragraph of cells out in columns (see
-// platform/cellcolumns.h): every line starts with a cell, a line holds as many as fit (up to
+// document/cellcolumns.h): every line starts with a cell, a line holds as many as fit (up to
 // four), and an item is never split over two lines.
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 
 class QTextEdit;
 

@@ -5,7 +5,7 @@
 #include "exercise/exerciseview.h"
 #include "exercisemenu/exercisemenu.h"
 #include "platform/appstate.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/commondialog.h"
 #include "support/scripted.h"
 

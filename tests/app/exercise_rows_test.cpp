@@ -6,7 +6,7 @@
 #include "frame/docdoubles.h"
 #include "exercise/exerciseview.h"
 #include "platform/appstate.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/commondialog.h"
 #include "quickcalc/tallyvoview.h"
 #include "support/scripted.h"

@@ -5,7 +5,7 @@
 #include "app/programtest.h"
 #include "frame/docdoubles.h"
 #include "platform/appstate.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "platform/database.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "platform/windows.h"
 #include "support/scripted.h"
 

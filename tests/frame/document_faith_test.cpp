@@ -3,7 +3,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentfile.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // names who changed it as far as the program knows: another of its windows, or another program.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/testdata.h"
 
 #include <QTextCursor>

@@ -5,7 +5,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
 

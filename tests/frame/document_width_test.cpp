@@ -4,7 +4,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>

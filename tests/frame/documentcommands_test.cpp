@@ -3,7 +3,7 @@
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "platform/fontdialog.h"
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/scripted.h"
 
 #include <QApplication>

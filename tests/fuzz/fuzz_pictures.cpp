@@ -1,8 +1,8 @@
 // A picture file 插入对象 inserts: any bytes must be inserted or refused, never crash or hang.  The
 // program's own readers of GIF and icon headers (what a GIF's first frame and an icon's first image
 // cover before any pixel is decoded) run on every input, whatever format the bytes show.
-#include "platform/rtflimits.h"
-#include "platform/rtfpicture.h"
+#include "document/rtflimits.h"
+#include "document/rtfpicture.h"
 
 #include <QGuiApplication>
 

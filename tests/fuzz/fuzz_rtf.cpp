@@ -1,5 +1,5 @@
 // A file the user opens: any bytes must be read or refused, never crash or hang.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

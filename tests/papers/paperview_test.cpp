@@ -4,7 +4,7 @@
 #include "papers/paperviews.h"
 #include "papers/register.h"
 #include "platform/appstate.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/commondialog.h"
 #include "platform/windows.h"
 #include "support/scripted.h"

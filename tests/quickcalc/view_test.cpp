@@ -3,7 +3,7 @@
 #include "frame/mainmenu.h"
 #include "frame/mainwindow.h"
 #include "platform/appstate.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 #include "platform/commondialog.h"
 #include "quickcalc/cellwrap.h"
 #include "quickcalc/register.h"

@@ -4,7 +4,7 @@
 // not fail because other programs share the machine (the parallel test run, a build); a computation
 // that really runs away still spends the time here.  A wait that spends no processor time (a FIFO
 // that blocks) needs the wall clock instead.
-#include "platform/processortime.h"
+#include "core/processortime.h"
 
 namespace kv::testing {
 

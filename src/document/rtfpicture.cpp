@@ -1,6 +1,6 @@
 // Pictures of an RTF file, decoded within what a school PC can spare.
-#include "platform/rtf.h"
-#include "platform/rtfinternal.h"
+#include "document/rtf.h"
+#include "document/rtfinternal.h"
 
 #include "core/twips.h"
 

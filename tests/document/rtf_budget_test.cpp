@@ -2,7 +2,7 @@
 // laying out together stay within kMaxOpenMilliseconds of processor time (and one line past it), Thai
 // text reads in time that grows with its length, not its square, and a cluster or a paragraph too
 // long to lay out in moments is refused as it is read.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/cpuclock.h"
 
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // The page a file was made for (size, margins, orientation) is kept with the document and written
 // back; a page the document cannot keep is counted.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/testdata.h"
 
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 // The RTF reader: what the document windows open.  It takes what the writer writes and the code-page
 // text of other programs' files, keeps what a QTextDocument can show and counts what it cannot.  This file holds
 // the reading loop, the groups and the text; the control words are in rtfcontrolwords.cpp.
-#include "platform/rtfreader.h"
-#include "platform/rtfpicture.h"
+#include "document/rtfreader.h"
+#include "document/rtfpicture.h"
 
 #include "core/twips.h"
 

@@ -31,7 +31,7 @@
 // numbering it cannot draw, a page it cannot keep, headers and footnotes, text in a code page that
 // cannot be read, the missing end of a file cut short) is counted so the window can say so before anything is saved over the
 // original.
-#include "platform/rtflimits.h"
+#include "document/rtflimits.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 // What the parts of the RTF reader share: the decoding of text bytes in a code page and of
 // pictures within the file's totals.  Not for use outside the codec.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QBuffer>
 #include <QByteArray>

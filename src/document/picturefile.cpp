@@ -1,7 +1,7 @@
 // Picture files for the documents: their real extent read before decoding, the pictures 插入对象
 // inserts, and the encoded bytes a document keeps with a picture for the writer.
-#include "platform/rtfinternal.h"
-#include "platform/rtfpicture.h"
+#include "document/rtfinternal.h"
+#include "document/rtfpicture.h"
 
 #include "core/twips.h"
 

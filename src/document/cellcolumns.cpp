@@ -1,6 +1,6 @@
-#include "platform/cellcolumns.h"
-#include "platform/rtflimits.h"
-#include "platform/rtfpicture.h"
+#include "document/cellcolumns.h"
+#include "document/rtflimits.h"
+#include "document/rtfpicture.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

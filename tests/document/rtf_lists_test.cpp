@@ -1,7 +1,7 @@
 // Lists: a file's numbered and bulleted lists read as the document's own lists, written back as lists
 // that word processors and this reader read as the same lists; a level without a number is no list,
 // and numbering the document cannot draw keeps its numbers as text, counted.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include "support/casename.h"
 #include "support/cpuclock.h"

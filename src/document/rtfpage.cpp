@@ -1,6 +1,6 @@
 // The page a file was laid out for: read from the document's and the sections' page words, kept with
 // the document, written back.
-#include "platform/rtfinternal.h"
+#include "document/rtfinternal.h"
 
 #include "core/twips.h"
 

@@ -1,7 +1,7 @@
 // How tall a document read from a file will be on screen, before the text box lays it out.
-#include "platform/rtfinternal.h"
+#include "document/rtfinternal.h"
 
-#include "platform/processortime.h"
+#include "core/processortime.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

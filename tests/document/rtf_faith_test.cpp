@@ -2,7 +2,7 @@
 // pages of other systems (the 7-bit and EBCDIC ones read by their converters, a page or character
 // set nothing here reads counted, never guessed at), line spacing, typeface names with the table's
 // own signs, a file cut short.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -2,8 +2,8 @@
 // The RTF reader's state: one pass over the file's bytes into a QTextDocument.  The reading loop and
 // the groups live in rtfreader.cpp, the control words by destination in rtfcontrolwords.cpp.  Not
 // for use outside the codec: readRtf is the entry.
-#include "platform/rtf.h"
-#include "platform/rtfinternal.h"
+#include "document/rtf.h"
+#include "document/rtfinternal.h"
 
 #include <QByteArray>
 #include <QColor>

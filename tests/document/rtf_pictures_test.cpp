@@ -1,8 +1,8 @@
 // Pictures in documents: a photo is saved as the JPEG it came as and opens again, every picture kind is
 // decoded in its own format only, and picture files whose headers understate what is decoded are
 // refused or kept a page large within a few seconds.
-#include "platform/rtf.h"
-#include "platform/rtfpicture.h"
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
 #include "support/hostilefiles.h"
 #include "support/cpuclock.h"
 

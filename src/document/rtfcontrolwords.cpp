@@ -1,8 +1,8 @@
 // The RTF reader's control symbols and words, each destination's in a function of its own: what a
 // word does depends first on the destination it stands in (document text, font table, colour
 // table, picture, field code, shape).
-#include "platform/cellcolumns.h"
-#include "platform/rtfreader.h"
+#include "document/cellcolumns.h"
+#include "document/rtfreader.h"
 
 #include <algorithm>
 #include <cctype>

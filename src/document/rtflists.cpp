@@ -1,6 +1,6 @@
 // Lists: what a level of a file's list table becomes in the document, and the list tables the writer
 // writes for the document's lists.
-#include "platform/rtfinternal.h"
+#include "document/rtfinternal.h"
 
 #include <QTextList>
 

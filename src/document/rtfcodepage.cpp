@@ -1,6 +1,6 @@
 // Text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg), decoded by the system's
 // converter (iconv): GBK and Big5, Shift-JIS and the Korean pages as well as the single-byte pages.
-#include "platform/rtfinternal.h"
+#include "document/rtfinternal.h"
 
 #include <iconv.h>
 

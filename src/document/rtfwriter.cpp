@@ -1,10 +1,10 @@
 // The RTF writer: what the document windows save.  Every non-ASCII character goes out as \uN, pictures
 // as the JPEG or PNG they came as (others as PNG), so that the file reads back the same here and in any word processor.
-#include "platform/rtf.h"
-#include "platform/rtfinternal.h"
+#include "document/rtf.h"
+#include "document/rtfinternal.h"
 
 #include "core/twips.h"
-#include "platform/cellcolumns.h"
+#include "document/cellcolumns.h"
 
 #include <QColor>
 #include <QImage>

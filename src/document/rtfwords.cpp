@@ -1,7 +1,7 @@
 // What the reader tells of a file: whether it is RTF at all, the destinations it leaves out, and
 // the window's texts for a file refused or read with losses.
-#include "platform/rtf.h"
-#include "platform/rtfinternal.h"
+#include "document/rtf.h"
+#include "document/rtfinternal.h"
 
 #include <QStringList>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
 // The control words that set the character and the paragraph properties of the current group.
-#include "platform/rtfinternal.h"
+#include "document/rtfinternal.h"
 
 #include "core/twips.h"
 

@@ -1,8 +1,8 @@
 // Paragraphs that stand in rows keep them in the file: each row a row of a table (what a word
 // processor shows one row to a line), marked so that the program reads the rows back as the one
 // paragraph they were, its text as written.  Files without the marks open as they always did.
-#include "platform/cellcolumns.h"
-#include "platform/rtf.h"
+#include "document/cellcolumns.h"
+#include "document/rtf.h"
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -2,7 +2,7 @@
 // Pictures of the documents: what a picture file costs to decode, told from the file's own structures
 // before a pixel is decoded, and the encoded bytes a document keeps with each picture so that saving
 // writes a photo again as the JPEG it came as, not as a picture several times its size.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 // Documents from older word processors and hostile document files: what cannot be kept is
 // counted, colours survive, pictures and files are bounded in memory and time.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "platform/storagefault.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"

@@ -1,4 +1,4 @@
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/scripted.h"
 
 #include <QBuffer>

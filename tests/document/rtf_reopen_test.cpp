@@ -1,7 +1,7 @@
 // Whatever the program saves it opens again, and the bounds that guard the window are measured on
 // what a document keeps: long Chinese text, paragraph formatting, a second copy of a picture that is
 // skipped; small files that once froze a window are refused or opened in seconds.
-#include "platform/rtf.h"
+#include "document/rtf.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 
