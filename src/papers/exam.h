@@ -39,7 +39,9 @@ QString examStoredInNewRow(const QString& name);
 inline const QString kExamQuitUnsaved =
     QStringLiteral("下面的成绩还没有保存到数据库，退出后就会丢失，请先记下。确定退出吗？");
 // How often the window tries again on its own to store a handed-in result, one try every
-// kExamRetryIntervalMs, each waiting at most kExamRetryWaitMs for a lock so the window stays live.
+// kExamRetryIntervalMs.  A try runs away from the window's thread (a slow disk or a lock holds only
+// that try) and waits at most kExamRetryWaitMs for a lock, so that closing the window, which waits
+// for a try under way, is not held long.
 inline constexpr int kExamAutoRetries = 30;
 inline constexpr int kExamRetryIntervalMs = 2000;
 inline constexpr int kExamRetryWaitMs = 100;

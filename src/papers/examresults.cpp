@@ -114,4 +114,31 @@ DbResult<std::vector<ExamResultRow>> SqlExamResults::rows() const {
   return out;
 }
 
+std::vector<ExamStoreAnswer> storeExamRecords(const QString& path, int busyWaitMs,
+                                              const std::vector<ExamRecord>& records) {
+  SqlExamResults table(path, busyWaitMs);
+  std::vector<ExamStoreAnswer> out;
+  for (const ExamRecord& r : records) {
+    if (!r.pending) continue;
+    out.push_back({r.row, r.name, r.counts, r.total, table.storeResult(r.row, r.name, r.counts, r.total)});
+    if (!out.back().result) break;
+  }
+  return out;
+}
+
+namespace {
+DbError notTriedYet() { return {QStringLiteral("成绩还没有保存，稍后再试。")}; }
+}  // namespace
+
+DbResult<qint64> StoredExamAnswers::appendRow(const QString&) { return std::unexpected(notTriedYet()); }
+
+DbResult<qint64> StoredExamAnswers::storeResult(std::optional<qint64> row, const QString& name,
+                                                const ExamCounts& counts, std::optional<int> total) {
+  if (next_ >= answers_.size()) return std::unexpected(notTriedYet());
+  const ExamStoreAnswer& a = answers_[next_];
+  if (a.row != row || a.name != name || a.counts != counts || a.total != total) return std::unexpected(notTriedYet());
+  ++next_;
+  return a.result;
+}
+
 }  // namespace kv

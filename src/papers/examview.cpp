@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,8 @@
 namespace kv {
 
 namespace {
+
+void withExamPorts(QWidget* owner, const std::function<void(ExamPorts&)>& command);
 
 ExamClock*& clockOverride() {
   static ExamClock* c = nullptr;
@@ -298,18 +301,14 @@ void ExamView::buildResults(QWidget* face, const QFont& song) {
   unsaved_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setRed(unsaved_);
   unsaved_->hide();
-  // The retry waits only briefly for a lock, so the window stays live while another program
-  // holds the file.
+  // The retry writes on a worker thread, so the window answers while the disk is slow or another
+  // program holds the file; the exam takes what the stores gave once they are done.
   retry_ = new QTimer(this);
   retry_->setObjectName(QStringLiteral("RetryTimer"));
   retry_->setInterval(kExamRetryIntervalMs);
-  connect(retry_, &QTimer::timeout, this, [this] {
-    run([this](ExamPorts& p) {
-      SqlExamResults quick(databasePath(), kExamRetryWaitMs);
-      ExamPorts ports{p.rnd, p.dlg, p.clock, quick};
-      state_.retryUnsaved(ports);
-    });
-  });
+  connect(retry_, &QTimer::timeout, this, [this] { startRetry(); });
+  retryWatcher_ = new QFutureWatcher<std::vector<ExamStoreAnswer>>(this);
+  connect(retryWatcher_, &QFutureWatcherBase::finished, this, [this] { run([](ExamPorts&) {}); });
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("Timer1"));
@@ -319,7 +318,35 @@ void ExamView::buildResults(QWidget* face, const QFont& song) {
 
 ExamView::~ExamView() {
   timer_->stop();
+  retry_->stop();
+  // A try under way may have written a row: the exam takes its answers before the view goes, so
+  // that the next store writes into that row and never adds a second one.
+  if (retryPending_) runViewCommand(nullptr, [this] { withExamPorts(nullptr, [this](ExamPorts& p) { takeRetry(p); }); }, kExamCaption);
   dropResults();
+}
+
+void ExamView::startRetry() {
+  // Never beside a command (it may change what is unsaved) nor beside another try; a try that ended
+  // while a command was running is taken now.
+  if (busy_) return;
+  if (retryPending_) {
+    if (retryWatcher_->isFinished()) run([](ExamPorts&) {});
+    return;
+  }
+  if (state_.unsaved().empty()) return;
+  retryPending_ = true;
+  retryWatcher_->setFuture(QtConcurrent::run(
+      [path = databasePath(), records = state_.unsaved()] { return storeExamRecords(path, kExamRetryWaitMs, records); }));
+}
+
+// The exam takes the answers of the try under way, waiting for it if it is still storing: every
+// command starts from what the file holds, so no store is made twice.
+void ExamView::takeRetry(ExamPorts& p) {
+  if (!retryPending_) return;
+  retryPending_ = false;
+  StoredExamAnswers answers(retryWatcher_->future().result());
+  ExamPorts ports{p.rnd, p.dlg, p.clock, answers};
+  state_.retryUnsaved(ports);
 }
 
 void ExamView::place(QWidget* w, int left, int top, int width, int height) {
@@ -483,7 +510,10 @@ void ExamView::run(const std::function<void(ExamPorts&)>& command) {
       this,
       [&] {
         pull();
-        withExamPorts(this, command);
+        withExamPorts(this, [&](ExamPorts& p) {
+          takeRetry(p);
+          command(p);
+        });
         push();
       },
       kExamCaption);

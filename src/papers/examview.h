@@ -4,8 +4,10 @@
 // Every button runs a command of the window's state; the view copies the typed texts in before
 // and the state's screen out after.
 #include "papers/exam.h"
+#include "papers/examresults.h"
 #include "platform/windows.h"
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <array>
 #include <span>
@@ -49,6 +51,9 @@ public:
   // 六年级数学分数试卷::mayEndProgram), through its view when it is open.
   static bool mayEndProgram();
 
+  // Whether a try to store the unsaved results is under way, or done and not yet taken by the exam.
+  bool retryUnderWay() const { return retryPending_; }
+
 protected:
   void closeEvent(QCloseEvent* e) override;
 
@@ -57,6 +62,8 @@ private:
   void buildSections(QWidget* face, const QFont& song);
   void buildResults(QWidget* face, const QFont& song);
   void run(const std::function<void(ExamPorts&)>& command);
+  void startRetry();
+  void takeRetry(ExamPorts& p);
   void pull();
   void push();
   void place(QWidget* w, int left, int top, int width, int height);
@@ -85,6 +92,9 @@ private:
   QTimer* timer_ = nullptr;
   QLabel* unsaved_ = nullptr;
   QTimer* retry_ = nullptr;
+  // The try under way: its stores run on a worker thread; the exam takes their answers here.
+  QFutureWatcher<std::vector<ExamStoreAnswer>>* retryWatcher_ = nullptr;
+  bool retryPending_ = false;
   int tableShown_ = 0;
   bool busy_ = false;
   bool wideShown_ = false;

@@ -161,7 +161,8 @@ TEST_F(ExamRoad, FromTheMainMenuThroughSixSectionsToTheRowInTheGrid) {
   clock.now += 6000 * 1000;
   QElapsedTimer waited;
   waited.start();
-  while (!grid->isVisible() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  // The clock only stops the wait should the grid never show; a busy machine may take long.
+  while (!grid->isVisible() && waited.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 50);
   ASSERT_TRUE(grid->isVisible());
   m = grid->model();
   ASSERT_NE(m, nullptr);

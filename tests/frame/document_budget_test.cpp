@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,13 +49,17 @@ QByteArray accentParagraphs(int paragraphs, int clusters, int marks) {
   return (cluster(marks).repeated(clusters) + "\\par ").repeated(paragraphs);
 }
 
-// Other processes that keep `n` processors busy while they stand.
+// Other processes that keep `n` processors busy while they stand.  Each dies with the test, also
+// when the test is killed before it can end them.
 class BusyMachine {
 public:
   explicit BusyMachine(int n) {
+    const pid_t parent = getpid();
     for (int i = 0; i < n; ++i) {
       const pid_t pid = fork();
       if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);  // the test ended before the line above
         volatile unsigned long k = 0;
         for (;;) k = k + 1;
       }

@@ -4,11 +4,11 @@
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
 #include "document/rtf.h"
+#include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <thread>
@@ -164,15 +165,17 @@ TEST_F(HostileDocuments, FieldsShapesAndHiddenTextAreSaidInEveryDocumentWindow) 
 TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
   const QString pipe = file(QStringLiteral("pipe.rtf"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  // Should a read wait on the pipe, a writer ends the wait after a while, so that the test fails
-  // instead of hanging.
-  std::thread rescue([&pipe] {
-    for (int i = 0; i < 30; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Should a read wait on the pipe, a writer ends the wait (a writer can open the pipe only while a
+  // reader has it open), so that the test fails instead of hanging.
+  std::atomic<bool> done{false};
+  std::atomic<bool> rescued{false};
+  std::thread rescue([&pipe, &done, &rescued] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {
+        rescued = true;
         ::close(fd);
-        return;
       }
     }
   });
@@ -181,16 +184,15 @@ TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
   box.setText(QStringLiteral("原来的"));
   box.document().setModified(false);  // nothing to ask about before opening
   DocumentCommands cmds(box);
-  QElapsedTimer clock;
-  clock.start();
   common.openAnswers.push_back(pipe);
   cmds.rgyw_Click(ports);
   common.openAnswers.push_back(pipe);
   cmds.rtcq_Click(ports);
   common.openAnswers.push_back(dir.path());
   cmds.rgyw_Click(ports);
-  EXPECT_LT(clock.elapsed(), 1000);
+  done = true;
   rescue.join();
+  EXPECT_FALSE(rescued);  // nothing ever waited on the pipe
   EXPECT_EQ(dlg.messages, (QStringList{QStringLiteral("无法打开文件：") + pipe + notRegular,
                                        QStringLiteral("无法插入图片：") + pipe + notRegular,
                                        QStringLiteral("无法打开文件：") + dir.path() + notRegular}));
@@ -206,30 +208,31 @@ TEST_F(HostileDocuments, OnlyRegularFilesAreWritten) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const QString link = file(QStringLiteral("null.rtf"));
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), link));
-  // Should a write wait on the pipe, a reader ends the wait after a while, so that the test fails
-  // instead of hanging.
-  std::thread rescue([&pipe] {
-    for (int i = 0; i < 30; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Should a write wait on the pipe, a reader ends the wait and takes what was written, so that the
+  // test fails instead of hanging.
+  std::atomic<bool> done{false};
+  std::atomic<long long> written{0};
+  std::thread rescue([&pipe, &done, &written] {
+    while (!done) {
       const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
-      if (fd >= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::close(fd);
-      }
+      if (fd < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) written += n;
+      ::close(fd);
     }
   });
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   box.setText(QStringLiteral("20×30＝"));
   DocumentCommands cmds(box);
   const QStringList targets{QStringLiteral("/dev/null"), pipe, link, dir.path()};
-  QElapsedTimer clock;
-  clock.start();
   for (const QString& target : targets) {
     common.saveAnswers.push_back(target);
     EXPECT_FALSE(cmds.save(ports)) << target.toStdString();
   }
-  EXPECT_LT(clock.elapsed(), 1000);
+  done = true;
   rescue.join();
+  EXPECT_EQ(written, 0);  // nothing was ever written into the pipe
   QStringList expected;
   for (const QString& target : targets)
     expected << QStringLiteral("无法保存文件：") + target +
@@ -249,8 +252,7 @@ TEST_F(HostileDocuments, AProgressiveJpegTooLargeToDecodeIsNotInserted) {
   ASSERT_TRUE(writeFile(path, test::jpegStart()));
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   common.openAnswers.push_back(path);
-  QElapsedTimer clock;
-  clock.start();
+  testing::CpuClock clock;
   DocumentCommands(box).rtcq_Click(ports);
   EXPECT_LT(clock.elapsed(), 1000);
   EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法插入图片：") + path +

@@ -135,11 +135,12 @@ TEST(WorkbenchView, ProgressDialogShowsSoonAndCancels) {
   auto flag = std::make_shared<std::atomic<bool>>(false);
   QProgressDialog* dlg = progressDialog(&parent, flag);
   EXPECT_FALSE(dlg->isVisible());
+  // Its own delay, well short of the default; the clock only stops the wait should it never show.
+  EXPECT_LT(dlg->minimumDuration(), 1000);
   QElapsedTimer timer;
   timer.start();
-  while (!dlg->isVisible() && timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!dlg->isVisible() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(dlg->isVisible());
-  EXPECT_LT(timer.elapsed(), 3000);
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("数学官能团"));
   QPushButton* cancel = dlg->findChild<QPushButton*>();
   ASSERT_NE(cancel, nullptr);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,8 +97,12 @@ Child runChild(test::ExamRig& r, ExamPorts& ports, long killAfterUs, const QStri
   int ready[2];
   int done[2];
   if (::pipe(ready) != 0 || ::pipe(done) != 0) return {};
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Dies with the test, also when the test is killed before it can end the child.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
     ::close(ready[0]);
     ::close(done[0]);
     QElapsedTimer t;

@@ -38,6 +38,16 @@ void spin(int ms) {
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Turns the event loop until `done` holds; the clock only keeps a broken build from turning it for
+// ever (a minute, far past what any machine needs), it bounds nothing the test asserts.
+template <class Done>
+bool turnUntil(Done done) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!done() && guard.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 // A message box that stays open for a while as the time runs out.
 class SlowMessages final : public DialogPort {
 public:
@@ -159,7 +169,7 @@ TEST(ExamViewLayout, NarrowBoxesTitleAndGridStayReadable) {
   EXPECT_TRUE(rig.dlg.messages.isEmpty()) << rig.dlg.messages.join(u'|').toStdString();
 }
 
-TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStoresThem) {
+TEST(ExamViewHandIn, UnderAHeldLockTheRetryStoresAwayFromTheWindowAndTheCountsStayBesideTheGridUntilThen) {
   ViewRig rig;
   ASSERT_TRUE(rig.made);
   六年级数学分数试卷& state = rig.state;
@@ -174,15 +184,11 @@ TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStores
     ASSERT_EQ(state.section(), 6);
     view.findChild<QLineEdit*>(QStringLiteral("l0"))->setText(state.key.wordProblems[0]);
 
-    // Another program holds the write lock at the hand-in and lets go a while later.
+    // Another program holds the write lock at the hand-in, and until the test lets go.
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     other.setDatabaseName(path);
     ASSERT_TRUE(other.open());
     ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    QTimer::singleShot(1500, [&other] {
-      QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-      other.close();
-    });
     view.findChild<QPushButton*>(QStringLiteral("Com7"))->click();
     ASSERT_EQ(state.session(), ExamSession::HandedIn);
     ASSERT_EQ(dlg.messages.size(), 1);
@@ -193,17 +199,22 @@ TEST(ExamViewHandIn, UnderAHeldLockTheCountsStayBesideTheGridUntilTheRetryStores
     EXPECT_TRUE(note->text().startsWith(kExamUnsavedRetrying));
     EXPECT_TRUE(note->text().endsWith(QStringLiteral("六题 1，合计 1"))) << note->text().toStdString();
 
-    // The window answers all along: no event waits long while the retry runs.
-    QElapsedTimer t, gap;
-    t.start();
-    gap.start();
-    qint64 longest = 0;
-    while (!state.unsaved().empty() && t.elapsed() < 15000) {
+    // The window answers while a try waits on the file: its event loop turns (a posted event is
+    // handled) while the try is under way.  A store on the window's thread would begin and end
+    // within one event, and no turn of the loop would ever see it under way.
+    EXPECT_TRUE(turnUntil([&] {
+      bool handled = false;
+      QTimer::singleShot(0, &view, [&handled] { handled = true; });
       QApplication::processEvents(QEventLoop::AllEvents, 20);
-      longest = std::max(longest, gap.restart());
-    }
-    EXPECT_TRUE(state.unsaved().empty());
-    EXPECT_LT(longest, 1000);
+      return handled && view.retryUnderWay();
+    }));
+    EXPECT_FALSE(state.unsaved().empty());
+    EXPECT_TRUE(note->text().startsWith(kExamUnsavedRetrying));
+
+    // Once the other program lets go, a later try stores the result.
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    EXPECT_TRUE(turnUntil([&] { return state.unsaved().empty(); }));
     EXPECT_EQ(note->text(), kExamSavedLater);
     auto* grid = view.findChild<QTableView*>(QStringLiteral("DataGrid1"));
     ASSERT_NE(grid->model(), nullptr);

@@ -1,7 +1,7 @@
 #include "platform/database.h"
+#include "support/cpuclock.h"
 #include "support/scripted.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -109,8 +109,7 @@ TEST_F(DatabaseTest, AStoredHashDemandingAbsurdCostIsRefusedAtOnce) {
         QStringLiteral("not a hash")}) {
     exec(QStringLiteral("DELETE FROM pndc"));
     exec(QStringLiteral("INSERT INTO pndc (pndc) VALUES (?)"), {params + tail});
-    QElapsedTimer clock;
-    clock.start();
+    testing::CpuClock clock;
     EXPECT_EQ(store.check(QStringLiteral("1234")).value(), Check::Mismatch) << params.toStdString();
     EXPECT_LT(clock.elapsed(), 2000) << params.toStdString();
   }

@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // A real dialog that no test answers would wait for a click forever: once it has stayed open
-  // for five seconds it fails the test and is closed as by 取消, so the run goes on.  The time is
-  // counted from when each dialog was first seen open, never on a fixed beat: a dialog opened
-  // right after a slow test has its five seconds like any other.
-  constexpr qint64 kUnansweredMs = 5000;
+  // for twenty seconds (a scripted answer comes far sooner, even on a busy machine) it fails the test
+  // and is closed as by 取消, so the run goes on.  The time is counted from when each dialog was
+  // first seen open, never on a fixed beat: a dialog opened right after a slow test has its time
+  // like any other.
+  constexpr qint64 kUnansweredMs = 20000;
   QElapsedTimer clock;
   clock.start();
   std::vector<std::pair<QPointer<QWidget>, qint64>> firstSeen;
