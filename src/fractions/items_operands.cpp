@@ -45,7 +45,6 @@ constexpr Test notAbove0(const char16_t* t) { return {Reject::NotAbove0, t}; }
 constexpr Test whole(const char16_t* t) { return {Reject::Whole, t}; }
 constexpr Test noSlash(const char16_t* t) { return {Reject::NoSlash, t}; }
 constexpr Test notBelow1(const char16_t* t) { return {Reject::NotBelow1, t}; }
-constexpr Test kNoTest{};
 
 // clang-format off
 const Kind kKinds[] = {

@@ -303,11 +303,9 @@ bool DocumentCommands::save(DocumentPorts& p) {
   }
   if (!writeTo(target, p)) return false;
   stamp_ = stampOf(target);
-  if (stamp_) {
-    const DocumentKind* kind = documentKind(box_.windowClass());
-    recordSave(*stamp_, SavedBy{kind ? kind->designCaption : box_.windowClass()});
-  }
   box_.setCaption(fileCaption(target));
+  // Named later as the teacher sees the window: by what its title bar shows from this save on.
+  if (stamp_) recordSave(*stamp_, SavedBy{box_.caption()});
   box_.document().setModified(false);
   filePath_ = target;
   lossyOriginal_ = false;

@@ -31,7 +31,7 @@ std::optional<FileStamp> stampOf(int fd);
 std::optional<FileStamp> stampOf(const QString& path);
 
 // What the program's own windows last wrote, for the whole run: each file by its identity on disk,
-// with its stamp right after the save and the title of the window that saved it.  A file that
+// with its stamp right after the save and the title bar of the window that saved it.  A file that
 // changed since a window read it, and that stands as another window's save left it, was changed by
 // that window, not by another program.
 struct SavedBy {

@@ -100,7 +100,8 @@ TEST_F(DocumentOrigin, AFileChangedByAnotherWindowSaysSoAndOneChangedByAnotherPr
   DocumentCommands one(first), two(second);
   open(one, path);
   open(two, path);
-  // The second window saves first: the first window's save asks, naming the other window.
+  // The second window saves first: the first window's save asks, naming the other window by its
+  // title bar, which shows the file's name since its save.
   type(second, QStringLiteral(" second"));
   ASSERT_TRUE(two.save(ports));
   EXPECT_TRUE(dlg.prompts.isEmpty());
@@ -109,7 +110,7 @@ TEST_F(DocumentOrigin, AFileChangedByAnotherWindowSaysSoAndOneChangedByAnotherPr
   ASSERT_TRUE(one.save(ports));
   ASSERT_EQ(dlg.prompts.size(), 1);
   EXPECT_EQ(dlg.prompts[0],
-            QStringLiteral("文件sheet.rtf在本窗口打开或保存之后已被本程序的另一个窗口（试卷出题自动化）修改过。\n"
+            QStringLiteral("文件sheet.rtf在本窗口打开或保存之后已被本程序的另一个窗口（sheet.rtf）修改过。\n"
                            "覆盖：用本窗口的内容替换它，另一个窗口所做的修改将丢失。\n"
                            "另存为：把本窗口的内容保存为另一个文件，原文件不变。\n"
                            "取消：不保存。"));
