@@ -1,6 +1,7 @@
 // The marking of the exam: when a typed answer of sections 一 to 五 earns the mark, run through
 // the exam's own buttons, and the rule of a word answer of section 六.
 #include "exam_support.h"
+#include "fractions/bank.h"
 #include "papers/testpaper.h"
 
 #include <gtest/gtest.h>
@@ -233,11 +234,10 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"90，45，45度", "90度，45度，45度。", true},     {"90度 45度 45度", "90度，45度，45度。", true},
       {"600，750毫升", "600毫升，750毫升。", true},     {"400，140本", "甲400本，乙140本。", true},
       {"42 63人", "42,63人。", true},                  {"60 40", "男生60人，女生40人。", true},
-      {"18，170米", "18米/秒,170米。", true},          {"18米/秒，170米", "18米/秒,170米。", true},
+      {"18，170", "18米/秒,170米。", true},            {"18米/秒，170米", "18米/秒,170米。", true},
       {"3/20米，1/5", "3/20米，1/5。", true},          {"3/20，1/5", "3/20米，1/5。", true},
-      {"400个，能完成", "400个。能完成。", true},      {"400个", "400个。能完成。", true},
-      {"3444元", "到乙店买合算，只要3444元。", true},   {"到乙店买合算，只要3444元", "到乙店买合算，只要3444元。", true},
-      {"还差20升", "不够，还差20升。", true},          {"不够，还差 20 升", "不够，还差20升。", true},
+      {"400个，能完成", "400个。能完成。", true},      {"到乙店买合算，只要3444元", "到乙店买合算，只要3444元。", true},
+      {"不够，还差 20 升", "不够，还差20升。", true},
       {"4，10厘米或7.5，3厘米", "腰长4厘米，底长10厘米或腰长7.5厘米，底长3厘米。", true},
       // half an answer, a number missing, extra or different, a wrong unit or label or word
       {"60人", "男生60人，女生40人。", false},         {"40人", "男生60人，女生40人。", false},
@@ -252,6 +252,10 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"人", "男生60人，女生40人。", false},          {"，", "男生60人，女生40人。", false},
       {"40米，米", "40米。", false},                   {"36人，60人", "36，60。", false},
       {"400个，不能完成", "400个。能完成。", false},   {"8550元，不能", "8550元。能。", false},
+      // the conclusion left out where the answer states one; a closing unit that is not the
+      // first number's ("18" is a speed)
+      {"400个", "400个。能完成。", false},             {"3444元", "到乙店买合算，只要3444元。", false},
+      {"还差20升", "不够，还差20升。", false},         {"18，170米", "18米/秒,170米。", false},
       {"够，还差20升", "不够，还差20升。", false},     {"3/20米，1/5米", "3/20米，1/5。", false},
       {"4，10厘米", "腰长4厘米，底长10厘米或腰长7.5厘米，底长3厘米。", false},
       {"3 /8", "3/8。", false},                        {"6 : 5", "6：5。", true},
@@ -260,6 +264,131 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
         << c.typed << " / " << c.expected;
+}
+
+
+// Answers to real problems of the bank, marked with their question: where the question asks for a
+// conclusion (能/不能, 够/不够, 赚/亏, which shop) the answer must state it, in the answer's words,
+// the question's or a short form of them; labels the pupil writes name the question's quantities,
+// each with its own number; a speed's unit where the question asks a speed; a closing unit stands
+// for every bare number before it.
+struct BankCase {
+  int problem;
+  const char* typed;
+  bool counts;
+};
+
+const BankCase kBankCases[] = {
+    // 46: 400个。能完成。 (…还要生产多少个？…能按时完成吗？)
+    {46, "400个。能完成。", true},    {46, "400个，能完成", true},     {46, "400个，能按时完成", true},
+    {46, "400个，能", true},          {46, "400个 能", true},          {46, "400个 能完成", true},
+    {46, "400个能完成", true},        {46, "400个。能按时完成。", true}, {46, "能完成，400个", true},
+    {46, "400个", false},             {46, "400", false},              {46, "400个，不能", false},
+    {46, "400个，不能完成", false},   {46, "400个 不能按时完成", false}, {46, "能完成", false},
+    {46, "300个，能完成", false},     {46, "400个，按时完成", false},   {46, "400个，能，不能", false},
+    // 63: 亏了10元。 (…是赚了还是亏了？赚或亏多少元？)
+    {63, "亏了10元。", true},         {63, "亏10元", true},            {63, "亏 10元", true},
+    {63, "10元，亏了", true},         {63, "亏了，10元", true},        {63, "10元 亏", true},
+    {63, "10元", false},              {63, "10", false},               {63, "赚了10元", false},
+    {63, "赚10元", false},            {63, "亏了20元", false},         {63, "亏了", false},
+    {63, "不亏10元", false},
+    // 119: 不够，还差20升。 (…够行完全程吗？如果不够，还差多少升？)
+    {119, "不够，还差20升。", true},  {119, "不够，20升", true},       {119, "不够 还差20升", true},
+    {119, "不够还差20升", true},      {119, "还差20升，不够", true},   {119, "20升，不够", true},
+    {119, "还差20升", false},         {119, "20升", false},            {119, "够，还差20升", false},
+    {119, "不够，还差30升", false},   {119, "不够", false},            {119, "能，还差20升", false},
+    // 144: 8550元。能。 (现价是多少元？…能买这台电视机吗？)
+    {144, "8550元。能。", true},      {144, "8550元，能", true},       {144, "8550元，能买", true},
+    {144, "8550元 能", true},         {144, "8550元能买", true},       {144, "8550元，能买这台电视机", true},
+    {144, "8550元", false},           {144, "8550", false},            {144, "8550元，不能", false},
+    {144, "8550元，不能买", false},   {144, "能", false},              {144, "能买", false},
+    {144, "8500元，能", false},       {144, "8550元，够", false},
+    // 356: 到乙店买合算，只要3444元。 (到哪店购买合算？): the shop is the whole answer
+    {356, "到乙店买合算，只要3444元。", true}, {356, "乙店", true},     {356, "到乙店买合算", true},
+    {356, "到乙店购买合算", true},    {356, "乙店，3444元", true},     {356, "乙店 3444元", true},
+    {356, "到乙店买合算，3444元", true}, {356, "到乙店买合算只要3444元", true}, {356, "3444元，乙店", true},
+    {356, "3444元", false},           {356, "3444", false},            {356, "甲店", false},
+    {356, "丙店，3444元", false},     {356, "到甲店买合算", false},     {356, "乙店，3440元", false},
+    {356, "乙", false},               {356, "乙店，丙店", false},
+    // 341: 72人，60人。 (第一车间…第二车间…两个车间原来各有多少人?)
+    {341, "第一车间72人，第二车间60人", true}, {341, "第二车间60人，第一车间72人", true},
+    {341, "第一车间：72人，第二车间：60人", true}, {341, "72人和60人", true}, {341, "72和60人", true},
+    {341, "72人，60人", true},
+    {341, "第一车间60人，第二车间72人", false}, {341, "第二车间72人，第一车间60人", false},
+    {341, "第一车间72人", false},     {341, "60人和72人", false},      {341, "第一车间72人，第一车间60人", false},
+    // 51: 42,63人。 (男、女生人数的比是2：3，男、女生各有多少人？)
+    {51, "男生42人，女生63人", true}, {51, "女生63人，男生42人", true}, {51, "男42人，女63人", true},
+    {51, "42人和63人", true},         {51, "男生42，女生63人", true},
+    {51, "男生63人，女生42人", false}, {51, "女生42人，男生63人", false}, {51, "男生42人，男生63人", false},
+    {51, "男孩42人，女孩63人", false}, {51, "学生42人，学生63人", false},
+    // 1: 男生120人，女生32人。: the key's own labels in either order
+    {1, "女生32人，男生120人", true}, {1, "男生120人，女生32人", true},
+    {1, "女生120人，男生32人", false}, {1, "男生32人，女生120人", false}, {1, "女生32人，120人", false},
+    // 12: 460，532，368 米。 (甲、乙、丙三个工程队…三个队各修了多少米？)
+    {12, "甲队460米，乙队532米，丙队368米", true}, {12, "丙队368米，甲队460米，乙队532米", true},
+    {12, "甲队532米，乙队460米，丙队368米", false},
+    // 324: 36米，12米。 (第二根的长度是第一根的1/3…两根绳子原来各长多少米？)
+    {324, "第一根36米，第二根12米", true}, {324, "第二根12米，第一根36米", true},
+    {324, "第二根36米，第一根12米", false},
+    // 313: 甲4天，乙12天。
+    {313, "乙12天，甲4天", true},     {313, "乙4天，甲12天", false},
+    // 271: 6厘米，15平方厘米。 (高是多少厘米？…面积增加多少平方厘米？)
+    {271, "高6厘米，面积增加15平方厘米", true}, {271, "6，15", true},   {271, "6厘米，15", true},
+    {271, "6厘米，15平方厘米", true}, {271, "面积增加15平方厘米，高6厘米", true},
+    {271, "6，15平方厘米", false},    {271, "6 15平方厘米", false},     {271, "高15平方厘米，面积增加6厘米", false},
+    {271, "高15，面积增加6", false},
+    // 254: 28升，262.5千米。
+    {254, "28升，262.5", true},       {254, "28，262.5", true},        {254, "28，262.5千米", false},
+    {254, "28、262.5千米", false},
+    // 344: 60千米，8小时。 (…每小时行多少千米？行完全程共要几小时？)
+    {344, "60千米/时，8小时", true},  {344, "60千米/小时，8小时", true}, {344, "60千米每小时，8小时", true},
+    {344, "60千米，8小时", true},
+    {344, "60，8小时", false},        {344, "60米/秒，8小时", false},  {344, "60千米/分，8小时", false},
+    {344, "60千米，8千米/时", false}, {344, "60小时，8小时", false},
+    // 155, 148, 34: a speed asked in 千米 (…每小时行驶多少千米？)
+    {155, "60千米/时", true},         {155, "60千米每小时", true},     {155, "60千米/小时", true},
+    {155, "60千米", true},            {155, "60米/秒", false},         {155, "60千米/分", false},
+    {155, "60米每秒", false},         {155, "50千米/时", false},
+    {148, "60千米/时", true},         {34, "75千米/小时", true},
+    // 109: a distance asked, though a speed is given (…两地相距多少千米?)
+    {109, "324千米", true},           {109, "324千米/时", false},
+    // 190: 18米/秒,170米。: the speed in another spelling; not a closing unit
+    {190, "18米每秒，170米", true},   {190, "18，170", true},          {190, "18千米/时，170米", false},
+    {190, "18，170米", false},        {190, "18米，170米", false},
+};
+
+TEST(WordAnswerMatch, ABankAnswerCountsAsItsQuestionAsksIt) {
+  for (const BankCase& c : kBankCases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    EXPECT_EQ(WordAnswerMatch(typed, bankAnswerText(c.problem), bankProblemText(c.problem)), c.counts)
+        << c.problem << ": " << c.typed << " for " << bankAnswerText(c.problem).toStdString();
+  }
+}
+
+// The same answers through the exam: the hand-in marks each against its own problem and question.
+TEST(ExamMarking, SectionSixMarksEachAnswerAgainstItsOwnQuestion) {
+  std::vector<const BankCase*> right, wrong;
+  for (const BankCase& c : kBankCases) (c.counts ? right : wrong).push_back(&c);
+  // Ten boxes at a time, right and wrong answers in turn.
+  for (std::size_t from = 0; from < std::max(right.size(), wrong.size()); from += 5) {
+    ExamRig r;
+    r.registerAs(QStringLiteral("丁"));
+    r.press(1);
+    for (int k = 2; k <= 6; ++k) r.press(k);
+    ASSERT_EQ(r.w.section(), 6);
+    int expected = 0;
+    for (std::size_t j = 0; j < 10; ++j) {
+      const auto& pool = j % 2 == 0 ? right : wrong;
+      const BankCase& c = *pool[(from + j / 2) % pool.size()];
+      r.w.key.wordProblems[j] = bankAnswerText(c.problem);
+      r.w.key.wordQuestions[j] = bankProblemText(c.problem);
+      r.w.screen.answer[j] = QString::fromUtf8(c.typed);
+      expected += c.counts;
+    }
+    r.press(7);
+    EXPECT_EQ(r.results.stores.back().section, 6);
+    EXPECT_EQ(r.results.stores.back().count, expected) << from;
+  }
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ void typeAnswers(ExamRig& r, const std::vector<QString>& answers) {
   for (std::size_t i = 0; i < answers.size(); ++i) r.w.screen.answer[i] = answers[i];
 }
 
-// Section 六 shows ten distinct problems of the bank, numbered, and expects the bank's answers.
+// Section 六 shows ten distinct problems of the bank, numbered, and expects the bank's answers to
+// them as they ask.
 void expectTenBankProblems(ExamRig& r) {
   std::set<int> drawn;
   for (int i = 0; i < 10; ++i) {
@@ -95,6 +96,7 @@ void expectTenBankProblems(ExamRig& r) {
     drawn.insert(n);
     EXPECT_EQ(r.w.screen.question[static_cast<std::size_t>(i)], QString::number(i + 1) + bankProblemText(n));
     EXPECT_EQ(r.wordExpected(i), bankAnswerText(n));
+    EXPECT_EQ(r.w.key.wordQuestions[static_cast<std::size_t>(i)], bankProblemText(n));
   }
   EXPECT_EQ(drawn.size(), 10u);
   EXPECT_EQ(r.w.drawnProblems[10], 0);
