@@ -336,8 +336,8 @@ bool expectedLabelAt(const QString& label, const WordReading& e, std::size_t k) 
 // it ("甲仓库" for "甲仓"); or, where the expected answer writes no labels, the quantity the question
 // names so: a label that begins with its mark in the question's characters ("男生" for the 男 of
 // "男、女生"), that holds it as the question writes it ("水泥" for "需要水泥、沙子、石子"), or a piece of
-// the clause that asks for it.  Named so, it must name one quantity alone ("元" of two questions
-// that both ask 多少元 names neither).
+// the clause that asks for it.  Named so, it must name one quantity alone: "元" of two questions
+// that both ask 多少元 names neither, nor does "泥沙" with the marks of 水泥 and 沙子.
 std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const QuantityNames& names,
                                      const QString& question) {
   // A colon after it names the number as the label alone does ("甲：4天").
@@ -350,6 +350,7 @@ std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const 
   const bool questionWord = question.contains(label);
   const bool questionChars = std::all_of(label.begin(), label.end(), [&](QChar c) { return question.contains(c); });
   const bool labelled = hasLabels(e);
+  const auto marksHeld = std::count_if(names.of.begin(), names.of.end(), [&](const QString& m) { return label.contains(m); });
   for (std::size_t k = 0; k < n; ++k) {
     const auto q = static_cast<qsizetype>(k);
     bool named = false;
@@ -358,7 +359,7 @@ std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const 
       named = !own.isEmpty() && (own.startsWith(label) || (questionWord && label.contains(own)));
     } else if (names.kind == QuantityNames::Kind::Marks) {
       const QString& mark = names.of[q];
-      named = (questionChars && label.startsWith(mark)) || (questionWord && label.contains(mark));
+      named = marksHeld == 1 && ((questionChars && label.startsWith(mark)) || (questionWord && label.contains(mark)));
     } else if (names.kind == QuantityNames::Kind::Asks) {
       named = names.of[q].contains(label);
     }
