@@ -219,6 +219,7 @@ void 六年级数学分数试卷::moveOn(int k, ExamPorts& p) {
       drawnProblems[i] = drawn[i];
       screen.question[i] = QString::number(i + 1) + bankProblemText(drawn[i]);
       key.wordProblems[i] = bankAnswerText(drawn[i]);
+      key.wordQuestions[i] = bankProblemText(drawn[i]);
     }
     screen.enabled[7] = true;
   }

@@ -2,6 +2,7 @@
 // The marking rules of the fraction exam 六年级数学分数试卷, apart from the exam's course: how a
 // typed answer is read, when it earns the mark, and the expected answers it is compared with.
 #include "core/itemslots.h"
+#include "papers/wordanswer.h"
 
 #include <QString>
 #include <array>
@@ -21,19 +22,9 @@ struct ExamAnswerKey {
   std::array<bool, kItemCount + 1> decimalCounts{};
   // wordProblems[i]: the answer of problem i + 1 of section 六 as the bank writes it.
   std::array<QString, kExamWordProblems> wordProblems{};
+  // wordQuestions[i]: the text of that problem, whose words the answer may use (`WordAnswerMatch`).
+  std::array<QString, kExamWordProblems> wordQuestions{};
 };
-
-// The rule of one section-六 answer: the typed text earns the mark when it states what the
-// expected answer states.  Both are read as a list of numbers, each with the label before it
-// ("男生", "甲仓") and the unit after it ("人", "平方厘米"), and any words that stand apart ("能完成").
-// The typed answer counts when it gives every number of the expected one, in its order and as
-// written there ("6:5" for "6：5", "20％" for "20%", not "0.2"); each with its own unit, with the
-// unit its list ends with ("42人，63人" for "42,63人。") or with none; each label written as
-// expected or left out, and no word that the expected answer does not have.  Blanks between a
-// label, a number and its unit make no difference; "，" "," "、" or a blank between two numbers
-// part them alike, and a final "。" is no part of the answer.  So "60人" is half of "男生60人，女生40人。"
-// and earns nothing, and "4 0米" is two numbers.  An empty expected answer matches nothing.
-bool WordAnswerMatch(const QString& typed, const QString& expected);
 
 // A typed answer as it is compared with the expected answer, in every section: blanks before and
 // after it dropped, full-width digits, "／" and a decimal point between digits read as their ASCII
@@ -53,7 +44,8 @@ bool takesDecimalAnswer(const QString& question);
 bool itemAnswerCounts(const QString& typed, const QString& expected, int section, bool decimalCounts);
 
 // How many of the answers typed into the boxes of `section` (box i for the section's item i, in
-// section 六 for its problem i + 1) earn the mark; nothing for a section outside 1 .. 6.
+// section 六 for its problem i + 1, by `WordAnswerMatch`) earn the mark; nothing for a section
+// outside 1 .. 6.
 int countRightAnswers(const ExamAnswerKey& key, int section, const std::array<QString, kExamBoxes>& typed);
 
 }  // namespace kv

@@ -164,23 +164,29 @@ TEST(ExamForms, EquationAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
 // A bank answer that is a plain list ("男生60人，女生40人。", "8，12，20吨。", "3/20米，1/5。"):
 // entries parted by commas, each a label, a number and a unit, either of the first and last
 // possibly empty.  Read here on its own, apart from the marking.
+enum class Show { Maybe, Always, Never };
+
 struct ListEntry {
   QString label;
   QString number;
   QString unit;      // as written
   QString listUnit;  // the unit the number is in: its own, or the one its list ends with
-  bool written = false;  // its label and unit are written (where a wrong one stands there)
+  Show label_ = Show::Maybe;  // whether the label is written
+  Show unit_ = Show::Maybe;   // whether the unit is written
 };
 
 std::optional<std::vector<ListEntry>> plainList(QString stored) {
   if (stored.endsWith(u'。')) stored.chop(1);
   static const QRegularExpression entry(
       QStringLiteral("^([^\\d，,、。或]*?)(\\d+：\\d+|\\d+(?:\\.\\d+)?(?:/\\d+)?%?) ?([^\\d，,、。或]*)$"));
+  // A label that states the conclusion the question asks for ("亏了10元") is never left out.
+  static const QRegularExpression conclusion(QStringLiteral("能|够|赚|亏|店"));
   std::vector<ListEntry> list;
   for (const QString& part : stored.split(QRegularExpression(QStringLiteral("[，,]")))) {
     const QRegularExpressionMatch m = entry.match(part);
     if (!m.hasMatch()) return std::nullopt;
-    list.push_back({m.captured(1), m.captured(2), m.captured(3), m.captured(3), false});
+    const Show label = m.captured(1).contains(conclusion) ? Show::Always : Show::Maybe;
+    list.push_back({m.captured(1), m.captured(2), m.captured(3), m.captured(3), label});
   }
   // "42,63人": a bare number before the list's unit is in that unit, when no label parts them.
   for (std::size_t i = list.size() - 1; i-- > 0;)
@@ -190,22 +196,45 @@ std::optional<std::vector<ListEntry>> plainList(QString stored) {
 
 // One way a pupil writes a plain list: each label written or left out (with a colon or not),
 // each number with its unit, the list's unit or none, blanks anywhere between label, number and
-// unit, any of "，" "," "、" or a blank between two entries, a final "。" or none.
+// unit, any of "，" "," "、" "和" or a blank between two entries, a final "。" or none.  A unit
+// written after a bare number stands for it too, so a bare number whose own unit is another one
+// ("6，15平方厘米" for "6厘米，15平方厘米") gets its unit, or the next number its label, unless the
+// list asks otherwise.
 QString writeList(FormWriter& forms, const std::vector<ListEntry>& list) {
+  const std::size_t n = list.size();
+  auto decide = [&](Show s, bool present) { return present && (s == Show::Always || (s == Show::Maybe && forms.coin())); };
+  std::vector<bool> labelled(n), unitWritten(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    labelled[i] = decide(list[i].label_, !list[i].label.isEmpty());
+    unitWritten[i] = decide(list[i].unit_, !list[i].listUnit.isEmpty());
+  }
+  QString closing;  // the unit the typed text gives entry i: its own, or the one that closes it
+  for (std::size_t i = n; i-- > 0;) {
+    closing = unitWritten[i] ? list[i].listUnit : i + 1 < n && !labelled[i + 1] ? closing : QString();
+    if (closing.isEmpty() || closing == list[i].listUnit) continue;
+    if (list[i].unit_ == Show::Maybe && !list[i].listUnit.isEmpty()) {
+      unitWritten[i] = true;
+      closing = list[i].listUnit;
+    } else if (list[i + 1].label_ == Show::Maybe && !list[i + 1].label.isEmpty()) {
+      labelled[i + 1] = true;
+      closing.clear();
+    }
+  }
   QString t = forms.blanks();
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const ListEntry& e = list[i];
-    if (i > 0) t += forms.blanks() + forms.pick<QString>({"，", ",", "、", " ", "\u3000"}) + forms.blanks();
-    if (!e.label.isEmpty() && (e.written || forms.coin())) t += e.label + (forms.upTo(3) == 0 ? "：" : "") + forms.blanks();
+    if (i > 0) t += forms.blanks() + forms.pick<QString>({"，", ",", "、", "和", " ", "\u3000"}) + forms.blanks();
+    if (labelled[i]) t += e.label + (forms.upTo(3) == 0 ? "：" : "") + forms.blanks();
     t += forms.anyWidth(e.number);
-    if (!e.listUnit.isEmpty() && (e.written || forms.coin())) t += forms.blanks() + e.listUnit;
+    if (unitWritten[i]) t += forms.blanks() + e.listUnit;
   }
   if (forms.coin()) t += forms.blanks() + "。";
   return t + forms.blanks();
 }
 
 // The wrong neighbours of a plain list: a number missing, an extra number, one number with an
-// extra digit, a wrong or doubled unit, two numbers or two labels swapped.
+// extra digit, a wrong or doubled unit, two numbers or two labels swapped, and a bare number
+// before another unit that closes it.
 std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vector<ListEntry>& list) {
   std::vector<std::vector<ListEntry>> wrongs;
   const std::size_t n = list.size();
@@ -216,7 +245,7 @@ std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vec
     wrongs.push_back(missing);
   }
   auto extra = list;
-  extra.insert(extra.begin() + static_cast<std::ptrdiff_t>(at) + forms.upTo(1), ListEntry{{}, QString::number(1 + forms.upTo(8)), {}, {}, false});
+  extra.insert(extra.begin() + static_cast<std::ptrdiff_t>(at) + forms.upTo(1), ListEntry{{}, QString::number(1 + forms.upTo(8)), {}, {}});
   wrongs.push_back(extra);
   // A digit before the number or at its end (before a per cent sign); never a 0 that a decimal
   // could end with and keep its value.
@@ -230,7 +259,7 @@ std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vec
     auto unit = list;
     const QString other = forms.pick<QString>({"米", "千克", "人", "元", "天", "吨", "个"});
     unit[at].listUnit = other == list[at].listUnit ? other + other : forms.coin() ? other : list[at].listUnit + list[at].listUnit;
-    unit[at].written = true;
+    unit[at].label_ = unit[at].unit_ = Show::Always;
     wrongs.push_back(unit);
   }
   for (std::size_t j = 0; j + 1 < n; ++j) {
@@ -242,40 +271,70 @@ std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vec
     if (!list[j].label.isEmpty() && !list[j + 1].label.isEmpty() && list[j].label != list[j + 1].label) {
       auto labels = list;
       std::swap(labels[j].label, labels[j + 1].label);
-      labels[j].written = true;
+      labels[j].label_ = labels[j].unit_ = Show::Always;
       wrongs.push_back(labels);
+    }
+    if (!list[j].listUnit.isEmpty() && !list[j + 1].listUnit.isEmpty() && list[j].listUnit != list[j + 1].listUnit) {
+      auto closed = list;
+      closed[j].unit_ = Show::Never;
+      closed[j + 1].unit_ = Show::Always;
+      closed[j + 1].label_ = Show::Never;
+      wrongs.push_back(closed);
     }
   }
   return wrongs;
 }
 
-// Every answer of the bank in twenty random forms a teacher counts; with one digit changed, a
-// ratio turned round, or (for a plain list) a number missing, extra or lengthened, a unit wrong,
-// two numbers or labels swapped, none counts.
+// A plain list whose every entry bears its own label, in a random order with every label written
+// ("女生32人，男生120人"); nothing when the labels do not tell the entries apart.
+std::optional<std::vector<ListEntry>> reordered(FormWriter& forms, std::vector<ListEntry> list) {
+  QStringList labels;
+  for (ListEntry& e : list) {
+    if (e.label.isEmpty() || labels.contains(e.label)) return std::nullopt;
+    labels << e.label;
+    e.label_ = Show::Always;
+  }
+  for (std::size_t i = list.size(); i > 1; --i)
+    std::swap(list[i - 1], list[static_cast<std::size_t>(forms.upTo(static_cast<int>(i) - 1))]);
+  return list;
+}
+
+// Every answer of the bank in twenty random forms a teacher counts, marked with its question; with
+// one digit changed, a ratio turned round, or (for a plain list) a number missing, extra or
+// lengthened, a unit wrong or closing a number of another unit, two numbers or labels swapped, none
+// counts.
 TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   FormWriter forms(2026);
   static const QRegularExpression ratio(QStringLiteral("^(\\d+)：(\\d+)。$"));
+  int reorderedLists = 0;
   for (int n = 1; n <= kBankSize; ++n) {
     const QString stored = bankAnswerText(n);
+    const QString question = bankProblemText(n);
     const auto list = plainList(stored);
+    const auto counts = [&](const QString& typed) { return WordAnswerMatch(typed, stored, question); };
     for (int k = 0; k < 20; ++k) {
       const QString typed = list && forms.coin() ? writeList(forms, *list) : forms.wordAnswer(stored);
-      EXPECT_TRUE(WordAnswerMatch(typed, stored)) << n << ": " << typed.toStdString() << " for " << stored.toStdString();
+      EXPECT_TRUE(counts(typed)) << n << ": " << typed.toStdString() << " for " << stored.toStdString();
       const QString wrong = forms.wordAnswer(forms.otherValue(stored));
-      EXPECT_FALSE(WordAnswerMatch(wrong, stored)) << n << ": " << wrong.toStdString() << " for " << stored.toStdString();
+      EXPECT_FALSE(counts(wrong)) << n << ": " << wrong.toStdString() << " for " << stored.toStdString();
       if (!list) continue;
+      if (const auto other = reordered(forms, *list); other && list->size() > 1) {
+        const QString typedOther = writeList(forms, *other);
+        EXPECT_TRUE(counts(typedOther)) << n << ": " << typedOther.toStdString() << " for " << stored.toStdString();
+        ++reorderedLists;
+      }
       for (const auto& wrongList : wrongLists(forms, *list)) {
         const QString typedWrong = writeList(forms, wrongList);
-        EXPECT_FALSE(WordAnswerMatch(typedWrong, stored))
-            << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
+        EXPECT_FALSE(counts(typedWrong)) << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
       }
     }
     const QRegularExpressionMatch m = ratio.match(stored);
     if (m.hasMatch() && m.captured(1) != m.captured(2)) {
       const QString turned = forms.anyWidth(m.captured(2) + QStringLiteral("：") + m.captured(1));
-      EXPECT_FALSE(WordAnswerMatch(turned, stored)) << n << ": " << turned.toStdString();
+      EXPECT_FALSE(counts(turned)) << n << ": " << turned.toStdString();
     }
   }
+  EXPECT_GT(reorderedLists, 0);
 }
 
 }  // namespace

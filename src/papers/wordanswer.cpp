@@ -1,0 +1,475 @@
+// The rule of one section-六 answer: a word answer read as numbers with their labels and units,
+// compared with the bank's answer as the question asks it.
+#include "papers/wordanswer.h"
+
+#include "papers/exammarking.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
+
+// One number of a word answer with what stands around it: "男生" "60" "人".
+struct Stated {
+  QString label;
+  QString number;
+  QString unit;
+};
+
+// A word answer as read.  words[i] are the pieces without a number that stand apart before
+// number i ("不够" of "不够，还差20升"); words[n] those after the last number ("能完成").
+// spliced[i] holds the text between numbers i − 1 and i when no separator parts it ("60人40人"):
+// which of it is unit and which is label is decided against the expected answer.
+struct WordReading {
+  std::vector<Stated> numbers;
+  std::vector<QStringList> words;
+  std::vector<std::optional<QString>> spliced;
+};
+
+bool continuesNumber(QChar c) { return c.isDigit() || c == u'.' || c == u'/'; }
+
+// The text in one form of its signs and blanks: the colon of a ratio, the per cent sign and the
+// comma in one width; a blank between two characters of numbers parts two numbers ("4 0" is two),
+// any other blank is none ("男生 60 人", "8550元 能").
+QString wordAnswerText(const QString& text) {
+  QString t;
+  t.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c == u':' || c == u'∶') c = u'：';
+    else if (c == u'％') c = u'%';
+    else if (c == u',') c = u'，';
+    if (isBlank(c)) {
+      qsizetype end = i;
+      while (end < text.size() && isBlank(text[end])) ++end;
+      if (!t.isEmpty() && end < text.size() && continuesNumber(t.back()) && continuesNumber(text[end]))
+        t += u'，';
+      i = end - 1;
+      continue;
+    }
+    t += c;
+  }
+  return t;
+}
+
+// The pieces of a text between its separators, empty ones kept: what parts the numbers of a list
+// is a comma or enumeration comma in either width, a semicolon, a full stop, the "或" between two
+// solutions, and between two numbers a "和" ("72人和60人").
+QStringList splitAtSeparators(const QString& run, bool betweenNumbers) {
+  static const QRegularExpression separator(QStringLiteral("[，、；;。或]"));
+  static const QRegularExpression orAnd(QStringLiteral("[，、；;。或和]"));
+  return run.split(betweenNumbers ? orAnd : separator);
+}
+
+QStringList nonEmpty(const QStringList& parts) {
+  QStringList out;
+  for (const QString& p : parts)
+    if (!p.isEmpty()) out << p;
+  return out;
+}
+
+WordReading readWordAnswer(const QString& text) {
+  // A ratio ("6：5") and a per cent ("20%") are one number each; a fraction's bar and a decimal
+  // point belong to the number they stand in.
+  static const QRegularExpression number(QStringLiteral("\\d+：\\d+|\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
+  const QString t = wordAnswerText(text);
+  WordReading r;
+  QStringList runs;
+  qsizetype at = 0;
+  for (auto it = number.globalMatch(t); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    runs << t.mid(at, m.capturedStart() - at);
+    r.numbers.push_back({QString(), m.captured(), QString()});
+    at = m.capturedEnd();
+  }
+  runs << t.mid(at);
+  const std::size_t n = r.numbers.size();
+  r.words.resize(n + 1);
+  r.spliced.resize(n + 1);
+  for (std::size_t i = 0; i <= n; ++i) {
+    const bool between = i > 0 && i < n;
+    const QStringList parts = splitAtSeparators(runs[static_cast<qsizetype>(i)], between);
+    if (between && parts.size() == 1) {
+      r.spliced[i] = parts.front();
+      continue;
+    }
+    qsizetype first = 0, last = parts.size();
+    if (i > 0) r.numbers[i - 1].unit = parts[first++];
+    if (i < n) r.numbers[i].label = parts[--last];
+    r.words[i] = nonEmpty(parts.mid(first, last - first));
+  }
+  return r;
+}
+
+// A bare number before the next number's unit, with no label between them, is in that unit: the
+// unit closes the list and stands for every number of it ("42,63人。": both are people).
+void giveClosingUnits(WordReading& r) {
+  for (std::size_t i = r.numbers.size(); i-- > 1;) {
+    Stated& bare = r.numbers[i - 1];
+    const Stated& next = r.numbers[i];
+    if (bare.unit.isEmpty() && next.label.isEmpty() && r.words[i].isEmpty() && !r.spliced[i]) bare.unit = next.unit;
+  }
+}
+
+// The expected answer as read, each number with the unit it stands in: a text between two numbers
+// that nothing parts is the unit of the first, and a list's closing unit is every bare number's.
+WordReading readExpectedAnswer(const QString& expected) {
+  WordReading e = readWordAnswer(expected);
+  for (std::size_t i = 1; i < e.numbers.size(); ++i)
+    if (e.spliced[i]) e.numbers[i - 1].unit = *e.spliced[i];
+  giveClosingUnits(e);
+  return e;
+}
+
+// "60人40人" as typed: the unit of the first as expected, if it is there, and the rest the label
+// of the second.
+void partSplicedRuns(WordReading& t, const WordReading& e) {
+  for (std::size_t i = 1; i < t.numbers.size(); ++i) {
+    if (!t.spliced[i]) continue;
+    const QString& run = *t.spliced[i];
+    const QString& unit = e.numbers[i - 1].unit;
+    const bool unitWritten = !unit.isEmpty() && run.startsWith(unit);
+    t.numbers[i - 1].unit = unitWritten ? unit : QString();
+    t.numbers[i].label = unitWritten ? run.mid(unit.size()) : run;
+  }
+}
+
+QStringList questionClauses(const QString& question) {
+  static const QRegularExpression end(QStringLiteral("[，,。？?！!；;]"));
+  return question.split(end, Qt::SkipEmptyParts);
+}
+
+bool asksQuantity(const QString& clause) {
+  return clause.contains(QStringLiteral("多少")) || clause.contains(u'几');
+}
+
+// ---- Conclusions ------------------------------------------------------------------------------
+
+// The conclusion an expected answer states: the word that states it ("能", "不够", "亏", "乙店") and
+// the texts that a stated conclusion may be a piece of.
+struct Conclusion {
+  QString word;
+  QStringList forms;
+};
+
+// The conclusion in the question's own words, the expected one in place of what is asked:
+// "能按时完成吗" gives "能按时完成", "油箱里的油够行完全程吗" with 不够 expected gives
+// "油箱里的油不够行完全程", "商店是赚了还是亏了" gives "亏了", "到哪店购买合算" gives "到乙店购买合算".
+QStringList askedForms(const QString& question, const QString& word) {
+  static const QRegularExpression whichShop(QStringLiteral("哪[个家]?店"));
+  const QString base = word.startsWith(u'不') ? word.mid(1) : word;
+  QStringList forms;
+  for (QString clause : questionClauses(question)) {
+    if (const qsizetype ask = clause.indexOf(u'吗'); ask >= 0) {
+      clause.truncate(ask);
+      if (const qsizetype at = clause.indexOf(base); at >= 0) forms << clause.replace(at, base.size(), word);
+    } else if (clause.contains(QStringLiteral("还是"))) {
+      for (const QString& choice : clause.split(QStringLiteral("还是")))
+        if (choice.contains(word)) forms << choice;
+    } else if (word.endsWith(u'店') && clause.contains(whichShop)) {
+      forms << clause.replace(whichShop, word);
+    }
+  }
+  return forms;
+}
+
+// Takes the conclusion out of the expected answer (a piece standing apart, or a label such as
+// "亏了"), so that the rest is compared as any answer; nothing when it states none.
+std::optional<Conclusion> takeExpectedConclusion(WordReading& e, const QString& question) {
+  static const QRegularExpression word(QStringLiteral("不能|能|不够|够|赚|亏|[甲乙丙丁]店"));
+  auto found = [&](const QString& piece) -> std::optional<Conclusion> {
+    const QRegularExpressionMatch m = word.match(piece);
+    if (!m.hasMatch()) return std::nullopt;
+    return Conclusion{m.captured(), QStringList{piece} + askedForms(question, m.captured())};
+  };
+  for (QStringList& words : e.words)
+    for (qsizetype j = 0; j < words.size(); ++j)
+      if (auto c = found(words[j])) {
+        words.removeAt(j);
+        return c;
+      }
+  for (Stated& s : e.numbers)
+    if (auto c = found(s.label)) {
+      s.label.clear();
+      return c;
+    }
+  return std::nullopt;
+}
+
+// A piece that states the expected conclusion: it holds its word ("能", not "不能" where 能 is
+// expected) and is a piece of the expected answer's or the question's way of saying it.
+bool statesConclusion(const QString& piece, const Conclusion& c) {
+  if (!piece.contains(c.word)) return false;
+  return std::any_of(c.forms.begin(), c.forms.end(), [&](const QString& f) { return f.contains(piece); });
+}
+
+// The length of the longest start of `piece` that states the conclusion, 0 for none.
+qsizetype statedAtStart(const QString& piece, const Conclusion& c) {
+  for (qsizetype len = piece.size(); len > 0; --len)
+    if (statesConclusion(piece.left(len), c)) return len;
+  return 0;
+}
+
+// Takes the conclusions the pupil stated out of the typed answer: a piece standing apart
+// ("400个，能完成"), the start of a label ("亏10元", "不够还差20升") or the end of a unit, where
+// nothing but a blank parted them ("8550元 能").  Whether any was there.
+bool takeStatedConclusions(WordReading& t, const Conclusion& c) {
+  bool found = false;
+  for (QStringList& words : t.words) {
+    QStringList kept;
+    for (QString w : words) {
+      if (const qsizetype len = statedAtStart(w, c); len > 0) {
+        found = true;
+        w.remove(0, len);
+      }
+      if (!w.isEmpty()) kept << w;
+    }
+    words = kept;
+  }
+  for (Stated& s : t.numbers) {
+    if (const qsizetype len = statedAtStart(s.label, c); len > 0) {
+      found = true;
+      s.label.remove(0, len);
+      // "亏了：10元": the colon went with the conclusion.
+      if (s.label == u"：") s.label.clear();
+    }
+    for (qsizetype at = 0; at < s.unit.size(); ++at)
+      if (statesConclusion(s.unit.mid(at), c)) {
+        found = true;
+        s.unit.truncate(at);
+        break;
+      }
+  }
+  return found;
+}
+
+// ---- Labels -------------------------------------------------------------------------------------
+
+// How the question names the quantities of an answer that writes no labels, number by number.
+// Marks: what tells each quantity from the others ("男" "女" of "男、女生各有多少人", "甲" "乙" "丙",
+// "第一" "第二"); a label names the quantity whose mark it holds.  Asks: the question's clause that
+// asks for each ("高是多少厘米", "面积增加多少平方厘米"); a label names the quantity whose clause holds it.
+struct QuantityNames {
+  enum class Kind { None, Marks, Asks } kind = Kind::None;
+  QStringList of;
+};
+
+// The marks of an enumeration "甲、乙、丙…" (or "书和钢笔") of n items in a clause, before its 各:
+// the first item's last character once the ending it shares with the second is gone ("男工、女工"),
+// and every other item's first.
+std::optional<QStringList> enumerationMarks(QString clause, qsizetype n, bool joinedToo) {
+  static const QRegularExpression each(QStringLiteral("各|分别"));
+  static const QRegularExpression joined(QStringLiteral("(?<!的)[和与]"));
+  if (const QRegularExpressionMatch m = each.match(clause); m.hasMatch()) clause.truncate(m.capturedStart());
+  QStringList items = clause.split(u'、');
+  if (items.size() < 2 && joinedToo) items = clause.split(joined);
+  if (n < 2 || items.size() != n) return std::nullopt;
+  QString first = items[0];
+  const QString& second = items[1];
+  qsizetype common = 0;
+  while (common + 1 < first.size() && common < second.size() &&
+         first[first.size() - 1 - common] == second[second.size() - 1 - common])
+    ++common;
+  first.chop(common);
+  if (first.isEmpty()) return std::nullopt;
+  QStringList marks{QString(first.back())};
+  for (qsizetype k = 1; k < n; ++k) {
+    if (items[k].isEmpty()) return std::nullopt;
+    marks << QString(items[k].front());
+  }
+  for (qsizetype k = 0; k < n; ++k)
+    if (!marks[k][0].isLetter() || marks.indexOf(marks[k]) != k) return std::nullopt;
+  return marks;
+}
+
+QuantityNames questionNames(const QString& question, std::size_t count) {
+  const auto n = static_cast<qsizetype>(count);
+  if (n < 2) return {};
+  static const QRegularExpression each(QStringLiteral("各|分别"));
+  const QStringList clauses = questionClauses(question);
+  bool eachAsked = false;
+  for (const QString& c : clauses) {
+    if (!c.contains(each) || !asksQuantity(c)) continue;
+    eachAsked = true;
+    if (auto marks = enumerationMarks(c, n, true)) return {QuantityNames::Kind::Marks, *marks};
+  }
+  if (eachAsked) {
+    // "三个队各修了多少米": the question has named them before ("甲、乙、丙三个工程队"), or by
+    // their order ("第一车间…第二车间").
+    for (const QString& c : clauses)
+      if (auto marks = enumerationMarks(c, n, false)) return {QuantityNames::Kind::Marks, *marks};
+    for (const QStringList& series : {QStringList{"第一", "第二", "第三", "第四"}, QStringList{"甲", "乙", "丙", "丁"}}) {
+      if (n > series.size()) continue;
+      const QStringList marks = series.mid(0, n);
+      if (std::all_of(marks.begin(), marks.end(), [&](const QString& m) { return question.contains(m); }))
+        return {QuantityNames::Kind::Marks, marks};
+    }
+    return {};
+  }
+  QStringList asked;
+  for (const QString& c : clauses)
+    if (asksQuantity(c)) asked << c;
+  if (asked.size() == n) return {QuantityNames::Kind::Asks, asked};
+  return {};
+}
+
+bool hasLabels(const WordReading& e) {
+  return std::any_of(e.numbers.begin(), e.numbers.end(), [](const Stated& s) { return !s.label.isEmpty(); });
+}
+
+// The label as the expected answer writes it at place k, or the words that stand before that
+// number alone or joined ("只要", "到乙店买合算只要").
+bool expectedLabelAt(const QString& label, const WordReading& e, std::size_t k) {
+  return label == e.numbers[k].label || e.words[k].contains(label) ||
+         label == e.words[k].join(QString()) + e.numbers[k].label;
+}
+
+// The places of the expected numbers that a typed label names: where the expected answer writes
+// it; else where the expected label begins it ("甲" for "甲仓") or, as the question writes it, holds
+// it ("甲仓库" for "甲仓"); or, where the expected answer writes no labels, the quantity the question
+// names so: a label that begins with its mark in the question's characters ("男生" for the 男 of
+// "男、女生"), that holds it as the question writes it ("水泥" for "需要水泥、沙子、石子"), or a piece of
+// the clause that asks for it.  Named so, it must name one quantity alone: "元" of two questions
+// that both ask 多少元 names neither, nor does "泥沙" with the marks of 水泥 and 沙子.
+std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const QuantityNames& names,
+                                     const QString& question) {
+  // A colon after it names the number as the label alone does ("甲：4天").
+  if (label.size() > 1 && label.endsWith(u'：')) label.chop(1);
+  const std::size_t n = e.numbers.size();
+  std::vector<std::size_t> places;
+  for (std::size_t k = 0; k < n; ++k)
+    if (expectedLabelAt(label, e, k)) places.push_back(k);
+  if (!places.empty()) return places;
+  const bool questionWord = question.contains(label);
+  const bool questionChars = std::all_of(label.begin(), label.end(), [&](QChar c) { return question.contains(c); });
+  const bool labelled = hasLabels(e);
+  const auto marksHeld = std::count_if(names.of.begin(), names.of.end(), [&](const QString& m) { return label.contains(m); });
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto q = static_cast<qsizetype>(k);
+    bool named = false;
+    if (labelled) {
+      const QString& own = e.numbers[k].label;
+      named = !own.isEmpty() && (own.startsWith(label) || (questionWord && label.contains(own)));
+    } else if (names.kind == QuantityNames::Kind::Marks) {
+      const QString& mark = names.of[q];
+      named = marksHeld == 1 && ((questionChars && label.startsWith(mark)) || (questionWord && label.contains(mark)));
+    } else if (names.kind == QuantityNames::Kind::Asks) {
+      named = names.of[q].contains(label);
+    }
+    if (named) places.push_back(k);
+  }
+  // A label that would name more than one of them names none.
+  if (places.size() > 1) places.clear();
+  return places;
+}
+
+// Which expected number each typed number answers: where every typed number bears a label that
+// names one quantity, each a different one, the labels tell (in any order); otherwise the numbers
+// stand in the expected order and each label there must name its own number.
+std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, const WordReading& e,
+                                                       const QString& question) {
+  const std::size_t n = e.numbers.size();
+  const QuantityNames names = hasLabels(e) ? QuantityNames{} : questionNames(question, n);
+  std::vector<std::vector<std::size_t>> named(n);
+  std::vector<std::size_t> byLabel(n);
+  std::vector<bool> taken(n, false);
+  bool eachOnce = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!t.numbers[i].label.isEmpty()) named[i] = placesNamed(t.numbers[i].label, e, names, question);
+    if (named[i].size() != 1 || taken[named[i][0]]) {
+      eachOnce = false;
+      continue;
+    }
+    byLabel[i] = named[i][0];
+    taken[byLabel[i]] = true;
+  }
+  if (eachOnce) return byLabel;
+  std::vector<std::size_t> inOrder(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!t.numbers[i].label.isEmpty() && std::find(named[i].begin(), named[i].end(), i) == named[i].end())
+      return std::nullopt;
+    inOrder[i] = i;
+  }
+  return inOrder;
+}
+
+// ---- Units and words ----------------------------------------------------------------------------
+
+// A speed's unit in its spellings, and the question that asks for a speed in the distance unit.
+struct SpeedUnit {
+  QString distance;
+  QRegularExpression asked;
+  QStringList spellings;
+};
+
+bool speedUnitFits(const QString& unit, const QString& expected, const QString& question) {
+  static const std::vector<SpeedUnit> speeds = {
+      {QStringLiteral("千米"), QRegularExpression(QStringLiteral("每小时[^，,。？?]*多少千米")),
+       {QStringLiteral("千米/时"), QStringLiteral("千米/小时"), QStringLiteral("千米每小时")}},
+      {QStringLiteral("米"), QRegularExpression(QStringLiteral("每秒钟?[^，,。？?]*多少米")),
+       {QStringLiteral("米/秒"), QStringLiteral("米每秒")}},
+      {QStringLiteral("米"), QRegularExpression(QStringLiteral("每分钟?[^，,。？?]*多少米")),
+       {QStringLiteral("米/分"), QStringLiteral("米/分钟"), QStringLiteral("米每分"), QStringLiteral("米每分钟")}},
+  };
+  for (const SpeedUnit& s : speeds) {
+    if (!s.spellings.contains(unit)) continue;
+    // The expected answer's own speed in another spelling ("18米每秒" for "18米/秒").
+    if (s.spellings.contains(expected)) return true;
+    if (expected == s.distance && s.asked.match(question).hasMatch()) return true;
+  }
+  return false;
+}
+
+bool unitFits(const QString& unit, const QString& expected, const QString& question) {
+  return unit.isEmpty() || unit == expected || speedUnitFits(unit, expected, question);
+}
+
+// Words the pupil wrote apart before number i (or after the last): each one the expected answer
+// has there, or the label written apart from its number ("还差，20升").
+bool wordsFit(const QStringList& words, const WordReading& e, std::size_t i) {
+  for (const QString& w : words)
+    if (!e.words[i].contains(w) && !(i < e.numbers.size() && w == e.numbers[i].label)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool WordAnswerMatch(const QString& typed, const QString& expected, const QString& question) {
+  // An answer that could not be looked up earns nothing, not even for an empty box.
+  if (expected.isEmpty()) return false;
+  // Read as the other sections read a typed answer: "４０米 " is 40米.
+  WordReading t = readWordAnswer(markedAnswer(typed, 6));
+  WordReading e = readExpectedAnswer(expected);
+  const std::size_t n = e.numbers.size();
+  // A unit or a full stop alone states nothing.
+  if (n == 0) return false;
+  if (const auto conclusion = takeExpectedConclusion(e, question)) {
+    // The question asks for it: without it the answer is half an answer, whatever its numbers.
+    if (!takeStatedConclusions(t, *conclusion)) return false;
+    // "到哪店购买合算？" asks for nothing else: "乙店" is the whole answer.
+    const bool askedAlone = !question.isEmpty() && !asksQuantity(question);
+    if (askedAlone && t.numbers.empty()) return t.words[0].isEmpty();
+  }
+  // A number missing or too many is another answer.
+  if (t.numbers.size() != n) return false;
+  partSplicedRuns(t, e);
+  giveClosingUnits(t);
+  const auto places = answeredPlaces(t, e, question);
+  if (!places) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Stated& want = e.numbers[(*places)[i]];
+    if (t.numbers[i].number != want.number || !unitFits(t.numbers[i].unit, want.unit, question)) return false;
+  }
+  for (std::size_t i = 0; i <= n; ++i)
+    if (!wordsFit(t.words[i], e, i)) return false;
+  return true;
+}
+
+}  // namespace kv

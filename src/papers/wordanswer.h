@@ -1,0 +1,36 @@
+#pragma once
+// The rule of one answer of section 六 of the fraction exam: a word problem of the bank, answered
+// in the pupil's words.
+#include <QString>
+
+namespace kv {
+
+// The typed text earns the mark when it states what the expected answer states, as the question
+// asks it.  Both are read as a list of numbers, each with the label before it ("男生", "甲仓") and
+// the unit after it ("人", "平方厘米"), and any words that stand apart ("能完成").
+//
+// Numbers: every number of the expected answer, as written there ("6:5" for "6：5", "20％" for
+// "20%", not "0.2"); none missing, none more.  Blanks between a label, a number and its unit make
+// no difference; "，" "," "、" "和" or a blank between two numbers part them alike, and a final "。"
+// is no part of the answer.  So "60人" is half of "男生60人，女生40人。" and earns nothing, and
+// "4 0米" is two numbers.
+//
+// Units: each number with its own unit, with none, or with the unit its list ends with ("42，63人"
+// for "42,63人。"); a unit that closes a list stands for every bare number before it, so "6，15平方厘米"
+// is wrong for "6厘米，15平方厘米。".  Where the question asks a speed (每小时…多少千米, 每秒…多少米,
+// 每分…多少米) the speed's unit ("60千米/时", "60千米每小时") counts as well as the expected one.
+//
+// Labels: each one written as expected, left out, or as the question names the quantity
+// ("第一车间72人" for "72人，60人。" where the question speaks of 第一车间 and 第二车间), always with its
+// own number; labelled so, the numbers may come in either order ("女生32人，男生120人").
+//
+// Conclusions: where the expected answer states one (能/不能, 够/不够, 赚/亏, which shop), the typed
+// answer must state the same, in the expected answer's words, the question's, or a short form of
+// them ("能", "能按时完成", "亏", "乙店"); where the conclusion is all the question asks, it alone is
+// the answer.  Any other word that the expected answer does not have makes the answer wrong.
+//
+// An empty expected answer matches nothing.  Without the question, only the expected answer's
+// own words count.
+bool WordAnswerMatch(const QString& typed, const QString& expected, const QString& question = QString());
+
+}  // namespace kv
