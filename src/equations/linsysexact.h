@@ -65,6 +65,19 @@ std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typ
 // `dividesByZero` tells a division by 0 among the faults.
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);
 
+// The one reading of a numeric line: its exact value, or why it has none: a division by 0, or the
+// refusal the window shows (brackets that do not pair, a mistyped number, a line read nowhere or a
+// value past the working's range).  The steps' working is shown only where it comes to this value.
+struct ExactLine {
+  std::optional<mpq_class> value;
+  std::optional<Refusal> refusal;
+  bool dividesByZero = false;
+};
+ExactLine readExactLine(const QString& line);
+// Whether a numeric line's working, the text the steps append ("\r\n=" and a line, each time),
+// has every line whole and every "=" part of the value `v`.
+bool workingKeeps(const QString& working, const mpq_class& v);
+
 // The outcome of two linear equations.
 struct ExactSystem {
   enum class Outcome { One, None, Every, NoY } outcome = Outcome::None;
@@ -82,7 +95,7 @@ bool fitsWorking(const mpq_class& v);
 // "-".
 QString exactText(const mpq_class& v);
 
-// A working line the window shows is at most this long.
+// A working line the window shows is at most this long, its indent counted.
 inline constexpr int kLongestLine = 100;
 
 // y of a linear equation as the text working writes it, "(c－ax)÷b" (the divisor left out for 1).
@@ -96,6 +109,8 @@ struct ExactWorking {
   QString yLines;      // y's line and its value, for the working view
   QString xValue, yValue;
   bool solved = false;
+  // Where no one answer is written: the words the working ends on (none, every x, too large).
+  std::optional<Refusal> verdict;
 };
 ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& second, const ExactSystem& outcome);
 
