@@ -376,7 +376,8 @@ ExactLine readExactLine(const QString& line) {
   ExactLine r;
   QString s = line;
   s.remove(u' ');
-  if (s.size() > kLongestReading) {
+  // A letter makes no numeric line, whatever else is wrong with it.
+  if (s.size() > kLongestReading || s.contains(u'x') || s.contains(u'y')) {
     r.refusal = Refusal::CheckLine;
     return r;
   }

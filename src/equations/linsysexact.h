@@ -118,4 +118,10 @@ ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& secon
 // the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
 ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed);
 
+// The working of a numeric line of value `v` from the values, where the steps' does not come to
+// it: each innermost bracket replaced by its value in turn (kept in brackets when it is negative or
+// a fraction), then the value; "\r\n=" before each line, as the steps write theirs.  `line` is the
+// line with its products written out (explicitLineProducts).
+QString exactLineWorking(const QString& line, const mpq_class& v);
+
 }  // namespace kv::eq::ls

@@ -207,4 +207,28 @@ ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed) {
   return w;
 }
 
+QString exactLineWorking(const QString& line, const mpq_class& v) {
+  // A value kept in brackets is written between two marks the search for the next bracket passes
+  // over, and shown as a parenthesis.
+  constexpr QChar kOpenValue = QChar(0x1), kCloseValue = QChar(0x2);
+  const auto shown = [&](QString s) { return s.replace(kOpenValue, u'(').replace(kCloseValue, u')'); };
+  QString current = trimmedLeft(line), out;
+  for (int round = 0; hasBracket(current) && round < kMostRounds; ++round) {
+    qsizetype close = 0;
+    while (close < current.size() && !closes(current[close])) ++close;
+    const qsizetype open = close < current.size() ? bracketPartners(current)[close] : -1;
+    if (open < 0) break;
+    const ExactLine group = readExactLine(shown(current.mid(open + 1, close - open - 1)));
+    if (!group.value) break;
+    const QString t = exactText(*group.value);
+    const bool kept = t.contains(u'/') || t.startsWith(u'-');
+    current = current.left(open) + (kept ? kOpenValue + t + kCloseValue : t) + current.mid(close + 1);
+    if (current.size() < kLongestLine) out += kCrLf + u'=' + shown(current);
+  }
+  const QString value = exactText(v);
+  if (current != value) out += kCrLf + u'=' + value;
+  // Each line is the value by construction; one that is not ends the working on the value alone.
+  return workingKeeps(out, v) ? out : kCrLf + u'=' + value;
+}
+
 }  // namespace kv::eq::ls

@@ -217,12 +217,14 @@ void 二元一次方程器::numericLine(bool working) {
     if (!working) screenText = firstEquation + kCrLf + refusalText(*read.refusal).trimmed();
     return;
   }
+  const QString line = explicitLineProducts(workEquation);
   QString steps = screenText;
   const qsizetype start = steps.size();
-  const bool kept = Engine(steps).numericLine(explicitLineProducts(workEquation)) == Engine::LineOutcome::Done &&
+  const bool kept = Engine(steps).numericLine(line) == Engine::LineOutcome::Done &&
                     workingKeeps(steps.mid(start), *read.value);
-  // Where the steps stop short of the value, or pass a line that is not it, the value alone.
-  screenText = kept ? steps : screenText + kCrLf + u'=' + exactText(*read.value);
+  // Where the steps stop short of the value, or pass a line that is not it: the working from the
+  // values.
+  screenText = kept ? steps : screenText + exactLineWorking(line, *read.value);
   if (working) return;
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'=')).trimmed();
 }
