@@ -2,8 +2,8 @@
 // An exact reading of an equation of a system in x and y, apart from the text working: each side
 // becomes a fraction of two polynomials in x and y on GMP rationals, so the degree of the equation
 // cleared of its divisors, and the answer of two such equations, are known before any line is
-// written.  The window decides a system's outcome from this reading; the text working only shows
-// the way there.
+// written.  The window decides every outcome from this reading (a system's, one equation's, a
+// numeric line's value); the text working only shows the way there, where it comes to the same.
 #include "equations/linsysengine.h"
 
 #include <QString>
@@ -41,8 +41,8 @@ struct ExactEquation {
   // steps of a system, y's expression put into the other equation, stay short and go the same way.
   bool plainForm = false;
 };
-// Whether one equation in x is worked out by the steps: they do not look for a root at which a
-// divisor is 0, so such an equation is written from its values.
+// Whether the steps are tried on one equation in x: they do not look for a root at which a divisor
+// is 0, so such an equation is written from its values at once.
 bool oneStepsApply(const ExactEquation& e);
 // Whether a system's working is written by the steps, from the two readings.
 inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& second) {
@@ -114,8 +114,8 @@ struct ExactWorking {
 };
 ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& second, const ExactSystem& outcome);
 
-// The working of one equation in x from its exact reading, where the text working cannot go on:
-// the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
+// The working of one equation in x from its exact reading, where the steps do not come to its
+// outcome: the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
 ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed);
 
 // The working of a numeric line of value `v` from the values, where the steps' does not come to
