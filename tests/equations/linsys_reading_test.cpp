@@ -151,13 +151,16 @@ std::pair<Piece, Piece> divisorEquation(std::mt19937& rng) {
       if (pick(rng, 0, 2) == 0) q = {q.text + "+" + e.text, add(q.fn, constant(e.value))};
       return {q, right};
     }
-    case 7: {  // ÷ chains: A÷x÷C, x÷B÷C, A÷C÷x
+    case 7: {  // ÷ chains: A÷x÷C, x÷B÷C, A÷C÷x, one term that may open with "－"
       const Num a = wholeNumber(rng);
+      Piece chain;
       switch (pick(rng, 0, 2)) {
-        case 0: return {{a.text + "\\x\\" + c.text, div(div(constant(a.value), xFn()), constant(c.value))}, right};
-        case 1: return {{"x\\" + b.text + "\\" + c.text, div(div(xFn(), constant(b.value)), constant(c.value))}, right};
-        default: return {{a.text + "\\" + c.text + "\\x", div(div(constant(a.value), constant(c.value)), xFn())}, right};
+        case 0: chain = {a.text + "\\x\\" + c.text, div(div(constant(a.value), xFn()), constant(c.value))}; break;
+        case 1: chain = {"x\\" + b.text + "\\" + c.text, div(div(xFn(), constant(b.value)), constant(c.value))}; break;
+        default: chain = {a.text + "\\" + c.text + "\\x", div(div(constant(a.value), constant(c.value)), xFn())}; break;
       }
+      if (pick(rng, 0, 2) == 0) chain = {"-" + chain.text, negated(chain.fn)};
+      return {chain, right};
     }
     default: {  // x over itself: Kx÷x, (x±B)÷(x±B), x÷x, against K or another number
       const Num k = wholeNumber(rng);
