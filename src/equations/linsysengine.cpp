@@ -221,8 +221,11 @@ qsizetype dividendStart(const QString& out) {
 struct Pass {
   QString out;
   bool readable = true;
+  bool chained = false;  // a bar after what a bar divides by
 };
-Pass formPass(const QString& s, bool reading) {
+// `line`: a numeric line, whose bar beside a bracket is the fraction bar of the bracket's value, so
+// it binds its two neighbours even after "÷" (6÷(1＋2)/3 is 6÷[(1＋2)÷3], as 6÷3/3 is).
+Pass formPass(const QString& s, bool reading, bool line = false) {
   Pass p;
   QString& out = p.out;
   // The number being written stands after a bar that divides by it alone (x/2, (x＋1)/2), or is
@@ -275,9 +278,11 @@ Pass formPass(const QString& s, bool reading) {
       // bracket or a number written straight after "÷": 6÷(x)/2 could be 6÷(x)÷2 or 6÷[(x)/2].
       // x over a number is one term, so 6÷x/2 is 6÷(x/2).
       const qsizetype end = divisorEnd(s, i + 1), from = std::max<qsizetype>(dividendStart(out), 0);
-      if (!(isNumberChar(prev) || closes(prev) || isLetter(prev)) || end == i + 1 ||
-          (end < s.size() && s[end] == u'/') || (!isLetter(prev) && from > 0 && out[from - 1] == kDivide))
+      const bool chained = end < s.size() && s[end] == u'/';
+      const bool afterDivide = !isLetter(prev) && from > 0 && out[from - 1] == kDivide;
+      if (!(isNumberChar(prev) || closes(prev) || isLetter(prev)) || end == i + 1 || chained || (afterDivide && !line))
         p.readable = false;
+      p.chained = p.chained || chained;
       if (reading) {
         out.insert(from, u'(');
         out += kDivide;
@@ -304,6 +309,13 @@ EquationForm equationForm(const QString& s) {
   // The reading takes a÷bx as a÷b÷x first, as the steps do once they start.
   const Pass read = formPass(divisorLetters(s), true);
   return {steps.out, read.out, steps.readable && read.readable};
+}
+
+LineForm lineForm(const QString& line) {
+  QString s = line;
+  s.remove(u' ');
+  const Pass read = formPass(s, true, true);
+  return {read.out, read.readable, read.chained};
 }
 
 // The steps' pass alone: the reading's is not needed for the text.

@@ -97,6 +97,18 @@ struct EquationForm {
 EquationForm equationForm(const QString& typed);
 // The form's `text`.
 QString explicitEquationProducts(const QString& s);
+// What a numeric line means, for the exact reading: every product "×", and every bar that is no
+// fraction of two numbers a "÷" that binds its two neighbours before any "÷" around them, as the
+// steps' fraction bar of a bracket's value does (15/(12＋1/2) is 15÷(12＋1/2), 6÷(1＋2)/3 is
+// 6÷[(1＋2)÷3]).  Not readable as the equations' form says (two signs in a row, a bar with nothing
+// to divide); `chained` where a bar follows what a bar divides by ((1＋2)/3/4 is 3/3/4 to the steps:
+// a fraction with two bars).
+struct LineForm {
+  QString reading;
+  bool readable = true;
+  bool chained = false;
+};
+LineForm lineForm(const QString& line);
 // The same for a numeric line: "×" before every "(" or "[" that follows a number or bracket, and
 // after every ")" or "]" that a number or bracket follows; a bar beside a bracket stays the
 // fraction bar of its value.
@@ -154,6 +166,8 @@ public:
   // transcript then ends with its message).  `ofSystem`: the equation that a system comes to, whose
   // "no solution" and "every x" are said of the system.
   bool solve(const QString& equation, bool ofSystem = false);
+  // The x the last `solve` came to; nothing when it ended in a refusal.
+  std::optional<Rational> answer() const { return answer_; }
   int eqPos = 0;
 
   // y of the first equation of a system in terms of x, "(" … ")" with an optional "÷c"; empty when
@@ -198,6 +212,7 @@ private:
 
   QString& screen_;
   std::optional<Refusal> refusal_;
+  std::optional<Rational> answer_;
 };
 
 }  // namespace kv::eq::ls

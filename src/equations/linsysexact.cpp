@@ -358,6 +358,71 @@ std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero) {
   return coefficientOf(f->num, 0, 0);
 }
 
+namespace {
+// Every closing bracket closes the last one still open, of its own shape, and none stays open.
+bool bracketsPair(const QString& s) {
+  QString open;
+  for (const QChar c : s) {
+    if (opens(c)) open += c;
+    if (!closes(c)) continue;
+    if (open.isEmpty() || open.back() != (c == u')' ? u'(' : u'[')) return false;
+    open.chop(1);
+  }
+  return open.isEmpty();
+}
+}  // namespace
+
+ExactLine readExactLine(const QString& line) {
+  ExactLine r;
+  QString s = line;
+  s.remove(u' ');
+  // A letter makes no numeric line, whatever else is wrong with it.
+  if (s.size() > kLongestReading || s.contains(u'x') || s.contains(u'y')) {
+    r.refusal = Refusal::CheckLine;
+    return r;
+  }
+  if (!bracketsPair(s)) {
+    r.refusal = Refusal::BracketsIncomplete;
+    return r;
+  }
+  // Two points or two bars in a number are said as such; a number past the range, like a value
+  // past it, is a line the window cannot work out.
+  if (const auto bad = numberFault(s)) {
+    r.refusal = *bad == Refusal::TooLarge ? Refusal::CheckLine : *bad;
+    return r;
+  }
+  const LineForm form = lineForm(s);
+  Reader reader(form.reading);
+  const auto f = reader.side();
+  if (reader.stop == Stop::DivisorZero && form.readable) {
+    r.dividesByZero = true;
+    return r;
+  }
+  if (!form.readable) {
+    r.refusal = form.chained ? Refusal::BadFraction : Refusal::CheckLine;
+    return r;
+  }
+  if (!f || degreeOf(f->num) > 0 || !f->den.empty() || !fitsWorking(coefficientOf(f->num, 0, 0))) {
+    r.refusal = Refusal::CheckLine;
+    return r;
+  }
+  r.value = coefficientOf(f->num, 0, 0);
+  return r;
+}
+
+bool workingKeeps(const QString& working, const mpq_class& v) {
+  const QStringList lines = working.split(kCrLf);
+  if (lines.size() < 2 || !lines.first().isEmpty()) return false;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    if (!lines[i].startsWith(u'=')) return false;
+    for (const QString& part : lines[i].mid(1).split(u'=')) {
+      const ExactLine read = readExactLine(part);
+      if (!read.value || *read.value != v) return false;
+    }
+  }
+  return true;
+}
+
 // A polynomial of degree n that is 0 at n + 1 points of a line is 0 along all of it.
 bool zeroAlong(const Bivariate& d, const ExactEquation& line) {
   for (int t = 0; t <= degreeOf(d); ++t) {

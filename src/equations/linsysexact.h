@@ -2,8 +2,8 @@
 // An exact reading of an equation of a system in x and y, apart from the text working: each side
 // becomes a fraction of two polynomials in x and y on GMP rationals, so the degree of the equation
 // cleared of its divisors, and the answer of two such equations, are known before any line is
-// written.  The window decides a system's outcome from this reading; the text working only shows
-// the way there.
+// written.  The window decides every outcome from this reading (a system's, one equation's, a
+// numeric line's value); the text working only shows the way there, where it comes to the same.
 #include "equations/linsysengine.h"
 
 #include <QString>
@@ -41,8 +41,8 @@ struct ExactEquation {
   // steps of a system, y's expression put into the other equation, stay short and go the same way.
   bool plainForm = false;
 };
-// Whether one equation in x is worked out by the steps: they do not look for a root at which a
-// divisor is 0, so such an equation is written from its values.
+// Whether the steps are tried on one equation in x: they do not look for a root at which a divisor
+// is 0, so such an equation is written from its values at once.
 bool oneStepsApply(const ExactEquation& e);
 // Whether a system's working is written by the steps, from the two readings.
 inline bool systemStepsApply(const ExactEquation& first, const ExactEquation& second) {
@@ -65,6 +65,19 @@ std::optional<Refusal> firstRefusalOf(const ExactEquation& e, const QString& typ
 // `dividesByZero` tells a division by 0 among the faults.
 std::optional<mpq_class> exactValue(const QString& text, bool* dividesByZero = nullptr);
 
+// The one reading of a numeric line: its exact value, or why it has none: a division by 0, or the
+// refusal the window shows (brackets that do not pair, a mistyped number, a line read nowhere or a
+// value past the working's range).  The steps' working is shown only where it comes to this value.
+struct ExactLine {
+  std::optional<mpq_class> value;
+  std::optional<Refusal> refusal;
+  bool dividesByZero = false;
+};
+ExactLine readExactLine(const QString& line);
+// Whether a numeric line's working, the text the steps append ("\r\n=" and a line, each time),
+// has every line whole and every "=" part of the value `v`.
+bool workingKeeps(const QString& working, const mpq_class& v);
+
 // The outcome of two linear equations.
 struct ExactSystem {
   enum class Outcome { One, None, Every, NoY } outcome = Outcome::None;
@@ -82,7 +95,7 @@ bool fitsWorking(const mpq_class& v);
 // "-".
 QString exactText(const mpq_class& v);
 
-// A working line the window shows is at most this long.
+// A working line the window shows is at most this long, its indent counted.
 inline constexpr int kLongestLine = 100;
 
 // y of a linear equation as the text working writes it, "(c－ax)÷b" (the divisor left out for 1).
@@ -96,11 +109,19 @@ struct ExactWorking {
   QString yLines;      // y's line and its value, for the working view
   QString xValue, yValue;
   bool solved = false;
+  // Where no one answer is written: the words the working ends on (none, every x, too large).
+  std::optional<Refusal> verdict;
 };
 ExactWorking exactWorking(const ExactEquation& first, const ExactEquation& second, const ExactSystem& outcome);
 
-// The working of one equation in x from its exact reading, where the text working cannot go on:
-// the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
+// The working of one equation in x from its exact reading, where the steps do not come to its
+// outcome: the equation, a·x=c, x=c÷a and x, or the verdict when no x or every x solves it.
 ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed);
+
+// The working of a numeric line of value `v` from the values, where the steps' does not come to
+// it: each innermost bracket replaced by its value in turn (kept in brackets when it is negative or
+// a fraction), then the value; "\r\n=" before each line, as the steps write theirs.  `line` is the
+// line with its products written out (explicitLineProducts).
+QString exactLineWorking(const QString& line, const mpq_class& v);
 
 }  // namespace kv::eq::ls

@@ -76,13 +76,20 @@ public:
   void add(const QString& line) {
     if (line.size() <= kLongestLine && (lines_.isEmpty() || lines_.last() != line)) lines_ << line;
   }
-  // Every line with its "=" in one screen column.
-  QString aligned() const {
+  // Every line with its "=" in one screen column, and `tail` (the verdict) after the last, as far
+  // as the window's width allows: a line that would pass kLongestLine with its indent is indented
+  // less, out of that column.
+  QString aligned(const QString& tail = {}) const {
     int column = 0;
     for (const QString& l : lines_) column = std::max(column, equalsColumn(l));
     QString out;
-    for (const QString& l : lines_) out += kCrLf + blanks(10 + column - equalsColumn(l)) + l;
-    return out.mid(kCrLf.size());
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+      const QString& l = lines_[i];
+      const qsizetype length = l.size() + (i + 1 == lines_.size() ? tail.size() : 0);
+      const qsizetype indent = std::min<qsizetype>(10 + column - equalsColumn(l), kLongestLine - length);
+      out += kCrLf + blanks(static_cast<int>(std::max<qsizetype>(indent, 0))) + l;
+    }
+    return out.mid(kCrLf.size()) + tail;
   }
 
 private:
@@ -101,6 +108,7 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
   }
   if (outcome.outcome == O::One && (!fitsWorking(outcome.x) || !fitsWorking(outcome.y))) {
     // Said before any value, so the pupil never sees an x without its y.
+    w.verdict = Refusal::TooLarge;
     w.solverText = kTooLarge;
     return w;
   }
@@ -141,7 +149,8 @@ ExactWorking exactWorking(const ExactEquation& p, const ExactEquation& q, const 
     }
   }
   if (k == 0 || outcome.outcome != O::One) {
-    w.solverText = lines.aligned() + (outcome.outcome == O::Every ? kSystemEverySolution : kSystemNoSolution);
+    w.verdict = outcome.outcome == O::Every ? Refusal::SystemEverySolution : Refusal::SystemNoSolution;
+    w.solverText = lines.aligned(refusalText(*w.verdict));
     return w;
   }
   if (k != 1) lines.add(QStringLiteral("x=") + exactText(m) + kDivide + exactText(k));
@@ -166,12 +175,14 @@ ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed) {
   lines.add(typed);
   lines.add((e.a == 0 ? QStringLiteral("0x") : termsText({{e.a, QStringLiteral("x")}})) + u'=' + exactText(e.c));
   if (e.a == 0) {
-    w.solverText = lines.aligned() + (e.c == 0 ? kEverySolution : kNoSolution);
+    w.verdict = e.c == 0 ? Refusal::EverySolution : Refusal::NoSolution;
+    w.solverText = lines.aligned(refusalText(*w.verdict));
     return w;
   }
   const mpq_class x = e.c / e.a;
   if (!fitsWorking(x)) {
-    w.solverText = lines.aligned() + kTooLarge;
+    w.verdict = Refusal::TooLarge;
+    w.solverText = lines.aligned(kTooLarge);
     return w;
   }
   if (e.a != 1) lines.add(QStringLiteral("x=") + exactText(e.c) + kDivide + exactText(e.a));
@@ -186,13 +197,38 @@ ExactWorking exactOneWorking(const ExactEquation& e, const QString& typed) {
       v += k.second == 0 ? t : mpq_class(0);
     }
     if (v == 0) {
-      w.solverText += kNoSolution;
+      w.verdict = Refusal::NoSolution;
+      w.solverText = lines.aligned(kNoSolution);
       return w;
     }
   }
   w.xValue = exactText(x);
   w.solved = true;
   return w;
+}
+
+QString exactLineWorking(const QString& line, const mpq_class& v) {
+  // A value kept in brackets is written between two marks the search for the next bracket passes
+  // over, and shown as a parenthesis.
+  constexpr QChar kOpenValue = QChar(0x1), kCloseValue = QChar(0x2);
+  const auto shown = [&](QString s) { return s.replace(kOpenValue, u'(').replace(kCloseValue, u')'); };
+  QString current = trimmedLeft(line), out;
+  for (int round = 0; hasBracket(current) && round < kMostRounds; ++round) {
+    qsizetype close = 0;
+    while (close < current.size() && !closes(current[close])) ++close;
+    const qsizetype open = close < current.size() ? bracketPartners(current)[close] : -1;
+    if (open < 0) break;
+    const ExactLine group = readExactLine(shown(current.mid(open + 1, close - open - 1)));
+    if (!group.value) break;
+    const QString t = exactText(*group.value);
+    const bool kept = t.contains(u'/') || t.startsWith(u'-');
+    current = current.left(open) + (kept ? kOpenValue + t + kCloseValue : t) + current.mid(close + 1);
+    if (current.size() < kLongestLine) out += kCrLf + u'=' + shown(current);
+  }
+  const QString value = exactText(v);
+  if (current != value) out += kCrLf + u'=' + value;
+  // Each line is the value by construction; one that is not ends the working on the value alone.
+  return workingKeeps(out, v) ? out : kCrLf + u'=' + value;
 }
 
 }  // namespace kv::eq::ls

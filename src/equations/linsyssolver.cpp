@@ -65,6 +65,7 @@ QString signedSides(const QString& e) {
 
 bool Engine::solve(const QString& equation, bool ofSystem) {
   refusal_.reset();
+  answer_.reset();
   const QString e = stepsForm(equation);
   // Every check comes before the working: a refused equation shows no step line.
   if (const auto bad = formFault(equation, e)) {
@@ -79,7 +80,7 @@ bool Engine::solve(const QString& equation, bool ofSystem) {
   // Whether it is linear, and whether its root makes a divisor 0, the window's reading has said
   // before the steps run.
   try {
-    solveSteps(e);
+    answer_ = solveSteps(e);
   } catch (const Fault& f) {
     refuse(refusalOf(f, ofSystem));
     return false;

@@ -202,19 +202,31 @@ void 二元一次方程器::numericLine(bool working) {
     screenText += refusalText(Refusal::NoOperator);
     return;
   }
-  workEquation = explicitLineProducts(workEquation);
-  Engine engine(screenText);
-  const Engine::LineOutcome outcome = engine.numericLine(workEquation);
   yExpression.clear();
-  if (outcome == Engine::LineOutcome::DivideByZero) {
+  // The reading decides the outcome: the value, a division by 0, or the words; the steps only
+  // show the way to that value.
+  const ExactLine read = readExactLine(workEquation);
+  if (read.dividesByZero) {
     if (dialogs) dialogs->message(kDivisionByZeroBox, kErrorTitle);
     if (!working) screenText = firstEquation;
     return;
   }
+  if (read.refusal) {
+    // Refused before any working: after the words nothing more.
+    screenText += refusalText(*read.refusal);
+    if (!working) screenText = firstEquation + kCrLf + refusalText(*read.refusal).trimmed();
+    return;
+  }
+  const QString line = explicitLineProducts(workEquation);
+  QString steps = screenText;
+  const qsizetype start = steps.size();
+  const bool kept = Engine(steps).numericLine(line) == Engine::LineOutcome::Done &&
+                    workingKeeps(steps.mid(start), *read.value);
+  // Where the steps stop short of the value, or pass a line that is not it: the working from the
+  // values.
+  screenText = kept ? steps : screenText + exactLineWorking(line, *read.value);
   if (working) return;
-  const QString tail = outcome == Engine::LineOutcome::Failed ? screenText.mid(screenText.lastIndexOf(u' '))
-                                                              : screenText.mid(screenText.lastIndexOf(u'='));
-  screenText = firstEquation + kCrLf + tail.trimmed();
+  screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'=')).trimmed();
 }
 
 void 二元一次方程器::oneEquation(bool working) {
@@ -229,19 +241,23 @@ void 二元一次方程器::oneEquation(bool working) {
     else engine.refuse(*why);
     return;
   }
-  bool solved = false;
+  // The reading's outcome, and its working from the values; the steps' working is shown in its
+  // place only where the steps come to the same outcome.
+  const ExactWorking exact = exactOneWorking(read, trimmedLeft(workEquation));
+  QString steps = firstEquation;
+  bool kept = false;
   if (oneStepsApply(read)) {
-    solved = engine.solve(workEquation);
-    eqPos = engine.eqPos;
-  } else {
-    // Past what the steps take (a divisor written twice, a root at which a divisor is 0, numbers
-    // near the range, a long line): the working from the values, collected term by term.
-    const ExactWorking w = exactOneWorking(read, trimmedLeft(workEquation));
-    screenText = w.solverText;
-    solved = w.solved;
-    if (solved) screenText += u' ';
+    Engine stepsEngine(steps);
+    const bool solved = stepsEngine.solve(workEquation);
+    const auto x = stepsEngine.answer();
+    kept = exact.solved ? solved && x && mpq_class(mpz_class(x->num()), mpz_class(x->den())) == read.c / read.a
+                        : !solved && stepsEngine.refusal() == exact.verdict;
+    if (kept) eqPos = stepsEngine.eqPos;
   }
-  if (!solved || working) return;
+  screenText = kept ? steps : exact.solverText;
+  if (exact.solved && !kept) screenText += u' ';
+  if (!exact.solved || working) return;
+  // The answer line opens at the last "x" of the working.
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'x')).trimmed();
 }
 
@@ -270,10 +286,12 @@ void 二元一次方程器::firstOfSystem(const QString& margin) {
   }
   if (yExpression.isEmpty()) yExpression = yExpressionOf(first);
   // Multiplied-out forms are shown where they fit a line of the working.
-  if (!std::ranges::all_of(expanded, [](const QString& l) { return l.size() <= kLongestLine; })) expanded.clear();
+  if (!std::ranges::all_of(expanded, [&](const QString& l) { return margin.size() + 2 + l.size() <= kLongestLine; }))
+    expanded.clear();
   // Multiplied-out forms stand under the first equation, so that the text after the last blank
   // is still the second equation alone.
-  for (const QString& line : expanded) screenText += kCrLf + QString(margin.size() + 2, u' ') + line;
+  const QString indent(margin.size() + 2, u' ');
+  for (const QString& line : expanded) screenText += kCrLf + indent + line;
   screenText += kCrLf + continuation;
 }
 
@@ -305,6 +323,7 @@ std::optional<二元一次方程器::Substitution> 二元一次方程器::substi
     Engine engine(solverText);
     const bool ok = engine.solve(into, true);
     run.eqPos = engine.eqPos;
+    run.refusal = engine.refusal();
     return ok;
   }();
   run.transcript = screenText + kCrLf + solverText;
@@ -316,13 +335,28 @@ std::optional<二元一次方程器::Substitution> 二元一次方程器::substi
   run.transcript += kCrLf + QStringLiteral("y=") + yExpr;
   const Engine::LineOutcome outcome = engine.numericLine(yExpr);
   if (outcome == Engine::LineOutcome::DivideByZero) run.transcript += refusalText(Refusal::DivisorZero);
-  if (outcome != Engine::LineOutcome::Done) return run;
+  if (outcome != Engine::LineOutcome::Done) {
+    run.refusal = outcome == Engine::LineOutcome::DivideByZero ? Refusal::DivisorZero : Refusal::CheckLine;
+    return run;
+  }
   // y's expression that is x alone ((7 ) when y＝x) keeps x's blank; y's value is shown without it.
   run.yValue = afterLast(run.transcript, u'=').trimmed();
   run.transcript += kCrLf;
   if (working) run.transcript += kCrLf;
   run.solved = true;
   return run;
+}
+
+bool 二元一次方程器::agrees(const Run& run, const ExactSystem& outcome) {
+  using O = ExactSystem::Outcome;
+  if (outcome.outcome == O::One && fitsWorking(outcome.x) && fitsWorking(outcome.y))
+    return run.solved && exactValue(run.xValue) == outcome.x && exactValue(run.yValue) == outcome.y;
+  if (run.solved) return false;
+  switch (outcome.outcome) {
+    case O::None: return run.refusal == Refusal::SystemNoSolution;
+    case O::Every: return run.refusal == Refusal::SystemEverySolution;
+    default: return run.refusal == Refusal::TooLarge;
+  }
 }
 
 二元一次方程器::Run 二元一次方程器::valuesOf(const ExactEquation& second, const ExactSystem& outcome, bool working) {
@@ -362,10 +396,11 @@ void 二元一次方程器::system(bool working) {
   } else if (outcome.outcome == ExactSystem::Outcome::NoY) {
     // y cancels in both: they say nothing of y.
     run.transcript = screenText + kCrLf + kNoSystem;
-  } else if (const auto s = systemStepsApply(first, second) ? substitution(typedFirst, typedSecond) : std::nullopt) {
-    run = stepsOf(*s, working);
   } else {
-    run = valuesOf(second, outcome, working);
+    // The steps' working where it comes to the reading's outcome; else the one from the values.
+    const auto s = systemStepsApply(first, second) ? substitution(typedFirst, typedSecond) : std::nullopt;
+    if (s) run = stepsOf(*s, working);
+    if (!s || !agrees(run, outcome)) run = valuesOf(second, outcome, working);
   }
   firstEquation = screenText;
   yExpression.clear();

@@ -51,6 +51,8 @@ public:
     bool solved = false;
     QString xValue, yValue;
     int eqPos = 0;
+    // Why the run stopped short of an answer.
+    std::optional<ls::Refusal> refusal;
   };
 
 private:
@@ -62,6 +64,8 @@ private:
   };
   std::optional<Substitution> substitution(const QString& typedFirst, const QString& typedSecond) const;
   Run stepsOf(const Substitution& s, bool working);
+  // Whether a run of the steps comes to the reading's outcome.
+  static bool agrees(const Run& run, const ls::ExactSystem& outcome);
   Run valuesOf(const ls::ExactEquation& second, const ls::ExactSystem& outcome, bool working);
   void process(bool working);
   void numericLine(bool working);

@@ -311,8 +311,8 @@ struct Tally {
 };
 
 // Whether the printed outcome is the one the window's reading of the two typed lines comes to:
-// the answer, the verdict, or the refusal.  The working is drawn from that reading, so they never
-// differ; nothing at run time compares them.
+// the answer, the verdict, or the refusal.  The window shows the steps only where they come to
+// that outcome; this counts where the printed one is not it all the same.
 bool agreesWithReading(const Eq& e1, const Eq& e2, const QString& view) {
   using namespace ls;
   const ExactEquation p = readExactEquation(typed(e1.text)), q = readExactEquation(typed(e2.text));
