@@ -53,11 +53,8 @@ std::optional<Refusal> numberFault(const QString& text) {
     fraction = fraction || bars > 1;
     if (bars <= 1) {
       Rational r;
-      try {
-        Rational::tryParse(text.mid(from, i - from), r);
-      } catch (const EngineError& e) {
-        tooLarge = tooLarge || e.kind == EngineFault::OutOfRange;
-      }
+      EngineFault fault = EngineFault::NotANumber;
+      if (!Rational::tryParse(text.mid(from, i - from), r, &fault)) tooLarge = tooLarge || fault == EngineFault::OutOfRange;
     }
   }
   if (fraction) return Refusal::BadFraction;
@@ -111,11 +108,8 @@ Rational operand(const QString& text) {
   }
   if (!digit) throw Fault{Fault::Invalid};
   Rational r;
-  try {
-    if (!Rational::tryParse(t, r)) throw Fault{Fault::Invalid};
-  } catch (const EngineError& e) {
-    throw faultOf(e);
-  }
+  EngineFault fault = EngineFault::NotANumber;
+  if (!Rational::tryParse(t, r, &fault)) throw faultOf(EngineError{fault});
   return r;
 }
 

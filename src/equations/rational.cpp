@@ -208,7 +208,7 @@ bool parseDecimal(const QString& t, Rational& out) {
 }
 }  // namespace
 
-bool Rational::tryParse(const QString& text, Rational& out) {
+bool Rational::tryParse(const QString& text, Rational& out, EngineFault* fault) {
   if (text.isEmpty() || text == u"+") {
     out = Rational(1);
     return true;
@@ -217,17 +217,27 @@ bool Rational::tryParse(const QString& text, Rational& out) {
     out = Rational(-1);
     return true;
   }
-  const qsizetype bar = text.indexOf(u'/');
-  if (bar < 0) return parseDecimal(text, out);
-  Rational a, b;
-  if (!parseDecimal(text.left(bar), a) || !parseDecimal(text.mid(bar + 1), b)) return false;
-  out = a / b;
-  return true;
+  try {
+    const qsizetype bar = text.indexOf(u'/');
+    bool read = false;
+    if (bar < 0) {
+      read = parseDecimal(text, out);
+    } else if (Rational a, b; parseDecimal(text.left(bar), a) && parseDecimal(text.mid(bar + 1), b)) {
+      out = a / b;
+      read = true;
+    }
+    if (!read && fault) *fault = EngineFault::NotANumber;
+    return read;
+  } catch (const EngineError& e) {
+    if (fault) *fault = e.kind;
+    return false;
+  }
 }
 
 Rational Rational::parse(const QString& text) {
   Rational r;
-  if (!tryParse(text, r)) throw EngineError{EngineFault::NotANumber};
+  EngineFault fault = EngineFault::NotANumber;
+  if (!tryParse(text, r, &fault)) throw EngineError{fault};
   return r;
 }
 

@@ -66,8 +66,9 @@ public:
   // such number.  An empty text and a bare sign read as 1 and -1 (a coefficient written as
   // nothing or as its sign alone).  Anything else raises kNotANumber.
   static Rational parse(const QString& text);
-  // Like parse(), but gives false instead of raising for a text that is not a number.
-  static bool tryParse(const QString& text, Rational& out);
+  // Like parse(), but never raises: false for a text that is not a number and for one no Rational
+  // holds (past 64 bits, a fraction over 0); `fault`, where given, then says which.
+  static bool tryParse(const QString& text, Rational& out, EngineFault* fault = nullptr);
 
 private:
   std::int64_t n_ = 0;

@@ -47,6 +47,38 @@ TEST(Yfth, ZeroDivisorAndOverflowRaiseMessages) {
   EXPECT_EQ(message(u'+', "99999999999999999999", "1"), kOutOfRange);
 }
 
+// Asking whether a text is a number never raises, whatever the text; a number text no Rational
+// holds says why.
+TEST(RationalTryParse, NeverRaisesAndSaysWhyANumberTextIsNone) {
+  struct Case {
+    const char16_t* text;
+    bool read;
+    EngineFault fault;  // where not read
+  };
+  const Case cases[] = {
+      {u"3/4", true, {}},
+      {u"-2.5", true, {}},
+      {u"1/0", false, EngineFault::DivisionByZero},
+      {u"12345678901234567890", false, EngineFault::OutOfRange},
+      {u"1/12345678901234567890", false, EngineFault::OutOfRange},
+      {u"1.2.3", false, EngineFault::NotANumber},
+      {u"x", false, EngineFault::NotANumber},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    Rational r;
+    EngineFault fault = EngineFault::TooManyTerms;  // none of the answers
+    bool read = false;
+    EXPECT_NO_THROW(read = Rational::tryParse(text, r, &fault)) << text.toStdString();
+    EXPECT_EQ(read, c.read) << text.toStdString();
+    if (!c.read) {
+      EXPECT_EQ(fault, c.fault) << text.toStdString();
+    }
+  }
+  EXPECT_EQ(Rational::parse(QStringLiteral("3/4")), Rational(3, 4));
+  EXPECT_THROW(Rational::parse(QStringLiteral("1/0")), EngineError);
+}
+
 TEST(Woft, TermArithmetic) {
   struct Case {
     QChar op;
