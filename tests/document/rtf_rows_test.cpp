@@ -6,8 +6,10 @@
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
-
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -86,6 +88,57 @@ TEST(RtfRows, RowsAreWrittenAsTableRowsAndReadBackAsTheirParagraph) {
   EXPECT_EQ(shown(paragraphsOf(back)), shown(sheet));
   EXPECT_TRUE(back.findBlockByNumber(1).begin().fragment().charFormat().font().bold());
   EXPECT_EQ(writeRtf(back), rtf);
+}
+
+// Where the rows of each paragraph of `doc` in rows do not stand a row to a line, laid out whole.
+QStringList rowsNotOnTheirLines(QTextDocument& doc) {
+  doc.documentLayout()->documentSize();
+  QStringList out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const ParagraphRows rows = paragraphRows(b);
+    if (rows.empty()) continue;
+    std::vector<int> starts{0};
+    for (std::size_t k = rows.perRow; k < rows.ends.size(); k += rows.perRow) starts.push_back(rows.ends[k - 1]);
+    QTextLayout* layout = b.layout();
+    std::vector<int> lines;
+    for (int i = 0; i < layout->lineCount(); ++i) lines.push_back(layout->lineAt(i).textStart());
+    if (lines != starts) out << QStringLiteral("%1 rows on %2 lines: %3").arg(starts.size()).arg(lines.size()).arg(b.text());
+  }
+  return out;
+}
+
+// The rows are the paragraphs' own: a document that no window shows (no layout of columns anywhere)
+// is saved with its rows, read back with them, and its print copy stands a row to a line on A4.
+TEST(RtfRows, RowsSurviveSaveOpenAndPrintWithoutAWindow) {
+  QTextDocument doc;
+  QFont type(QStringLiteral("Noto Sans Mono CJK SC"));
+  type.setPointSize(12);
+  doc.setDefaultFont(type);
+  const std::vector<Para> sheet = congruenceSheet();
+  fill(doc, sheet);
+  ASSERT_EQ(doc.findChild<CellColumns*>(), nullptr);
+  const QByteArray rtf = writeRtf(doc);
+  EXPECT_EQ(rtf.count("\\row"), 4);
+
+  QTextDocument back;
+  back.setDefaultFont(type);
+  const auto read = readRtf(rtf, back);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->any()) << rtfLossMessage(*read).toStdString();
+  EXPECT_EQ(shown(paragraphsOf(back)), shown(sheet));
+  ASSERT_EQ(back.findChild<CellColumns*>(), nullptr);
+  EXPECT_EQ(writeRtf(back), rtf);
+
+  QBuffer pdf;
+  QPdfWriter printer(&pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  const auto pages = layOutForPages(back, printer);
+  const QStringList faults = rowsNotOnTheirLines(*pages);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  // The congruences and their solutions stood in rows.
+  int inRows = 0;
+  for (QTextBlock b = pages->begin(); b.isValid(); b = b.next()) inRows += !paragraphRows(b).empty();
+  EXPECT_EQ(inRows, 2);
 }
 
 // Older files, other programs' tables and marks that name no rows read as they always did.
