@@ -193,8 +193,9 @@ std::vector<Segment> cutCells(const QString& text, CellKind kind, int cellWidth,
     std::vector<Segment> drill = drillCells(text);
     if (rowCells(drill, rows)) return drill;
   }
-  // A row of one cell is the whole paragraph, its item and the blanks after it.
-  if (rows == 1 && segs.empty() && !text.isEmpty() && text[0] != u' ') {
+  // A row of one cell is the whole paragraph, its item and the blanks that end it (a cell ends in
+  // its blanks; a sentence that ends in none is no cell).
+  if (rows == 1 && segs.empty() && text.size() > 1 && text[0] != u' ' && text.back() == u' ') {
     qsizetype pad = text.size();
     while (pad > 0 && text[pad - 1] == u' ') --pad;
     segs.push_back({0, static_cast<int>(pad), static_cast<int>(text.size())});
