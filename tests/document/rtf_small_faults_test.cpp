@@ -64,7 +64,7 @@ const std::vector<Fault> kFaults = {
      {{QStringLiteral("x=12+7k      "), 1}},
      0,
      "{\\*\\kvlastrow1}"},
-    {"a row paragraph of one cell among others",
+    {"rows of one cell each, among other paragraphs",
      kHead + "\\pard \\u35299?\\par{\\*\\kvrow1}\\trowd\\cellx8640\n\\pard\\intbl 41\\'a1\\'c169=     \\cell \\row\n"
              "{\\*\\kvlastrow1}\\trowd\\cellx8640\n\\pard\\intbl 410\\'a1\\'c169=    \\cell \\row\n\\pard after\\par}",
      {{QStringLiteral("解")}, {QStringLiteral("41×69=     410×69=    "), 1}, {QStringLiteral("after")}},
