@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPointer>
@@ -591,10 +592,28 @@ public:
          (e->type() == QEvent::FontChange && watched == &box_)) &&
         columns_)
       relayOut();
+    if (e->type() == QEvent::KeyPress && watched == &box_) return newParagraphAfterRows(*static_cast<QKeyEvent*>(e));
     return false;
   }
 
 private:
+  // Enter at the end of a paragraph in rows starts a paragraph of her own, which stands in no rows
+  // (a new paragraph would take the format of the one it follows, and with it its rows); true when
+  // the key was taken so.
+  bool newParagraphAfterRows(const QKeyEvent& key) {
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.modifiers() != Qt::NoModifier ||
+        box_.isReadOnly())
+      return false;
+    QTextCursor c = box_.textCursor();
+    if (c.hasSelection() || !c.atBlockEnd() || blockRows(c.block()) <= 0) return false;
+    QTextBlockFormat plain = c.blockFormat();
+    plain.clearProperty(kRowsProperty);
+    c.insertBlock(plain, c.charFormat());
+    box_.setTextCursor(c);
+    box_.ensureCursorVisible();
+    return true;
+  }
+
   // Lays the columns out now.  New columns change no text: the document does not announce a
   // change of its content (which would count as an edit of the document, also for one just
   // opened).

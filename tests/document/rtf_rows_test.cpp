@@ -6,9 +6,12 @@
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -139,6 +142,36 @@ TEST(RtfRows, RowsSurviveSaveOpenAndPrintWithoutAWindow) {
   int inRows = 0;
   for (QTextBlock b = pages->begin(); b.isValid(); b = b.next()) inRows += !paragraphRows(b).empty();
   EXPECT_EQ(inRows, 2);
+}
+
+// A paragraph in rows keeps its rows while she types into it; Enter at its end starts a paragraph of
+// her own, which stands in no rows, and Enter between two of its rows parts it into two paragraphs
+// in rows.
+TEST(RtfRows, TypingKeepsARowsParagraphAndEnterAtItsEndStartsOneOfHerOwn) {
+  QTextEdit box;
+  wrapInColumns(box, CellKind::Drill);
+  fill(*box.document(), congruenceSheet());
+  const QString row = congruenceSheet()[1].text;
+  auto press = [&box](int block, int at, int key, const QString& text = {}) {
+    QTextCursor c(box.document()->findBlockByNumber(block));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, at);
+    box.setTextCursor(c);
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&box, &e);
+  };
+  press(1, 2, Qt::Key_9, QStringLiteral("9"));                     // an answer typed into a cell
+  press(1, static_cast<int>(row.size()) + 1, Qt::Key_Return);      // Enter at the paragraph's end
+  press(2, 0, Qt::Key_A, QStringLiteral("a"));                     // her note
+  press(1, 26 * 5 + 1, Qt::Key_Return);                            // Enter after the first row
+  const QString typed = row.left(2) + u'9' + row.mid(2);
+  const std::vector<Para> expected = {{congruenceSheet()[0].text, 0}, {typed.left(26 * 5 + 1), 5},
+                                      {typed.mid(26 * 5 + 1), 5},    {QStringLiteral("a"), 0},
+                                      congruenceSheet()[2],          {QString(), 0}};
+  EXPECT_EQ(shown(paragraphsOf(*box.document())), shown(expected));
+  // Both parts are saved as rows, her note as a paragraph.
+  const QByteArray rtf = writeRtf(*box.document());
+  EXPECT_EQ(rtf.count("\\kvlastrow5"), 3);
+  EXPECT_EQ(rtf.count("\\row"), 4);
 }
 
 // Older files, other programs' tables and marks that name no rows read as they always did.
