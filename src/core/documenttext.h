@@ -9,6 +9,7 @@
 // would throw away what is in no file yet.
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace kv {
 
@@ -27,6 +28,16 @@ enum class BoxReplacement {
   Key,       // the key of the sheet the box shows
 };
 
+// A paragraph of a text given to the box that a generator wrote as rows of related cells (a line
+// of one pattern, the congruences of five systems): its number among the text's paragraphs (its
+// line breaks part them; 0 is the paragraph the text starts with) and how many cells make a row.
+// The box keeps it as a property of that paragraph, which the layout, a save and a print read.
+struct ShownRows {
+  int paragraph = 0;
+  int perRow = 0;
+  bool operator==(const ShownRows&) const = default;
+};
+
 class DocumentText {
 public:
   explicit DocumentText(BoxUse use = BoxUse::Replaces) : use_(use) {}
@@ -38,33 +49,43 @@ public:
   // What the commands have put in the box since it last started from nothing (the teacher's own
   // edits are not in it).
   const QString& boxText() const { return boxText_; }
+  // Appends a whole paragraph's cells (docText is empty or ends in a line break; its own line
+  // break follows) that stand in rows of `perRow`: the generator names its rows as it writes them.
+  void appendRows(const QString& cells, int perRow) {
+    if (perRow > 0 && !cells.isEmpty()) marks_.push_back({docText.size(), cells, perRow});
+    docText += cells;
+  }
   // Shows docText: adds to the box what docText gained since it was last shown, or replaces the
   // box's content by it.
   void showDoc() {
     if (use_ == BoxUse::Replaces) {
       shown_ = docText.size();
       boxText_ = docText;
-      if (onBoxText) onBoxText(boxText_, BoxChange::Replace);
+      if (onBoxText) onBoxText(boxText_, rowsFrom(0), BoxChange::Replace);
       return;
     }
     // A docText cut short by someone else is shown whole from where it now starts.
     if (shown_ > docText.size()) shown_ = 0;
-    const QString added = docText.mid(shown_);
+    const qsizetype from = shown_;
+    const QString added = docText.mid(from);
     shown_ = docText.size();
     boxText_ += added;
-    if (onBoxText) onBoxText(added, BoxChange::Append);
+    if (onBoxText) onBoxText(added, rowsFrom(from), BoxChange::Append);
   }
   // The document starts from nothing (the view is built, a window opened): the box is emptied and
   // the exercise window's earlier sections are forgotten, so that they never come back.
   void clearBox() {
     forgetShown();
-    if (onBoxText) onBoxText(QString(), BoxChange::Replace);
+    if (onBoxText) onBoxText(QString(), {}, BoxChange::Replace);
   }
   // The box's document was put in place by other means (a file opened, a new document): the
   // generators' earlier sections belong to the document that went and are forgotten; the box is
   // left as it is.
   void forgetShown() {
-    if (use_ == BoxUse::Adds) docText.clear();
+    if (use_ == BoxUse::Adds) {
+      docText.clear();
+      marks_.clear();
+    }
     boxText_.clear();
     shown_ = 0;
   }
@@ -72,13 +93,54 @@ public:
   // means the command does nothing at all.
   bool mayReplaceBox(BoxReplacement what) const { return !onReplacing || onReplacing(what); }
 
-  // Called with the text to add or to put in place whenever the box changes; set by the Qt view.
-  std::function<void(const QString&, BoxChange)> onBoxText;
+  // Called with the text to add or to put in place, and its paragraphs that stand in rows, whenever
+  // the box changes; set by the Qt view.
+  std::function<void(const QString&, const std::vector<ShownRows>&, BoxChange)> onBoxText;
   // Asked before a command replaces the box's content; set by the Qt view (none: always yes).
   std::function<bool(BoxReplacement)> onReplacing;
 
 private:
+  // Where appendRows put a paragraph of rows in docText: its first character, its text, its cells
+  // per row.
+  struct RowsMark {
+    qsizetype at = 0;
+    QString cells;
+    int perRow = 0;
+  };
+  // Whether docText[at] starts a paragraph or docText[at - 1] ends one.
+  bool breakBefore(qsizetype at) const {
+    if (at == 0) return true;
+    const QChar c = docText[at - 1];
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+  }
+  // The paragraphs of rows of docText from `from` on, numbered from the paragraph that `from`
+  // stands in.  A mark counts only while its paragraph stands whole where it was written (a
+  // command that took its text back, or cut docText short, leaves none).
+  std::vector<ShownRows> rowsFrom(qsizetype from) {
+    std::erase_if(marks_, [this](const RowsMark& m) {
+      const qsizetype end = m.at + m.cells.size();
+      return end > docText.size() || !breakBefore(m.at) || (end < docText.size() && !breakBefore(end + 1)) ||
+             QStringView(docText).sliced(m.at, m.cells.size()) != m.cells;
+    });
+    std::vector<ShownRows> out;
+    int paragraph = 0;
+    qsizetype counted = from;
+    for (const RowsMark& m : marks_) {
+      if (m.at < from) continue;
+      for (; counted < m.at; ++counted) {
+        const QChar c = docText[counted];
+        // CR LF is one line break, as the box reads it.
+        if (c == u'\n' || c == QChar::ParagraphSeparator ||
+            (c == u'\r' && (counted + 1 >= docText.size() || docText[counted + 1] != u'\n')))
+          ++paragraph;
+      }
+      out.push_back({paragraph, m.perRow});
+    }
+    return out;
+  }
+
   BoxUse use_;
+  std::vector<RowsMark> marks_;  // in the order of their places in docText
   QString boxText_;
   qsizetype shown_ = 0;
 };

@@ -4,13 +4,16 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -186,10 +189,17 @@ bool rowCells(const std::vector<Segment>& segs, int rows) {
 // such a window would not cut into whole rows (a drill's rows opened in a paper's window) is cut
 // as a drill's, as its generator wrote it.
 std::vector<Segment> cutCells(const QString& text, CellKind kind, int cellWidth, int rows) {
-  std::vector<Segment> segs = kind == CellKind::Drill ? drillCells(text) : fixedCells(text, cellWidth);
-  if (rows > 0 && kind != CellKind::Drill && !rowCells(segs, rows)) {
+  std::vector<Segment> segs = kind == CellKind::Sheet ? fixedCells(text, cellWidth) : drillCells(text);
+  if (rows > 0 && kind == CellKind::Sheet && !rowCells(segs, rows)) {
     std::vector<Segment> drill = drillCells(text);
     if (rowCells(drill, rows)) return drill;
+  }
+  // A row of one cell is the whole paragraph, its item and the blanks that end it (a cell ends in
+  // its blanks; a sentence that ends in none is no cell).
+  if (rows == 1 && segs.empty() && text.size() > 1 && text[0] != u' ' && text.back() == u' ') {
+    qsizetype pad = text.size();
+    while (pad > 0 && text[pad - 1] == u' ') --pad;
+    segs.push_back({0, static_cast<int>(pad), static_cast<int>(text.size())});
   }
   return segs;
 }
@@ -252,13 +262,8 @@ bool isHeading(const QString& text, const CellSegment& s, bool drill) {
 
 }  // namespace
 
-CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth, CellKind kind,
-                         RowsOf rowsOf)
-    : QSyntaxHighlighter(doc),
-      lineWidth_(std::move(lineWidth)),
-      cellWidth_(cellWidth),
-      kind_(kind),
-      rowsOf_(std::move(rowsOf)) {}
+CellColumns::CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth, CellKind kind)
+    : QSyntaxHighlighter(doc), lineWidth_(std::move(lineWidth)), cellWidth_(cellWidth), kind_(kind) {}
 
 void CellColumns::relayOut() {
   fresh_ = true;
@@ -330,35 +335,36 @@ std::optional<RowType> rowType(const QTextBlock& block, const QFont& base, const
 
 }  // namespace
 
-namespace {
-// The cells per row that a file kept for `block`; 0 where it kept none.
-int fileRows(const QTextBlock& block) {
+int blockRows(const QTextBlock& block) {
   const int rows = block.blockFormat().intProperty(kRowsProperty);
   return rows > 0 && rows <= kMaxRowCells ? rows : 0;
 }
-}  // namespace
 
-int CellColumns::namedRows(const QTextBlock& block) const {
-  const int named = rowsOf_ ? rowsOf_(block.text()) : 0;
-  return named > 0 && named <= kMaxRowCells ? named : fileRows(block);
+void setBlockRows(const QTextBlock& block, int perRow) {
+  if (!block.isValid() || block.blockFormat().intProperty(kRowsProperty) == perRow) return;
+  QTextBlockFormat f = block.blockFormat();
+  if (perRow > 0) f.setProperty(kRowsProperty, perRow);
+  else f.clearProperty(kRowsProperty);
+  QTextCursor(block).setBlockFormat(f);
 }
 
-int CellColumns::rowsOfBlock(const QTextBlock& block) const {
-  const int named = namedRows(block);
-  return named > 0 ? named : decode(block.userState()).rows;
+namespace {
+// The name under which wrapInColumns records a document's kind of columns.
+constexpr char kColumnsKindName[] = "kvColumnsKind";
+}  // namespace
+
+CellKind columnsKind(const QTextDocument& doc) {
+  const QVariant kind = doc.property(kColumnsKindName);
+  return kind.isValid() ? static_cast<CellKind>(kind.toInt()) : CellKind::RowsOnly;
 }
 
 ParagraphRows paragraphRows(const QTextBlock& block) {
   const QTextDocument* doc = block.document();
   if (!doc || block.length() > kMaxBlock) return {};
-  const auto* columns = doc->findChild<CellColumns*>(QString(), Qt::FindDirectChildrenOnly);
-  // Without a layout (a document read and not shown) only the rows its file kept are known, cut
-  // as the generators that write rows cut them.
-  const int rows = columns ? columns->rowsOfBlock(block) : fileRows(block);
+  const int rows = blockRows(block);
   if (rows <= 0) return {};
   const QString text = block.text();
-  const std::vector<Segment> segs =
-      columns ? cutCells(text, columns->kind(), columns->cellWidth(), rows) : drillCells(text);
+  const std::vector<Segment> segs = cutCells(text, columnsKind(*doc), kSheetCell, rows);
   if (!rowCells(segs, rows)) return {};
   ParagraphRows out{rows, {}};
   int at = 0;
@@ -400,7 +406,7 @@ std::optional<RowType> CellColumns::layRows(const std::vector<Segment>& segs, in
       int shared = 0;
       for (QTextBlock b = forward ? block.next() : block.previous(); type && b.isValid() && shared < kMaxSharingRows;
            b = forward ? b.next() : b.previous(), ++shared) {
-        if (rowsOfBlock(b) != rows) break;
+        if (blockRows(b) != rows) break;
         const OwnRows own = ownRows(b, rows, column);
         if (own.cells != segs.size()) break;
         if (own.type) type = narrower(*type, *own.type);
@@ -422,17 +428,16 @@ void CellColumns::highlightBlock(const QString& text) {
   if (text.size() > kMaxBlock) return;
   const int stored = currentBlockState();
   const Laid was = decode(stored);
-  // The generator names its rows by the paragraph as it wrote it, a file by a mark of its own; a
-  // paragraph typed into since keeps the rows it had.
+  // The paragraph says whether it stands in rows (its generator or its file named them).
   Laid now;
-  now.rows = namedRows(currentBlock());
-  if (now.rows <= 0) now.rows = was.rows;
+  now.rows = blockRows(currentBlock());
   setCurrentBlockState(encode(now));
+  if (kind_ == CellKind::RowsOnly && now.rows <= 0) return;
   // Laid out afresh when the line's width or the document changes; while the paragraph is typed
   // into, its columns stay as they are for as long as its items fit them.
   const bool steady = !fresh_ && stored >= 0 && was.columns > 0;
 
-  const bool drill = kind_ == CellKind::Drill;
+  const bool drill = kind_ != CellKind::Sheet;
   if (!text.contains(QStringLiteral("  ")) && !((drill || now.rows > 0) && !blankClosedItems(text).empty())) return;
   std::vector<Segment> segs = cutCells(text, kind_, cellWidth_, now.rows);
   if (drill && segs.empty()) return;
@@ -467,7 +472,7 @@ void CellColumns::highlightBlock(const QString& text) {
       return;
     }
   }
-  layColumns(segs, steady, was, now, line, usable);
+  if (kind_ != CellKind::RowsOnly) layColumns(segs, steady, was, now, line, usable);
 }
 
 void CellColumns::layLabels(const std::vector<Segment>& segs, double usable) {
@@ -489,7 +494,7 @@ void CellColumns::layColumns(const std::vector<Segment>& segs, bool steady, cons
   const QTextBlock block = currentBlock();
   const QString text = block.text();
   const QFont base = document()->defaultFont();
-  const bool drill = kind_ == CellKind::Drill;
+  const bool drill = kind_ != CellKind::Sheet;
   const double blank = QFontMetricsF(block.charFormat().font().resolve(base)).horizontalAdvance(u' ');
   auto padPercent = [&](const Segment& s, double target) {
     const double natural = widthOf(block, base, s.pad, s.end);
@@ -549,14 +554,12 @@ std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QP
   // Pictures are kept for A4's text area: on a smaller one each is printed smaller, whole.
   fitPictures(*pages, page);
   // The columns are set before the page size: a document is laid out once it has a page size,
-  // and a paragraph given its formats later would be laid out alone, the rest left unlaid.
-  if (const auto* shown = doc.findChild<CellColumns*>()) {
-    // The copy keeps each paragraph's block state, and with it the rows it has on screen (also
-    // those of a paragraph typed into since it was written).
-    auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, shown->cellWidth(),
-                                    shown->kind(), shown->rowsOf());
-    columns->relayOut();
-  }
+  // and a paragraph given its formats later would be laid out alone, the rest left unlaid.  The
+  // copy keeps each paragraph's rows, which are its own.
+  const CellKind kind = columnsKind(doc);
+  pages->setProperty(kColumnsKindName, static_cast<int>(kind));
+  auto* columns = new CellColumns(pages.get(), [width = page.width()] { return width; }, kSheetCell, kind);
+  columns->relayOut();
   pages->setPageSize(page);
   return pages;
 }
@@ -572,8 +575,7 @@ namespace {
 
 class CellWrapper final : public QObject {
 public:
-  CellWrapper(QTextEdit& box, CellKind kind, RowsOf rowsOf)
-      : QObject(&box), box_(box), viewport_(box.viewport()), kind_(kind), rowsOf_(std::move(rowsOf)) {
+  CellWrapper(QTextEdit& box, CellKind kind) : QObject(&box), box_(box), viewport_(box.viewport()), kind_(kind) {
     box.setLineWrapMode(QTextEdit::WidgetWidth);
     box.installEventFilter(this);
     viewport_->installEventFilter(this);
@@ -590,10 +592,28 @@ public:
          (e->type() == QEvent::FontChange && watched == &box_)) &&
         columns_)
       relayOut();
+    if (e->type() == QEvent::KeyPress && watched == &box_) return newParagraphAfterRows(*static_cast<QKeyEvent*>(e));
     return false;
   }
 
 private:
+  // Enter at the end of a paragraph in rows starts a paragraph of her own, which stands in no rows
+  // (a new paragraph would take the format of the one it follows, and with it its rows); true when
+  // the key was taken so.
+  bool newParagraphAfterRows(const QKeyEvent& key) {
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.modifiers() != Qt::NoModifier ||
+        box_.isReadOnly())
+      return false;
+    QTextCursor c = box_.textCursor();
+    if (c.hasSelection() || !c.atBlockEnd() || blockRows(c.block()) <= 0) return false;
+    QTextBlockFormat plain = c.blockFormat();
+    plain.clearProperty(kRowsProperty);
+    c.insertBlock(plain, c.charFormat());
+    box_.setTextCursor(c);
+    box_.ensureCursorVisible();
+    return true;
+  }
+
   // Lays the columns out now.  New columns change no text: the document does not announce a
   // change of its content (which would count as an edit of the document, also for one just
   // opened).
@@ -606,6 +626,8 @@ private:
     QTextDocument* doc = box_.document();
     if (columns_ && columns_->document() == doc) return;
     delete columns_;
+    // The document knows its kind of columns, for a save and a print that work on it alone.
+    doc->setProperty(kColumnsKindName, static_cast<int>(kind_));
     // The box wraps at its viewport's width, never narrower than kLayoutWidth; the document learns a
     // new width only after the viewport's resize has reached the filter, so the width is read from
     // the viewport.
@@ -615,19 +637,18 @@ private:
           const double margins = 2 * box_.document()->documentMargin();
           return std::max<double>(box_.viewport()->width(), std::ceil(kLayoutWidth + margins)) - margins;
         },
-        kSheetCell, kind_, rowsOf_);
+        kSheetCell, kind_);
     relayOut();
   }
 
   QTextEdit& box_;
   QObject* viewport_;
   CellKind kind_;
-  RowsOf rowsOf_;
   QPointer<CellColumns> columns_;
 };
 
 }  // namespace
 
-void wrapInColumns(QTextEdit& box, CellKind kind, RowsOf rowsOf) { new CellWrapper(box, kind, std::move(rowsOf)); }
+void wrapInColumns(QTextEdit& box, CellKind kind) { new CellWrapper(box, kind); }
 
 }  // namespace kv

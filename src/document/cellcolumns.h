@@ -46,18 +46,22 @@ enum class CellKind {
   // blanks of about one length; a column is as wide as the widest cell with its blanks (they
   // are the room for the answer).  Word problems and other text wrap as text.
   Drill,
+  // Only the paragraphs that stand in rows; everything else as it is (a document that no window
+  // lays out, printed as it was read).
+  RowsOnly,
 };
 
-// How many cells make a row of a paragraph whose cells stand in rows (the generator that wrote
-// it knows), or 0 for a paragraph whose cells flow.
-using RowsOf = std::function<int(const QString& paragraph)>;
-
-// A paragraph read from a file that kept its rows carries, in its block format, how many cells
-// make a row: the generator that named them is not there any more (another day, another window),
-// and the document itself remembers.
+// How many cells make a row of a paragraph that stands in rows is a property of the paragraph
+// itself, in its block format: set where a generator writes it (the generator knows its rows) and
+// where a file that kept its rows is read (another day, another window), kept while it is typed
+// into, and read alike by the layout, a save and a print.
 inline constexpr int kRowsProperty = QTextFormat::UserProperty + 0x52;
 // No row of a generator holds more cells than this; a larger count read from a file names no rows.
 inline constexpr int kMaxRowCells = 32;
+// Cells per row of `block`; 0 where its cells flow.
+int blockRows(const QTextBlock& block);
+// `block` stands in rows of `perRow` cells from now on (0: its cells flow).
+void setBlockRows(const QTextBlock& block, int perRow);
 
 // The cells of a paragraph that stands in rows: `perRow` of them to a row, each ending before
 // `ends[k]` (the first starts at 0, the last ends with the paragraph).
@@ -66,10 +70,14 @@ struct ParagraphRows {
   std::vector<int> ends;
   bool empty() const { return perRow <= 0; }
 };
-// How `block` stands in rows as its document lays it out (the rows its generator named, that a
-// file kept, or that it kept while it was typed into); empty where its cells flow or no longer
-// make whole rows.  What a save writes as rows, so that they come back as rows.
+// How `block` stands in rows, its cells cut as the window that lays out its document cuts them;
+// empty where its cells flow or no longer make whole rows.  What a save writes as rows, so that
+// they come back as rows.
 ParagraphRows paragraphRows(const QTextBlock& block);
+
+// The kind of columns `doc` is laid out in by the window that shows it (wrapInColumns records it
+// on the document); RowsOnly for a document that no window shows.
+CellKind columnsKind(const QTextDocument& doc);
 
 struct CellSegment;
 struct Laid;
@@ -89,20 +97,16 @@ class CellColumns final : public QSyntaxHighlighter {
 public:
   // `lineWidth` gives the width, in the document's layout pixels, that its lines have; a
   // paragraph of `cellWidth`-character cells is cut into them, other paragraphs at their long
-  // runs of blanks.  A paragraph that `rowsOf` names stands a row to a line, each row whole, its
-  // cells in as many columns as a row has (in smaller type where a row is wider than the line).
+  // runs of blanks.  A paragraph that stands in rows (blockRows) stands a row to a line, each row
+  // whole, its cells in as many columns as a row has (in smaller type where a row is wider than
+  // the line).
   CellColumns(QTextDocument* doc, std::function<double()> lineWidth, int cellWidth = kSheetCell,
-              CellKind kind = CellKind::Sheet, RowsOf rowsOf = {});
+              CellKind kind = CellKind::Sheet);
   int cellWidth() const { return cellWidth_; }
   CellKind kind() const { return kind_; }
-  const RowsOf& rowsOf() const { return rowsOf_; }
   // Lays every paragraph out afresh, for a new line width or font.  Between such layouts a
   // paragraph that is typed into keeps its columns while its items fit them.
   void relayOut();
-  // Cells per row of `block`: as its generator named them, as its file kept them, or as it had
-  // them when it was typed into since; 0 where its cells flow.
-  int rowsOfBlock(const QTextBlock& block) const;
-
 protected:
   void highlightBlock(const QString& text) override;
 
@@ -112,8 +116,6 @@ private:
   // its column in it.
   std::optional<RowType> layRows(const std::vector<CellSegment>& segs, int rows, std::optional<RowType> steady,
                                  double usable);
-  // Cells per row that the generator or the file named for `block`; 0 where neither did.
-  int namedRows(const QTextBlock& block) const;
   // A line of labels and blanks to write in ("编号：… 学校：…"), narrowed in proportion to stand
   // on one line.
   void layLabels(const std::vector<CellSegment>& segs, double usable);
@@ -135,19 +137,17 @@ private:
   std::function<double()> lineWidth_;
   int cellWidth_;
   CellKind kind_;
-  RowsOf rowsOf_;
   bool fresh_ = false;
   // While every paragraph is laid out afresh: each paragraph's OwnRows, by its number.
   std::unordered_map<int, OwnRows> ownRows_;
 };
 
-// Lays the cells of `box` out in columns from now on, following its width, its font and the
-// document it shows (a file opened into it included); `rowsOf` names the paragraphs written as
-// rows.
-void wrapInColumns(QTextEdit& box, CellKind kind, RowsOf rowsOf = {});
+// Lays the cells of `box` out in columns of `kind` from now on, following its width, its font and
+// the document it shows (a file opened into it included).
+void wrapInColumns(QTextEdit& box, CellKind kind);
 
-// `doc` laid out on the pages of `printer` (its page size, orientation and margins), in columns
-// where `doc` is shown in columns: a copy, paginated, whose page count and lines are those that
+// `doc` laid out on the pages of `printer` (its page size, orientation and margins), in the
+// columns of its kind (columnsKind): a copy, paginated, whose page count and lines are those that
 // printDocument prints.
 std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QPagedPaintDevice& printer);
 

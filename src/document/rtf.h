@@ -88,6 +88,9 @@ struct RtfPage {
   bool landscape = false;
   bool operator==(const RtfPage&) const = default;
 };
+// The page the program prints on, A4 upright with margins of 15 mm all round: what a file names for a
+// document that no file with a page was read into.
+inline constexpr RtfPage kPrintedPage{11906, 16838, 850, 850, 850, 850, false};
 // The page kept with `doc`; none for a document that no file with a page was read into.  Kept with the
 // document's root frame: a copy of the document keeps it, a document emptied to take new text
 // (setPlainText, clear) loses it.

@@ -49,8 +49,9 @@ void applyCharacterWord(GroupState& g, const QByteArray& w, std::optional<int> p
 namespace kv::rtfdetail {
 
 bool isParagraphWord(const QByteArray& w) {
-  static constexpr std::array<const char*, 16> kWords{"pard", "ql", "qc", "qr", "qj",     "li", "lin", "ri",
-                                                      "rin",  "fi", "sb", "sa", "sl", "slmult", "ls", "ilvl"};
+  static constexpr std::array<const char*, 17> kWords{"pard", "ql", "qc", "qr", "qj",     "li",   "lin",
+                                                      "ri",   "rin", "fi", "sb", "sa", "sl", "slmult",
+                                                      "ls",   "ilvl", "outlinelevel"};
   return std::any_of(kWords.begin(), kWords.end(), [&](const char* k) { return w == k; });
 }
 
@@ -72,6 +73,10 @@ void applyParagraphWord(ParagraphProps& g, const QByteArray& w, std::optional<in
   else if (w == "ilvl") g.level = std::clamp(p.value_or(0), 0, kMaxListLevels - 1);
   else if (w == "sl") g.line = std::clamp(p.value_or(0), -kMaxLineTwips * kMaxLineMultiple, kMaxLineTwips * kMaxLineMultiple);
   else if (w == "slmult") g.lineMultiple = p.value_or(1) != 0;
+  else if (w == "outlinelevel") {
+    const int level = p.value_or(0);
+    g.outline = level >= 0 && level < kOutlineLevels ? std::optional(level) : std::nullopt;
+  }
 }
 
 LineSpacing lineSpacingOf(const ParagraphProps& g) {

@@ -336,9 +336,16 @@ bool RtfReader::rowWord(const QByteArray& w) {
       cursor_.mergeBlockFormat(rows);
     }
   }
+  rowsAwaited_ = !lastRow_;
   rowCells_ = 0;
   inRow_ = afterRow_ = false;
   return true;
+}
+
+void RtfReader::rowsCutShort() {
+  if (!rowsAwaited_) return;
+  rowsAwaited_ = false;
+  ++losses_.tables;
 }
 
 void RtfReader::levelTextChar(QChar c) {
@@ -449,6 +456,7 @@ ListLevelRead RtfReader::olderListLevel() const {
 // Document text and character properties.
 void RtfReader::textWord(const QByteArray& w, std::optional<int> p) {
   if (rowWord(w)) return;
+  if (w == "par" || w == "sect" || w == "row" || w == "page" || w == "trowd") rowsCutShort();
   if (w == "par" || w == "sect" || w == "row" || w == "page") {
     flushBytes();
     paragraph();

@@ -255,13 +255,15 @@ ListLevelRead readListLevel(const ListLevel& level, int index);
 // indent, and a paragraph's own indent is what it has besides.
 int listLevelLeft(int level);
 inline constexpr int kListLevelFirst = -360;
+// Outline levels a heading may have (\outlinelevel0 to 8); 9, body text, is none.
+inline constexpr int kOutlineLevels = 9;
 // The list table and list override table for `lists`, each list numbered from 1 in order.
 QByteArray listTables(const std::vector<QTextListFormat>& lists);
 // The number or bullet a list item shows, as text for readers without lists.
 QString listItemText(const QTextListFormat& format, int number);
 
-// Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult \ls), in twips as the
-// file gives them.
+// Paragraph properties (\pard \ql \qc \qr \qj \li \ri \fi \sb \sa \sl \slmult \ls \outlinelevel), in
+// twips as the file gives them.
 struct ParagraphProps {
   enum Align { Left, Centre, Right, Justify };
   Align align = Left;
@@ -273,6 +275,7 @@ struct ParagraphProps {
   std::optional<int> list;  // a paragraph of a list (\ls), at its level (\ilvl)
   int level = 0;
   bool olderList = false;   // numbered the older way (\pn)
+  std::optional<int> outline;  // a heading's outline level (\outlinelevel), 0 for the top
   bool operator==(const ParagraphProps&) const = default;
 };
 
@@ -295,7 +298,8 @@ struct GroupState {
 
 // Character properties: \plain \f \fs \cf \cb \chcbpat \highlight \b \i \ul \ulnone \strike \v.
 bool isCharacterWord(const QByteArray& w);
-// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \sl \slmult \ls \ilvl.
+// Paragraph properties: \pard \ql \qc \qr \qj \li \lin \ri \rin \fi \sb \sa \sl \slmult \ls \ilvl
+// \outlinelevel.
 bool isParagraphWord(const QByteArray& w);
 // Applies the paragraph property `w` to `g`; indents and spacing are held to kMaxIndentTwips and
 // kMaxSpacingTwips, line spacing to kMaxLineTwips (kMaxLineMultiple lines).

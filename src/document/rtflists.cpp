@@ -35,9 +35,22 @@ bool isBullet(QTextListFormat::Style s) {
   return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
 }
 
+// `text` without control characters and line or paragraph separators, which have no place in the
+// text around a list's number: a file's level may hold them, and written back as the number's text
+// they would end its line or its paragraph.
+QString printable(QString text) {
+  text.removeIf([](QChar c) {
+    return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+           c.category() == QChar::Separator_Paragraph;
+  });
+  return text;
+}
+
+QString prefixOf(const QTextListFormat& f) { return printable(f.numberPrefix()); }
+
 // A list that names no suffix is drawn with a full stop after its numbers.
 QString suffixOf(const QTextListFormat& f) {
-  return f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+  return f.hasProperty(QTextFormat::ListNumberSuffix) ? printable(f.numberSuffix()) : QStringLiteral(".");
 }
 
 QString letters(int n, bool upper) {
@@ -92,8 +105,8 @@ ListLevelRead readListLevel(const ListLevel& level, int index) {
   if (kind == std::end(kNumberKinds) || level.start != 1 || placeholders != 1 || body[at].unicode() != index)
     return read;
   f.setStyle(kind->style);
-  f.setNumberPrefix(body.left(at));
-  f.setNumberSuffix(body.mid(at + 1));
+  f.setNumberPrefix(printable(body.left(at)));
+  f.setNumberSuffix(printable(body.mid(at + 1)));
   read.outcome = ListLevelRead::Kept;
   return read;
 }
@@ -105,13 +118,13 @@ QString listItemText(const QTextListFormat& format, int number) {
     case QTextListFormat::ListSquare: return QString(QChar(0x25AA));
     case QTextListFormat::ListUpperAlpha:
     case QTextListFormat::ListLowerAlpha:
-      return format.numberPrefix() + letters(number, format.style() == QTextListFormat::ListUpperAlpha) +
+      return prefixOf(format) + letters(number, format.style() == QTextListFormat::ListUpperAlpha) +
              suffixOf(format);
     case QTextListFormat::ListUpperRoman:
     case QTextListFormat::ListLowerRoman:
-      return format.numberPrefix() + roman(number, format.style() == QTextListFormat::ListUpperRoman) +
+      return prefixOf(format) + roman(number, format.style() == QTextListFormat::ListUpperRoman) +
              suffixOf(format);
-    default: return format.numberPrefix() + QString::number(number) + suffixOf(format);
+    default: return prefixOf(format) + QString::number(number) + suffixOf(format);
   }
 }
 
@@ -135,12 +148,6 @@ QByteArray levelChars(const QString& text) {
   return out;
 }
 
-// `text` without control characters, which have no place in a level's text.
-QString printable(QString text) {
-  text.removeIf([](QChar c) { return c.unicode() < 0x20; });
-  return text;
-}
-
 QByteArray levelWords(const QTextListFormat& f, int level) {
   const QTextListFormat::Style style = f.style();
   int kind = 0;
@@ -152,8 +159,8 @@ QByteArray levelWords(const QTextListFormat& f, int level) {
     if (const auto k = std::ranges::find(kNumberKinds, style, &NumberKind::style); k != std::end(kNumberKinds))
       kind = k->kind;
     // Prefix and suffix within what a level's text holds, the number between them.
-    const QString prefix = printable(f.numberPrefix()).left(kMaxLevelText - 2);
-    const QString suffix = printable(suffixOf(f)).left(kMaxLevelText - 1 - prefix.size());
+    const QString prefix = prefixOf(f).left(kMaxLevelText - 2);
+    const QString suffix = suffixOf(f).left(kMaxLevelText - 1 - prefix.size());
     text = hexByte(prefix.size() + 1 + suffix.size()) + levelChars(prefix) + hexByte(level) + levelChars(suffix);
     numbers = hexByte(prefix.size() + 1);
   }

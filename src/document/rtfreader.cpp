@@ -61,6 +61,7 @@ void RtfReader::run() {
   }
   // A refused file's last bytes are not worth decoding: the document is cleared.
   if (!fault()) flushBytes();
+  rowsCutShort();
   // A file that ends inside open groups was cut short (a save that ran out of room, a copy broken
   // off): what it held after the cut is missing, and the next save must not go over it unasked.
   if (!fault() && (!stack_.empty() || overflowDepth_ > 0)) losses_.cut = true;
@@ -436,6 +437,7 @@ QTextBlockFormat RtfReader::blockFormat() const {
       QTextBlockFormat::FixedHeight};
   if (const LineSpacing lines = lineSpacingOf(p); lines.kind != LineSpacing::Single)
     f.setLineHeight(lines.value, kLineKind[lines.kind]);
+  if (p.outline) f.setHeadingLevel(*p.outline + 1);
   return f;
 }
 

@@ -115,6 +115,9 @@ private:
   // and the table words of such a row: true when `w` was one.
   bool rowMark(const QByteArray& w, std::optional<int> p);
   bool rowWord(const QByteArray& w);
+  // Where a paragraph in rows never came to its last row: its cells stay joined as text, and a
+  // table is counted lost.
+  void rowsCutShort();
   // The words of the list table and the list override table (rtfcontrolwords.cpp).
   void listWord(const QByteArray& w, std::optional<int> p, bool groupStart);
   void levelTextChar(QChar c);
@@ -172,6 +175,9 @@ private:
   bool inRow_ = false, afterRow_ = false;
   int rowCells_ = 0;       // cells per row of the paragraph in rows being read; 0 outside one
   bool lastRow_ = false;   // the row being read is its paragraph's last
+  // A row of a paragraph in rows ended that named a further row: until that row's mark, anything
+  // else (a paragraph mark, another table, the file's end) leaves the paragraph's rows lost.
+  bool rowsAwaited_ = false;
   int tablesChanged_ = 0;  // counts changes of the font and colour tables, for the format cache
   std::optional<FormatKey> cachedKey_;
   QTextCharFormat cachedFormat_;

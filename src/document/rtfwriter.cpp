@@ -137,6 +137,9 @@ QByteArray paragraphWords(const QTextBlockFormat& f) {
       break;
     default: break;
   }
+  // A heading keeps its place in the outline (the document's heading levels count from 1).
+  if (const int level = f.headingLevel(); level > 0 && level <= rtfdetail::kOutlineLevels)
+    out += "\\outlinelevel" + QByteArray::number(level - 1);
   return out + ' ';
 }
 
@@ -189,36 +192,60 @@ QByteArray header(const std::vector<QString>& fonts, const std::vector<QRgb>& co
   }
   out += rtfdetail::listTables(lists);
   out += "\n{\\*\\generator Kalvimo;}";
-  if (const auto page = documentPage(doc)) out += rtfdetail::pageWords(*page);
+  // Every file names its page: the one it was read with, else the page the program prints on, so
+  // that another program lays it out on that page too (not on its own default, US Letter).
+  out += rtfdetail::pageWords(documentPage(doc).value_or(kPrintedPage));
   out += "\\viewkind4\\pard\\plain\n";
   return out;
 }
 
-}  // namespace
+// One pass over a document into the body of its file, collecting the fonts, colours and lists that
+// the file's head lists.
+class BodyWriter {
+public:
+  BodyWriter(const QTextDocument& doc, PictureTotals& totals) : doc_(doc), totals_(totals), fonts_{doc.defaultFont().family()} {}
 
-QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
-  PictureTotals counted;
-  PictureTotals& totals = pictures ? *pictures : counted;
-  // Fonts in order of first use; the document's default font is always entry 0.
-  std::vector<QString> fonts{doc.defaultFont().family()};
-  auto fontIndex = [&fonts](const QString& family) {
-    for (std::size_t i = 0; i < fonts.size(); ++i)
-      if (fonts[i] == family) return static_cast<int>(i);
-    fonts.push_back(family);
-    return static_cast<int>(fonts.size() - 1);
-  };
-  // Colours in order of first use; entry 0 of the table is the automatic colour.
-  std::vector<QRgb> colours;
-  auto colourIndex = [&colours](const QBrush& b) {
+  void writeDocument() {
+    for (QTextBlock block = doc_.begin(); block.isValid(); block = block.next()) {
+      // The last row of a paragraph in rows ends it (\row).
+      if (block != doc_.begin() && !afterRows_) body_ += "\\par\n";
+      afterRows_ = false;
+      if (const ParagraphRows rows = paragraphRows(block); !rows.empty()) writeRowsParagraph(block, rows);
+      else writeParagraph(block);
+    }
+  }
+
+  // The whole file: its head and the body written.
+  QByteArray file() const {
+    QByteArray out = header(fonts_, colours_, listFormats_, doc_);
+    out += body_;
+    // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
+    out += afterRows_ ? "}\n" : "\\par\n}\n";
+    return out;
+  }
+
+private:
+  // Entry of `family` in the font table, in order of first use; the document's default font is
+  // always entry 0.
+  int fontIndex(const QString& family) {
+    for (std::size_t i = 0; i < fonts_.size(); ++i)
+      if (fonts_[i] == family) return static_cast<int>(i);
+    fonts_.push_back(family);
+    return static_cast<int>(fonts_.size() - 1);
+  }
+
+  // Entry of `b`'s colour in the colour table, in order of first use; 0 is the automatic colour.
+  int colourIndex(const QBrush& b) {
     if (b.style() == Qt::NoBrush) return 0;
     const QRgb c = b.color().rgb();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-      if (colours[i] == c) return static_cast<int>(i + 1);
-    colours.push_back(c);
-    return static_cast<int>(colours.size());
-  };
-  auto runFormat = [&](const QTextCharFormat& cf) {
-    const QFont f = cf.font().resolve(doc.defaultFont());
+    for (std::size_t i = 0; i < colours_.size(); ++i)
+      if (colours_[i] == c) return static_cast<int>(i + 1);
+    colours_.push_back(c);
+    return static_cast<int>(colours_.size());
+  }
+
+  RunFormat runFormat(const QTextCharFormat& cf) {
+    const QFont f = cf.font().resolve(doc_.defaultFont());
     RunFormat r;
     r.font = fontIndex(f.family());
     const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 12.0;
@@ -230,25 +257,25 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
     if (cf.hasProperty(QTextFormat::ForegroundBrush)) r.colour = colourIndex(cf.foreground());
     if (cf.hasProperty(QTextFormat::BackgroundBrush)) r.background = colourIndex(cf.background());
     return r;
-  };
+  }
 
-  QByteArray body;
-  std::optional<RunFormat> current;
-  auto setRun = [&](const RunFormat& r) {
-    if (current && *current == r) return;
-    body += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
-    if (r.bold) body += "\\b";
-    if (r.italic) body += "\\i";
-    if (r.underline) body += "\\ul";
-    if (r.strike) body += "\\strike";
-    if (r.colour > 0) body += "\\cf" + QByteArray::number(r.colour);
-    if (r.background > 0) body += "\\highlight" + QByteArray::number(r.background);
-    body += ' ';
-    current = r;
-  };
+  // The type of the text that follows, written where it changes.
+  void setRun(const RunFormat& r) {
+    if (current_ && *current_ == r) return;
+    body_ += "\\plain\\f" + QByteArray::number(r.font) + "\\fs" + QByteArray::number(r.halfPoints);
+    if (r.bold) body_ += "\\b";
+    if (r.italic) body_ += "\\i";
+    if (r.underline) body_ += "\\ul";
+    if (r.strike) body_ += "\\strike";
+    if (r.colour > 0) body_ += "\\cf" + QByteArray::number(r.colour);
+    if (r.background > 0) body_ += "\\highlight" + QByteArray::number(r.background);
+    body_ += ' ';
+    current_ = r;
+  }
+
   // The characters [from, to) of `block`, in their runs; a picture where an object replacement
   // character carries its format.
-  auto writeText = [&](const QTextBlock& block, int from, int to) {
+  void writeText(const QTextBlock& block, int from, int to) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid()) continue;
@@ -257,59 +284,57 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
       if (a >= b) continue;
       const QTextCharFormat cf = frag.charFormat();
       const QString text = frag.text().mid(a - start, b - a);
-      if (!cf.isImageFormat()) {
+      if (cf.isImageFormat()) writePictureRun(cf, text);
+      else {
         setRun(runFormat(cf));
-        appendEscaped(body, text);
+        appendEscaped(body_, text);
+      }
+    }
+  }
+
+  // A picture is shown only where an object replacement character carries its format; other
+  // characters that carry it (typed or put in after a picture) are shown as text, and what is
+  // saved is what is shown.
+  void writePictureRun(const QTextCharFormat& cf, const QString& text) {
+    const QTextImageFormat imf = cf.toImageFormat();
+    for (qsizetype k = 0; k < text.size();) {
+      if (text[k] == QChar::ObjectReplacementCharacter) {
+        appendPicture(body_, doc_, imf, totals_);
+        ++k;
         continue;
       }
-      // A picture is shown only where an object replacement character carries its format; other
-      // characters that carry it (typed or put in after a picture) are shown as text, and what is
-      // saved is what is shown.
-      const QTextImageFormat imf = cf.toImageFormat();
-      for (qsizetype k = 0; k < text.size();) {
-        if (text[k] == QChar::ObjectReplacementCharacter) {
-          appendPicture(body, doc, imf, totals);
-          ++k;
-          continue;
-        }
-        qsizetype end = k;
-        while (end < text.size() && text[end] != QChar::ObjectReplacementCharacter) ++end;
-        setRun(runFormat(cf));
-        appendEscaped(body, text.mid(k, end - k));
-        k = end;
-      }
+      qsizetype end = k;
+      while (end < text.size() && text[end] != QChar::ObjectReplacementCharacter) ++end;
+      setRun(runFormat(cf));
+      appendEscaped(body_, text.mid(k, end - k));
+      k = end;
     }
-  };
-  // Lists in order of their first item, each written as a list of its own.
-  std::vector<const QTextList*> lists;
-  std::vector<QTextListFormat> listFormats;
-  auto listNumber = [&](const QTextList* list) {
-    const auto at = std::ranges::find(lists, list);
-    if (at != lists.end()) return static_cast<int>(at - lists.begin()) + 1;
-    lists.push_back(list);
-    listFormats.push_back(list->format());
-    return static_cast<int>(lists.size());
-  };
-  bool firstBlock = true, afterRows = false;
-  QByteArray paragraph = paragraphWords(QTextBlockFormat());  // what the header's \pard sets
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    // The last row of a paragraph in rows ends it (\row).
-    if (!firstBlock && !afterRows) body += "\\par\n";
-    firstBlock = false;
-    afterRows = false;
-    if (const ParagraphRows rows = paragraphRows(block); !rows.empty()) {
-      writeRows(body, rows, paragraphWords(block.blockFormat()), [&](int from, int to) {
-        // Each cell starts from its own type, as a word processor reads a cell.
-        current.reset();
-        writeText(block, from, to);
-      });
-      // The paragraph after the table states its properties and its type again: its \pard ends
-      // the table.
-      paragraph.clear();
-      current.reset();
-      afterRows = true;
-      continue;
-    }
+  }
+
+  // Number of `list` in the file's list table: lists in order of their first item, each written as
+  // a list of its own.
+  int listNumber(const QTextList* list) {
+    const auto at = std::ranges::find(lists_, list);
+    if (at != lists_.end()) return static_cast<int>(at - lists_.begin()) + 1;
+    lists_.push_back(list);
+    listFormats_.push_back(list->format());
+    return static_cast<int>(lists_.size());
+  }
+
+  void writeRowsParagraph(const QTextBlock& block, const ParagraphRows& rows) {
+    writeRows(body_, rows, paragraphWords(block.blockFormat()), [&](int from, int to) {
+      // Each cell starts from its own type, as a word processor reads a cell.
+      current_.reset();
+      writeText(block, from, to);
+    });
+    // The paragraph after the table states its properties and its type again: its \pard ends the
+    // table.
+    paragraph_.clear();
+    current_.reset();
+    afterRows_ = true;
+  }
+
+  void writeParagraph(const QTextBlock& block) {
     // Paragraph properties hold until the next \pard: written where they change.  An item of a
     // list stands in its level's indent, and names its list and level.
     const QTextList* list = block.textList();
@@ -324,26 +349,40 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
       words.chop(1);
       words += "\\ls" + QByteArray::number(listNumber(list)) + "\\ilvl" + QByteArray::number(level) + ' ';
     }
-    if (words != paragraph) {
-      body += words;
-      paragraph = std::move(words);
+    if (words != paragraph_) {
+      body_ += words;
+      paragraph_ = std::move(words);
     }
     if (list) {
       // The item's number as text, for readers without lists.
-      body += "{\\listtext\\pard\\plain ";
-      appendEscaped(body, rtfdetail::listItemText(list->format(), list->itemNumber(block) + 1));
-      body += "\\tab}";
+      body_ += "{\\listtext\\pard\\plain ";
+      appendEscaped(body_, rtfdetail::listItemText(list->format(), list->itemNumber(block) + 1));
+      body_ += "\\tab}";
     }
     writeText(block, 0, block.length() - 1);
     // An empty paragraph is as tall as its own type: its mark is written in it.
     if (block.length() == 1) setRun(runFormat(block.charFormat()));
   }
 
-  QByteArray out = header(fonts, colours, listFormats, doc);
-  out += body;
-  // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
-  out += afterRows ? "}\n" : "\\par\n}\n";
-  return out;
+  const QTextDocument& doc_;
+  PictureTotals& totals_;
+  std::vector<QString> fonts_;
+  std::vector<QRgb> colours_;
+  std::vector<const QTextList*> lists_;
+  std::vector<QTextListFormat> listFormats_;
+  QByteArray body_;
+  std::optional<RunFormat> current_;  // the type the body last set
+  QByteArray paragraph_ = paragraphWords(QTextBlockFormat());  // the paragraph words in force: the header's \pard
+  bool afterRows_ = false;  // the last paragraph written stood in rows
+};
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
+  PictureTotals counted;
+  BodyWriter writer(doc, pictures ? *pictures : counted);
+  writer.writeDocument();
+  return writer.file();
 }
 
 }  // namespace kv

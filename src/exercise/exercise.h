@@ -1,7 +1,6 @@
 #pragma once
 // State and section layout of the exercise window 自动出题: the growing document, the item arrays
 // that every generator reuses, and the steps every section shares.
-#include "core/cellrows.h"
 #include "core/documenttext.h"
 #include "platform/dialogs.h"
 #include "core/itemvalue.h"
@@ -45,16 +44,9 @@ public:
   // unused so that the numbers read as the window's own field names.
   std::array<ItemArray, 11> itemText{};
   std::array<ItemArray, 16> itemNum{};
-  // The paragraphs written as rows of related cells, for the box's layout.
-  CellRows cellRows;
 
   // Section layout steps.
   void append(const QString& text) { docText += text; }
-  // Appends a whole paragraph's cells (its line break follows) that stand in rows of `perRow`.
-  void appendRows(const QString& cells, int perRow) {
-    cellRows.add(cells, perRow);
-    append(cells);
-  }
   void lineBreak() { docText += CRLF; }
   void closeProblems(ProblemClose order);
   void beginKey();  // "参考答案" and a line break

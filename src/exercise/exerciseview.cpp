@@ -22,7 +22,7 @@ ExerciseView::ExerciseView(自动出题& state)
   follow(state_);
   // The drills' cells stand in columns on screen and on paper, so that no item or answer is
   // ever cut at a line's end; rows of related items stay whole.
-  wrapInColumns(*richTextBox(), CellKind::Drill, [this](const QString& p) { return state_.cellRows.perRow(p); });
+  wrapInColumns(*richTextBox(), CellKind::Drill);
 
   const ExerciseCommands& commands = ExerciseCommands::instance();
   const MenuBinding binding{[&commands](const MenuNode& n) { return commands.enabled(n); },

@@ -3,6 +3,7 @@
 #include "platform/appstate.h"
 #include "platform/boxscroll.h"
 #include "core/numbermode.h"
+#include "document/cellcolumns.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "platform/storagefault.h"
@@ -313,12 +314,16 @@ bool DocumentCommands::save(DocumentPorts& p) {
   return true;
 }
 
-int DocumentCommands::replaceGenerated(const QString& text) {
+int DocumentCommands::replaceGenerated(const QString& text, const std::vector<ShownRows>& rows) {
   QTextDocument& doc = box_.document();
   const int from = static_cast<int>(addedFrom(doc.toPlainText(), text));
   // The whole new text takes the document's plain format: never the format at the cursor (after a
   // picture every character would be saved as a copy of it).  Nothing before it is left to undo.
   doc.setPlainText(text);
+  if (!rows.empty()) {
+    for (const ShownRows& r : rows) setBlockRows(doc.findBlockByNumber(r.paragraph), r.perRow);
+    doc.clearUndoRedoStacks();
+  }
   box_.setTextCursor(QTextCursor(&doc));
   // A drill is laid out at word boundaries again after an opened file that needed breaking anywhere.
   QTextOption option = doc.defaultTextOption();
@@ -331,7 +336,7 @@ int DocumentCommands::replaceGenerated(const QString& text) {
   return from;
 }
 
-int DocumentCommands::appendGenerated(QString added) {
+int DocumentCommands::appendGenerated(QString added, const std::vector<ShownRows>& rows) {
   QTextDocument& doc = box_.document();
   // Read before the edit begins: beginning an edit block moves the revision on by itself.
   const bool asLeft = asGeneratorsLeft();
@@ -342,15 +347,25 @@ int DocumentCommands::appendGenerated(QString added) {
   // (a picture, a heading, an opened file's centred title).  The line break that a section's
   // closing left to the next one ends the last line.
   const QTextCharFormat plain;
+  // The block of the text's first paragraph (the one before a leading line break ends the last line).
+  int first = c.blockNumber();
   if (!c.block().text().isEmpty() && (added.startsWith(u'\n') || !asLeft)) {
     c.insertBlock(QTextBlockFormat(), plain);
-    if (added.startsWith(u'\n')) added.remove(0, 1);
+    first = c.blockNumber();
+    if (added.startsWith(u'\n')) {
+      added.remove(0, 1);
+      --first;
+    }
   } else if (c.block().text().isEmpty()) {
     c.setBlockFormat(QTextBlockFormat());
     c.setBlockCharFormat(plain);
   }
   const int from = c.position();
   c.insertText(added, plain);
+  // The new paragraphs are the generator's: they stand in rows where it wrote rows, and only there
+  // (a paragraph made at the end of a paragraph of rows would take its format).
+  for (QTextBlock b = doc.findBlockByNumber(first + 1); b.isValid(); b = b.next()) setBlockRows(b, 0);
+  for (const ShownRows& r : rows) setBlockRows(doc.findBlockByNumber(first + r.paragraph), r.perRow);
   c.endEditBlock();
   generatorsWrote();
   return from;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -107,14 +108,16 @@ public:
   // A generator's text (line feeds for its breaks) takes the place of the box's whole content, in
   // the document's plain format whatever the cursor stood on: a change not yet saved (an empty box
   // is none), and no longer the document of the window's file.  Returns where the new part starts
-  // when the text continues what the box held (the box then shows that part), else 0.
-  int replaceGenerated(const QString& text);
+  // when the text continues what the box held (the box then shows that part), else 0.  The
+  // paragraphs `rows` names stand in rows.
+  int replaceGenerated(const QString& text, const std::vector<ShownRows>& rows = {});
   // A generator's section (line feeds for its breaks) joins the box's document at its end, in the
   // document's plain format: where the box still ends as the generators left it, their text runs on
   // as they wrote it; otherwise what stands on the last line (her note, a picture, a file's last
   // line) keeps a line of its own.  The document stays the same (a file's document stays that
-  // file's, nothing of it gone), changed and not yet saved.  Returns where the section starts.
-  int appendGenerated(QString added);
+  // file's, nothing of it gone), changed and not yet saved.  Returns where the section starts.  The
+  // paragraphs `rows` names stand in rows.
+  int appendGenerated(QString added, const std::vector<ShownRows>& rows = {});
   // Before a generator puts `what` in place of the box's content: true when nothing unsaved would
   // be lost, or once the user has chosen 保存 (and the save succeeded) or 不保存, as for closing;
   // false on 取消.  A key in place of its sheet asks only about what the user changed in the box

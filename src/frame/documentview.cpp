@@ -147,11 +147,11 @@ DocumentView::~DocumentView() {
 void DocumentView::follow(DocumentText& state) {
   unfollow();
   followed_ = &state;
-  state.onBoxText = [this](const QString& text, BoxChange change) {
+  state.onBoxText = [this](const QString& text, const std::vector<ShownRows>& rows, BoxChange change) {
     if (change == BoxChange::Append)
-      addBoxText(text);
+      addBoxText(text, rows);
     else
-      setBoxText(text);
+      setBoxText(text, rows);
   };
   state.onReplacing = [this](BoxReplacement what) { return mayReplaceBox(what); };
   state.clearBox();
@@ -205,13 +205,13 @@ bool DocumentView::mayEndProgram() {
   return true;
 }
 
-void DocumentView::setBoxText(const QString& text) {
-  scrollToAdded(*box_, commands_.replaceGenerated(withLineFeeds(text)));
+void DocumentView::setBoxText(const QString& text, const std::vector<ShownRows>& rows) {
+  scrollToAdded(*box_, commands_.replaceGenerated(withLineFeeds(text), rows));
 }
 
-void DocumentView::addBoxText(const QString& text) {
+void DocumentView::addBoxText(const QString& text, const std::vector<ShownRows>& rows) {
   if (text.isEmpty()) return;
-  scrollToAdded(*box_, commands_.appendGenerated(withLineFeeds(text)));
+  scrollToAdded(*box_, commands_.appendGenerated(withLineFeeds(text), rows));
 }
 
 bool DocumentView::mayReplaceBox(BoxReplacement what) {

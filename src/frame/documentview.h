@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QTextEdit;
@@ -25,11 +26,11 @@ public:
   QTextEdit* richTextBox() const { return box_; }
   // Replaces the box's whole text (plain text, CR LF breaks allowed) and scrolls to what the
   // command added.
-  void setBoxText(const QString& text);
+  void setBoxText(const QString& text, const std::vector<ShownRows>& rows = {});
   // Adds `text` (plain text, CR LF breaks allowed) where the box's document ends, on a line of its
   // own and in the document's plain format, and scrolls to it; what stands before it stays as it
   // is.
-  void addBoxText(const QString& text);
+  void addBoxText(const QString& text, const std::vector<ShownRows>& rows = {});
   // Whether a command may put `what` in place of the box's content (see DocumentCommands::mayReplace).
   bool mayReplaceBox(BoxReplacement what);
   QString windowClass() const override { return windowClass_; }

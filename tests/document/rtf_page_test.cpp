@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace kv {
@@ -129,12 +130,26 @@ TEST(RtfPage, APageReadIsWrittenBackAsRead) {
     EXPECT_FALSE(again->any());
     EXPECT_EQ(documentPage(second), p) << words.toStdString();
   }
+}
+
+// A sheet the program made names the page it prints on (A4 upright, 15 mm margins), so that another
+// program lays it out on A4, not on its own default (US Letter); read back, that is its page.
+TEST(RtfPage, ASheetOfTheProgramNamesThePageItIsPrintedOn) {
   QTextDocument plain;
   plain.setPlainText(QStringLiteral("口算"));
-  EXPECT_FALSE(writeRtf(plain).contains("\\paperw"));
+  const QByteArray rtf = writeRtf(plain);
+  EXPECT_TRUE(rtf.contains("\\paperw11906\\paperh16838\\margl850\\margr850\\margt850\\margb850\\viewkind4"))
+      << rtf.toStdString();
   QTextDocument back;
-  ASSERT_TRUE(readRtf(writeRtf(plain), back));
-  EXPECT_EQ(documentPage(back), std::nullopt);
+  const auto read = readRtf(rtf, back);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->any());
+  EXPECT_EQ(documentPage(back), kPrintedPage);
+  EXPECT_EQ(writeRtf(back), rtf);
+  // 15 mm of the 210 × 297 mm sheet, to the twip.
+  EXPECT_EQ(kPrintedPage.width, std::lround(210 / 25.4 * 1440));
+  EXPECT_EQ(kPrintedPage.height, std::lround(297 / 25.4 * 1440));
+  EXPECT_EQ(kPrintedPage.left, std::lround(15 / 25.4 * 1440));
 }
 
 // Files LibreOffice wrote (a title and a numbered list typed as text; the same turned; a heading and

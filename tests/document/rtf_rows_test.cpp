@@ -6,8 +6,13 @@
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
-
+#include <QApplication>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -86,6 +91,87 @@ TEST(RtfRows, RowsAreWrittenAsTableRowsAndReadBackAsTheirParagraph) {
   EXPECT_EQ(shown(paragraphsOf(back)), shown(sheet));
   EXPECT_TRUE(back.findBlockByNumber(1).begin().fragment().charFormat().font().bold());
   EXPECT_EQ(writeRtf(back), rtf);
+}
+
+// Where the rows of each paragraph of `doc` in rows do not stand a row to a line, laid out whole.
+QStringList rowsNotOnTheirLines(QTextDocument& doc) {
+  doc.documentLayout()->documentSize();
+  QStringList out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const ParagraphRows rows = paragraphRows(b);
+    if (rows.empty()) continue;
+    std::vector<int> starts{0};
+    for (std::size_t k = rows.perRow; k < rows.ends.size(); k += rows.perRow) starts.push_back(rows.ends[k - 1]);
+    QTextLayout* layout = b.layout();
+    std::vector<int> lines;
+    for (int i = 0; i < layout->lineCount(); ++i) lines.push_back(layout->lineAt(i).textStart());
+    if (lines != starts) out << QStringLiteral("%1 rows on %2 lines: %3").arg(starts.size()).arg(lines.size()).arg(b.text());
+  }
+  return out;
+}
+
+// The rows are the paragraphs' own: a document that no window shows (no layout of columns anywhere)
+// is saved with its rows, read back with them, and its print copy stands a row to a line on A4.
+TEST(RtfRows, RowsSurviveSaveOpenAndPrintWithoutAWindow) {
+  QTextDocument doc;
+  QFont type(QStringLiteral("Noto Sans Mono CJK SC"));
+  type.setPointSize(12);
+  doc.setDefaultFont(type);
+  const std::vector<Para> sheet = congruenceSheet();
+  fill(doc, sheet);
+  ASSERT_EQ(doc.findChild<CellColumns*>(), nullptr);
+  const QByteArray rtf = writeRtf(doc);
+  EXPECT_EQ(rtf.count("\\row"), 4);
+
+  QTextDocument back;
+  back.setDefaultFont(type);
+  const auto read = readRtf(rtf, back);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_FALSE(read->any()) << rtfLossMessage(*read).toStdString();
+  EXPECT_EQ(shown(paragraphsOf(back)), shown(sheet));
+  ASSERT_EQ(back.findChild<CellColumns*>(), nullptr);
+  EXPECT_EQ(writeRtf(back), rtf);
+
+  QBuffer pdf;
+  QPdfWriter printer(&pdf);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  const auto pages = layOutForPages(back, printer);
+  const QStringList faults = rowsNotOnTheirLines(*pages);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+  // The congruences and their solutions stood in rows.
+  int inRows = 0;
+  for (QTextBlock b = pages->begin(); b.isValid(); b = b.next()) inRows += !paragraphRows(b).empty();
+  EXPECT_EQ(inRows, 2);
+}
+
+// A paragraph in rows keeps its rows while she types into it; Enter at its end starts a paragraph of
+// her own, which stands in no rows, and Enter between two of its rows parts it into two paragraphs
+// in rows.
+TEST(RtfRows, TypingKeepsARowsParagraphAndEnterAtItsEndStartsOneOfHerOwn) {
+  QTextEdit box;
+  wrapInColumns(box, CellKind::Drill);
+  fill(*box.document(), congruenceSheet());
+  const QString row = congruenceSheet()[1].text;
+  auto press = [&box](int block, int at, int key, const QString& text = {}) {
+    QTextCursor c(box.document()->findBlockByNumber(block));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, at);
+    box.setTextCursor(c);
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&box, &e);
+  };
+  press(1, 2, Qt::Key_9, QStringLiteral("9"));                     // an answer typed into a cell
+  press(1, static_cast<int>(row.size()) + 1, Qt::Key_Return);      // Enter at the paragraph's end
+  press(2, 0, Qt::Key_A, QStringLiteral("a"));                     // her note
+  press(1, 26 * 5 + 1, Qt::Key_Return);                            // Enter after the first row
+  const QString typed = row.left(2) + u'9' + row.mid(2);
+  const std::vector<Para> expected = {{congruenceSheet()[0].text, 0}, {typed.left(26 * 5 + 1), 5},
+                                      {typed.mid(26 * 5 + 1), 5},    {QStringLiteral("a"), 0},
+                                      congruenceSheet()[2],          {QString(), 0}};
+  EXPECT_EQ(shown(paragraphsOf(*box.document())), shown(expected));
+  // Both parts are saved as rows, her note as a paragraph.
+  const QByteArray rtf = writeRtf(*box.document());
+  EXPECT_EQ(rtf.count("\\kvlastrow5"), 3);
+  EXPECT_EQ(rtf.count("\\row"), 4);
 }
 
 // Older files, other programs' tables and marks that name no rows read as they always did.
