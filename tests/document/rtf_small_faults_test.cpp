@@ -17,10 +17,10 @@ namespace {
 // A paragraph as the document holds it: its text, its cells per row (0: none), its heading level
 // (0: none) and the prefix its list shows before the number (none outside a list).
 struct Para {
-  QString text;
+  QString text{};
   int rows = 0;
   int heading = 0;
-  std::optional<QString> listPrefix;
+  std::optional<QString> listPrefix{};
   bool operator==(const Para&) const = default;
 };
 
@@ -116,7 +116,9 @@ TEST(RtfSmallFaults, EachIsReadSavedAndReadBackTheSame) {
     RtfLosses others = *read;
     others.tables = 0;
     EXPECT_FALSE(others.any()) << rtfLossMessage(others).toStdString();
-    if (f.tablesLost > 0) EXPECT_TRUE(rtfLossMessage(*read).contains(QStringLiteral("表格")));
+    if (f.tablesLost > 0) {
+      EXPECT_TRUE(rtfLossMessage(*read).contains(QStringLiteral("表格")));
+    }
 
     const QByteArray saved = writeRtf(doc);
     EXPECT_TRUE(saved.contains(f.saved)) << saved.toStdString();
