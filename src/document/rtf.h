@@ -124,17 +124,18 @@ QString rtfSaveFaultText(RtfFault fault);
 // and that the document is unchanged.
 QString rtfEditFaultText(RtfFault fault);
 
-// The processor time the window thread may spend on one document, from its construction on.  Work
-// whose cost is counted from what it is (a picture's decoding) is charged as counted, in place of
-// the time it took, so that it weighs the same on a slow or busy machine as on this one.
+// The processor time the window thread may spend on the work of one document that no count covers
+// (reading control words and text), from its construction on.  Work whose cost is counted from what
+// it is (a picture's decoding, its hex digits) is bounded by its count alone and left out of this
+// clock, so that a file the counts admit is never refused because the machine is slow or busy.
 class ProcessorBudget {
 public:
   explicit ProcessorBudget(long long milliseconds = kMaxOpenMilliseconds);
   bool over() const;
-  // The thread's processor time now, in nanoseconds, to pass to chargeInstead.
+  // The thread's processor time now, in nanoseconds, to pass to leaveOut.
   static long long now();
-  // The time spent since `since` leaves the budget and `microseconds` of counted work take its place.
-  void chargeInstead(long long since, double microseconds);
+  // The time spent since `since` went to work bounded by a count of its own: it leaves the budget.
+  void leaveOut(long long since);
 
 private:
   long long end_;  // nanoseconds of the thread's processor time
