@@ -178,19 +178,34 @@ void BM_OpenTwentyPhotos(benchmark::State& state) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(kv::writeRtf(doc)) < 0) return state.SkipWithError("not written");
   }
-  double measured = 0;
+  double measured = 0, counted = 0;
   bool opened = true;
-  for (auto _ : state)
-    measured = bestOfThree([&] {
-      QFile in(path);
-      in.open(QIODevice::ReadOnly);
-      const QByteArray bytes = in.readAll();
-      QTextDocument doc;
-      opened = opened && kv::judgeRtf(bytes, doc).has_value();
-    });
+  // Read as 打开文件 reads it, and as a save's check reads it (its pictures counted, not decoded):
+  // the difference is the decoding, which the count stands for.
+  const auto open = [&](kv::RtfPictures pictures) {
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QTextDocument doc;
+    opened = opened && kv::judgeRtf(bytes, doc, true, pictures).has_value();
+  };
+  double checked = 0;
+  for (auto _ : state) {
+    measured = bestOfThree([&] { open(kv::RtfPictures::Show); });
+    checked = bestOfThree([&] { open(kv::RtfPictures::Check); });
+  }
+  {
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    QTextDocument read;
+    (void)kv::readRtf(in.readAll(), read);
+    counted = kv::pictureAccount(read).totals.decodeWork / 1000;
+  }
   if (!opened) state.SkipWithError("refused");
   state.SetLabel(QStringLiteral("%1 MB").arg(QFileInfo(path).size() / 1000000).toStdString());
   state.counters["measured_ms"] = measured;
+  state.counters["without_decoding_ms"] = checked;
+  state.counters["decoding_counted_ms"] = counted;
 }
 BENCHMARK(BM_OpenTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 

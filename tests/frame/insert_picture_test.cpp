@@ -8,6 +8,7 @@
 #include "platform/commondialog.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "support/busymachine.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 #include "support/scripted.h"
@@ -220,8 +221,8 @@ bool namesABound(const QString& said) {
 // Forty phone photos (4000 × 3000, about 5.3 MB each), sixty screenshots and sixty mixed pictures
 // (photos of a phone and a camera, turned and progressive ones, screenshots, drawings, GIF, BMP plain
 // and in runs, an interlaced PNG), each inserted by 插入对象: what it accepts, whole or as shown, is
-// saved without a word and opens again with the same bytes for every picture; what it keeps smaller
-// or refuses, it says so at once, naming the bound it meets.
+// saved without a word and opens again with the same bytes for every picture, on a busy machine as on
+// an idle one; what it keeps smaller or refuses, it says so at once, naming the bound it meets.
 TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
   std::vector<QByteArray> phones, shots;
   for (unsigned seed = 1; seed <= 4; ++seed) phones.push_back(written(test::photoImage(QSize(4000, 3000), seed), "JPEG", false, 92));
@@ -277,6 +278,15 @@ TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
     ASSERT_EQ(opened.size(), kept.size());
     for (std::size_t i = 0; i < opened.size(); ++i)
       EXPECT_EQ(pictureBytes(other.document(), opened[i].name()), keptBytes[i]) << i;
+    {
+      // The same verdict while other processes keep the machine busy: counts decide, not the clock.
+      const test::BusyMachine others(4);
+      FakeBox busy(cls::Paper, QStringLiteral("试卷出题自动化"));
+      common.openAnswers.push_back(saved);
+      DocumentCommands(busy).rgyw_Click(ports);
+      EXPECT_EQ(dlg.messages.size(), before) << dlg.messages.back().toStdString();
+      EXPECT_EQ(picturesIn(busy.document()).size(), kept.size());
+    }
     std::printf("%s: %zu inserted (%d with their own bytes), %lld said kept smaller or refused; saved (%lld MB) and opened again\n",
                 c.what, kept.size(), whole, static_cast<long long>(before),
                 static_cast<long long>(QFileInfo(saved).size() >> 20));
