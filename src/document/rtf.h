@@ -179,8 +179,10 @@ double estimatedHeight(const QTextDocument& doc);
 std::optional<RtfFault> documentFault(const QTextDocument& doc);
 
 // How a document window judges a content, the same for 打开文件 and for what 保存文件 would write:
-// read, its layout's work counted (kMaxLayoutWork), then laid out at kLayoutWidth, reading and
-// checking within kMaxOpenMilliseconds of processor time; a check out of time is a refusal.  Without
+// read (its pictures' decoding and bytes counted), its layout's work counted (kMaxLayoutWork), then
+// laid out at kLayoutWidth.  The counts decide; the reading's work no count covers, and the check,
+// each have kMaxOpenMilliseconds of processor time, well above what the counts admit, and one out
+// of time is a refusal.  Without
 // `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show);

@@ -184,9 +184,10 @@ TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
               static_cast<long long>(pdf.size() / 1024 / 1024), printing, peakMegabytes());
 }
 
-// A screenshot of 1920 × 1080: flat panels, lines and text, about 20 KB as PNG.
+// A screenshot of 1920 × 1080: flat panels, lines and text, about 20 KB as PNG, with an alpha
+// channel as screenshot tools write it.
 QByteArray screenshotPng(int seed) {
-  QImage img(1920, 1080, QImage::Format_RGB32);
+  QImage img(1920, 1080, QImage::Format_ARGB32);
   img.fill(QColor(240, 240, 240));
   QPainter painter(&img);
   painter.fillRect(0, 0, 1920, 40, QColor(40 + seed * 20, 80, 160));
@@ -229,6 +230,7 @@ TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
   for (int seed = 0; seed < 3; ++seed) shots.push_back(screenshotPng(seed));
   ASSERT_GT(phones[0].size(), 5'000'000);
   ASSERT_LT(shots[0].size(), 40'000);
+  ASSERT_EQ(static_cast<uchar>(shots[0][25]), 6);  // RGBA
   const QImage camera = test::photoImage(QSize(3000, 2000), 9);
   const std::vector<QByteArray> mixed = {
       phones[0], written(camera, "JPEG"), shots[0], test::pngOf(camera.scaled(300, 200)),
@@ -239,11 +241,11 @@ TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
     const char* what;
     int count;
     std::vector<QByteArray> pictures;  // inserted in turn
-    bool allWhole;  // every picture keeps its own bytes
+    int whole;  // at least this many keep their own bytes: the account reduces only what it must
   };
-  const Case cases[] = {{"40 phone photos", 40, phones, false},
-                        {"60 screenshots", 60, shots, true},
-                        {"60 mixed pictures", 60, mixed, false}};
+  const Case cases[] = {{"40 phone photos", 40, phones, 18},
+                        {"60 screenshots", 60, shots, 50},
+                        {"60 mixed pictures", 60, mixed, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dlg.messages.clear();
@@ -264,7 +266,7 @@ TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
       keptBytes.push_back(pictureBytes(box.document(), f.name()));
       whole += std::ranges::count(c.pictures, keptBytes.back()) > 0;
     }
-    if (c.allWhole) EXPECT_EQ(whole, c.count);
+    EXPECT_GE(whole, c.whole);
     const QString saved = file(QStringLiteral("图片.rtf"));
     common.saveAnswers.push_back(saved);
     const qsizetype before = dlg.messages.size();
