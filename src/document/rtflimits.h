@@ -26,13 +26,13 @@ inline constexpr long long kMaxPictureSourcePixels = 640LL * 1000 * 1000;
 //   (pictureDecodeWork), so that a file's pictures open, or are refused, the same on a slow or busy
 //   machine as on an idle one.  Twenty phone photos (all the bytes kept below allow) count about a
 //   second and a half; forty 16-bit PNGs of 4000 × 4000 pixels would take a minute.  The reading
-//   charges it in place of the time the decoding took.
+//   leaves the decoding's time out of its clock: this count alone bounds it.
 inline constexpr double kMaxPictureDecodeWork = 2.5e6;
 // The weights of that count, in nanoseconds.  Each was measured with `make bench` (bench_pictures
 // prints every kind's count beside its decoding, the best of three, in processor time) on pictures of
 // 1 to 12 million pixels while other builds and tests kept the machine busy (a load of ten on eight
-// processors), and set half again above it, so that the count stays at or above the decoding on a
-// busy machine:
+// processors), and set at least half again above it, so that the count stays at or above the
+// decoding on a busy machine:
 // - each pixel given (converted and, where smaller than decoded, scaled once more: 1 to 1.5 ns); of a
 //   picture given in fewer or more than 32 bits a pixel (one bit, grey, a palette, 16 bits a channel),
 //   thinned to twice the size each way and then scaled (a 5600² one-bit PNG shown a page wide: 10 ms
