@@ -95,6 +95,7 @@ QUrl bytesUrl(const QString& name) { return QUrl(QStringLiteral("kvbytes:") + na
 struct PlacedPicture {
   int from, to;
   QTextImageFormat format;
+  int pictures;  // the object replacement characters among them, each a picture the writer writes
 };
 std::vector<PlacedPicture> placedPictures(const QTextDocument& doc) {
   std::vector<PlacedPicture> out;
@@ -102,7 +103,8 @@ std::vector<PlacedPicture> placedPictures(const QTextDocument& doc) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (frag.isValid() && frag.charFormat().isImageFormat())
-        out.push_back({frag.position(), frag.position() + frag.length(), frag.charFormat().toImageFormat()});
+        out.push_back({frag.position(), frag.position() + frag.length(), frag.charFormat().toImageFormat(),
+                       static_cast<int>(frag.text().count(QChar::ObjectReplacementCharacter))});
     }
   return out;
 }
@@ -151,18 +153,9 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
   return whole.isNull() ? QByteArray() : encoded(whole, format == "jpeg" ? "JPEG" : "PNG");
 }
 
-// The decoding a document's reader counts for the PNG or JPEG bytes `own`, shown no larger than the
-// page's text.
-double decodeWorkOf(const QByteArray& own) {
-  PictureTotals totals;
-  rtfdetail::countAsRead(own, keptFormat(own).constData(), rtfdetail::PictureGoal{}, totals);
-  return totals.decodeWork;
-}
-
-}  // namespace
-
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, PictureRoom room) {
-  const QByteArray format = pictureFormat(bytes);
+// The picture of the file `bytes` in `format` as a document shows it; `turned` set when its header
+// turns it.
+std::expected<QImage, PictureFault> decodeShown(const QByteArray& bytes, const QByteArray& format, bool* turned) {
   if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
   const PictureExtent extent = pictureExtent(bytes, format);
   rtfdetail::FormatReader in(bytes, format);
@@ -179,9 +172,8 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
   // not its screen), and for a progressive JPEG the whole picture however small it is shown.
   PictureTotals totals;
-  if (!chargePicture(bytes, extent.covered, size, totals))
-    return std::unexpected(PictureFault::TooLarge);
-  const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+  if (!chargePicture(bytes, extent.covered, size, totals)) return std::unexpected(PictureFault::TooLarge);
+  if (turned) *turned = reader.transformation() != QImageIOHandler::TransformationNone;
   QImage img = reader.read();
   if (img.isNull()) return std::unexpected(PictureFault::NotAPicture);
   // A format whose header tells no size is counted once decoded, as the document reader counts it.
@@ -189,28 +181,134 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
     return std::unexpected(PictureFault::TooLarge);
   if (img.width() > page.width() || img.height() > page.height())
     img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  PictureFile file{img, {}, KeptSmaller::No};
-  // A photo is saved as the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
-  // picture upright (so that it prints as sharp as it is); past what may be kept, the picture as kept.
-  // A PNG keeps its own bytes; other formats are written as PNG.
-  const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+  return img;
+}
+
+// A picture file decoded as 插入对象 keeps it: the picture no larger than the page's text area, and
+// the bytes of its own it may keep (its file, or the whole picture upright where its header turns it).
+struct Decoded {
+  QImage image;
   QByteArray own;
-  if (ownFormat && !turned)
-    own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
-  else if (ownFormat && larger)
-    own = uprightWhole(bytes, format, extent);
-  const bool bytesFit = !own.isEmpty() && own.size() <= std::min(kMaxKeptPictureBytes, room.bytes);
-  // The file's reader decodes kept bytes whole; a picture kept as shown costs it little.
-  const bool timeFits = bytesFit && decodeWorkOf(own) <= room.decodeWork;
-  if (timeFits)
-    file.encoded = own;
-  else if (format == "jpeg")
-    file.encoded = encoded(img, "JPEG");
-  if (ownFormat && larger && !timeFits)
-    file.smaller = own.isEmpty() || own.size() > kMaxKeptPictureBytes ? KeptSmaller::TooLarge
-                   : !bytesFit                                         ? KeptSmaller::NoRoom
-                                                                       : KeptSmaller::NoTime;
+  bool larger = false;  // larger than the page's text area
+  bool ownFormat = false;  // a PNG or JPEG file, which may keep its own bytes
+};
+
+std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) {
+  const QByteArray format = pictureFormat(bytes);
+  bool turned = false;
+  auto image = decodeShown(bytes, format, &turned);
+  if (!image) return std::unexpected(image.error());
+  const PictureExtent extent = pictureExtent(bytes, format);
+  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
+  Decoded d;
+  d.image = *image;
+  d.larger = extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
+  // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
+  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.
+  d.ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+  if (d.ownFormat && !turned)
+    d.own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  else if (d.ownFormat && d.larger)
+    d.own = uprightWhole(bytes, format, extent);
+  return d;
+}
+
+// The bytes `written` of a picture shown at `shown` pixels, added to `account` as the writer and the
+// reader count them; the bound they pass, none when within all.
+std::optional<PictureBound> addToAccount(PictureAccount& account, const QByteArray& written, QSizeF shown) {
+  rtfdetail::PictureGoal goal;
+  goal.width = static_cast<int>(std::lround(shown.width() * kTwipsPerPixel));
+  goal.height = static_cast<int>(std::lround(shown.height() * kTwipsPerPixel));
+  ++account.pictures;
+  account.totals.dataBytes += written.size();
+  if (account.totals.dataBytes <= kMaxPictureDataBytes)
+    rtfdetail::countAsRead(written, keptFormat(written).constData(), goal, account.totals);
+  return passedBound(account.totals, account.pictures);
+}
+
+KeptSmaller keptSmallerFor(PictureBound bound) {
+  switch (bound) {
+    case PictureBound::Bytes: return KeptSmaller::NoRoom;
+    case PictureBound::Decoding: return KeptSmaller::NoTime;
+    case PictureBound::Count:
+    case PictureBound::Memory: break;
+  }
+  return KeptSmaller::NoMemory;
+}
+
+PictureFault faultFor(PictureBound bound) {
+  switch (bound) {
+    case PictureBound::Count: return PictureFault::TooMany;
+    case PictureBound::Bytes: return PictureFault::NoRoom;
+    case PictureBound::Decoding: return PictureFault::NoTime;
+    case PictureBound::Memory: break;
+  }
+  return PictureFault::NoMemory;
+}
+
+}  // namespace
+
+std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes) {
+  return decodeShown(bytes, pictureFormat(bytes), nullptr);
+}
+
+double pictureDecodeCount(const QByteArray& bytes) {
+  const QByteArray format = pictureFormat(bytes);
+  const PictureExtent extent = pictureExtent(bytes, format);
+  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
+  PictureTotals totals;
+  chargePicture(bytes, extent.covered, extent.size.scaled(page, Qt::KeepAspectRatio).boundedTo(extent.size), totals);
+  return totals.decodeWork;
+}
+
+std::optional<PictureBound> passedBound(const PictureTotals& totals, long long pictures) {
+  if (pictures > kMaxPictures) return PictureBound::Count;
+  if (totals.dataBytes > kMaxPictureDataBytes) return PictureBound::Bytes;
+  if (totals.decodeWork > kMaxPictureDecodeWork || totals.sourcePixels > kMaxPictureSourcePixels)
+    return PictureBound::Decoding;
+  // Past the memory the pictures take as kept, or while one of them is decoded (with a JPEG's scans).
+  if (totals.over || totals.bytes > kMaxPictureBytes) return PictureBound::Memory;
+  return std::nullopt;
+}
+
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, const PictureAccount& account) {
+  auto decoded = decodeForDocument(bytes);
+  if (!decoded) return std::unexpected(decoded.error());
+  const Decoded& d = *decoded;
+  PictureFile file{d.image, {}, KeptSmaller::No};
+  const QSizeF shown(d.image.size());
+  // Its own bytes where they may be kept and the account has room for them.
+  std::optional<PictureBound> ownPasses;
+  if (!d.own.isEmpty() && d.own.size() <= kMaxKeptPictureBytes) {
+    PictureAccount trial = account;
+    ownPasses = addToAccount(trial, d.own, shown);
+    if (!ownPasses) {
+      file.encoded = d.own;
+      return file;
+    }
+  }
+  // Else the picture as kept: a photo as JPEG, anything else as PNG, as the writer would write it.
+  file.encoded = encoded(d.image, keptFormat(bytes) == "jpeg" ? "JPEG" : "PNG");
+  PictureAccount trial = account;
+  if (const auto passes = addToAccount(trial, file.encoded, shown)) return std::unexpected(faultFor(*passes));
+  if (d.ownFormat && d.larger)
+    file.smaller = ownPasses ? keptSmallerFor(*ownPasses) : KeptSmaller::TooLarge;
   return file;
+}
+
+PictureAccount pictureAccount(const QTextDocument& doc) {
+  PictureAccount account;
+  for (const PlacedPicture& p : placedPictures(doc)) {
+    const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
+    // A picture is written where an object replacement character carries its format, as large as shown.
+    const QSizeF shown(p.format.width() > 0 ? p.format.width() : kept.width(),
+                       p.format.height() > 0 ? p.format.height() : kept.height());
+    QByteArray written = pictureBytes(doc, p.format.name());
+    if (written.isEmpty() && !kept.isNull()) written = encoded(kept, "PNG");
+    if (written.isEmpty()) continue;
+    for (int k = 0; k < p.pictures; ++k) addToAccount(account, written, shown);
+  }
+  return account;
 }
 
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
@@ -241,16 +339,6 @@ void fitPictures(QTextDocument& doc, QSizeF area) {
     c.setPosition(p.to, QTextCursor::KeepAnchor);
     c.setCharFormat(p.format);
   }
-}
-
-PictureRoom pictureRoomLeft(const QTextDocument& doc) {
-  PictureRoom room;
-  for (const PlacedPicture& p : placedPictures(doc)) {
-    const QByteArray own = pictureBytes(doc, p.format.name());
-    room.bytes -= own.size();
-    if (!own.isEmpty()) room.decodeWork -= decodeWorkOf(own);
-  }
-  return room;
 }
 
 namespace {

@@ -127,17 +127,18 @@ QString rtfSaveFaultText(RtfFault fault);
 // and that the document is unchanged.
 QString rtfEditFaultText(RtfFault fault);
 
-// The processor time the window thread may spend on one document, from its construction on.  Work
-// whose cost is counted from what it is (a picture's decoding) is charged as counted, in place of
-// the time it took, so that it weighs the same on a slow or busy machine as on this one.
+// The processor time the window thread may spend on the work of one document that no count covers
+// (reading control words and text), from its construction on.  Work whose cost is counted from what
+// it is (a picture's decoding, its hex digits) is bounded by its count alone and left out of this
+// clock, so that a file the counts admit is never refused because the machine is slow or busy.
 class ProcessorBudget {
 public:
   explicit ProcessorBudget(long long milliseconds = kMaxOpenMilliseconds);
   bool over() const;
-  // The thread's processor time now, in nanoseconds, to pass to chargeInstead.
+  // The thread's processor time now, in nanoseconds, to pass to leaveOut.
   static long long now();
-  // The time spent since `since` leaves the budget and `microseconds` of counted work take its place.
-  void chargeInstead(long long since, double microseconds);
+  // The time spent since `since` went to work bounded by a count of its own: it leaves the budget.
+  void leaveOut(long long since);
 
 private:
   long long end_;  // nanoseconds of the thread's processor time
@@ -181,8 +182,10 @@ double estimatedHeight(const QTextDocument& doc);
 std::optional<RtfFault> documentFault(const QTextDocument& doc);
 
 // How a document window judges a content, the same for 打开文件 and for what 保存文件 would write:
-// read, its layout's work counted (kMaxLayoutWork), then laid out at kLayoutWidth, reading and
-// checking within kMaxOpenMilliseconds of processor time; a check out of time is a refusal.  Without
+// read (its pictures' decoding and bytes counted), its layout's work counted (kMaxLayoutWork), then
+// laid out at kLayoutWidth.  The counts decide; the reading's work no count covers, and the check,
+// each have kMaxOpenMilliseconds of processor time, well above what the counts admit, and one out
+// of time is a refusal.  Without
 // `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show);

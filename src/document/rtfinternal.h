@@ -93,13 +93,14 @@ struct JpegFrame {
 // The frame of a JPEG file; none when `bytes` are not JPEG or hold no frame header.
 std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);
 
-// Microseconds of processor time decoding the picture file `bytes` of `pixels` (as its headers say)
-// into a picture of `decodedPixels` takes, counted from its format and headers as measured here:
-// a JPEG by its pixels, its bytes (the entropy-coded data, which is decoded whatever the size asked
-// for) and, decoded in several scans, once more per scan; a PNG by the bytes a pixel its header
-// gives, twice over when interlaced; anything else by its pixels and bytes.  Erring on the large side.
-double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, long long pixels,
-                         long long decodedPixels);
+// Microseconds of processor time decoding the picture file `bytes` of `natural` size (as its headers
+// say) into a picture of `decoded` size takes, counted from its format and headers with the weights of
+// rtflimits.h: a JPEG by its bytes (the entropy-coded data, decoded whatever the size asked for), its
+// pixels at the eighths its decoder scales by and, decoded in several scans, once more per scan; a PNG
+// (also inside an icon) by the bytes a pixel its header gives, dearer at 16 bits and interlaced; a GIF
+// and a BMP coded in runs by what their decoders go over; anything else by its pixels and bytes.
+// At least what decoding takes, as `make bench` shows beside it.
+double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, QSize natural, QSize decoded);
 
 // A paragraph's line spacing as the text box applies it to a line of its natural height.
 struct LineSpacing {

@@ -128,10 +128,7 @@ bool ProcessorBudget::over() const { return now() > end_; }
 
 long long ProcessorBudget::now() { return processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
 
-void ProcessorBudget::chargeInstead(long long since, double microseconds) {
-  end_ += now() - since;
-  end_ -= static_cast<long long>(microseconds * 1000);
-}
+void ProcessorBudget::leaveOut(long long since) { end_ += now() - since; }
 
 double layoutWork(const QTextDocument& doc) {
   double work = 0;
@@ -142,11 +139,13 @@ double layoutWork(const QTextDocument& doc) {
   const QFont base = doc.defaultFont();
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     work += kRunWork;
+    double runs = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
       const QTextCharFormat f = fragment.charFormat();
       work += kRunWork;
+      ++runs;
       if (formatsSeen.insert(fragment.charFormatIndex()).second) {
         const QFont font = f.font().resolve(base);
         if (typefaces.emplace(font.families(), font.pointSizeF(), font.weight(), font.italic()).second)
@@ -158,6 +157,7 @@ double layoutWork(const QTextDocument& doc) {
       }
       for (QChar c : fragment.text()) work += characterWork(c.unicode());
     }
+    work += kRunPairWork * runs * runs;
   }
   return work;
 }
@@ -252,14 +252,15 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc) {
 
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,
                                             RtfPictures pictures) {
-  // The reading's time counts against the same bound as the check's: together they are what the
-  // window waits for.  The work of the box's own layout is counted from the document, the same on a
-  // busy machine as on an idle one: a document is accepted or refused for what it is.
-  ProcessorBudget budget;
-  auto read = readRtf(data, into, pictures, &budget);
+  // Counts decide, the same on a busy machine as on an idle one: the pictures' decoding and bytes as
+  // the reading counts them, the work of the layout as counted from the document.  The clocks only
+  // stop work no count covers (the reading's control words and text), or stand well above what the
+  // count admits (the check's layout, within kMaxLayoutWork, has a budget of its own).
+  ProcessorBudget reading;
+  auto read = readRtf(data, into, pictures, &reading);
   if (!read) return read;
   std::optional<RtfFault> fault = workFault(into);
-  if (!fault && layOut) fault = layoutFault(into, kLayoutWidth, budget);
+  if (!fault && layOut) fault = layoutFault(into, kLayoutWidth, ProcessorBudget());
   if (fault) {
     into.clear();
     return std::unexpected(*fault);

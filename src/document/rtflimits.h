@@ -22,11 +22,48 @@ inline constexpr double kPageTextHeight = (297.0 - 2 * 15) / 25.4 * 96;
 //   12 million pixels each pass (at most a few seconds), a few hundred million-pixel pictures do too;
 inline constexpr long long kMaxPictureSourcePixels = 640LL * 1000 * 1000;
 // - the processor time decoding the pictures takes, counted from what each picture's headers say
-//   (format, pixels, bytes a pixel, scans, the file's bytes) in microseconds as measured here
+//   (format, pixels, bytes a pixel, scans, the file's bytes) in microseconds, with the weights below
 //   (pictureDecodeWork), so that a file's pictures open, or are refused, the same on a slow or busy
-//   machine as on an idle one.  Forty photos from a phone count about a second; forty 16-bit PNGs of
-//   4000 × 4000 pixels would take half a minute.  It is charged against kMaxOpenMilliseconds too.
+//   machine as on an idle one.  Twenty phone photos (all the bytes kept below allow) count about a
+//   second and a half; forty 16-bit PNGs of 4000 × 4000 pixels would take a minute.  The reading
+//   leaves the decoding's time out of its clock: this count alone bounds it.
 inline constexpr double kMaxPictureDecodeWork = 2.5e6;
+// The weights of that count, in nanoseconds.  Each was measured with `make bench` (bench_pictures
+// prints every kind's count beside its decoding, the best of three, in processor time) on pictures of
+// 1 to 12 million pixels while other builds and tests kept the machine busy (a load of ten on eight
+// processors), and set at least half again above it, so that the count stays at or above the
+// decoding on a busy machine:
+// - each pixel given (converted and, where smaller than decoded, scaled once more: 1 to 1.5 ns); of a
+//   picture given in fewer or more than 32 bits a pixel (one bit, grey, a palette, 16 bits a channel),
+//   thinned to twice the size each way and then scaled (a 5600² one-bit PNG shown a page wide: 10 ms
+//   of its 15 for 460,000 pixels given);
+inline constexpr double kDecodedPixelWork = 2.0;
+inline constexpr double kThinnedPixelWork = 30.0;
+// - a JPEG: each byte of its file (the entropy-coded data: 9.5 to 10.5 ns measured on photos of a
+//   phone and of a camera) and each pixel at the eighths its decoder scales by (the inverse transform
+//   and the colours: 4 to 5 ns); decoded in several scans, each pixel of the whole picture once more
+//   per scan (its coefficients: 0.8 to 1.0 ns a scan);
+inline constexpr double kJpegByteWork = 14.0;
+inline constexpr double kJpegPixelWork = 8.0;
+inline constexpr double kJpegScanPixelWork = 1.6;
+// - a PNG: each pixel and each byte of a pixel as its header gives it (unfiltered and converted:
+//   from 0.5 ns a pixel for a one-bit picture of one colour to 17 for RGBA, 16-bit ones within the
+//   same rule), interlaced dearer by this factor (seven passes: 1.6 measured), and each byte of the
+//   file (inflated: 3 ns);
+inline constexpr double kPngPixelWork = 2.5;
+inline constexpr double kPngByteWork = 5.0;
+inline constexpr double kPngInterlacedFactor = 1.7;
+inline constexpr double kPngFileByteWork = 4.5;
+// - a GIF: each pixel its first frame covers (its decoder writes each into a 32-bit picture through
+//   the colour table: 16 ns measured, 33 while the machine was busier still);
+inline constexpr double kGifPixelWork = 30.0;
+// - a BMP, or anything else: each pixel (3 ns measured on a 24-bit BMP, whose decoding is mostly
+//   moving memory and slows most on a busy machine) and each byte of the file; a BMP coded in runs
+//   each byte of its file at its own weight (its decoder reads runs a byte at a time: 26 to 33 ns a
+//   byte measured).
+inline constexpr double kBitmapPixelWork = 8.0;
+inline constexpr double kFileByteWork = 1.5;
+inline constexpr double kRunLengthByteWork = 45.0;
 // - memory of the pictures as kept (each decoded no larger than it is shown, a page's text area at
 //   most), and of any one picture while it is decoded (a PNG or GIF is decoded whole, then scaled);
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;
@@ -119,34 +156,49 @@ inline constexpr int kMaxLineMultiple = 10;
 // The width of a tab stop in the text box, in pixels: a tab moves the line on to the next one.
 inline constexpr double kTabStopPixels = 80;
 
-// Reading a file and checking its layout off-screen before it enters the window (打开文件, and the
-// check of what 保存文件 would write) may take this long together, in milliseconds of the window
-// thread's processor time (at the normal build's pace in a checked build).  Reading past it stops and
-// refuses the file, and so does a check that runs past it: what the check could not finish the box
-// could not either.  The check reads the clock between lines, so it may run over by one line, which
-// kMaxParagraphChars bounds.  Processor time, not the wall clock, so that a busy machine does not
-// refuse a document it opens when idle; the box's own layout, which comes after, is bounded by the
-// work counted below, not by a clock.
+// The backstop behind the counts, in milliseconds of the window thread's processor time (at the
+// normal build's pace in a checked build), for each of the two steps before a file enters the window
+// (打开文件, and the check of what 保存文件 would write): reading it, and checking its layout
+// off-screen.  The counts decide: a picture's decoding and its hex digits are bounded by their counts
+// and left out of the reading's clock, which stops only the work no count covers (control words and
+// text, which within kMaxRtfBytes take well under a second); the check lays out what kMaxLayoutWork
+// admitted, a second and a half at most, so this stands well above it, and a busy machine that
+// slows the check twofold still gets the same verdict.  What the check could not finish in it the
+// box could not either.  The check reads the clock between lines, so it may run over by one line,
+// which kMaxParagraphChars bounds.
 inline constexpr int kMaxOpenMilliseconds = 4000;
 
 // The work of laying a document out, counted from the document itself in microseconds of processor
-// time as measured here for each kind of content, so that a document is accepted or refused for what
-// it is, not for how busy the machine is.  The box lays the whole document out again at each width it
-// is given (and the check before it once more): a document whose layout would pass kMaxLayoutWork is
-// refused, so reading, the check and the box's layout together stay within about four seconds, and
-// a later change of width within two.  Per character, as the box lays it out (a change of width
-// included): most scripts (Chinese, Latin, Arabic, Devanagari: 0.1 to 0.75); Thai, Lao, Khmer and
-// Myanmar, whose lines are broken with a dictionary (1.0 to 1.4); accents and joiners stacked on a
-// letter (up to 5 in long clusters: 400,000 of them took two seconds at each width).  Per paragraph and per run of
-// differently formatted text; per picture; per typeface, looked up among the system's fonts once.
-// The largest worksheets (two million Chinese characters) stay within it.
-inline constexpr double kCharacterWork = 0.75;
+// time for each kind of content, so that a document is accepted or refused for what it is, not for
+// how busy the machine is.  The box lays the whole document out again at each width it is given (and
+// the check before it once more): a document whose layout would pass kMaxLayoutWork is refused, so
+// that each of those layouts stays within about a second and a half.  Each weight was measured with
+// `make bench` (bench_pictures prints every kind's count beside one layout of the box at
+// kLayoutWidth, the best of three, in processor time) while other builds and tests kept the machine
+// busy, and set well above it:
+// - a character as the box lays it out, most scripts (Chinese 0.26, Latin 0.2, Arabic 0.21,
+//   Devanagari 0.26 measured);
+inline constexpr double kCharacterWork = 0.45;
+// - a character of the scripts whose lines are broken by looking words up in a dictionary (Thai, Lao,
+//   Khmer, Myanmar: Thai 0.87 measured);
 inline constexpr double kDictionaryCharacterWork = 2.0;
+// - an accent or joiner stacked on a letter (0.5 measured in short clusters; long ones cost more:
+//   400,000 of them in clusters of a thousand took two seconds at each width);
 inline constexpr double kMarkWork = 5.0;
+// - a paragraph, and a run of differently formatted text in it (1.1 and 1.6 measured), and each pair
+//   of runs in one paragraph, which the box sets side by side (6,000 runs in a paragraph took 40 ms,
+//   60,000 four seconds: 1.1 ns a pair);
 inline constexpr double kRunWork = 3.5;
+inline constexpr double kRunPairWork = 0.002;
+// - a picture (its line and its place: 50 measured with its first drawing);
 inline constexpr double kPictureWork = 50;
+// - a typeface, looked up among the system's fonts once (about a millisecond the first time).
 inline constexpr double kTypefaceWork = 500;
-inline constexpr double kMaxLayoutWork = 1.5e6;
+inline constexpr double kMaxLayoutWork = 1.6e6;
+// Text within the bounds on characters and on paragraphs and runs (kMaxRtfPieces), in paragraphs of
+// a few dozen runs, is within the work of a layout: a document of ordinary text is refused, if at
+// all, for its characters or its pieces, as the message says, never as too complex.
+static_assert(kMaxDocumentChars * kCharacterWork + kMaxRtfPieces * kRunWork <= kMaxLayoutWork);
 
 // Groups nested deeper than this are counted, not kept, so the reader's memory stays bounded: no
 // document needs more.

@@ -78,28 +78,91 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
   return frame;
 }
 
-double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, long long pixels,
-                         long long decodedPixels) {
-  // Nanoseconds, measured on photos, drawings and flat pictures of each kind at 0.25 to 24 million
-  // pixels, rounded up.  Every decoded pixel is converted and, where smaller, scaled once more.
-  const auto px = static_cast<double>(pixels);
-  double ns = 1.5 * static_cast<double>(decodedPixels);
+namespace {
+
+// Pixels of `size`, held to one past what a file's pictures may hold altogether, so that a header's
+// claim (a PNG of 0x71717171² pixels) cannot overflow what is multiplied with it.
+long long heldPixels(QSize size) {
+  if (!size.isValid()) return 0;
+  return std::min(static_cast<long long>(size.width()) * size.height(), kMaxPictureSourcePixels + 1);
+}
+
+// The eighths a JPEG's decoder scales by to give at least `decoded` of `natural`, as the image
+// reader asks it to: 8/8 (none) down to 1/8.
+int jpegEighths(QSize natural, QSize decoded) {
+  if (!decoded.isValid() || decoded.width() >= natural.width() || decoded.height() >= natural.height()) return 8;
+  const double f = std::min(static_cast<double>(natural.width()) / decoded.width(),
+                            static_cast<double>(natural.height()) / decoded.height());
+  return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
+}
+
+// The PNG image an icon or cursor file holds first, when it holds one: decoded as a PNG.
+QByteArray pngInIcon(const QByteArray& bytes) {
+  if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return {};
   const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype offset = d[18] | d[19] << 8 | d[20] << 16 | static_cast<qsizetype>(d[21]) << 24;
+  if (offset < 22 || offset + 29 > bytes.size()) return {};
+  const QByteArray inner = QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset);
+  return inner.startsWith("\x89PNG\r\n\x1a\n") ? inner : QByteArray();
+}
+
+// The work of a PNG of `px` pixels, but for scaling what it gives; `thinned` set when it gives fewer
+// or more than 32 bits a pixel (one bit, grey, a palette, 16 bits a channel), which is thinned before
+// it is scaled.
+double pngWork(const QByteArray& png, double px, bool& thinned) {
+  const auto* d = reinterpret_cast<const uchar*>(png.constData());
+  // The header: bit depth, colour type (grey, -, RGB, palette, grey and alpha, -, RGBA), interlace.
+  static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int depth = d[24], type = d[25];
+  const int channels = type < 7 && kChannels[type] > 0 ? kChannels[type] : 4;
+  const double bytesPerPixel = channels * std::clamp(depth, 1, 16) / 8.0;
+  thinned = depth != 8 || type == 0 || type == 3 || type == 4;
+  return (kPngPixelWork + kPngByteWork * bytesPerPixel) * (d[28] != 0 ? kPngInterlacedFactor : 1.0) * px +
+         kPngFileByteWork * static_cast<double>(png.size());
+}
+
+// A BMP file of eight bits a pixel or fewer, given as a picture of a palette and thinned before it
+// is scaled.
+bool paletteBmp(const QByteArray& bytes) {
+  return bytes.size() >= 30 && bytes.startsWith("BM") && static_cast<uchar>(bytes[28]) <= 8 && bytes[29] == 0;
+}
+
+// A BMP file coded in runs (BI_RLE8, BI_RLE4), which its decoder reads byte by byte.
+bool runLengthBmp(const QByteArray& bytes) {
+  if (bytes.size() < 34 || !bytes.startsWith("BM")) return false;
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const quint32 header = d[14] | d[15] << 8 | d[16] << 16 | static_cast<quint32>(d[17]) << 24;
+  return header >= 40 && (d[30] == 1 || d[30] == 2) && d[31] == 0 && d[32] == 0 && d[33] == 0;
+}
+
+}  // namespace
+
+double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, QSize natural, QSize decoded) {
+  const auto px = static_cast<double>(heldPixels(natural));
+  const auto fileBytes = static_cast<double>(bytes.size());
+  bool thinned = false;
+  double ns = 0;
   if (jpeg) {
-    ns += 1.0 * px + 7.0 * static_cast<double>(bytes.size());
-    if (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved) ns += 0.8 * px * std::max(1, jpeg->scans);
+    // The entropy-coded data is decoded whatever the size asked for; the pixels only at the eighths
+    // the decoder scales by.
+    const double eighths = jpegEighths(natural, decoded) / 8.0;
+    ns += kJpegByteWork * fileBytes + kJpegPixelWork * px * eighths * eighths;
+    if (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)
+      ns += kJpegScanPixelWork * px * std::max(1, jpeg->scans);
   } else if (bytes.size() >= 29 && bytes.startsWith("\x89PNG\r\n\x1a\n")) {
-    // The header: bit depth, colour type (grey, -, RGB, palette, grey and alpha, -, RGBA), interlace.
-    static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
-    const int depth = d[24], type = d[25];
-    const int channels = type < 7 && kChannels[type] > 0 ? kChannels[type] : 4;
-    const double bytesPerPixel = channels * std::clamp(depth, 1, 16) / 8.0;
-    // Sixteen bits a channel are also scaled at 64 bits a pixel.
-    ns += (3.0 + 5.0 * bytesPerPixel) * (depth == 16 ? 1.4 : 1.0) * px * (d[28] != 0 ? 2 : 1);
+    ns += pngWork(bytes, px, thinned);
+  } else if (const QByteArray png = pngInIcon(bytes); !png.isEmpty()) {
+    ns += pngWork(png, px, thinned);
+  } else if (bytes.startsWith("GIF8")) {
+    ns += kGifPixelWork * px + kFileByteWork * fileBytes;
   } else {
-    ns += 3.0 * px + 1.0 * static_cast<double>(bytes.size());
+    thinned = paletteBmp(bytes);
+    ns += kBitmapPixelWork * px + (runLengthBmp(bytes) ? kRunLengthByteWork : kFileByteWork) * fileBytes;
   }
-  return ns / 1000;
+  // Every pixel given is converted and, where smaller than decoded, scaled once more; a picture of
+  // fewer or more bits is first thinned to twice that size each way, then scaled.
+  const auto given = static_cast<double>(heldPixels(decoded.isValid() ? decoded : natural));
+  return (ns + (thinned ? kThinnedPixelWork : kDecodedPixelWork) * given) / 1000;
 }
 
 }  // namespace kv::rtfdetail
@@ -108,25 +171,26 @@ namespace kv {
 
 bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, PictureTotals& totals) {
   const std::optional<rtfdetail::JpegFrame> jpeg = rtfdetail::jpegFrame(bytes);
-  long long pixels = natural.isValid() ? static_cast<long long>(natural.width()) * natural.height() : 0;
-  if (jpeg) pixels = std::max(pixels, static_cast<long long>(jpeg->width) * jpeg->height);
+  if (jpeg) natural = natural.expandedTo(QSize(jpeg->width, jpeg->height));
+  // Held before they are multiplied: a header may claim anything up to 2^31 each way.
+  const long long pixels = rtfdetail::heldPixels(natural);
   totals.sourcePixels += pixels;
   if (totals.sourcePixels > kMaxPictureSourcePixels) totals.over = true;
   // While it is decoded a picture is held whole beside those kept: a JPEG scaled as it is decoded at
   // most twice the size asked for either way (its decoder scales by eighths), any other picture at
   // its full size, 16-bit PNGs at 8 bytes a pixel.
-  const long long asked = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() : 0;
+  const long long asked = rtfdetail::heldPixels(decoded);
   const long long whole = jpeg ? std::min(pixels, 4 * asked) : pixels;
   const bool deep = bytes.size() > 24 && bytes.startsWith("\x89PNG") && static_cast<uchar>(bytes[24]) == 16;
   if (totals.bytes + whole * (deep ? 8 : 4) > kMaxPictureBytes) totals.over = true;
-  totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, jpeg, pixels, asked);
+  totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, jpeg, natural, decoded);
   if (totals.decodeWork > kMaxPictureDecodeWork) totals.over = true;
   if (jpeg && (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)) {
-    // Decoded in several scans (or in one that holds only some of its components), a JPEG's coefficients (2 bytes each, a whole picture of them per
-    // component) are all held at once, on top of the picture decoded from them.
+    // Decoded in several scans (or in one that holds only some of its components), a JPEG's
+    // coefficients (2 bytes each, a whole picture of them per component) are all held at once, on
+    // top of the picture decoded from them.
     const long long coefficients = pixels * std::max(1, jpeg->components) * 2;
-    const long long picture = decoded.isValid() ? static_cast<long long>(decoded.width()) * decoded.height() * 4 : 0;
-    if (jpeg->scans > kMaxJpegScans || totals.bytes + coefficients + picture > kMaxPictureBytes) totals.over = true;
+    if (jpeg->scans > kMaxJpegScans || totals.bytes + coefficients + asked * 4 > kMaxPictureBytes) totals.over = true;
   }
   return !totals.over;
 }
@@ -195,7 +259,7 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
       // A format whose header tells no size is counted once decoded.
       const long long pixels = static_cast<long long>(img.width()) * img.height();
       totals.sourcePixels += pixels;
-      totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, std::nullopt, pixels, pixels);
+      totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, std::nullopt, img.size(), img.size());
     }
     if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels ||
         totals.decodeWork > kMaxPictureDecodeWork) {

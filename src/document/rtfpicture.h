@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 class QTextDocument;
 
@@ -31,33 +32,50 @@ struct PictureExtent {
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
 
+// The bounds a file's pictures share (rtflimits.h), as a picture may pass them: their number
+// (kMaxPictures), their bytes (kMaxPictureDataBytes), their decoding (kMaxPictureDecodeWork and the
+// pixels behind it, kMaxPictureSourcePixels) and the memory they take (kMaxPictureBytes, with the
+// bound on a JPEG's scans).
+enum class PictureBound { Count, Bytes, Decoding, Memory };
+// The first bound `totals`, counted for `pictures` pictures, passes; none while within all.
+std::optional<PictureBound> passedBound(const PictureTotals& totals, long long pictures);
+
+// A document's pictures as the writer will write them and the reader count them: for each picture
+// where it stands, the bytes kept with it (its own, or the picture as shown, encoded once when it was
+// inserted), or, for a picture that keeps none (pasted), the picture as shown encoded as the writer
+// encodes it; their decoding, pixels and memory as chargePicture counts them.  The one account 插入对象,
+// the save's check and 打开文件 go by.
+struct PictureAccount {
+  PictureTotals totals;
+  long long pictures = 0;
+};
+PictureAccount pictureAccount(const QTextDocument& doc);
+
 // Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
 // printed no sharper than as kept: its bytes (turned upright where its header says) pass
-// kMaxKeptPictureBytes or it is too large to turn whole; or the room given is spent, in bytes or in
-// the time decoding takes.
-enum class KeptSmaller { No, TooLarge, NoRoom, NoTime };
-// What a document's pictures leave of the bounds a file's pictures share, where a picture keeps its
-// own bytes: the bytes (kMaxPictureDataBytes) and their decoding (kMaxPictureDecodeWork).
-struct PictureRoom {
-  qsizetype bytes = kMaxPictureDataBytes;
-  double decodeWork = kMaxPictureDecodeWork;
-};
-// A picture file read for a document: the picture as kept (the page's text area at most) and the encoded
-// bytes the document keeps for it (a PNG or JPEG file; empty when the writer is to encode `image`).
+// kMaxKeptPictureBytes or it is too large to turn whole (TooLarge); or the document's account has no
+// room left for them: for their bytes (NoRoom), their decoding (NoTime), the memory they take (NoMemory).
+enum class KeptSmaller { No, TooLarge, NoRoom, NoTime, NoMemory };
+// A picture file read for a document: the picture as kept (the page's text area at most) and the
+// bytes the document keeps for it, which the writer writes: its own (a PNG or JPEG file) or the
+// picture as kept, as JPEG for a photo and PNG for anything else.
 struct PictureFile {
   QImage image;
   QByteArray encoded;
   KeptSmaller smaller = KeptSmaller::No;
 };
-enum class PictureFault { NotAPicture, TooLarge };
-// Reads the picture file `bytes` as 插入对象 inserts it: in the format its content shows, turned
-// as the file says, counted before decoding by what its decoder goes over (TooLarge past what a school
-// PC can spare), and kept no larger than the page's text area (kPageTextWidth × kPageTextHeight),
-// decoded at that size.  A JPEG or PNG file keeps its own bytes up to
-// kMaxKeptPictureBytes and `room` (what the document's pictures leave); one its header turns keeps
-// the whole picture upright instead, in its format; past those bounds a JPEG is kept as the JPEG of
-// the picture as kept.
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, PictureRoom room = {});
+// NotAPicture: no picture this program reads; TooLarge: past what a school PC can spare, alone;
+// NoRoom, NoTime, NoMemory, TooMany: the picture, even as shown, would pass the bytes, the decoding,
+// the memory or the number of pictures the document's account has left.
+enum class PictureFault { NotAPicture, TooLarge, NoRoom, NoTime, NoMemory, TooMany };
+// Reads the picture file `bytes` as 插入对象 inserts it into a document whose pictures' account is
+// `account`: in the format its content shows, turned as the file says, counted before decoding by
+// what its decoder goes over (TooLarge past what a school PC can spare), and kept no larger than the
+// page's text area (kPageTextWidth × kPageTextHeight), decoded at that size.  A JPEG or PNG file keeps
+// its own bytes up to kMaxKeptPictureBytes while the account has room for them; one its header turns
+// keeps the whole picture upright instead, in its format.  Past those, and for every other format, the
+// picture as kept is encoded; where even that passes what the account has left, the picture is refused.
+std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {});
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
@@ -70,9 +88,13 @@ QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
 // for (another paper, wider margins) prints each picture whole.  The pictures themselves are kept.
 void fitPictures(QTextDocument& doc, QSizeF area);
 
-// What the pictures of `doc` that keep their own bytes leave of the room a file's pictures share, each
-// counted once for each place it stands, as the writer and the reader count them.
-PictureRoom pictureRoomLeft(const QTextDocument& doc);
+// The picture of the file `bytes` decoded as 插入对象 decodes it, in the format its content shows and
+// no larger than the page's text area, its decoding counted first (TooLarge past what one picture may
+// take): what pictureDecodeCount stands for.
+std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes);
+// The decoding counted for the picture file `bytes` (in microseconds of processor time, as
+// chargePicture counts it) shown as 插入对象 shows it: no larger than the page's text area.
+double pictureDecodeCount(const QByteArray& bytes);
 
 // Pictures print from their own bytes at the printer's resolution up to this, in dots per inch: as
 // sharp as a photo printed at a shop, while a page-sized picture decoded for it takes under 30 MB.

@@ -127,8 +127,11 @@ void RtfReader::openGroup() {
 void RtfReader::plainCharacter(char c) {
   if (state_.dest == Dest::Picture) {
     // The picture's hex digits up to the next group mark or control word, counted as the picture's
-    // bytes, not as what the file keeps besides.
+    // bytes, not as what the file keeps besides.  Their time is bounded by the file's size, not by
+    // the clock.
+    const long long started = budget_ ? ProcessorBudget::now() : 0;
     const qsizetype end = pictureHex(pos_ - 1);
+    if (budget_) budget_->leaveOut(started);
     pictureDataBytes_ += end - pos_ + 1;
     pos_ = end;
     // A picture past what the file's pictures may hold is not gathered to its end.
@@ -580,11 +583,10 @@ void RtfReader::insertPicture() {
   QImage img;
   QSize size;
   // A picture is one step of the reading but may take a large part of a second to decode.  Its
-  // decoding is charged to the budget as counted from its headers, not as the clock found it, so
+  // decoding is bounded by its count (kMaxPictureDecodeWork), from its headers, not by the clock, so
   // that a file's pictures weigh the same on any machine and a save's check, which decodes nothing,
-  // charges what the opening will; the clock is read after each picture.
+  // judges as the opening will; the clock is read after each picture.
   const long long started = budget_ ? ProcessorBudget::now() : 0;
-  const double counted = pictureTotals_.decodeWork;
   if (check) {
     const ReadCount count = countAsRead(bytes, pictKind_ == "pngblip" ? "png" : "jpeg", pictGoal_, pictureTotals_);
     if (count.within) size = count.natural;
@@ -594,7 +596,7 @@ void RtfReader::insertPicture() {
     if (img.isNull()) size = {};
   }
   if (budget_) {
-    budget_->chargeInstead(started, pictureTotals_.decodeWork - counted);
+    budget_->leaveOut(started);
     if (budget_->over()) outOfTime_ = true;
   }
   const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;

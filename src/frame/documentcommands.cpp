@@ -205,12 +205,57 @@ int openRegularFile(QFile& f, const QString& path) {
 
 // Why 插入对象 keeps a photo no sharper than it is shown.
 QString keptSmallerText(KeptSmaller why) {
-  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") +
-         (why == KeptSmaller::NoRoom
-              ? QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20)
-          : why == KeptSmaller::NoTime
-              ? QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")
-              : QStringLiteral("原图太大，无法随文档保存。"));
+  QString reason;
+  switch (why) {
+    case KeptSmaller::NoRoom:
+      reason = QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
+      break;
+    case KeptSmaller::NoTime:
+      reason = QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。");
+      break;
+    case KeptSmaller::NoMemory:
+      reason = QStringLiteral("文档中的图片合计太多，显示它们需要的内存太多，这张的原图放不下了。");
+      break;
+    case KeptSmaller::TooLarge:
+    case KeptSmaller::No: reason = QStringLiteral("原图太大，无法随文档保存。"); break;
+  }
+  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
+}
+
+// Why 插入对象 inserts nothing: the file, or what the document's pictures have left.
+QString pictureFaultText(PictureFault fault) {
+  switch (fault) {
+    case PictureFault::NotAPicture: return QStringLiteral("这个文件不是可以读取的图片。");
+    case PictureFault::TooLarge: return QStringLiteral("图片太大，这台电脑无法显示。");
+    case PictureFault::NoRoom:
+      return QStringLiteral("文档中图片的文件合计不能超过 %1 MB，这张图片放不下了。").arg(kMaxPictureDataBytes >> 20);
+    case PictureFault::NoTime:
+      return QStringLiteral("文档中的图片太多，打开文件时显示它们需要的时间太长，这张图片放不下了。");
+    case PictureFault::NoMemory:
+      return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
+    case PictureFault::TooMany: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
+  }
+  return {};
+}
+
+// Why a save is refused whose pictures would pass `bound`: the bound itself, and what to do.
+QString pictureSaveFaultText(PictureBound bound) {
+  QString why;
+  switch (bound) {
+    case PictureBound::Count:
+      why = QStringLiteral("文档中的图片太多（最多 %1 个），保存后将无法再打开。").arg(kMaxPictures);
+      break;
+    case PictureBound::Bytes:
+      why = QStringLiteral("文档中图片的文件合计太大（最多 %1 MB），保存后将无法再打开。").arg(kMaxPictureDataBytes >> 20);
+      break;
+    case PictureBound::Decoding:
+      why = QStringLiteral("文档中的图片太多或太大，打开文件时显示它们需要的时间太长，保存后将无法再打开。");
+      break;
+    case PictureBound::Memory:
+      why = QStringLiteral("文档中的图片太多或太大，显示它们需要的内存太多，保存后将无法再打开。");
+      break;
+  }
+  return why + QStringLiteral("请删去一些图片，或换用较小的图片，然后再保存。");
 }
 
 // What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
@@ -428,8 +473,9 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
     p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget);
     return false;
   }
-  const QByteArray rtf = writeRtf(box_.document());
-  if (!reopens(rtf, path, p)) return false;
+  PictureTotals pictures;
+  const QByteArray rtf = writeRtf(box_.document(), &pictures);
+  if (!reopens(rtf, path, p, pictures)) return false;
   // A new file beside the original takes its place only once it is whole; in a folder where no
   // file may be made the original is written in place, and only when the disk holds all of it.
   const auto written = writeWholeFile(path, rtf);
@@ -446,7 +492,8 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   return true;
 }
 
-bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p) {
+bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p,
+                               const PictureTotals& pictures) {
   // Whatever is saved must open again: it is read back and judged as 打开文件 would judge it, before
   // the file (perhaps the original) is touched.  A document unchanged since it was opened or saved
   // here was laid out and judged then: what it writes reads back the same, so it is read back but
@@ -458,7 +505,11 @@ bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, Docum
   const bool judged = boxHoldsFile_ && !box_.document().isModified();
   const auto read = judgeRtf(rtf, again, !judged, RtfPictures::Check);
   if (read) return true;
-  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + rtfSaveFaultText(read.error()) +
+  // Pictures past the file's bounds are named by the bound they pass, as the writer counted them.
+  std::optional<PictureBound> bound;
+  if (read.error() == RtfFault::TooManyPictures) bound = passedBound(pictures, pictureAccount(box_.document()).pictures);
+  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") +
+                (bound ? pictureSaveFaultText(*bound) : rtfSaveFaultText(read.error())) +
                 QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
   return false;
 }
@@ -562,13 +613,12 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QByteArray bytes =
       mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
              : picture.readAll();
-  // The document keeps its pictures' own bytes up to a bound, so that the file opens again: a photo
-  // past what is left is kept as it is shown, and she is told so.
-  const auto read = readPictureFile(bytes, pictureRoomLeft(box_.document()));
+  // The document's pictures have one account, which the save and the file's reader go by: a photo
+  // past what it leaves is kept as it is shown, and she is told so; a picture past it even as shown
+  // is not inserted, and she is told which bound it meets.
+  const auto read = readPictureFile(bytes, pictureAccount(box_.document()));
   if (!read) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file +
-                  (read.error() == PictureFault::TooLarge ? QStringLiteral("\n图片太大，这台电脑无法显示。")
-                                                          : QStringLiteral("\n这个文件不是可以读取的图片。")));
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
     return;
   }
   const QImage& img = read->image;

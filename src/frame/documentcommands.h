@@ -5,7 +5,7 @@
 #include "frame/documentfile.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
-#include "document/rtflimits.h"
+#include "document/rtf.h"
 #include "core/documenttext.h"
 #include "core/menus.h"
 #include "platform/storagefault.h"
@@ -147,8 +147,9 @@ private:
   bool editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit, DocumentPorts& p);
   bool writeTo(const QString& path, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
-  // and nothing is written.
-  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p);
+  // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
+  // passes).
+  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p, const PictureTotals& pictures);
   DocumentBox& box_;
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.

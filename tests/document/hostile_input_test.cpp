@@ -3,6 +3,7 @@
 // (Damaged database files are replayed in tests/platform, typed formulas in tests/core.)
 
 #include "document/rtf.h"
+#include "document/rtfpicture.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
@@ -73,6 +74,27 @@ QString refusal(const QByteArray& rtf, QTextDocument& doc, RtfLosses* losses = n
 }
 
 const QString kPicturesTooLarge = QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
+
+// A 135-byte icon whose PNG claims 0x71717171² pixels: the count held its pixels only after
+// multiplying them (a signed overflow the sanitizers reported).  The claim is held first, and the
+// picture refused as too large, its count finite.
+TEST(HostileInput, AnIconClaimingTooManyPixelsIsRefusedWithoutOverflow) {
+  QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  png += QByteArray(8, '\x71') + QByteArray("\x08\x06\0\0\0", 5) + QByteArray(4, '\x71');  // size, kind, CRC
+  png += QByteArray(80, '\x71');
+  const QByteArray icon = test::icoAround(png);
+  ASSERT_EQ(icon.size(), 135);
+  const auto read = readPictureFile(icon);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error(), PictureFault::TooLarge);
+  const double counted = pictureDecodeCount(icon);
+  EXPECT_TRUE(std::isfinite(counted));
+  EXPECT_GT(counted, kMaxPictureDecodeWork);
+  PictureTotals totals;
+  EXPECT_FALSE(chargePicture(png, QSize(0x71717171, 0x71717171), QSize(680, 680), totals));
+  EXPECT_GT(totals.sourcePixels, kMaxPictureSourcePixels);
+  EXPECT_LT(totals.sourcePixels, 2 * kMaxPictureSourcePixels);
+}
 
 // A progressive JPEG's decoder holds every coefficient of the whole picture (2 bytes a pixel and
 // component) whatever size it is shown at: the frame header decides before a pixel is decoded.

@@ -4,6 +4,7 @@
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/cpuclock.h"
 
 #include <QBuffer>
@@ -344,7 +345,8 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   const auto smallScreen = readPictureFile(test::gifWithFrame(QSize(3, 2), QSize(2000, 2000)));
   ASSERT_TRUE(smallScreen.has_value());
   EXPECT_EQ(smallScreen->image.size(), QSize(3, 2));
-  EXPECT_TRUE(smallScreen->encoded.isEmpty());
+  // Kept as the picture shown, in PNG, as the writer writes it.
+  EXPECT_EQ(pictureFormat(smallScreen->encoded), "png");
   const auto icon = readPictureFile(test::icoAround(test::blackPng(QSize(5600, 2800))));
   ASSERT_TRUE(icon.has_value());
   EXPECT_EQ(icon->image.size(), QSize(680, 340));
@@ -369,57 +371,23 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
   EXPECT_EQ(thin->image.size(), QSize(1, 1009));
 }
 
-// A picture's decoding is charged to a document's budget as counted from its headers, not by the
-// clock: the count must not fall below what decoding takes, for any kind of picture, or a file of
-// such pictures would hold the window past its bound.  Measured here at the best of three; the
-// margin (two and a half times) is for a machine busy with other tests or slower than this one.
-TEST(RtfPictures, DecodingIsCountedAtNoLessThanItTakes) {
-  const QImage photo = QImage::fromData(test::photoJpeg(QSize(3000, 2000), 11));
-  const QImage small = photo.scaled(600, 400);
-  QImage flat(3000, 2000, QImage::Format_RGB32);
-  flat.fill(QColor(200, 60, 30));
-  auto encoded = [](const QImage& img, const char* format, bool progressive = false) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buf, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(img);
-    return out;
-  };
-  struct Case {
-    const char* what;
-    QByteArray bytes;
-    QSize natural;
-  };
-  const QImage deep = photo.scaled(2000, 1500).convertToFormat(QImage::Format_RGBA64);
-  const std::vector<Case> cases = {
-      {"JPEG photo", encoded(photo, "JPEG"), photo.size()},
-      {"progressive JPEG photo", encoded(photo, "JPEG", true), photo.size()},
-      {"small progressive JPEG", encoded(small, "JPEG", true), small.size()},
-      {"PNG photo", pngOf(photo), photo.size()},
-      {"PNG photo with alpha", pngOf(photo.convertToFormat(QImage::Format_ARGB32)), photo.size()},
-      {"flat PNG", pngOf(flat), flat.size()},
-      {"16-bit PNG photo", pngOf(deep), deep.size()},
-      {"grey PNG", pngOf(photo.convertToFormat(QImage::Format_Grayscale8)), photo.size()},
-      {"palette PNG", pngOf(photo.convertToFormat(QImage::Format_Indexed8)), photo.size()},
-      {"one-bit PNG", pngOf(photo.convertToFormat(QImage::Format_Mono)), photo.size()},
-      {"BMP photo", encoded(photo, "BMP"), photo.size()},
-  };
-  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
-  for (const Case& c : cases) {
-    PictureTotals totals;
-    const QSize shown = c.natural.scaled(page, Qt::KeepAspectRatio).boundedTo(c.natural);
-    ASSERT_TRUE(chargePicture(c.bytes, c.natural, shown, totals)) << c.what;
-    long long best = -1;
-    for (int k = 0; k < 3; ++k) {
-      kv::testing::CpuClock clock;
-      ASSERT_TRUE(readPictureFile(c.bytes).has_value()) << c.what;
-      const long long ms = clock.elapsed();
+// A picture's decoding is bounded by a count from its headers, not by the clock: the count must not
+// fall below what decoding takes, for any kind of picture, or a file of such pictures would hold the
+// window past what the count admits.  Each kind decoded as a document shows it, measured at the best
+// of three runs in processor time (up to nine where a busy machine slowed the first three), at most
+// its count.
+TEST(RtfPictures, EveryKindsMeasuredDecodingIsAtMostItsCount) {
+  for (const test::PictureKind& kind : test::pictureKinds()) {
+    const double counted = pictureDecodeCount(kind.bytes) / 1000;
+    double best = -1;
+    for (int k = 0; k < 9 && (k < 3 || best > counted); ++k) {
+      const long long start = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+      ASSERT_TRUE(decodePictureFile(kind.bytes).has_value()) << kind.what;
+      const double ms = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
       best = best < 0 ? ms : std::min(best, ms);
     }
-    std::printf("%-24s decoded in %4lld ms, counted %6.1f ms\n", c.what, best, totals.decodeWork / 1000);
-    EXPECT_LE(static_cast<double>(best), 2.5 * totals.decodeWork / 1000 + 3) << c.what;
+    std::printf("%-32s decoded in %6.1f ms, counted %6.1f ms\n", kind.what, best, counted);
+    EXPECT_LE(best, counted) << kind.what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
 #include "document/rtf.h"
+#include "support/busymachine.h"
 #include "support/cpuclock.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -20,13 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -49,33 +46,7 @@ QByteArray accentParagraphs(int paragraphs, int clusters, int marks) {
   return (cluster(marks).repeated(clusters) + "\\par ").repeated(paragraphs);
 }
 
-// Other processes that keep `n` processors busy while they stand.  Each dies with the test, also
-// when the test is killed before it can end them.
-class BusyMachine {
-public:
-  explicit BusyMachine(int n) {
-    const pid_t parent = getpid();
-    for (int i = 0; i < n; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(0);  // the test ended before the line above
-        volatile unsigned long k = 0;
-        for (;;) k = k + 1;
-      }
-      if (pid > 0) children_.push_back(pid);
-    }
-  }
-  ~BusyMachine() {
-    for (const pid_t pid : children_) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-private:
-  std::vector<pid_t> children_;
-};
+using test::BusyMachine;
 
 struct Opening {
   bool opened = false;
@@ -119,8 +90,10 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
     QByteArray body;
     bool opens;
     bool busyToo;  // opened again while other processes keep the machine busy
+    const char* refusal = "文件太复杂，读取和排版需要的时间太长，无法打开。";
   };
   const QByteArray chinese = unicodeText({0x4E2D, 0x6587, 0x6570}, 2000) + "\\par ";
+  const QByteArray chineseIn50s = unicodeText({0x4E2D, 0x6587, 0x6570, 0x5B66, 0x9898}, 50) + "\\par ";
   const QByteArray thai = (unicodeText({0x0E01, 0x0E32, 0x0E23, 0x0E40, 0x0E23, 0x0E35, 0x0E22, 0x0E19}, 96) + ' ').repeated(1500) + "\\par ";
   const Case cases[] = {
       {"a letter under 999 accents, in paragraphs of 10,000 characters", accentParagraphs(180, 10, 999), false, true},
@@ -128,6 +101,10 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
       {"a cheap first paragraph, then costly ones",
        unicodeText({'x', ' '}, 150000) + "\\par " + accentParagraphs(9, 199, 998), false, true},
       {"1.8 million Chinese characters", chinese.repeated(900), true, false},
+      // Ordinary text is judged by the bound on characters, and a refusal names it.
+      {"1.99 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(39800), true, false},
+      {"2.01 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(40200), false, false,
+       "文件中的文字太多（超过 200 万字），无法打开。"},
       {"300,000 Thai characters, a space between phrases", thai.repeated(2), true, false},
       // Just within the work a layout may take, and just past it: the same verdict whatever the load.
       {"two paragraphs of 125 clusters of 999 characters", accentParagraphs(2, 125, 998), true, true},
@@ -148,8 +125,8 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
     EXPECT_EQ(idle.opened, c.opens) << c.what;
     EXPECT_EQ(busy.opened, idle.opened) << c.what;
     if (!c.opens) {
-      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path +
-                                          QStringLiteral("\n文件太复杂，读取和排版需要的时间太长，无法打开。")})
+      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
+                                          QString::fromUtf8(c.refusal)})
           << c.what;
     }
     EXPECT_LT(idle.ms, kMaxOpenMilliseconds) << c.what;

@@ -8,7 +8,9 @@
 #include "platform/commondialog.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "support/busymachine.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
 
@@ -22,12 +24,15 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -179,6 +184,118 @@ TEST_F(InsertPicture, FortyPhotosAreSavedAsTheirJpegsAndOpenAgain) {
               static_cast<long long>(pdf.size() / 1024 / 1024), printing, peakMegabytes());
 }
 
+// A screenshot of 1920 × 1080: flat panels, lines and text, about 20 KB as PNG, with an alpha
+// channel as screenshot tools write it.
+QByteArray screenshotPng(int seed) {
+  QImage img(1920, 1080, QImage::Format_ARGB32);
+  img.fill(QColor(240, 240, 240));
+  QPainter painter(&img);
+  painter.fillRect(0, 0, 1920, 40, QColor(40 + seed * 20, 80, 160));
+  for (int i = 0; i < 30; ++i) {
+    painter.fillRect(60 + (i % 5) * 360, 80 + (i / 5) * 160, 320, 120, QColor(255, 255, 255));
+    painter.drawRect(60 + (i % 5) * 360, 80 + (i / 5) * 160, 320, 120);
+    painter.drawText(80 + (i % 5) * 360, 120 + (i / 5) * 160, QStringLiteral("第 %1 题 %2").arg(i + 1).arg(seed));
+  }
+  painter.end();
+  return test::pngOf(img);
+}
+
+QByteArray written(const QImage& img, const char* format, bool progressive = false, int quality = -1) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, format);
+  writer.setProgressiveScanWrite(progressive);
+  writer.setQuality(quality);
+  writer.write(img);
+  return out;
+}
+
+// What 插入对象 says when it keeps a picture no sharper than shown, or refuses it, for the bound it
+// meets: the words that name each bound.
+bool namesABound(const QString& said) {
+  for (const char* bound : {"合计不能超过 100 MB", "需要的时间太长", "需要的内存太多", "不能超过 10000 个"})
+    if (said.contains(QString::fromUtf8(bound))) return true;
+  return false;
+}
+
+// Forty phone photos (4000 × 3000, about 5.3 MB each), sixty screenshots and sixty mixed pictures
+// (photos of a phone and a camera, turned and progressive ones, screenshots, drawings, GIF, BMP plain
+// and in runs, an interlaced PNG), each inserted by 插入对象: what it accepts, whole or as shown, is
+// saved without a word and opens again with the same bytes for every picture, on a busy machine as on
+// an idle one; what it keeps smaller or refuses, it says so at once, naming the bound it meets.
+TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
+  std::vector<QByteArray> phones, shots;
+  for (unsigned seed = 1; seed <= 4; ++seed) phones.push_back(written(test::photoImage(QSize(4000, 3000), seed), "JPEG", false, 92));
+  for (int seed = 0; seed < 3; ++seed) shots.push_back(screenshotPng(seed));
+  ASSERT_GT(phones[0].size(), 5'000'000);
+  ASSERT_LT(shots[0].size(), 40'000);
+  ASSERT_EQ(static_cast<uchar>(shots[0][25]), 6);  // RGBA
+  const QImage camera = test::photoImage(QSize(3000, 2000), 9);
+  const std::vector<QByteArray> mixed = {
+      phones[0], written(camera, "JPEG"), shots[0], test::pngOf(camera.scaled(300, 200)),
+      test::gifOf(camera.scaled(400, 300)), written(camera.scaled(800, 600), "BMP"), written(camera.scaled(2400, 1600), "JPEG", true),
+      test::photoJpeg(QSize(3000, 2000), 10, true), test::rleBmpOf(camera.scaled(640, 480)),
+      test::interlacedPngOf(camera.scaled(1200, 800))};
+  struct Case {
+    const char* what;
+    int count;
+    std::vector<QByteArray> pictures;  // inserted in turn
+    int whole;  // at least this many keep their own bytes: the account reduces only what it must
+  };
+  const Case cases[] = {{"40 phone photos", 40, phones, 18},
+                        {"60 screenshots", 60, shots, 50},
+                        {"60 mixed pictures", 60, mixed, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg.messages.clear();
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(box);
+    int said = 0;
+    for (int i = 0; i < c.count; ++i) {
+      const QString path = file(QStringLiteral("图%1.pic").arg(i % c.pictures.size()));
+      ASSERT_TRUE(writeFile(path, c.pictures[static_cast<std::size_t>(i) % c.pictures.size()]));
+      common.openAnswers.push_back(path);
+      cmds.rtcq_Click(ports);
+      for (; said < dlg.messages.size(); ++said) EXPECT_TRUE(namesABound(dlg.messages[said])) << dlg.messages[said].toStdString();
+    }
+    const auto kept = picturesIn(box.document());
+    std::vector<QByteArray> keptBytes;
+    int whole = 0;
+    for (const QTextImageFormat& f : kept) {
+      keptBytes.push_back(pictureBytes(box.document(), f.name()));
+      whole += std::ranges::count(c.pictures, keptBytes.back()) > 0;
+    }
+    EXPECT_GE(whole, c.whole);
+    const QString saved = file(QStringLiteral("图片.rtf"));
+    common.saveAnswers.push_back(saved);
+    const qsizetype before = dlg.messages.size();
+    cmds.wdyw_Click(ports);
+    ASSERT_EQ(dlg.messages.size(), before) << dlg.messages.back().toStdString();
+    FakeBox other(cls::Paper, QStringLiteral("试卷出题自动化"));
+    common.openAnswers.push_back(saved);
+    DocumentCommands(other).rgyw_Click(ports);
+    ASSERT_EQ(dlg.messages.size(), before) << dlg.messages.back().toStdString();
+    const auto opened = picturesIn(other.document());
+    ASSERT_EQ(opened.size(), kept.size());
+    for (std::size_t i = 0; i < opened.size(); ++i)
+      EXPECT_EQ(pictureBytes(other.document(), opened[i].name()), keptBytes[i]) << i;
+    {
+      // The same verdict while other processes keep the machine busy: counts decide, not the clock.
+      const test::BusyMachine others(4);
+      FakeBox busy(cls::Paper, QStringLiteral("试卷出题自动化"));
+      common.openAnswers.push_back(saved);
+      DocumentCommands(busy).rgyw_Click(ports);
+      EXPECT_EQ(dlg.messages.size(), before) << dlg.messages.back().toStdString();
+      EXPECT_EQ(picturesIn(busy.document()).size(), kept.size());
+    }
+    std::printf("%s: %zu inserted (%d with their own bytes), %lld said kept smaller or refused; saved (%lld MB) and opened again\n",
+                c.what, kept.size(), whole, static_cast<long long>(before),
+                static_cast<long long>(QFileInfo(saved).size() >> 20));
+    QFile::remove(saved);
+  }
+}
+
 // A 3000 × 2000 photo is printed whole, inside the text area of an A4 page, on one page; on a smaller
 // page (A5) it is printed smaller, still whole.
 TEST_F(InsertPicture, APhotoIsPrintedInsideThePagesTextArea) {
@@ -295,12 +412,13 @@ TEST_F(InsertPicture, LargeValidPngsAreInserted) {
 // Once the document's pictures keep most of what a file's pictures share (their own bytes, or the time
 // their decoding takes when the file is opened), a further photo larger than the page that would pass
 // it is kept as shown, and she is told why at 插入对象; a photo within the room keeps its own bytes.
+// The account stays within every bound.
 TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   QByteArray deep;
   {
     QImage img(3990, 3990, QImage::Format_RGBA64);
     img.fill(QColor(200, 60, 30));
-    deep = test::pngOf(img);  // about a second of decoding
+    deep = test::pngOf(img);  // 0.7 s of decoding counted
   }
   const QByteArray bytesHeld = QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - 1024 * 1024, '\0');
   const QByteArray small = test::photoJpeg(QSize(400, 300), 7);
@@ -315,7 +433,7 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   const std::vector<Case> cases = {
       {"all but a megabyte of the bytes", {bytesHeld}, small, photo, QStringLiteral("相片.jpg"),
        QStringLiteral("文档中图片的原文件合计不能超过 100 MB，这张放不下了。")},
-      {"two of the two and a half seconds", {deep, deep}, photo, deep, QStringLiteral("扫描.png"),
+      {"two of the two and a half seconds counted", {deep, deep, deep}, photo, deep, QStringLiteral("扫描.png"),
        QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。")},
   };
   for (const Case& k : cases) {
@@ -350,9 +468,8 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
     EXPECT_NE(pictureBytes(box.document(), pictures.back().name()), k.passes) << k.what;
     EXPECT_EQ(box.document().resource(QTextDocument::ImageResource, QUrl(pictures.back().name())).value<QImage>().width(), 680)
         << k.what;
-    const PictureRoom left = pictureRoomLeft(box.document());
-    EXPECT_GE(left.bytes, 0) << k.what;
-    EXPECT_GE(left.decodeWork, 0) << k.what;
+    const PictureAccount account = pictureAccount(box.document());
+    EXPECT_EQ(passedBound(account.totals, account.pictures), std::nullopt) << k.what;
   }
 }
 
@@ -391,9 +508,11 @@ TEST_F(InsertPicture, TheDialogStartsWithEveryPictureKind) {
   EXPECT_TRUE(common.filters[0].contains(QStringLiteral("BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf")));
 }
 
-// Pictures past what a document may decode to show (a hundred a page large each, 270 MB): the save
-// says what would not fit and what to do, and writes nothing.
-TEST_F(InsertPicture, ASaveOfTooManyPicturesSaysWhatToDo) {
+// Pictures past what a document may hold to show (page-large pictures, 2.7 MB each as shown): 插入对象
+// refuses the one that would pass the memory bound, naming it, and what it accepted is saved.  Put in
+// without 插入对象 (as a paste would), pictures past it make the save refuse, naming the same bound
+// and what to do, and write nothing.
+TEST_F(InsertPicture, PicturesPastTheMemoryBoundAreRefusedAtInsertionAndAtTheSaveByName) {
   QImage page(680, 1009, QImage::Format_RGB32);
   page.fill(Qt::white);
   const QString path = file(QStringLiteral("整页.png"));
@@ -412,16 +531,32 @@ TEST_F(InsertPicture, ASaveOfTooManyPicturesSaysWhatToDo) {
     common.openAnswers.push_back(path);
     cmds.rtcq_Click(ports);
   }
-  ASSERT_TRUE(dlg.messages.isEmpty());
+  const int inserted = static_cast<int>(box.text().count(QChar::ObjectReplacementCharacter));
+  // 256 MB hold 93 of them as shown.
+  EXPECT_EQ(inserted, static_cast<int>(kMaxPictureBytes / (680LL * 1009 * 4)));
+  ASSERT_EQ(dlg.messages.size(), 100 - inserted);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法插入图片：") + path +
+                                 QStringLiteral("\n文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。"));
+  dlg.messages.clear();
+  cmds.wdyw_Click(ports);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.value(0).toStdString();
+
+  for (int i = 0; i < 10; ++i) {
+    const QString name = QStringLiteral("pasted%1").arg(i);
+    box.document().addResource(QTextDocument::ImageResource, QUrl(name), page);
+    QTextImageFormat f;
+    f.setName(name);
+    QTextCursor c = box.textCursor();
+    c.insertImage(f);
+    box.setTextCursor(c);
+  }
+  const QByteArray saved = fileBytes(original);
   cmds.wdyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 1);
-  const QString said = dlg.messages[0];
-  EXPECT_EQ(said, QStringLiteral("无法保存文件：") + original + QStringLiteral("\n") +
-                      rtfSaveFaultText(RtfFault::TooManyPictures) + QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
-  EXPECT_TRUE(said.contains(QStringLiteral("图片太多或太大"))) << said.toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("请删去一些图片"))) << said.toStdString();
-  EXPECT_FALSE(said.contains(QStringLiteral("无法打开。"))) << said.toStdString();
-  EXPECT_EQ(fileBytes(original), before);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original +
+                                 QStringLiteral("\n文档中的图片太多或太大，显示它们需要的内存太多，保存后将无法再打开。"
+                                                "请删去一些图片，或换用较小的图片，然后再保存。\n文件没有保存，原有的文件没有改动。"));
+  EXPECT_EQ(fileBytes(original), saved);
   EXPECT_TRUE(box.document().isModified());
 }
 

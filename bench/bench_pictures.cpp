@@ -1,0 +1,221 @@
+// The counts a document is judged by, beside what they stand for, measured on this machine: the
+// decoding of every kind of picture, the box's layout of every kind of content, and the opening of the
+// program's own file of twenty phone photos.  Each line prints the count and the measured processor
+// time (the best of three), so that on another machine one sees at once whether the weights of
+// rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
+#include "core/processortime.h"
+#include "support/hostilefiles.h"
+#include "support/picturekinds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// The best of three runs of `work`, in milliseconds of this thread's processor time.
+double bestOfThree(const std::function<void()>& work) {
+  double best = -1;
+  for (int k = 0; k < 3; ++k) {
+    const long long start = threadNanoseconds();
+    work();
+    const double ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+    best = best < 0 ? ms : std::min(best, ms);
+  }
+  return best;
+}
+
+void report(benchmark::State& state, const char* what, double countedMs, double measuredMs) {
+  state.SetLabel(what);
+  state.counters["counted_ms"] = countedMs;
+  state.counters["measured_ms"] = measuredMs;
+  state.counters["count/cost"] = measuredMs > 0 ? countedMs / measuredMs : 0;
+}
+
+const std::vector<kv::test::PictureKind>& kinds() {
+  static const std::vector<kv::test::PictureKind> all = kv::test::pictureKinds();
+  return all;
+}
+
+// A picture of each kind decoded as a document shows it (插入对象 and 打开文件 decode alike), beside
+// the decoding counted for it from its headers.
+void BM_PictureDecoding(benchmark::State& state) {
+  const kv::test::PictureKind& kind = kinds()[static_cast<std::size_t>(state.range(0))];
+  double measured = 0;
+  for (auto _ : state) measured = bestOfThree([&] { benchmark::DoNotOptimize(kv::decodePictureFile(kind.bytes)); });
+  const QImage image = QImage::fromData(kind.bytes);
+  const std::string what = QStringLiteral("%1 (%2 x %3, %4 KB)")
+                               .arg(QString::fromUtf8(kind.what))
+                               .arg(image.width())
+                               .arg(image.height())
+                               .arg(kind.bytes.size() / 1024)
+                               .toStdString();
+  report(state, what.c_str(), kv::pictureDecodeCount(kind.bytes) / 1000, measured);
+}
+BENCHMARK(BM_PictureDecoding)->DenseRange(0, 17)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A document dominated by one kind of content, its layout counted and measured as the box lays it
+// out at the narrowest width it wraps to.
+struct LayoutKind {
+  const char* what;
+  std::function<void(QTextDocument&)> fill;
+};
+
+void repeatText(QTextDocument& doc, const QString& unit, int times, bool paragraphs) {
+  QTextCursor c(&doc);
+  for (int i = 0; i < times; ++i) {
+    c.insertText(unit);
+    if (paragraphs) c.insertBlock();
+  }
+}
+
+const std::vector<LayoutKind>& layoutKinds() {
+  static const std::vector<LayoutKind> all = {
+      {"Chinese characters, paragraphs of 50", [](QTextDocument& d) {
+         repeatText(d, QString::fromUtf16(u"中文数学练习题目出题自动化小学老师学生试卷口算估算笔算简算方程分数小数整数面积体积周长百分比例速度时间路程工程效率单价数量总价平均数倍数关系"), 4000, true);
+       }},
+      {"Chinese characters, one paragraph of 100,000", [](QTextDocument& d) {
+         repeatText(d, QString::fromUtf16(u"中文数学练习题目出题自动化小学老师学生试卷口算估算笔算简算方程分数小数整数面积体积周长百分比例速度时间路程工程效率单价数量总价平均数倍数"), 2000, false);
+       }},
+      {"Latin words", [](QTextDocument& d) { repeatText(d, QStringLiteral("The quick brown fox jumps over the lazy dog. "), 4000, false); }},
+      {"Thai phrases", [](QTextDocument& d) {
+         repeatText(d, QString::fromUtf16(u"\u0E01\u0E32\u0E23\u0E40\u0E23\u0E35\u0E22\u0E19\u0E04\u0E13\u0E34\u0E15\u0E28\u0E32\u0E2A\u0E15\u0E23\u0E4C "), 8000, false);
+       }},
+      {"accents on letters", [](QTextDocument& d) { repeatText(d, QString::fromUtf16(u"a\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301 "), 20000, false); }},
+      {"Arabic words", [](QTextDocument& d) {
+         repeatText(d, QString::fromUtf16(u"\u0627\u0644\u0631\u064A\u0627\u0636\u064A\u0627\u062A \u0644\u0644\u0645\u062F\u0627\u0631\u0633 "), 8000, false);
+       }},
+      {"Devanagari words", [](QTextDocument& d) {
+         repeatText(d, QString::fromUtf16(u"\u0917\u0923\u093F\u0924 \u0915\u0947 \u092A\u094D\u0930\u0936\u094D\u0928 "), 8000, false);
+       }},
+      {"runs of one character, 100 to a paragraph", [](QTextDocument& d) {
+         QTextCursor c(&d);
+         for (int i = 0; i < 60000; ++i) {
+           QTextCharFormat f;
+           f.setFontWeight(i % 2 ? QFont::Bold : QFont::Normal);
+           c.insertText(QStringLiteral("x"), f);
+           if (i % 100 == 99) c.insertBlock();
+         }
+       }},
+      {"runs of one character, 6,000 in one paragraph", [](QTextDocument& d) {
+         QTextCursor c(&d);
+         for (int i = 0; i < 6000; ++i) {
+           QTextCharFormat f;
+           f.setFontWeight(i % 2 ? QFont::Bold : QFont::Normal);
+           c.insertText(QStringLiteral("x"), f);
+         }
+       }},
+      {"empty paragraphs", [](QTextDocument& d) { repeatText(d, QString(), 60000, true); }},
+      {"typefaces", [](QTextDocument& d) {
+         QTextCursor c(&d);
+         for (int i = 0; i < 400; ++i) {
+           QTextCharFormat f;
+           f.setFontPointSize(6 + i * 0.25);
+           c.insertText(QStringLiteral("x"), f);
+         }
+       }},
+  };
+  return all;
+}
+
+void BM_Layout(benchmark::State& state) {
+  const LayoutKind& kind = layoutKinds()[static_cast<std::size_t>(state.range(0))];
+  QTextDocument doc;
+  kind.fill(doc);
+  double measured = 0;
+  for (auto _ : state)
+    measured = bestOfThree([&] {
+      doc.setTextWidth(kv::kLayoutWidth - 1);
+      doc.setTextWidth(kv::kLayoutWidth);
+      benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    });
+  report(state, kind.what, kv::layoutWork(doc) / 1000, measured);
+}
+BENCHMARK(BM_Layout)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The program's own file of twenty phone photos (4000 × 3000, about 5.2 MB each: 211 MB of RTF),
+// opened as 打开文件 opens it: read, judged and laid out.
+void BM_OpenTwentyPhotos(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("相册.rtf"));
+  {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (unsigned i = 0; i < 20; ++i) {
+      const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
+      QByteArray jpeg;
+      QBuffer buf(&jpeg);
+      buf.open(QIODevice::WriteOnly);
+      photo.save(&buf, "JPEG", 96);
+      const auto read = kv::readPictureFile(jpeg);
+      if (!read || read->encoded != jpeg) return state.SkipWithError("a photo was not kept whole");
+      const QString name = QStringLiteral("p%1").arg(i);
+      kv::addPicture(doc, name, read->image, read->encoded);
+      QTextImageFormat f;
+      f.setName(name);
+      f.setWidth(read->image.width());
+      f.setHeight(read->image.height());
+      c.insertImage(f);
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kv::writeRtf(doc)) < 0) return state.SkipWithError("not written");
+  }
+  double measured = 0, counted = 0;
+  bool opened = true;
+  // Read as 打开文件 reads it, and as a save's check reads it (its pictures counted, not decoded):
+  // the difference is the decoding, which the count stands for.
+  const auto open = [&](kv::RtfPictures pictures) {
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QTextDocument doc;
+    opened = opened && kv::judgeRtf(bytes, doc, true, pictures).has_value();
+  };
+  double checked = 0;
+  for (auto _ : state) {
+    measured = bestOfThree([&] { open(kv::RtfPictures::Show); });
+    checked = bestOfThree([&] { open(kv::RtfPictures::Check); });
+  }
+  {
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    QTextDocument read;
+    (void)kv::readRtf(in.readAll(), read);
+    counted = kv::pictureAccount(read).totals.decodeWork / 1000;
+  }
+  if (!opened) state.SkipWithError("refused");
+  state.SetLabel(QStringLiteral("%1 MB").arg(QFileInfo(path).size() / 1000000).toStdString());
+  state.counters["measured_ms"] = measured;
+  state.counters["without_decoding_ms"] = checked;
+  state.counters["decoding_counted_ms"] = counted;
+}
+BENCHMARK(BM_OpenTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

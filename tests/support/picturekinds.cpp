@@ -1,0 +1,214 @@
+#include "support/picturekinds.h"
+
+#include "support/hostilefiles.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <array>
+#include <random>
+
+namespace kv::test {
+
+QImage photoImage(QSize size, unsigned seed) {
+  QImage img(size, QImage::Format_RGB32);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const unsigned r = rng();
+      line[x] = qRgb((x * 255 / size.width() + static_cast<int>(r % 32)) & 255,
+                     (y * 255 / size.height() + static_cast<int>((r >> 8) % 32)) & 255,
+                     (128 + static_cast<int>((r >> 16) % 32)) & 255);
+    }
+  }
+  return img;
+}
+
+namespace {
+
+QByteArray be32(quint32 v) {
+  QByteArray out(4, '\0');
+  qToBigEndian(v, out.data());
+  return out;
+}
+QByteArray le16(int v) { return QByteArray(1, static_cast<char>(v & 0xFF)) + static_cast<char>((v >> 8) & 0xFF); }
+QByteArray le32(quint32 v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>(v >> 16)); }
+
+quint32 crc32Of(const QByteArray& bytes) {
+  static const auto kTable = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 n = 0; n < 256; ++n) {
+      quint32 c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  quint32 c = 0xFFFFFFFFu;
+  for (const char b : bytes) c = kTable[(c ^ static_cast<uchar>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray chunk(const char* type, const QByteArray& body) {
+  const QByteArray typed = QByteArray(type) + body;
+  return be32(static_cast<quint32>(body.size())) + typed + be32(crc32Of(typed));
+}
+
+// The colour of a 6 × 7 × 6 cube nearest to `c`, by its index.
+int cubeIndex(QRgb c) { return (qRed(c) * 6 / 256 * 7 + qGreen(c) * 7 / 256) * 6 + qBlue(c) * 6 / 256; }
+QRgb cubeColour(int i) { return qRgb(i / 42 * 51, i / 6 % 7 * 42, i % 6 * 51); }
+
+}  // namespace
+
+QByteArray interlacedPngOf(const QImage& source) {
+  const QImage img = source.convertToFormat(QImage::Format_RGB888);
+  const int w = img.width(), h = img.height();
+  static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  QByteArray raw;
+  for (const auto& p : kPass)
+    for (int y = p[1]; y < h; y += p[3]) {
+      if (p[0] >= w) break;
+      raw += '\0';  // no filter
+      const uchar* line = img.constScanLine(y);
+      for (int x = p[0]; x < w; x += p[2]) raw.append(reinterpret_cast<const char*>(line + 3 * x), 3);
+    }
+  QByteArray header = be32(static_cast<quint32>(w)) + be32(static_cast<quint32>(h));
+  header += QByteArray("\x08\x02\x00\x00\x01", 5);  // 8 bits, RGB, deflate, adaptive filters, Adam7
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", qCompress(raw).mid(4)) +
+         chunk("IEND", {});
+}
+
+QByteArray gifOf(const QImage& img) {
+  const int w = img.width(), h = img.height();
+  QByteArray gif("GIF89a");
+  gif += le16(w) + le16(h) + '\xF7' + '\0' + '\0';  // a table of 256 colours
+  for (int i = 0; i < 256; ++i) {
+    const QRgb c = cubeColour(i < 252 ? i : 0);
+    gif += static_cast<char>(qRed(c));
+    gif += static_cast<char>(qGreen(c));
+    gif += static_cast<char>(qBlue(c));
+  }
+  gif += ',' + le16(0) + le16(0) + le16(w) + le16(h) + '\0';
+  gif += '\x08';
+  // Nine-bit codes: a clear code, then at most 250 literals, so the table never needs ten bits.
+  constexpr int kClear = 256, kEnd = 257;
+  QByteArray packed;
+  quint32 bits = 0;
+  int count = 0;
+  auto put = [&](int code) {
+    bits |= static_cast<quint32>(code) << count;
+    count += 9;
+    while (count >= 8) {
+      packed += static_cast<char>(bits & 0xFF);
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  int literals = 250;
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (literals == 250) {
+        put(kClear);
+        literals = 0;
+      }
+      put(cubeIndex(line[x]));
+      ++literals;
+    }
+  }
+  put(kEnd);
+  if (count > 0) packed += static_cast<char>(bits & 0xFF);
+  for (qsizetype i = 0; i < packed.size(); i += 255) {
+    const QByteArray part = packed.mid(i, 255);
+    gif += static_cast<char>(part.size());
+    gif += part;
+  }
+  return gif + '\0' + ';';
+}
+
+QByteArray rleBmpOf(const QImage& img) {
+  const int w = img.width(), h = img.height();
+  QByteArray data;
+  for (int y = h - 1; y >= 0; --y) {  // bottom up
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w;) {
+      const int index = cubeIndex(line[x]);
+      int run = 1;
+      while (x + run < w && run < 255 && cubeIndex(line[x + run]) == index) ++run;
+      data += static_cast<char>(run);
+      data += static_cast<char>(index);
+      x += run;
+    }
+    data += QByteArray("\0\0", 2);  // end of line
+  }
+  data += QByteArray("\0\1", 2);  // end of the picture
+  QByteArray info = le32(40) + le32(static_cast<quint32>(w)) + le32(static_cast<quint32>(h)) + le16(1) + le16(8);
+  info += le32(1) + le32(static_cast<quint32>(data.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+  QByteArray palette;
+  for (int i = 0; i < 256; ++i) {
+    const QRgb c = cubeColour(i < 252 ? i : 0);
+    palette += static_cast<char>(qBlue(c));
+    palette += static_cast<char>(qGreen(c));
+    palette += static_cast<char>(qRed(c));
+    palette += '\0';
+  }
+  const quint32 offset = static_cast<quint32>(14 + info.size() + palette.size());
+  return "BM" + le32(offset + static_cast<quint32>(data.size())) + le32(0) + le32(offset) + info + palette + data;
+}
+
+namespace {
+
+QByteArray written(const QImage& img, const char* format, bool progressive = false, int quality = -1) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, format);
+  writer.setProgressiveScanWrite(progressive);
+  writer.setQuality(quality);
+  writer.write(img);
+  return out;
+}
+
+}  // namespace
+
+std::vector<PictureKind> pictureKinds() {
+  const QImage phone = photoImage(QSize(4000, 3000), 1);
+  const QImage photo = phone.scaled(2400, 1800);
+  QImage flat(3000, 2000, QImage::Format_RGB32);
+  flat.fill(QColor(200, 60, 30));
+  QImage palette(photo.size(), QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (int i = 0; i < 252; ++i) colours << cubeColour(i);
+  palette.setColorTable(colours);
+  for (int y = 0; y < photo.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(photo.constScanLine(y));
+    uchar* to = palette.scanLine(y);
+    for (int x = 0; x < photo.width(); ++x) to[x] = static_cast<uchar>(cubeIndex(from[x]));
+  }
+  const QImage small = photo.scaled(1200, 900);
+  return {
+      {"baseline JPEG, a phone's photo", written(phone, "JPEG", false, 95)},
+      {"baseline JPEG, grey", written(photo.convertToFormat(QImage::Format_Grayscale8), "JPEG")},
+      {"progressive JPEG", written(photo, "JPEG", true)},
+      {"small progressive JPEG", written(small, "JPEG", true)},
+      {"PNG, 8 bits, RGB", pngOf(photo)},
+      {"PNG, 8 bits, RGBA", pngOf(photo.convertToFormat(QImage::Format_ARGB32))},
+      {"PNG, 8 bits, one colour", pngOf(flat)},
+      {"PNG, 16 bits, RGBA", pngOf(small.convertToFormat(QImage::Format_RGBA64))},
+      {"PNG, 16 bits, RGB", pngOf(small.convertToFormat(QImage::Format_RGBX64))},
+      {"PNG, interlaced", interlacedPngOf(photo)},
+      {"PNG, grey", pngOf(photo.convertToFormat(QImage::Format_Grayscale8))},
+      {"PNG, palette", pngOf(palette)},
+      {"PNG, one bit", pngOf(photo.convertToFormat(QImage::Format_Mono))},
+      {"PNG, one bit, one colour", blackPng(QSize(5600, 5600))},
+      {"GIF", gifOf(photo)},
+      {"BMP, 24 bits", written(photo, "BMP")},
+      {"BMP, run-length coded", rleBmpOf(photo)},
+      {"icon holding a PNG", icoAround(pngOf(small))},
+  };
+}
+
+}  // namespace kv::test
