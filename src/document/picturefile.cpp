@@ -301,8 +301,7 @@ PictureAccount pictureAccount(const QTextDocument& doc) {
   for (const PlacedPicture& p : placedPictures(doc)) {
     const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
     // A picture is written where an object replacement character carries its format, as large as shown.
-    const QSizeF shown(p.format.width() > 0 ? p.format.width() : kept.width(),
-                       p.format.height() > 0 ? p.format.height() : kept.height());
+    const QSizeF shown = writtenPictureSize(p.format, kept);
     QByteArray written = pictureBytes(doc, p.format.name());
     if (written.isEmpty() && !kept.isNull()) written = encoded(kept, "PNG");
     if (written.isEmpty()) continue;
@@ -314,6 +313,10 @@ PictureAccount pictureAccount(const QTextDocument& doc) {
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
   doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
   if (!keptFormat(bytes).isEmpty()) doc.addResource(QTextDocument::ImageResource, bytesUrl(name), bytes);
+}
+
+QSizeF writtenPictureSize(const QTextImageFormat& format, const QImage& kept) {
+  return {format.width() > 0 ? format.width() : kept.width(), format.height() > 0 ? format.height() : kept.height()};
 }
 
 QByteArray pictureBytes(const QTextDocument& doc, const QString& name) {

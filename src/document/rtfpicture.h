@@ -14,6 +14,7 @@
 #include <optional>
 
 class QTextDocument;
+class QTextImageFormat;
 
 namespace kv {
 
@@ -82,6 +83,9 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& encoded);
 // The PNG or JPEG bytes kept with the picture `name` of `doc`; empty when none are known.
 QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
+// The size a picture is written at, in the document's pixels: the size its format shows it at, or
+// the picture's own where the format gives none.  The writer and the pictures' account go by it.
+QSizeF writtenPictureSize(const QTextImageFormat& format, const QImage& kept);
 
 // Shows every picture of `doc` larger than `area` (in the document's pixels) at the largest size
 // within it, its proportions kept: a page whose text area is smaller than the one pictures are kept

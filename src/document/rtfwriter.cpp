@@ -2,6 +2,7 @@
 // as the JPEG or PNG they came as (others as PNG), so that the file reads back the same here and in any word processor.
 #include "document/rtf.h"
 #include "document/rtfinternal.h"
+#include "document/rtfpicture.h"
 
 #include "core/twips.h"
 #include "document/cellcolumns.h"
@@ -75,11 +76,10 @@ QImage imageOf(const QTextDocument& doc, const QString& name) {
 void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f, PictureTotals& totals) {
   const QImage img = imageOf(doc, f.name());
   if (img.isNull()) return;
-  const double w = f.width() > 0 ? f.width() : img.width();
-  const double h = f.height() > 0 ? f.height() : img.height();
+  const QSizeF shown = writtenPictureSize(f, img);
   rtfdetail::PictureGoal goal;
-  goal.width = static_cast<int>(twipsOf(w));
-  goal.height = static_cast<int>(twipsOf(h));
+  goal.width = static_cast<int>(twipsOf(shown.width()));
+  goal.height = static_cast<int>(twipsOf(shown.height()));
   const rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
   out += "{\\pict\\" + pict.kind + "\\picw" + QByteArray::number(pict.size.width()) + "\\pich" +
          QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +
