@@ -251,12 +251,12 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc) {
 }
 
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,
-                                            RtfPictures pictures) {
+                                            RtfPictures pictures, const PassedBytes& passed) {
   // The reading's time counts against the same bound as the check's: together they are what the
   // window waits for.  The work of the box's own layout is counted from the document, the same on a
   // busy machine as on an idle one: a document is accepted or refused for what it is.
   ProcessorBudget budget;
-  auto read = readRtf(data, into, pictures, &budget);
+  auto read = readRtf(data, into, pictures, &budget, passed);
   if (!read) return read;
   std::optional<RtfFault> fault = workFault(into);
   if (!fault && layOut) fault = layoutFault(into, kLayoutWidth, budget);
