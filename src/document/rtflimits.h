@@ -102,9 +102,13 @@ inline constexpr int kLongUnbrokenRun = 2000;
 // kMaxRtfBytes and the pictures' bounds, and what it skips (a second copy of each picture for older
 // readers, which an office suite writes as an uncompressed bitmap in hex: 157 MB beside one phone
 // photo) is not kept and counts against no bound of what a document holds: the file is read mapped
-// into memory and the copy passed over at memory speed (a few gigabytes a second), a book of two
-// dozen such photos (3.8 GB) in about a second.
+// into memory and the copy passed over at memory speed, its time counted (kPassOverWork).
 inline constexpr qsizetype kMaxRtfFileBytes = 4096LL * 1024 * 1024;
+// Passing over one byte of a skipped group, in microseconds of processor time as counted against
+// kMaxOpenMilliseconds: the file's pages are mapped in as they are read, about 1.4 nanoseconds a
+// byte on the slowest machine measured (a virtual one; memory speed elsewhere).  Eight phone photos'
+// copies count two and a half seconds; a book of two dozen is refused as taking too long.
+inline constexpr double kPassOverWork = 0.002;
 // The writer puts picture bytes in hex, a line break after each 64: the largest file it makes (its
 // pictures' bytes at their bound, what else it keeps at its own) is still read.
 static_assert(2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes < kMaxRtfFileBytes);

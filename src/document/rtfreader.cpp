@@ -55,8 +55,14 @@ void RtfReader::run() {
     // name in them is kept as in the group around them, and counted.
     const qsizetype from = pos_;
     const bool skipping = state_.dest == Dest::Skip;
+    // Passing over a skipped group's text is charged as counted from its length, not as the clock
+    // finds it, so that a file's second copies weigh the same on a busy machine as on an idle one.
+    const char c = data_[pos_];
+    const bool passing = budget_ && skipping && c != '{' && c != '}' && c != '\\';
+    const long long started = passing ? ProcessorBudget::now() : 0;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
+    if (passing) budget_->chargeInstead(started, static_cast<double>(pos_ - from) * kPassOverWork);
     // The clock costs about a microsecond to read; a step, a few nanoseconds to a few microseconds.
     if (budget_ && steps % 4096 == 0 && budget_->over()) outOfTime_ = true;
     // A step goes at most kPassSlice on: the bytes before the one it started at are behind the

@@ -1,5 +1,7 @@
 #include "frame/documentfile.h"
 
+#include "document/rtflimits.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -232,7 +234,12 @@ std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArr
   return {};
 }
 
-bool cutInPlace(const QByteArray& bytes) { return bytes.startsWith(kCutMark); }
+bool cutInPlace(const QByteArray& bytes) {
+  // No larger than the largest file the writer makes (the pictures' bytes in hex with their line
+  // breaks, and the rest it keeps): a larger one is no save of this program, and is not copied.
+  constexpr qsizetype kLargestSave = 2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes + 4096;
+  return bytes.size() <= kLargestSave && bytes.startsWith(kCutMark);
+}
 
 QByteArray withoutCutMark(const QByteArray& bytes) {
   if (!cutInPlace(bytes)) return bytes;

@@ -105,6 +105,23 @@ TEST(RtfPassOver, CopiesPastWhatADocumentKeepsAreNotCountedAndLeftBehind) {
   EXPECT_LT(ms, 3000);
 }
 
+TEST(RtfPassOver, PassingOverIsChargedAsCountedFromTheCopysLength) {
+  // 34 MB of copies count 71 ms (kPassOverWork) whatever the clock says: refused within 50 ms of
+  // processor time, read within 1000, on a busy machine as on an idle one.
+  const LetterParts parts = letterParts();
+  const QByteArray rtf = letterWith(parts, 2, kMaxRtfBytes / 2 + 1024 * 1024);
+  const double counted = 2 * (kMaxRtfBytes / 2 + 1024 * 1024) * kPassOverWork / 1000;
+  ASSERT_GT(counted, 60);
+  ProcessorBudget tight(50);
+  QTextDocument refused;
+  const auto over = readRtf(rtf, refused, RtfPictures::Show, &tight);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error(), RtfFault::SlowLayout);
+  ProcessorBudget room(1000);
+  QTextDocument doc;
+  EXPECT_TRUE(readRtf(rtf, doc, RtfPictures::Show, &room));
+}
+
 TEST(RtfPassOver, HexDigitsHoweverBrokenIntoLinesGiveThePicturesBytes) {
   // A PNG of noise, its digits in either case and broken anywhere (between the two digits of a byte
   // too) by line breaks, blanks and tabs, in lines of any length: the bytes kept with the picture are
