@@ -55,10 +55,12 @@ void RtfReader::run() {
     // name in them is kept as in the group around them, and counted.
     const qsizetype from = pos_;
     const bool skipping = state_.dest == Dest::Skip;
-    // Passing over a skipped group's text is charged as counted from its length, not as the clock
-    // finds it, so that a file's second copies weigh the same on a busy machine as on an idle one.
+    // Passing over a long stretch of a skipped group's text is charged as counted from its length,
+    // not as the clock finds it, so that a file's second copies weigh the same on a busy machine as
+    // on an idle one.  Short ones are left to the clock: reading it costs more than they do.
     const char c = data_[pos_];
-    const bool passing = budget_ && skipping && c != '{' && c != '}' && c != '\\';
+    const bool passing = budget_ && skipping && c != '{' && c != '}' && c != '\\' &&
+                         skippedEnd(pos_, kLongPass) == std::min(data_.size(), pos_ + kLongPass);
     const long long started = passing ? ProcessorBudget::now() : 0;
     step();
     if (skipping) skippedBytes_ += pos_ - from;

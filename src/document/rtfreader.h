@@ -48,6 +48,8 @@ public:
   // holds about this much of itself in memory at a time, and a refusal comes at most this far past
   // its cause.
   static constexpr qsizetype kPassSlice = 16LL * 1024 * 1024;
+  // A stretch of a skipped group's text long enough for its passing to be counted, not timed.
+  static constexpr qsizetype kLongPass = 4096;
 
   // Reads the whole file, stopping at the first fault.
   void run();
@@ -71,8 +73,8 @@ private:
   void plainCharacter(char c);
   qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const;
   // Where the characters a skipped group passes over from `from` end (a group mark or a backslash),
-  // looked for at memory speed, at most kPassSlice of them in one step.
-  qsizetype skippedEnd(qsizetype from) const;
+  // looked for at memory speed, at most `most` of them in one step.
+  qsizetype skippedEnd(qsizetype from, qsizetype most = kPassSlice) const;
   void literal(const QString& s);
   void unicodeChar(int n);
   int codePageFor(int font) const;

@@ -103,9 +103,9 @@ qsizetype RtfReader::pictureHex(qsizetype from) {
   return i;
 }
 
-qsizetype RtfReader::skippedEnd(qsizetype from) const {
+qsizetype RtfReader::skippedEnd(qsizetype from, qsizetype most) const {
   const char* d = data_.constData();
-  const qsizetype n = std::min(data_.size(), from + kPassSlice);
+  const qsizetype n = std::min(data_.size(), from + most);
 #ifdef __SSE2__
   const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), slash = _mm_set1_epi8('\\');
   for (; from + 16 <= n; from += 16) {
