@@ -4,6 +4,7 @@
 //   rtflimits.h      every bound of the codec, each with its reason
 //   rtfwriter.cpp    the writer
 //   rtfreader.h/.cpp the reader's state, its reading loop, groups and text (readRtf)
+//   rtfscan.cpp      a picture's hex digits and a skipped group's text passed over at memory speed
 //   rtfcontrolwords.cpp  the control words, by the destination they stand in
 //   rtfcharwords.cpp the character properties (\b \fs \cf ...)
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
@@ -37,6 +38,7 @@
 #include <QSize>
 #include <QString>
 #include <expected>
+#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -154,10 +156,15 @@ private:
 // their place at the size they are shown, without being decoded: what a save reads back to learn
 // that the file will open again, within the same bounds, in a fraction of the time.  With `budget`,
 // reading stops once past it, with SlowLayout.
+// With `passed`, the reader tells as it goes (every few megabytes) that it will not need the bytes
+// before the position given again: the pages of a file mapped into memory can be let go of behind
+// it, so that a file of gigabytes (most of it a picture's second copy, passed over) holds no more
+// memory than the few megabytes being read.
 enum class RtfPictures { Show, Check };
+using PassedBytes = std::function<void(qsizetype upTo)>;
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
                                            RtfPictures pictures = RtfPictures::Show,
-                                           ProcessorBudget* budget = nullptr);
+                                           ProcessorBudget* budget = nullptr, const PassedBytes& passed = {});
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
@@ -188,7 +195,8 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc);
 // of time is a refusal.  Without
 // `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
-                                            RtfPictures pictures = RtfPictures::Show);
+                                            RtfPictures pictures = RtfPictures::Show,
+                                            const PassedBytes& passed = {});
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

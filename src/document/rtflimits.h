@@ -136,10 +136,16 @@ inline constexpr long long kMaxDocumentChars = 2000000;
 inline constexpr int kLongUnbrokenRun = 2000;
 
 // Files above this size are not read at all.  Below it, what the reader keeps is bounded by
-// kMaxRtfBytes and what it skips (a second copy of a picture for older readers, which an office
-// suite writes uncompressed: 75 MB beside one photo) is passed over at memory speed, well under a
-// second at this size.
-inline constexpr qsizetype kMaxRtfFileBytes = 256LL * 1024 * 1024;
+// kMaxRtfBytes and the pictures' bounds, and what it skips (a second copy of each picture for older
+// readers, which an office suite writes as an uncompressed bitmap in hex: 157 MB beside one phone
+// photo) is not kept and counts against no bound of what a document holds: the file is read mapped
+// into memory and the copy passed over at memory speed, its time counted (kPassOverWork).
+inline constexpr qsizetype kMaxRtfFileBytes = 4096LL * 1024 * 1024;
+// Passing over one byte of a skipped group, in microseconds of processor time as counted against
+// kMaxOpenMilliseconds: the file's pages are mapped in as they are read, about 1.4 nanoseconds a
+// byte on the slowest machine measured (a virtual one; memory speed elsewhere).  Eight phone photos'
+// copies count two and a half seconds; a book of two dozen is refused as taking too long.
+inline constexpr double kPassOverWork = 0.002;
 // The writer puts picture bytes in hex, a line break after each 64: the largest file it makes (its
 // pictures' bytes at their bound, what else it keeps at its own) is still read.
 static_assert(2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes < kMaxRtfFileBytes);
@@ -209,6 +215,12 @@ inline constexpr std::size_t kMaxRtfTableEntries = 4096;
 // levels, and longer texts, are no list the document can keep: counted as lost, not kept.  Lists
 // and the lists paragraphs name are entries of the file's tables (kMaxRtfTableEntries each).
 inline constexpr int kMaxListLevels = 9;
+// Items of one list.  The text document numbers a list's items by their places among all of them
+// and marks every item again whenever one joins, so a list costs time quadratic in its length (2000
+// items take 50 milliseconds to read, 5000 half a second, 20,000 fourteen seconds): a bulleted list
+// goes on past this as a list of its own, drawn alike; a numbered one's further items keep their
+// numbers as text, counted as numbering the document cannot draw.  No worksheet numbers more.
+inline constexpr int kMaxListItems = 2000;
 inline constexpr int kMaxLevelText = 32;
 // Characters of a field's code kept to tell what the field was: its first word is all that counts.
 inline constexpr qsizetype kMaxFieldCode = 64;

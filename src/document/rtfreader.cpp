@@ -20,9 +20,10 @@
 
 namespace kv::rtfdetail {
 
-RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget)
+RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget,
+                     PassedBytes passed)
     : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
-      budget_(budget) {
+      budget_(budget), passed_(std::move(passed)) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
 }
@@ -54,10 +55,24 @@ void RtfReader::run() {
     // name in them is kept as in the group around them, and counted.
     const qsizetype from = pos_;
     const bool skipping = state_.dest == Dest::Skip;
+    // Passing over a long stretch of a skipped group's text is charged as counted from its length,
+    // not as the clock finds it, so that a file's second copies weigh the same on a busy machine as
+    // on an idle one.  Short ones are left to the clock: reading it costs more than they do.
+    const char c = data_[pos_];
+    const bool passing = budget_ && skipping && c != '{' && c != '}' && c != '\\' &&
+                         skippedEnd(pos_, kLongPass) == std::min(data_.size(), pos_ + kLongPass);
+    const long long started = passing ? ProcessorBudget::now() : 0;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
+    if (passing) budget_->chargeInstead(started, static_cast<double>(pos_ - from) * kPassOverWork);
     // The clock costs about a microsecond to read; a step, a few nanoseconds to a few microseconds.
     if (budget_ && steps % 4096 == 0 && budget_->over()) outOfTime_ = true;
+    // A step goes at most kPassSlice on: the bytes before the one it started at are behind the
+    // reading for good (a control word looks back at most to where it started).
+    if (passed_ && from - passedTo_ >= kPassSlice) {
+      passedTo_ = from;
+      passed_(from);
+    }
   }
   // A refused file's last bytes are not worth decoding: the document is cleared.
   if (!fault()) flushBytes();
@@ -140,8 +155,9 @@ void RtfReader::plainCharacter(char c) {
   }
   if (c == '\r' || c == '\n') return;
   if (state_.dest == Dest::Skip) {
-    // A skipped group's text (a picture's second copy for older readers) is passed over at once.
-    pos_ = plainEnd(pos_, false);
+    // A skipped group's text (a picture's second copy for older readers, 157 MB beside a phone's
+    // photo) is passed over at memory speed.
+    pos_ = skippedEnd(pos_);
     return;
   }
   if (skip_ > 0) {
@@ -177,56 +193,6 @@ void RtfReader::plainCharacter(char c) {
     bytes_.append(data_.constData() + pos_, end - pos_);
     pos_ = end;
   }
-}
-
-qsizetype RtfReader::pictureHex(qsizetype from) {
-  // Decoded as they are read, in one pass: a photo's digits are most of what a file holds.  Other
-  // characters among them (line breaks) are passed over; a digit left without its pair at the
-  // group's end is dropped.
-  static constexpr signed char kOther = -1, kStop = -2;
-  static constexpr auto kValue = [] {
-    std::array<signed char, 256> v{};
-    v.fill(kOther);
-    for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(i);
-    for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
-    v['{'] = v['}'] = v['\\'] = kStop;
-    return v;
-  }();
-  const auto* d = reinterpret_cast<const uchar*>(data_.constData());
-  const qsizetype n = data_.size();
-  int high = pictNibble_;
-  qsizetype i = from;
-  // In slices growing by halves, so that the bytes are written straight into place without a guess
-  // of their number: a small picture takes a small buffer, a photo a few more slices.
-  qsizetype slice = 4096;
-  while (i < n) {
-    slice = std::min<qsizetype>({n - i, slice * 2, 1 << 24});
-    const qsizetype start = pictBytes_.size();
-    pictBytes_.resize(start + slice / 2 + 1);
-    char* out = pictBytes_.data() + start;
-    const qsizetype last = i + slice;
-    bool stopped = false;
-    for (; i < last; ++i) {
-      const int v = kValue[d[i]];
-      if (v < 0) {
-        if (v == kStop) {
-          stopped = true;
-          break;
-        }
-        continue;
-      }
-      if (high < 0) {
-        high = v;
-      } else {
-        *out++ = static_cast<char>(high << 4 | v);
-        high = -1;
-      }
-    }
-    pictBytes_.truncate(out - pictBytes_.constData());
-    if (stopped) break;
-  }
-  pictNibble_ = high;
-  return i;
 }
 
 // Where the plain characters from `from` end: at a group mark, a backslash, or (for text) a line
@@ -387,6 +353,8 @@ void RtfReader::listParagraph() {
     ++losses_.lists;
     return;
   }
+  const auto key = std::make_pair(listKey, level);
+  if (read->outcome == ListLevelRead::Kept && pastListLength(key, *read, written)) return;
   const QTextBlock block = cursor_.block();
   if (written && written->first >= block.position() && written->second <= cursor_.position()) {
     QTextCursor number(&doc_);
@@ -402,13 +370,43 @@ void RtfReader::listParagraph() {
   indents.setTextIndent(std::max(p.first - read->first, -left) / double(kTwipsPerPixel));
   cursor_.mergeBlockFormat(indents);
   // An item of a level starts the numbering of the levels under it again.
-  const auto key = std::make_pair(listKey, level);
   openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({listKey + 1, 0}));
-  QTextList*& list = openLists_[key];
+  OpenList& open = openLists_[key];
   // Items of an older numbering are one list while their numbering stays the same.
-  if (list && !p.list && list->format() != read->format) list = nullptr;
-  if (list) list->add(cursor_.block());
-  else list = cursor_.createList(read->format);
+  if (open.list && !p.list && open.list->format() != read->format) open = {};
+  ++open.items;
+  if (open.list) open.list->add(cursor_.block());
+  else open.list = cursor_.createList(read->format);
+}
+
+bool RtfReader::pastListLength(const std::pair<int, int>& key, const ListLevelRead& read,
+                               const std::optional<std::pair<int, int>>& written) {
+  // Qt numbers a list's items by their places among all its items, and marks every one of them
+  // again as each joins: time quadratic in the list's length (10,000 items took three seconds,
+  // 20,000 fourteen).  So no list of the document grows past kMaxListItems.
+  const auto at = openLists_.find(key);
+  if (at == openLists_.end() || !at->second.list || at->second.list->count() < kMaxListItems) return false;
+  OpenList& open = at->second;
+  // Items of an older numbering are one list while their numbering stays the same.
+  if (key.first == kOlderList && open.list->format() != read.format) return false;
+  const QTextListFormat::Style style = read.format.style();
+  if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+      style == QTextListFormat::ListSquare) {
+    // Bullets look the same in one list or in several.
+    open = {};
+    return false;
+  }
+  ++open.items;
+  ++losses_.lists;
+  // An item of a level starts the numbering of the levels under it again, numbered as text or not.
+  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({key.first + 1, 0}));
+  const QTextBlock block = cursor_.block();
+  if (!(written && written->first >= block.position() && written->second <= cursor_.position())) {
+    QTextCursor number(&doc_);
+    number.setPosition(block.position());
+    number.insertText(listItemText(read.format, open.items) + u'\t');
+  }
+  return true;
 }
 
 void RtfReader::startPendingBlock() {
@@ -632,9 +630,9 @@ void RtfReader::insertPicture() {
 namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
-                                           ProcessorBudget* budget) {
+                                           ProcessorBudget* budget, const PassedBytes& passed) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  rtfdetail::RtfReader reader(data, into, pictures, budget);
+  rtfdetail::RtfReader reader(data, into, pictures, budget, passed);
   reader.run();
   if (const auto fault = reader.fault()) {
     into.clear();

@@ -41,7 +41,15 @@ class RtfReader {
 public:
   // With `budget`, reading stops once past it.
   RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures = RtfPictures::Show,
-            ProcessorBudget* budget = nullptr);
+            ProcessorBudget* budget = nullptr, PassedBytes passed = {});
+
+  // Bytes passed over (a skipped group's, a picture's digits) in one step of the reading loop, and
+  // how far the reading goes between two reports of the bytes behind it: a file mapped into memory
+  // holds about this much of itself in memory at a time, and a refusal comes at most this far past
+  // its cause.
+  static constexpr qsizetype kPassSlice = 16LL * 1024 * 1024;
+  // A stretch of a skipped group's text long enough for its passing to be counted, not timed.
+  static constexpr qsizetype kLongPass = 4096;
 
   // Reads the whole file, stopping at the first fault.
   void run();
@@ -64,6 +72,9 @@ private:
   void closeField();
   void plainCharacter(char c);
   qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const;
+  // Where the characters a skipped group passes over from `from` end (a group mark or a backslash),
+  // looked for at memory speed, at most `most` of them in one step.
+  qsizetype skippedEnd(qsizetype from, qsizetype most = kPassSlice) const;
   void literal(const QString& s);
   void unicodeChar(int n);
   int codePageFor(int font) const;
@@ -90,7 +101,7 @@ private:
   void storeFont();
   void insertPicture();
   // Decodes the hex digits from data_[from] up to the next group mark or backslash onto the current
-  // picture's bytes; where they end.
+  // picture's bytes, at most kPassSlice of them; where they end (rtfscan.cpp).
   qsizetype pictureHex(qsizetype from);
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
@@ -126,6 +137,11 @@ private:
   ListLevelRead olderListLevel() const;
   // The paragraph just ended joins its list, is no list, or keeps its number as text (rtfreader.cpp).
   void listParagraph();
+  // Whether the paragraph just ended, an item of the list open at `key` drawn as `read` says, would
+  // take the list past kMaxListItems: a numbered one keeps its number as text (the `written` one, or
+  // else the number it would be drawn with), counted; a bulleted one starts a list of its own.
+  bool pastListLength(const std::pair<int, int>& key, const ListLevelRead& read,
+                      const std::optional<std::pair<int, int>>& written);
   // What level `level` of the list paragraphs name `ls` becomes; none when the file defines no such list.
   std::optional<ListLevelRead> listLevelOf(int ls, int level);
 
@@ -187,6 +203,8 @@ private:
   FormatKey runKey_{};
   QTextCharFormat runFormat_;
   qsizetype skippedBytes_ = 0;  // bytes of groups passed over, which the kept size leaves out
+  PassedBytes passed_;          // told the bytes behind the reading are not needed again
+  qsizetype passedTo_ = 0;
   qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   RtfLosses losses_;
@@ -197,7 +215,13 @@ private:
   bool levelTextEnded_ = false;
   bool listIndexStale_ = true;
   std::unordered_map<int, std::size_t> listById_, overrideByLs_;
-  std::map<std::pair<int, int>, QTextList*> openLists_;  // by \ls and level, the lists items join
+  // By \ls and level, the lists items join, and how many items each has had (past kMaxListItems,
+  // some of them as text).
+  struct OpenList {
+    QTextList* list = nullptr;
+    int items = 0;
+  };
+  std::map<std::pair<int, int>, OpenList> openLists_;
   std::optional<int> listTextFrom_;          // where the number written as text starts, once known
   std::optional<std::pair<int, int>> listText_;  // the number written as text of the current paragraph
   ListLevel olderLevel_;  // the last older numbering (\pn) read: its kind and start

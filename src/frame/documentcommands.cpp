@@ -178,6 +178,10 @@ namespace {
 
 // Why a file chosen in a dialog is not read or written: it is no ordinary file.
 const QString kNotARegularFile = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法打开。");
+const QString kCutBySave = QStringLiteral(
+    "这个文件不完整：上次直接改写它时保存被中断，只写了一部分。前面是那次保存的内容，"
+    "后面的内容可能是旧的，也可能已经丢失。请检查后用另一个文件名保存。");
+const QString kChangedWhileRead = QStringLiteral("文件在读取时被其他程序截短了，读到的不是完整的文件。请稍后再试。");
 const QString kNotARegularTarget = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法保存。");
 
 // Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
@@ -277,24 +281,32 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
     p.dlg.message(unopenedFileMessage(QStringLiteral("无法打开文件："), file, err));
     return;
   }
-  // A file too large to read in reasonable time is not read into memory at all.
+  // A file too large to pass over in reasonable time is not read at all.
   if (f.size() > kMaxRtfFileBytes) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(RtfFault::TooLarge));
     return;
   }
-  errno = 0;
-  const QByteArray bytes = f.read(kMaxRtfFileBytes + 1);
-  if (f.error() != QFileDevice::NoError) {
+  // Mapped, not read into one buffer: what the reader skips costs no copy and no memory.
+  MappedFile mapped(f);
+  if (!mapped.mapped()) {
     p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
     return;
   }
+  // A file whose writing in place stopped midway is read as far as it goes, and said to be cut.
+  const bool cut = cutInPlace(mapped.bytes());
+  const QByteArray repaired = cut ? withoutCutMark(mapped.bytes()) : QByteArray();
+  const QByteArray& bytes = cut ? repaired : mapped.bytes();
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
   auto doc = std::make_unique<QTextDocument>();
   doc->setDefaultFont(box_.document().defaultFont());
   // Behind the reader's estimate, the document is laid out at the narrowest width the box wraps to
   // before it enters the window: one the box could never finish laying out would hold the window for
   // good.  The window's own width plays no part, so a file opens, or not, however wide the window is.
-  const auto read = judgeRtf(bytes, *doc);
+  const auto read = judgeRtf(bytes, *doc, true, RtfPictures::Show, [&mapped](qsizetype upTo) { mapped.passed(upTo); });
+  if (mapped.changed()) {
+    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kChangedWhileRead);
+    return;
+  }
   if (!read) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
@@ -308,9 +320,11 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   stamp_ = stampOf(f.handle());
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
-  lossyOriginal_ = read->any();
+  lossyOriginal_ = read->any() || cut;
   if (lossyOriginal_)
-    p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") + rtfLossMessage(*read));
+    p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") +
+                  (cut ? kCutBySave + (read->any() ? QStringLiteral("\n") : QString()) : QString()) +
+                  (read->any() ? rtfLossMessage(*read) : QString()));
 }
 
 void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }

@@ -1,19 +1,99 @@
 #include "frame/documentfile.h"
 
+#include "document/rtflimits.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <map>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace kv {
+
+namespace {
+
+// The file being read mapped, for the bus-error handler: one at a time, on the window's thread.
+const char* volatile guardFrom = nullptr;
+const char* volatile guardTo = nullptr;
+volatile sig_atomic_t guardHit = 0;
+long pageBytes = 4096;
+struct sigaction previousBusAction {};
+
+// A page of the mapped file that is no longer there (another program cut the file short while it
+// was read) would end the program: zeros take its place and the read is marked as not the file.
+// A bus error elsewhere is the system's as before.
+void onBusError(int, siginfo_t* info, void*) {
+  const char* at = static_cast<const char*>(info->si_addr);
+  const char* from = guardFrom;
+  if (from && at >= from && at < guardTo) {
+    const auto page = reinterpret_cast<std::uintptr_t>(at) & ~static_cast<std::uintptr_t>(pageBytes - 1);
+    if (::mmap(reinterpret_cast<void*>(page), static_cast<size_t>(pageBytes), PROT_READ,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      guardHit = 1;
+      return;
+    }
+  }
+  ::sigaction(SIGBUS, &previousBusAction, nullptr);
+}
+
+}  // namespace
+
+MappedFile::MappedFile(QFile& file) : file_(file) {
+  size_ = static_cast<qsizetype>(file.size());
+  if (size_ == 0) {
+    mapped_ = true;
+    return;
+  }
+  errno = 0;
+  data_ = file.map(0, size_);
+  if (!data_) return;
+  mapped_ = true;
+  bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(data_), size_);
+  // Read from start to end, once: the system reads ahead.
+  (void)::madvise(data_, static_cast<size_t>(size_), MADV_SEQUENTIAL);
+  pageBytes = ::sysconf(_SC_PAGESIZE);
+  guardHit = 0;
+  guardFrom = reinterpret_cast<const char*>(data_);
+  guardTo = guardFrom + size_;
+  struct sigaction action {};
+  action.sa_sigaction = onBusError;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGBUS, &action, &previousBusAction);
+}
+
+MappedFile::~MappedFile() {
+  if (!data_) return;
+  ::sigaction(SIGBUS, &previousBusAction, nullptr);
+  guardFrom = nullptr;
+  guardTo = nullptr;
+  bytes_.clear();
+  file_.unmap(data_);
+}
+
+void MappedFile::passed(qsizetype upTo) {
+  if (!data_) return;
+  const qsizetype to = std::min(upTo, size_) / pageBytes * pageBytes;
+  if (to <= released_) return;
+  // A mapped file's pages are read from the file again should they be needed: letting them go loses
+  // nothing.
+  (void)::madvise(data_ + released_, static_cast<size_t>(to - released_), MADV_DONTNEED);
+  released_ = to;
+}
+
+bool MappedFile::changed() const { return data_ && guardHit != 0; }
 
 namespace {
 
@@ -34,10 +114,14 @@ bool onlyInPlace(const QString& path) {
          ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-  const char* from = bytes.constData();
+// An RTF file's first bytes, and what stands in their place while a file is written over in place.
+const QByteArray kRtfHead = QByteArrayLiteral("{\\rtf");
+const QByteArray kCutMark = QByteArrayLiteral("{\\cut");
+static_assert(sizeof("{\\rtf") == sizeof("{\\cut"));
+
+bool writeAll(int fd, QByteArrayView bytes, off_t at) {
+  const char* from = bytes.data();
   qsizetype left = bytes.size();
-  off_t at = 0;
   while (left > 0) {
     const ssize_t n = ::pwrite(fd, from, static_cast<size_t>(left), at);
     if (n < 0 && errno == EINTR) continue;
@@ -119,20 +203,49 @@ std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArr
   if (::fstatvfs(fd, &fs) == 0 && static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize <
                                       static_cast<unsigned long long>(size))
     return fail(ENOSPC, false);
-  // Then every block of it is reserved before a byte of the original is overwritten.
+  // Then every block of it is reserved before a byte of the original is overwritten, the file's
+  // length kept (a program's end right after leaves the original as it was); where the file system
+  // cannot reserve without lengthening the file, it is lengthened.
+  // A reservation that keeps the length is not held to the largest file this process may write.
+  if (struct rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                             static_cast<unsigned long long>(size) > limit.rlim_cur)
+    return fail(EFBIG, false);
   if (size > 0) {
-    if (const int err = ::posix_fallocate(fd, 0, size); err != 0) {
+    int err = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+    if (err == EOPNOTSUPP || err == ENOSYS) err = ::posix_fallocate(fd, 0, size);
+    if (err != 0) {
       // A reservation that failed halfway may have lengthened the file: back to its own length.
       struct stat now{};
       if (::fstat(fd, &now) == 0 && now.st_size != st.st_size) (void)::ftruncate(fd, st.st_size);
       return fail(err, false);
     }
   }
-  if (!writeAll(fd, bytes)) return fail(errno, true);
+  // Written over, the file is the new bytes up to where the writing got and the original's after:
+  // should the program end midway, that would open as if it were whole.  So its head is first
+  // marked as cut, and the new file's own head is written last, once the rest is on the disk.
+  const bool marked = bytes.startsWith(kRtfHead);
+  if (marked && (!writeAll(fd, kCutMark, 0) || ::fdatasync(fd) != 0)) return fail(errno, true);
+  const qsizetype held = marked ? kCutMark.size() : 0;
+  if (!writeAll(fd, bytes.sliced(held), held)) return fail(errno, true);
   if (::ftruncate(fd, size) != 0) return fail(errno, true);
   if (::fsync(fd) != 0) return fail(errno, true);
+  if (marked && (!writeAll(fd, bytes.first(held), 0) || ::fdatasync(fd) != 0)) return fail(errno, true);
   if (::close(fd) != 0) return std::unexpected(WriteFault{errno, true, true});
   return {};
+}
+
+bool cutInPlace(const QByteArray& bytes) {
+  // No larger than the largest file the writer makes (the pictures' bytes in hex with their line
+  // breaks, and the rest it keeps): a larger one is no save of this program, and is not copied.
+  constexpr qsizetype kLargestSave = 2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes + 4096;
+  return bytes.size() <= kLargestSave && bytes.startsWith(kCutMark);
+}
+
+QByteArray withoutCutMark(const QByteArray& bytes) {
+  if (!cutInPlace(bytes)) return bytes;
+  QByteArray whole(bytes.constData(), bytes.size());
+  whole.replace(0, kCutMark.size(), kRtfHead);
+  return whole;
 }
 
 }  // namespace kv

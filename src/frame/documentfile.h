@@ -3,6 +3,7 @@
 // change by another program is noticed before the window saves over it, and the writing of a whole
 // file that never leaves a cut one behind.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <expected>
@@ -41,6 +42,35 @@ void recordSave(const FileStamp& stamp, const SavedBy& by);
 // The window whose save left the file as `stamp` shows it; none when no window of this program did.
 std::optional<SavedBy> savedBy(const FileStamp& stamp);
 
+// A file's bytes mapped into memory for reading (QFile::map), not copied into a buffer of their own:
+// what the reader passes over (a picture's second copy for older programs, 157 MB beside one photo)
+// costs no copy, and the pages it has passed are let go of, so a file of gigabytes takes no more
+// memory than the megabytes being read.  Should another program cut the file short while it is
+// read, the missing pages read as zeros, and `changed` says so.
+class MappedFile {
+public:
+  // Maps the whole of `file`, open for reading; it must stay open while this lives.
+  explicit MappedFile(QFile& file);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  // False when the file could not be mapped (errno tells why).
+  bool mapped() const { return mapped_; }
+  const QByteArray& bytes() const { return bytes_; }
+  // The pages before `upTo` are not read again.
+  void passed(qsizetype upTo);
+  // The file was cut short while it was read: what was read is not the file.
+  bool changed() const;
+
+private:
+  QFile& file_;
+  uchar* data_ = nullptr;
+  qsizetype size_ = 0;
+  qsizetype released_ = 0;
+  bool mapped_ = false;
+  QByteArray bytes_;
+};
+
 // Why a file was not written: the failing call's errno, whether it was to be written in place (its
 // folder allows no new file beside it), and whether the original may have been cut.
 struct WriteFault {
@@ -57,7 +87,15 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the
-// original is overwritten.  A disk too full leaves the original untouched.
+// original is overwritten.  A disk too full leaves the original untouched.  Until the whole of an
+// RTF file is written its head is marked as cut (its own first bytes are written last), so a file
+// the writing stopped in the middle of (the program ended, the machine went off) is known for one.
 std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArray& bytes);
+
+// Whether `bytes` are of a file whose writing in place stopped midway: the new file's start, then
+// what the original held past where the writing got.
+bool cutInPlace(const QByteArray& bytes);
+// Such a file as the reader takes it: its head as the new file has it.
+QByteArray withoutCutMark(const QByteArray& bytes);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -221,12 +222,19 @@ TEST(HostileFiles, FilesAboveTheLimitAreRefusedAtOnce) {
   EXPECT_LT(clock.elapsed(), 2000);  // a pass over 32 MB
   EXPECT_EQ(why, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。"));
   EXPECT_TRUE(doc.isEmpty());
-  // A file past the size read at all is refused before a byte of it is looked at.
-  big.resize(kMaxRtfFileBytes + 1);
+  // A file past the size read at all is refused before a byte of it is looked at: a sparse file,
+  // mapped, costs nothing until its pages are read.
+  QTemporaryFile sparse;
+  ASSERT_TRUE(sparse.open());
+  sparse.write("{\\rtf1 ");
+  ASSERT_TRUE(sparse.resize(kMaxRtfFileBytes + 1));
+  const uchar* mapped = sparse.map(0, sparse.size());
+  ASSERT_NE(mapped, nullptr);
+  const QByteArray huge = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), sparse.size());
   clock.restart();
-  EXPECT_FALSE(readWith(big, doc, &why));
+  EXPECT_FALSE(readWith(huge, doc, &why));
   EXPECT_LT(clock.elapsed(), 500);
-  EXPECT_EQ(why, QStringLiteral("文件太大（超过 256 MB），无法打开。"));
+  EXPECT_EQ(why, QStringLiteral("文件太大（超过 4096 MB），无法打开。"));
 }
 
 TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -406,6 +407,60 @@ TEST(RtfLists, HugeListTablesStayWithinTheReadersBounds) {
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) inLists += b.textList() != nullptr;
     EXPECT_GT(inLists, 0);
     EXPECT_EQ(inLists + read->lists, doc.blockCount());
+  }
+}
+
+// One list of 20,000 items, numbered or bulleted, as a word processor writes it (each item's number
+// also as \listtext, or not): read in time proportional to its items, each item showing the number
+// it stands at, in a list or, past what one list of the document holds, as text.
+TEST(RtfLists, ALongListIsReadInTimeProportionalToItsItems) {
+  constexpr int kItems = 20000;
+  struct Case {
+    const char* what;
+    QByteArray level;
+    bool writtenNumbers;
+    bool bullets;
+  };
+  const Case cases[] = {
+      {"numbered, numbers written", "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}", true, false},
+      {"numbered, numbers not written", "\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}", false, false},
+      {"bulleted", "\\levelnfc23{\\leveltext\\'01\\u8226 ?;}", true, true},
+  };
+  for (const Case& c : cases) {
+    QByteArray rtf = "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel" + c.level +
+                     "\\fi-360\\li720}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}";
+    for (int i = 1; i <= kItems; ++i) {
+      rtf += "\\pard\\ls1\\ilvl0\\fi-360\\li720 ";
+      if (c.writtenNumbers)
+        rtf += c.bullets ? QByteArray("{\\listtext \\u8226 ?\\tab}") : "{\\listtext " + QByteArray::number(i) + ".\\tab}";
+      rtf += "item\\par\n";
+    }
+    rtf += "}";
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    const auto read = readRtf(rtf, doc);
+    const long long ms = clock.elapsed();
+    ASSERT_TRUE(read) << c.what;
+    // Quadratic in the items, this took fourteen seconds.
+    EXPECT_LT(ms, 3000) << c.what;
+    std::printf("%s: %d items read in %lld ms of processor time\n", c.what, kItems, ms);
+    int n = 0, asText = 0;
+    for (QTextBlock b = doc.begin(); b.isValid() && b.length() > 1; b = b.next()) {
+      ++n;
+      const QTextList* list = b.textList();
+      if (c.bullets) {
+        ASSERT_NE(list, nullptr) << c.what << " item " << n;
+        EXPECT_EQ(list->format().style(), QTextListFormat::ListDisc);
+        EXPECT_EQ(b.text(), QStringLiteral("item"));
+        continue;
+      }
+      const QString shown = list ? list->itemText(b) + u'\t' + b.text() : b.text();
+      ASSERT_EQ(shown, QString::number(n) + QStringLiteral(".\titem")) << c.what << " item " << n;
+      asText += list == nullptr;
+    }
+    EXPECT_EQ(n, kItems) << c.what;
+    EXPECT_EQ(read->lists, asText) << c.what;
+    EXPECT_EQ(asText, c.bullets ? 0 : kItems - kMaxListItems) << c.what;
   }
 }
 

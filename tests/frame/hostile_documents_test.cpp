@@ -90,7 +90,7 @@ TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
   // Past the size read at all, the file is refused before it is read; past what a document keeps,
   // once that much is read.
   const std::pair<qsizetype, QString> cases[] = {
-      {kMaxRtfFileBytes + 1, QStringLiteral("文件太大（超过 256 MB），无法打开。")},
+      {kMaxRtfFileBytes + 1, QStringLiteral("文件太大（超过 4096 MB），无法打开。")},
       {kMaxRtfBytes + 1, QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。")},
   };
   for (const auto& [size, why] : cases) {

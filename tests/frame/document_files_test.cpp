@@ -1,0 +1,146 @@
+// The files behind the document windows: an office suite's letter with its pictures' second copies
+// opens through 打开文件, read mapped; a file cut short while it is read is said to be changed, not
+// read past its end; and a save in place that the program's end cuts midway leaves a file that
+// 打开文件 says is cut, never one that opens as if it were whole.
+#include "docdoubles.h"
+#include "document/rtf.h"
+#include "frame/documentfile.h"
+#include "support/testdata.h"
+
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace kv::test {
+namespace {
+
+class DocumentFiles : public DocumentFileTest {};
+
+int pictureCount(const QTextDocument& doc) {
+  int n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) ++n;
+  return n;
+}
+
+TEST_F(DocumentFiles, ALibreOfficeLetterWithTwoPhotosOpens) {
+  // The letter with its picture twice, each with a metafile copy of 24 MB beside it: more than a
+  // document may keep (32 MB), all of it passed over.
+  const QByteArray letter = dataFile("libreoffice-letter-with-photo.rtf");
+  const qsizetype shown = letter.indexOf("{\\*\\shppict");
+  const qsizetype copy = letter.indexOf("{\\nonshppict");
+  const qsizetype digits = letter.indexOf("\\wmetafile8", copy) + 11;
+  const qsizetype copyEnd = letter.indexOf("}}", digits);
+  ASSERT_TRUE(shown > 0 && copy > shown && digits > copy && copyEnd > digits);
+  QByteArray bigCopy = letter.mid(digits, copyEnd - digits);
+  bigCopy = bigCopy.repeated(24 * 1024 * 1024 / bigCopy.size() + 1);
+  const QByteArray picture = letter.mid(shown, digits - shown) + bigCopy + "}}\n\\par ";
+  const QByteArray rtf = letter.left(shown) + picture + picture + letter.mid(copyEnd + 2);
+  ASSERT_GT(rtf.size(), kMaxRtfBytes);
+  const QString path = file(QStringLiteral("letter.rtf"));
+  ASSERT_TRUE(writeFile(path, rtf));
+
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  DocumentCommands cmds(box);
+  common.openAnswers.push_back(path);
+  cmds.rgyw_Click(ports);
+  ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  EXPECT_EQ(box.caption(), QStringLiteral("letter.rtf"));
+  EXPECT_EQ(pictureCount(box.document()), 2);
+  EXPECT_TRUE(box.text().contains(QStringLiteral("small.jpg")));
+}
+
+TEST_F(DocumentFiles, AFileCutShortWhileItIsReadReadsAsZerosAndIsSaidToBeChanged) {
+  const QString path = file(QStringLiteral("shrinking.rtf"));
+  const qsizetype page = ::sysconf(_SC_PAGESIZE);
+  ASSERT_TRUE(writeFile(path, QByteArray(8 * page, 'x')));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  MappedFile mapped(f);
+  ASSERT_TRUE(mapped.mapped());
+  EXPECT_EQ(mapped.bytes()[0], 'x');
+  EXPECT_FALSE(mapped.changed());
+  // Another program cuts the file to two pages: the pages past them are gone.
+  ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 2 * page), 0);
+  EXPECT_EQ(mapped.bytes()[page], 'x');
+  EXPECT_EQ(mapped.bytes()[5 * page + 7], '\0');
+  EXPECT_TRUE(mapped.changed());
+  // Pages let go of behind the reading are read from the file again.
+  mapped.passed(page);
+  EXPECT_EQ(mapped.bytes()[0], 'x');
+}
+
+// Writes `a` and `b` in place over `path` by turns, for ever: the child a test kills.
+[[noreturn]] void writeByTurns(const QString& path, const QByteArray& a, const QByteArray& b) {
+  for (bool first = true;; first = !first) (void)writeInPlace(path, first ? a : b);
+}
+
+TEST_F(DocumentFiles, ASaveInPlaceCutByTheProgramsEndIsSaidToBeCut) {
+  // Two documents of different lengths written over one file by turns in a child process, which is
+  // killed at a moment drawn at random: whatever the moment, the file is one of the two whole, or
+  // 打开文件 says it is cut and asks for a new name at the next save.
+  auto document = [](const QString& word, int paragraphs) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (int i = 0; i < paragraphs; ++i) c.insertText(word.repeated(80) + QString::number(i) + QStringLiteral("\n"));
+    return writeRtf(doc);
+  };
+  const QByteArray a = document(QStringLiteral("甲"), 1500);
+  const QByteArray b = document(QStringLiteral("乙乙"), 1000);
+  const QString path = file(QStringLiteral("inplace.rtf"));
+  ASSERT_TRUE(writeFile(path, a));
+  std::mt19937 rng(56);
+  int cut = 0;
+  for (int kill = 0; kill < 16 || (cut == 0 && kill < 64); ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() == 1) ::_exit(1);
+      writeByTurns(path, a, b);
+    }
+    const timespec pause{0, static_cast<long>(5'000'000 + rng() % 60'000'000)};
+    ::nanosleep(&pause, nullptr);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    const QByteArray now = fileBytes(path);
+    const bool whole = now == a || now == b;
+    if (!whole) {
+      EXPECT_TRUE(cutInPlace(now)) << "kill " << kill << ": a torn file without the mark";
+      ++cut;
+    }
+    FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+    DocumentCommands cmds(box);
+    dlg.messages.clear();
+    common.openAnswers.push_back(path);
+    cmds.rgyw_Click(ports);
+    if (whole) {
+      EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+      continue;
+    }
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages[0].contains(QStringLiteral("这个文件不完整：上次直接改写它时保存被中断")))
+        << dlg.messages[0].toStdString();
+    // Not saved over unasked: the next save asks for a name.
+    common.asked.clear();
+    cmds.wdyw_Click(ports);
+    EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+    ASSERT_TRUE(writeFile(path, a));
+  }
+  // The writing takes most of the child's time: some kills land in the middle of it.
+  EXPECT_GT(cut, 0);
+}
+
+}  // namespace
+}  // namespace kv::test
