@@ -141,6 +141,9 @@ public:
   static long long now();
   // The time spent since `since` went to work bounded by a count of its own: it leaves the budget.
   void leaveOut(long long since);
+  // The time spent since `since` leaves the budget and `microseconds` of counted work take its place:
+  // work the budget bounds, at the weight its count gives it rather than as long as the clock finds.
+  void chargeInstead(long long since, double microseconds);
 
 private:
   long long end_;  // nanoseconds of the thread's processor time

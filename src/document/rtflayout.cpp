@@ -130,6 +130,11 @@ long long ProcessorBudget::now() { return processorNanoseconds(CLOCK_THREAD_CPUT
 
 void ProcessorBudget::leaveOut(long long since) { end_ += now() - since; }
 
+void ProcessorBudget::chargeInstead(long long since, double microseconds) {
+  leaveOut(since);
+  end_ -= static_cast<long long>(microseconds * 1000);
+}
+
 double layoutWork(const QTextDocument& doc) {
   double work = 0;
   // A typeface (family, size, weight, slant) is looked up among the system's fonts once; formats
