@@ -7,6 +7,7 @@
 
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/testdata.h"
 
 #include <QImage>
@@ -56,13 +57,7 @@ QByteArray letterWith(const LetterParts& p, int pictures, qsizetype copyBytes) {
   return rtf + p.tail;
 }
 
-int pictureCount(const QTextDocument& doc) {
-  int n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) ++n;
-  return n;
-}
+using test::pictureCount;
 
 TEST(RtfPassOver, TheLetterShowsItsPhotoOnceAndLosesNothing) {
   QTextDocument doc;

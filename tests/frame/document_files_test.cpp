@@ -5,6 +5,7 @@
 #include "docdoubles.h"
 #include "document/rtf.h"
 #include "frame/documentfile.h"
+#include "support/picturekinds.h"
 #include "support/testdata.h"
 
 #include <QTextBlock>
@@ -23,14 +24,6 @@ namespace kv::test {
 namespace {
 
 class DocumentFiles : public DocumentFileTest {};
-
-int pictureCount(const QTextDocument& doc) {
-  int n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) ++n;
-  return n;
-}
 
 TEST_F(DocumentFiles, ALibreOfficeLetterWithTwoPhotosOpens) {
   // The letter with its picture twice, each with a metafile copy of 24 MB beside it: more than a

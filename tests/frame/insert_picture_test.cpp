@@ -200,17 +200,6 @@ QByteArray screenshotPng(int seed) {
   return test::pngOf(img);
 }
 
-QByteArray written(const QImage& img, const char* format, bool progressive = false, int quality = -1) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buf, format);
-  writer.setProgressiveScanWrite(progressive);
-  writer.setQuality(quality);
-  writer.write(img);
-  return out;
-}
-
 // What 插入对象 says when it keeps a picture no sharper than shown, or refuses it, for the bound it
 // meets: the words that name each bound.
 bool namesABound(const QString& said) {
@@ -226,15 +215,15 @@ bool namesABound(const QString& said) {
 // an idle one; what it keeps smaller or refuses, it says so at once, naming the bound it meets.
 TEST_F(InsertPicture, WhatInsertionAcceptsIsSavedAndOpensAgain) {
   std::vector<QByteArray> phones, shots;
-  for (unsigned seed = 1; seed <= 4; ++seed) phones.push_back(written(test::photoImage(QSize(4000, 3000), seed), "JPEG", false, 92));
+  for (unsigned seed = 1; seed <= 4; ++seed) phones.push_back(test::encodedAs(test::photoImage(QSize(4000, 3000), seed), "JPEG", false, 92));
   for (int seed = 0; seed < 3; ++seed) shots.push_back(screenshotPng(seed));
   ASSERT_GT(phones[0].size(), 5'000'000);
   ASSERT_LT(shots[0].size(), 40'000);
   ASSERT_EQ(static_cast<uchar>(shots[0][25]), 6);  // RGBA
   const QImage camera = test::photoImage(QSize(3000, 2000), 9);
   const std::vector<QByteArray> mixed = {
-      phones[0], written(camera, "JPEG"), shots[0], test::pngOf(camera.scaled(300, 200)),
-      test::gifOf(camera.scaled(400, 300)), written(camera.scaled(800, 600), "BMP"), written(camera.scaled(2400, 1600), "JPEG", true),
+      phones[0], test::encodedAs(camera, "JPEG"), shots[0], test::pngOf(camera.scaled(300, 200)),
+      test::gifOf(camera.scaled(400, 300)), test::encodedAs(camera.scaled(800, 600), "BMP"), test::encodedAs(camera.scaled(2400, 1600), "JPEG", true),
       test::photoJpeg(QSize(3000, 2000), 10, true), test::rleBmpOf(camera.scaled(640, 480)),
       test::interlacedPngOf(camera.scaled(1200, 800))};
   struct Case {

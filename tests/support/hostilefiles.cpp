@@ -1,4 +1,5 @@
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -139,17 +140,7 @@ QByteArray pngOf(int w, int h, QColor c) {
 }
 
 QByteArray photoJpeg(QSize size, unsigned seed, bool turned, int quality) {
-  QImage img(size, QImage::Format_RGB32);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const unsigned r = rng();
-      line[x] = qRgb((x * 255 / size.width() + static_cast<int>(r % 32)) & 255,
-                     (y * 255 / size.height() + static_cast<int>((r >> 8) % 32)) & 255,
-                     (128 + static_cast<int>((r >> 16) % 32)) & 255);
-    }
-  }
+  const QImage img = photoImage(size, seed);
   QByteArray out;
   QBuffer buf(&out);
   buf.open(QIODevice::WriteOnly);

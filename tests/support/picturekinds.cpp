@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtEndian>
 
 #include <array>
@@ -24,6 +26,25 @@ QImage photoImage(QSize size, unsigned seed) {
     }
   }
   return img;
+}
+
+int pictureCount(const QTextDocument& doc) {
+  int n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) ++n;
+  return n;
+}
+
+QByteArray encodedAs(const QImage& img, const char* format, bool progressive, int quality) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buf, format);
+  writer.setProgressiveScanWrite(progressive);
+  writer.setQuality(quality);
+  writer.write(img);
+  return out;
 }
 
 namespace {
@@ -161,16 +182,6 @@ QByteArray rleBmpOf(const QImage& img) {
 
 namespace {
 
-QByteArray written(const QImage& img, const char* format, bool progressive = false, int quality = -1) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buf, format);
-  writer.setProgressiveScanWrite(progressive);
-  writer.setQuality(quality);
-  writer.write(img);
-  return out;
-}
 
 }  // namespace
 
@@ -190,10 +201,10 @@ std::vector<PictureKind> pictureKinds() {
   }
   const QImage small = photo.scaled(1200, 900);
   return {
-      {"baseline JPEG, a phone's photo", written(phone, "JPEG", false, 95)},
-      {"baseline JPEG, grey", written(photo.convertToFormat(QImage::Format_Grayscale8), "JPEG")},
-      {"progressive JPEG", written(photo, "JPEG", true)},
-      {"small progressive JPEG", written(small, "JPEG", true)},
+      {"baseline JPEG, a phone's photo", encodedAs(phone, "JPEG", false, 95)},
+      {"baseline JPEG, grey", encodedAs(photo.convertToFormat(QImage::Format_Grayscale8), "JPEG")},
+      {"progressive JPEG", encodedAs(photo, "JPEG", true)},
+      {"small progressive JPEG", encodedAs(small, "JPEG", true)},
       {"PNG, 8 bits, RGB", pngOf(photo)},
       {"PNG, 8 bits, RGBA", pngOf(photo.convertToFormat(QImage::Format_ARGB32))},
       {"PNG, 8 bits, one colour", pngOf(flat)},
@@ -205,7 +216,7 @@ std::vector<PictureKind> pictureKinds() {
       {"PNG, one bit", pngOf(photo.convertToFormat(QImage::Format_Mono))},
       {"PNG, one bit, one colour", blackPng(QSize(5600, 5600))},
       {"GIF", gifOf(photo)},
-      {"BMP, 24 bits", written(photo, "BMP")},
+      {"BMP, 24 bits", encodedAs(photo, "BMP")},
       {"BMP, run-length coded", rleBmpOf(photo)},
       {"icon holding a PNG", icoAround(pngOf(small))},
   };

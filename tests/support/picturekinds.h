@@ -7,10 +7,17 @@
 
 #include <vector>
 
+class QTextDocument;
+
 namespace kv::test {
 
 // A picture that compresses as a photo does: gradients with noise drawn from `seed`.
 QImage photoImage(QSize size, unsigned seed);
+// The pictures a document shows: the fragments that stand for one.
+int pictureCount(const QTextDocument& doc);
+// `img` as a file in `format` ("JPEG", "PNG", "BMP"), progressive where asked, at `quality` (-1: the
+// writer's own).
+QByteArray encodedAs(const QImage& img, const char* format, bool progressive = false, int quality = -1);
 
 // The PNG file of `img` interlaced (Adam7), eight bits a channel, as QImageWriter cannot write it.
 QByteArray interlacedPngOf(const QImage& img);
