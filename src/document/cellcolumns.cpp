@@ -9,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -346,6 +347,21 @@ void setBlockRows(const QTextBlock& block, int perRow) {
   if (perRow > 0) f.setProperty(kRowsProperty, perRow);
   else f.clearProperty(kRowsProperty);
   QTextCursor(block).setBlockFormat(f);
+}
+
+void rowsLikeTheirOriginals(QTextDocument& doc, int from, int to) {
+  const QTextBlock first = doc.findBlock(from), last = doc.findBlock(to);
+  if (!first.isValid() || !last.isValid()) return;
+  // The paragraphs the paste made took the format of the one it was made in: only those that stood
+  // before it (the one the paste began in among them) tell which texts stand in rows.
+  QHash<QString, int> rows;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const bool made = b.blockNumber() > first.blockNumber() && b.blockNumber() <= last.blockNumber();
+    if (const int n = blockRows(b); n > 0 && !made) rows.insert(b.text(), n);
+  }
+  if (blockRows(first) == 0) setBlockRows(first, rows.value(first.text(), 0));
+  for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
+    setBlockRows(b, rows.value(b.text(), 0));
 }
 
 namespace {

@@ -62,6 +62,11 @@ inline constexpr int kMaxRowCells = 32;
 int blockRows(const QTextBlock& block);
 // `block` stands in rows of `perRow` cells from now on (0: its cells flow).
 void setBlockRows(const QTextBlock& block, int perRow);
+// The paragraphs of `doc` between the positions `from` and `to` (what a paste put there) that hold
+// the text of a paragraph standing in rows stand in rows like it: a section's rows copied and pasted,
+// as plain text or through another program, are set as the rows they were copied from.  The others
+// the paste made flow, whatever paragraph the paste was made in.
+void rowsLikeTheirOriginals(QTextDocument& doc, int from, int to);
 
 // The cells of a paragraph that stands in rows: `perRow` of them to a row, each ending before
 // `ends[k]` (the first starts at 0, the last ends with the paragraph).

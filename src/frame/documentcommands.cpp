@@ -566,7 +566,9 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   const QString text = p.clip.text();
   // Nothing to paste changes nothing: the selection is not wiped by an empty text.
   if (text.isEmpty()) return;
-  editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p);
+  const int from = box_.textCursor().selectionStart();
+  if (editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p))
+    rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
 }
 
 bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
@@ -584,7 +586,11 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
   } else {
     return false;
   }
-  return editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
+  const int from = box_.textCursor().selectionStart();
+  if (!editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p))
+    return false;
+  rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
+  return true;
 }
 
 bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,

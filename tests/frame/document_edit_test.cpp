@@ -1,6 +1,7 @@
 // The 编辑 commands of the document windows: 拷贝, 剪切 and 粘贴 (the box's own paste too), 字体
 // and 插入对象.
 #include "frame/documentcommandstest.h"
+#include "document/cellcolumns.h"
 #include "platform/appstate.h"
 #include "platform/commondialog.h"
 #include "platform/fontdialog.h"
@@ -55,6 +56,33 @@ TEST_F(DocumentCommandsTest, CopyCutAndPaste) {
   box.select(0, 3);
   run(box, QStringLiteral("ohmh"));
   EXPECT_EQ(box.text(), QStringLiteral("600×30＝"));
+}
+
+// A copy of a paragraph that stands in rows, pasted as text (粘贴) or through the box's own paste, stands
+// in rows like the paragraph it was copied from; other text pasted beside it flows.
+TEST_F(DocumentCommandsTest, APastedCopyOfRowsStandsInRowsLikeItsOriginal) {
+  const QString row = QStringLiteral("20×30＝    40×50＝    ");
+  for (const bool menu : {true, false}) {
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    box.setText(QStringLiteral("口算\n") + row);
+    setBlockRows(box.document().findBlockByNumber(1), 2);
+    const QString pasted = QStringLiteral("\n") + row + QStringLiteral("\n另外一行");
+    const int end = box.document().characterCount() - 1;
+    box.select(end, end);
+    if (menu) {
+      clip.setText(pasted);
+      run(box, QStringLiteral("ohmh"));
+    } else {
+      QMimeData source;
+      source.setText(pasted);
+      ASSERT_TRUE(DocumentCommands(box).insertMimeData(source, true, ports));
+    }
+    ASSERT_EQ(box.document().blockCount(), 4) << menu;
+    EXPECT_EQ(box.document().findBlockByNumber(2).text(), row) << menu;
+    EXPECT_EQ(blockRows(box.document().findBlockByNumber(2)), 2) << menu;
+    EXPECT_EQ(blockRows(box.document().findBlockByNumber(3)), 0) << menu;
+    EXPECT_EQ(blockRows(box.document().findBlockByNumber(0)), 0) << menu;
+  }
 }
 
 TEST_F(DocumentCommandsTest, TheBoxsOwnPasteTakesWhatTheBoxWouldAndIsCheckedAsPasteIs) {
