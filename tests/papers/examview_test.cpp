@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -38,13 +39,16 @@ void spin(int ms) {
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Turns the event loop until `done` holds; the clock only keeps a broken build from turning it for
-// ever (a minute, far past what any machine needs), it bounds nothing the test asserts.
+// Turns the event loop until `done` holds, each turn at most 20 ms long: a count of turns (a minute's
+// worth, far past what any machine needs) keeps a broken build from turning it for ever, and bounds
+// nothing the test asserts.
 template <class Done>
 bool turnUntil(Done done) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!done() && guard.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int turns = 0; turns < 3000 && !done(); ++turns) {
+    QEventLoop turn;
+    QTimer::singleShot(20, &turn, &QEventLoop::quit);
+    turn.exec();
+  }
   return done();
 }
 
