@@ -89,6 +89,13 @@ QSize iconSize(const QByteArray& b, QSize claimed) {
   return claimed;
 }
 
+// The page's text area in the document's pixels, which no picture is kept or shown larger than.
+QSize pageArea() { return {static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight)}; }
+// Whether a picture of `size` is larger than the page's text area (an unknown size is not).
+bool pastPage(QSize size) {
+  return size.isValid() && (size.width() > pageArea().width() || size.height() > pageArea().height());
+}
+
 QUrl bytesUrl(const QString& name) { return QUrl(QStringLiteral("kvbytes:") + name); }
 
 // A picture where it stands in a document: the characters it takes and the format that shows it.
@@ -164,9 +171,8 @@ std::expected<QImage, PictureFault> decodeShown(const QByteArray& bytes, const Q
   // A picture larger than the page's text area is shown, printed and so kept no larger than that
   // area.  A JPEG is decoded no larger (its decoder skips the pixels); any other picture is scaled
   // once decoded, at the size it decodes to, whatever its header said.
-  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
-  const bool larger =
-      extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
+  const QSize page = pageArea();
+  const bool larger = pastPage(extent.size);
   const QSize size = larger ? extent.size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
   if (format == "jpeg" && larger) reader.setScaledSize(size);
   // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
@@ -179,7 +185,7 @@ std::expected<QImage, PictureFault> decodeShown(const QByteArray& bytes, const Q
   // A format whose header tells no size is counted once decoded, as the document reader counts it.
   if (!extent.covered.isValid() && static_cast<long long>(img.width()) * img.height() > kMaxPictureSourcePixels)
     return std::unexpected(PictureFault::TooLarge);
-  if (img.width() > page.width() || img.height() > page.height())
+  if (pastPage(img.size()))
     img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
   return img;
 }
@@ -199,10 +205,9 @@ std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) 
   auto image = decodeShown(bytes, format, &turned);
   if (!image) return std::unexpected(image.error());
   const PictureExtent extent = pictureExtent(bytes, format);
-  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
   Decoded d;
   d.image = *image;
-  d.larger = extent.size.isValid() && (extent.size.width() > page.width() || extent.size.height() > page.height());
+  d.larger = pastPage(extent.size);
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
   // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.
   d.ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
@@ -216,34 +221,12 @@ std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) 
 // The bytes `written` of a picture shown at `shown` pixels, added to `account` as the writer and the
 // reader count them; the bound they pass, none when within all.
 std::optional<PictureBound> addToAccount(PictureAccount& account, const QByteArray& written, QSizeF shown) {
-  rtfdetail::PictureGoal goal;
-  goal.width = static_cast<int>(std::lround(shown.width() * kTwipsPerPixel));
-  goal.height = static_cast<int>(std::lround(shown.height() * kTwipsPerPixel));
+  const rtfdetail::PictureGoal goal = rtfdetail::writtenGoal(shown);
   ++account.pictures;
   account.totals.dataBytes += written.size();
   if (account.totals.dataBytes <= kMaxPictureDataBytes)
     rtfdetail::countAsRead(written, keptFormat(written).constData(), goal, account.totals);
   return passedBound(account.totals, account.pictures);
-}
-
-KeptSmaller keptSmallerFor(PictureBound bound) {
-  switch (bound) {
-    case PictureBound::Bytes: return KeptSmaller::NoRoom;
-    case PictureBound::Decoding: return KeptSmaller::NoTime;
-    case PictureBound::Count:
-    case PictureBound::Memory: break;
-  }
-  return KeptSmaller::NoMemory;
-}
-
-PictureFault faultFor(PictureBound bound) {
-  switch (bound) {
-    case PictureBound::Count: return PictureFault::TooMany;
-    case PictureBound::Bytes: return PictureFault::NoRoom;
-    case PictureBound::Decoding: return PictureFault::NoTime;
-    case PictureBound::Memory: break;
-  }
-  return PictureFault::NoMemory;
 }
 
 }  // namespace
@@ -255,9 +238,8 @@ std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes) {
 double pictureDecodeCount(const QByteArray& bytes) {
   const QByteArray format = pictureFormat(bytes);
   const PictureExtent extent = pictureExtent(bytes, format);
-  const QSize page(static_cast<int>(kPageTextWidth), static_cast<int>(kPageTextHeight));
   PictureTotals totals;
-  chargePicture(bytes, extent.covered, extent.size.scaled(page, Qt::KeepAspectRatio).boundedTo(extent.size), totals);
+  chargePicture(bytes, extent.covered, extent.size.scaled(pageArea(), Qt::KeepAspectRatio).boundedTo(extent.size), totals);
   return totals.decodeWork;
 }
 
@@ -271,11 +253,12 @@ std::optional<PictureBound> passedBound(const PictureTotals& totals, long long p
   return std::nullopt;
 }
 
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, const PictureAccount& account) {
+std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account) {
   auto decoded = decodeForDocument(bytes);
-  if (!decoded) return std::unexpected(decoded.error());
+  if (!decoded) return std::unexpected(PictureRefusal{decoded.error()});
   const Decoded& d = *decoded;
-  PictureFile file{d.image, {}, KeptSmaller::No};
+  PictureFile file;
+  file.image = d.image;
   const QSizeF shown(d.image.size());
   // Its own bytes where they may be kept and the account has room for them.
   std::optional<PictureBound> ownPasses;
@@ -290,9 +273,10 @@ std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes
   // Else the picture as kept: a photo as JPEG, anything else as PNG, as the writer would write it.
   file.encoded = encoded(d.image, keptFormat(bytes) == "jpeg" ? "JPEG" : "PNG");
   PictureAccount trial = account;
-  if (const auto passes = addToAccount(trial, file.encoded, shown)) return std::unexpected(faultFor(*passes));
-  if (d.ownFormat && d.larger)
-    file.smaller = ownPasses ? keptSmallerFor(*ownPasses) : KeptSmaller::TooLarge;
+  if (const auto passes = addToAccount(trial, file.encoded, shown))
+    return std::unexpected(PictureRefusal{PictureFault::PastAccount, *passes});
+  file.smaller = d.ownFormat && d.larger;
+  if (file.smaller) file.smallerFor = ownPasses;
   return file;
 }
 

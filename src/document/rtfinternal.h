@@ -67,6 +67,10 @@ struct PictureGoal {
   int scaleX = 100, scaleY = 100;
 };
 
+// The goal a picture shown at `shown` pixels is written with (\picwgoal, \pichgoal): what the writer
+// writes and the pictures' account counts the picture at.
+PictureGoal writtenGoal(QSizeF shown);
+
 // The size a picture is shown at, in pixels: its goal size times its scale when the file gives
 // one, else its own size; never wider or taller than the page's text area, the proportions kept.
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);

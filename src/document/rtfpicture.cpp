@@ -13,6 +13,13 @@
 
 namespace kv::rtfdetail {
 
+PictureGoal writtenGoal(QSizeF shown) {
+  PictureGoal goal;
+  goal.width = static_cast<int>(std::lround(shown.width() * kTwipsPerPixel));
+  goal.height = static_cast<int>(std::lround(shown.height() * kTwipsPerPixel));
+  return goal;
+}
+
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal) {
   double w = natural.width(), h = natural.height();
   if (goal.width > 0 && goal.height > 0) {

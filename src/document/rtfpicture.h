@@ -52,23 +52,28 @@ struct PictureAccount {
 };
 PictureAccount pictureAccount(const QTextDocument& doc);
 
-// Why a PNG or JPEG larger than the page's text area keeps no bytes of its own, and is saved and
-// printed no sharper than as kept: its bytes (turned upright where its header says) pass
-// kMaxKeptPictureBytes or it is too large to turn whole (TooLarge); or the document's account has no
-// room left for them: for their bytes (NoRoom), their decoding (NoTime), the memory they take (NoMemory).
-enum class KeptSmaller { No, TooLarge, NoRoom, NoTime, NoMemory };
 // A picture file read for a document: the picture as kept (the page's text area at most) and the
 // bytes the document keeps for it, which the writer writes: its own (a PNG or JPEG file) or the
 // picture as kept, as JPEG for a photo and PNG for anything else.
 struct PictureFile {
   QImage image;
   QByteArray encoded;
-  KeptSmaller smaller = KeptSmaller::No;
+  // A PNG or JPEG larger than the page's text area that keeps no bytes of its own, and is saved and
+  // printed no sharper than as kept: with `smallerFor`, the bound of the document's account its own
+  // bytes would pass; without, its bytes (turned upright where its header says) pass
+  // kMaxKeptPictureBytes or it is too large to turn whole.
+  bool smaller = false;
+  std::optional<PictureBound> smallerFor;
 };
 // NotAPicture: no picture this program reads; TooLarge: past what a school PC can spare, alone;
-// NoRoom, NoTime, NoMemory, TooMany: the picture, even as shown, would pass the bytes, the decoding,
-// the memory or the number of pictures the document's account has left.
-enum class PictureFault { NotAPicture, TooLarge, NoRoom, NoTime, NoMemory, TooMany };
+// PastAccount: the picture, even as shown, would pass a bound of the document's account.
+enum class PictureFault { NotAPicture, TooLarge, PastAccount };
+// Why 插入对象 takes no picture: the fault, and with PastAccount the bound passed.
+struct PictureRefusal {
+  PictureFault fault = PictureFault::NotAPicture;
+  PictureBound bound = PictureBound::Count;
+  bool operator==(PictureFault f) const { return fault == f; }
+};
 // Reads the picture file `bytes` as 插入对象 inserts it into a document whose pictures' account is
 // `account`: in the format its content shows, turned as the file says, counted before decoding by
 // what its decoder goes over (TooLarge past what a school PC can spare), and kept no larger than the
@@ -76,7 +81,7 @@ enum class PictureFault { NotAPicture, TooLarge, NoRoom, NoTime, NoMemory, TooMa
 // its own bytes up to kMaxKeptPictureBytes while the account has room for them; one its header turns
 // keeps the whole picture upright instead, in its format.  Past those, and for every other format, the
 // picture as kept is encoded; where even that passes what the account has left, the picture is refused.
-std::expected<PictureFile, PictureFault> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {});
+std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {});
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).

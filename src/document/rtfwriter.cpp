@@ -76,10 +76,7 @@ QImage imageOf(const QTextDocument& doc, const QString& name) {
 void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f, PictureTotals& totals) {
   const QImage img = imageOf(doc, f.name());
   if (img.isNull()) return;
-  const QSizeF shown = writtenPictureSize(f, img);
-  rtfdetail::PictureGoal goal;
-  goal.width = static_cast<int>(twipsOf(shown.width()));
-  goal.height = static_cast<int>(twipsOf(shown.height()));
+  const rtfdetail::PictureGoal goal = rtfdetail::writtenGoal(writtenPictureSize(f, img));
   const rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
   out += "{\\pict\\" + pict.kind + "\\picw" + QByteArray::number(pict.size.width()) + "\\pich" +
          QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +

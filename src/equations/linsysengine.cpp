@@ -123,7 +123,7 @@ std::optional<Rational> numberOf(const QString& text) {
 
 QString numberText(const Rational& r) {
   // One rule writes a value, whichever range it is worked in: the exact reading's.
-  return exactText(mpq_class(mpz_class(r.num()), mpz_class(r.den())));
+  return exactText(exactOf(r));
 }
 QString fractionText(const Rational& r) {
   if (r.den() == 1) return QString::number(r.num());

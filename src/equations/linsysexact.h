@@ -90,6 +90,8 @@ bool zeroAlong(const Bivariate& d, const ExactEquation& line);
 // Whether a value stands within the exact range of the text working (64-bit numerator and
 // denominator).
 bool fitsWorking(const mpq_class& v);
+// The steps' value as the reading holds values.
+inline mpq_class exactOf(const Rational& r) { return {mpz_class(r.num()), mpz_class(r.den())}; }
 // A value as the window writes one: whole numbers plainly, terminating values as decimals with a
 // "0" before the point (up to 15 significant digits), others n/d; a negative value with the ASCII
 // "-".

@@ -250,7 +250,7 @@ void 二元一次方程器::oneEquation(bool working) {
     Engine stepsEngine(steps);
     const bool solved = stepsEngine.solve(workEquation);
     const auto x = stepsEngine.answer();
-    kept = exact.solved ? solved && x && mpq_class(mpz_class(x->num()), mpz_class(x->den())) == read.c / read.a
+    kept = exact.solved ? solved && x && exactOf(*x) == read.c / read.a
                         : !solved && stepsEngine.refusal() == exact.verdict;
     if (kept) eqPos = stepsEngine.eqPos;
   }

@@ -207,39 +207,32 @@ int openRegularFile(QFile& f, const QString& path) {
   return 0;
 }
 
-// Why 插入对象 keeps a photo no sharper than it is shown.
-QString keptSmallerText(KeptSmaller why) {
-  QString reason;
-  switch (why) {
-    case KeptSmaller::NoRoom:
-      reason = QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
-      break;
-    case KeptSmaller::NoTime:
-      reason = QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。");
-      break;
-    case KeptSmaller::NoMemory:
-      reason = QStringLiteral("文档中的图片合计太多，显示它们需要的内存太多，这张的原图放不下了。");
-      break;
-    case KeptSmaller::TooLarge:
-    case KeptSmaller::No: reason = QStringLiteral("原图太大，无法随文档保存。"); break;
-  }
+// Why 插入对象 keeps a photo no sharper than it is shown: the bound of the document's account its own
+// bytes would pass, or (none) their size alone.
+QString keptSmallerText(std::optional<PictureBound> bound) {
+  QString reason = QStringLiteral("原图太大，无法随文档保存。");
+  if (bound == PictureBound::Bytes)
+    reason = QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
+  else if (bound == PictureBound::Decoding)
+    reason = QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。");
+  else if (bound)
+    reason = QStringLiteral("文档中的图片合计太多，显示它们需要的内存太多，这张的原图放不下了。");
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
 }
 
-// Why 插入对象 inserts nothing: the file, or what the document's pictures have left.
-QString pictureFaultText(PictureFault fault) {
-  switch (fault) {
-    case PictureFault::NotAPicture: return QStringLiteral("这个文件不是可以读取的图片。");
-    case PictureFault::TooLarge: return QStringLiteral("图片太大，这台电脑无法显示。");
-    case PictureFault::NoRoom:
+// Why 插入对象 inserts nothing: the file, or the bound of the document's account it would pass.
+QString pictureFaultText(const PictureRefusal& refusal) {
+  if (refusal.fault == PictureFault::NotAPicture) return QStringLiteral("这个文件不是可以读取的图片。");
+  if (refusal.fault == PictureFault::TooLarge) return QStringLiteral("图片太大，这台电脑无法显示。");
+  switch (refusal.bound) {
+    case PictureBound::Count: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
+    case PictureBound::Bytes:
       return QStringLiteral("文档中图片的文件合计不能超过 %1 MB，这张图片放不下了。").arg(kMaxPictureDataBytes >> 20);
-    case PictureFault::NoTime:
+    case PictureBound::Decoding:
       return QStringLiteral("文档中的图片太多，打开文件时显示它们需要的时间太长，这张图片放不下了。");
-    case PictureFault::NoMemory:
-      return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
-    case PictureFault::TooMany: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
+    case PictureBound::Memory: break;
   }
-  return {};
+  return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
 }
 
 // Why a save is refused whose pictures would pass `bound`: the bound itself, and what to do.
@@ -653,8 +646,8 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QTextCursor c = box_.textCursor();
   c.insertImage(f);
   box_.setTextCursor(c);
-  if (read->smaller != KeptSmaller::No)
-    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smaller));
+  if (read->smaller)
+    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smallerFor));
 }
 
 void DocumentCommands::pbws_Click(DocumentPorts& p) {

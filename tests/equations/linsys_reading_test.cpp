@@ -72,31 +72,42 @@ const Found kFound[] = {
                                                                                        "       是方程组的解！"},
 };
 
+// The window after it is cleared and `keys` and then `key` (Enter or g) are typed: its screen, its
+// wide answer, the message boxes it opened.
+struct Typed {
+  QString screen, wide;
+  QStringList boxes;
+};
+Typed typeLine(const QString& keys, const char* key) {
+  二元一次方程器 w;
+  test::ScriptedDialogs dialogs;
+  w.dialogs = &dialogs;
+  w.key(u'c');
+  w.type(keys + key);
+  return {w.screenText, w.solvedTextWide, dialogs.messages};
+}
+
 TEST(LinsysReading, TheCasesFoundAsTheReadingSays) {
   for (const Found& c : kFound) {
     const QString keys = QString::fromUtf8(c.keys);
     SCOPED_TRACE(c.keys);
     for (const char* key : {"\r", "g"}) {
-      二元一次方程器 w;
-      test::ScriptedDialogs dialogs;
-      w.dialogs = &dialogs;
-      w.key(u'c');
-      w.type(keys + key);
-      const QString working = w.solvedTextWide.isEmpty() ? w.screenText : w.solvedTextWide;
+      const Typed w = typeLine(keys, key);
+      const QString working = w.wide.isEmpty() ? w.screen : w.wide;
       expectLinesWhole(working, keys);
       expectWholeLines(working, keys);
-      EXPECT_EQ(dialogs.messages, c.box ? QStringList{"除数为零"} : QStringList{});
+      EXPECT_EQ(w.boxes, c.box ? QStringList{"除数为零"} : QStringList{});
       if (c.box) {
-        EXPECT_EQ(w.screenText, QString::fromUtf8(c.endsWith));
+        EXPECT_EQ(w.screen, QString::fromUtf8(c.endsWith));
       }
       if (*key == 'g') {
         // After a message nothing more.
-        if (w.screenText.contains(u'！')) {
-          EXPECT_TRUE(w.screenText.endsWith(u'！')) << w.screenText.toStdString();
+        if (w.screen.contains(u'！')) {
+          EXPECT_TRUE(w.screen.endsWith(u'！')) << w.screen.toStdString();
         }
         continue;
       }
-      EXPECT_TRUE(w.screenText.endsWith(QString::fromUtf8(c.endsWith))) << w.screenText.toStdString();
+      EXPECT_TRUE(w.screen.endsWith(QString::fromUtf8(c.endsWith))) << w.screen.toStdString();
     }
   }
 }
@@ -348,17 +359,14 @@ TEST(LinsysReading, NumericLinesEndAsTheRecordSays) {
     const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     bool right = true;
     for (const char* key : {"g", "\r"}) {
-      二元一次方程器 w;
-      test::ScriptedDialogs dialogs;
-      w.dialogs = &dialogs;
-      w.key(u'c');
-      w.type(keys + key);
-      const QString screen = w.screenText;
+      const Typed typed = typeLine(keys, key);
+      const QString& screen = typed.screen;
+      const QStringList& boxes = typed.boxes;
       const bool working = *key == 'g';
       if (line.badFraction) {
-        right = right && screen == shown + (working ? " " : "\r\n") + "分数输错了！" && dialogs.messages.isEmpty();
+        right = right && screen == shown + (working ? " " : "\r\n") + "分数输错了！" && boxes.isEmpty();
       } else if (line.val.byZero) {
-        right = right && screen == shown && dialogs.messages == QStringList{"除数为零"};
+        right = right && screen == shown && boxes == QStringList{"除数为零"};
       } else if (working) {
         expectLinesWhole(screen, keys);
         const QStringList lines = screen.split("\r\n");
