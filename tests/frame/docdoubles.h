@@ -154,6 +154,11 @@ protected:
     ASSERT_TRUE(dir.isValid());
     numberMode() = QStringLiteral("整数");
   }
+  // 打开文件 of `cmds`, the file dialog answering `path`.
+  void open(DocumentCommands& cmds, const QString& path) {
+    common.openAnswers.push_back(path);
+    cmds.rgyw_Click(ports);
+  }
 };
 
 // Moves a file's modification time on, as another program's save a moment later would.

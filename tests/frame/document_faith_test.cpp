@@ -58,9 +58,9 @@ private:
 class DocumentFaith : public test::DocumentFileTest {
 protected:
   // A box of the exercise window that has opened `path`.
+  using DocumentFileTest::open;
   void open(FakeBox& box, DocumentCommands& cmds, const QString& path) {
-    common.openAnswers.push_back(path);
-    cmds.rgyw_Click(ports);
+    open(cmds, path);
     ASSERT_EQ(box.caption(), fileCaption(path));
   }
 };

@@ -44,8 +44,7 @@ TEST_F(DocumentFiles, ALibreOfficeLetterWithTwoPhotosOpens) {
 
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(path);
-  cmds.rgyw_Click(ports);
+  open(cmds, path);
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
   EXPECT_EQ(box.caption(), QStringLiteral("letter.rtf"));
   EXPECT_EQ(pictureCount(box.document()), 2);
@@ -116,8 +115,7 @@ TEST_F(DocumentFiles, ASaveInPlaceCutByTheProgramsEndIsSaidToBeCut) {
     FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
     DocumentCommands cmds(box);
     dlg.messages.clear();
-    common.openAnswers.push_back(path);
-    cmds.rgyw_Click(ports);
+    open(cmds, path);
     if (whole) {
       EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
       continue;

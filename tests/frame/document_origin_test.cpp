@@ -25,10 +25,6 @@ using test::writeFile;
 
 class DocumentOrigin : public test::DocumentFileTest {
 protected:
-  void open(DocumentCommands& cmds, const QString& path) {
-    common.openAnswers.push_back(path);
-    cmds.rgyw_Click(ports);
-  }
   // Types `text` at the end of the box's document, as the teacher would.
   static void type(FakeBox& box, const QString& text) {
     QTextCursor c(&box.document());

@@ -61,8 +61,7 @@ TEST_F(DocumentReopen, ALongChineseDocumentOpensSavesAndOpensAgain) {
   cmds.wdyw_Click(ports);
   const long long saved = clock.elapsed();
   EXPECT_TRUE(common.asked.isEmpty());
-  common.openAnswers.push_back(path);
-  cmds.rgyw_Click(ports);
+  open(cmds, path);
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(box.text(), source.text());
   std::printf("1.1M Chinese characters: opened in %lld ms, saved (with its check) in %lld ms\n", opened, saved);
@@ -73,8 +72,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   ASSERT_TRUE(writeFile(original, "{\\rtf1 \\u20320?\\par}"));
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(original);
-  cmds.rgyw_Click(ports);
+  open(cmds, original);
   ASSERT_EQ(box.caption(), QFileInfo(original).fileName());
   // Typed or pasted past what a document may hold: 2.05 million characters.
   QTextCursor end(&box.document());
@@ -101,8 +99,7 @@ TEST_F(DocumentReopen, ADocumentTooTallToLayOutIsNotWritten) {
   ASSERT_TRUE(writeFile(original, before));
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(original);
-  cmds.rgyw_Click(ports);
+  open(cmds, original);
   ASSERT_EQ(box.caption(), QFileInfo(original).fileName());
   QTextBlockFormat indented;
   indented.setLeftMargin(200);
@@ -143,8 +140,7 @@ TEST_F(DocumentReopen, ParagraphFormattingAndThePageSurviveAndTheFileSavesInPlac
                         "\\pard\\qr (\\u12288?)\\par}"));
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(sheet);
-  cmds.rgyw_Click(ports);
+  open(cmds, sheet);
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'|').toStdString();
   common.asked.clear();
   cmds.wdyw_Click(ports);

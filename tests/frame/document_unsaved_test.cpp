@@ -29,8 +29,7 @@ TEST_F(DocumentCommandsTest, AGeneratorDocumentNeverGoesOverAnOpenedFileWithoutT
 
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(file(QStringLiteral("old.rtf")));
-  cmds.rgyw_Click(ports);
+  open(cmds, file(QStringLiteral("old.rtf")));
   ASSERT_EQ(box.caption(), QFileInfo(file(QStringLiteral("old.rtf"))).fileName());
 
   // Editing the opened sheet and saving it writes it back without a dialog.
@@ -67,8 +66,7 @@ TEST_F(DocumentCommandsTest, ASectionAddedToAnOpenedFileIsSavedBackWithIt) {
   saveFile(file(QStringLiteral("week1.rtf")), cls::Exercise, QStringLiteral("整数出题自动化"), QStringLiteral("第一周"));
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(file(QStringLiteral("week1.rtf")));
-  cmds.rgyw_Click(ports);
+  open(cmds, file(QStringLiteral("week1.rtf")));
   ASSERT_FALSE(cmds.changed());
   cmds.appendGenerated(QStringLiteral("\n口算下面各题"));
   EXPECT_TRUE(cmds.changed());

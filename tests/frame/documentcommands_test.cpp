@@ -126,8 +126,7 @@ TEST_F(DocumentCommandsTest, OpenLoadsIntoThisBoxAndSaveThenWritesThere) {
 
   FakeBox other(cls::Paper, QStringLiteral("试卷出题自动化1"));
   DocumentCommands cmds(other);
-  common.openAnswers.push_back(file(QStringLiteral("k.rtf")));
-  cmds.rgyw_Click(ports);
+  open(cmds, file(QStringLiteral("k.rtf")));
   EXPECT_EQ(other.text(), QStringLiteral("参考答案\n600×20＝12000"));
   EXPECT_EQ(other.caption(), QFileInfo(file(QStringLiteral("k.rtf"))).fileName());
   EXPECT_EQ(source.text(), QStringLiteral("参考答案\n600×20＝12000"));

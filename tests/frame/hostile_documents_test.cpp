@@ -46,8 +46,7 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   ASSERT_TRUE(writeFile(original, kLegacy));
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(original);
-  cmds.rgyw_Click(ports);
+  open(cmds, original);
   EXPECT_EQ(box.caption(), QFileInfo(original).fileName());
   EXPECT_EQ(box.text(), QStringLiteral("red\n\na\t\nend"));  // a table cell ends in a tab
   ASSERT_EQ(dlg.messages.size(), 1);
@@ -78,8 +77,7 @@ TEST_F(HostileDocuments, AFileOpenedWithLossesIsNeverSavedOverWithoutTheDialog) 
   EXPECT_EQ(fileBytes(original), kLegacy);
 
   // A file without losses opened next: saved in place as before, and no message.
-  common.openAnswers.push_back(copy);
-  cmds.rgyw_Click(ports);
+  open(cmds, copy);
   EXPECT_EQ(dlg.messages.size(), 1);
   common.asked.clear();
   cmds.wdyw_Click(ports);
@@ -106,8 +104,7 @@ TEST_F(HostileDocuments, OversizedFilesAreRefusedAndTheBoxStays) {
     box.document().setModified(false);  // nothing to ask about before opening
     DocumentCommands cmds(box);
     dlg.messages.clear();
-    common.openAnswers.push_back(big);
-    cmds.rgyw_Click(ports);
+    open(cmds, big);
     ASSERT_EQ(dlg.messages.size(), 1);
     EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + big + QStringLiteral("\n") + why);
     EXPECT_EQ(box.text(), QStringLiteral("原来的"));
@@ -144,8 +141,7 @@ TEST_F(HostileDocuments, FieldsShapesAndHiddenTextAreSaidInEveryDocumentWindow) 
     common.asked.clear();
     FakeBox box(cls, caption);
     DocumentCommands cmds(box);
-    common.openAnswers.push_back(path);
-    cmds.rgyw_Click(ports);
+    open(cmds, path);
     EXPECT_EQ(box.text(), QStringLiteral("1/2=\nnote\n12+30=")) << cls.toStdString();
     ASSERT_EQ(dlg.messages.size(), 1) << cls.toStdString();
     EXPECT_EQ(dlg.messages[0], QStringLiteral("打开文件：") + QFileInfo(path).fileName() +
@@ -184,12 +180,10 @@ TEST_F(HostileDocuments, OnlyRegularFilesAreOpened) {
   box.setText(QStringLiteral("原来的"));
   box.document().setModified(false);  // nothing to ask about before opening
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(pipe);
-  cmds.rgyw_Click(ports);
+  open(cmds, pipe);
   common.openAnswers.push_back(pipe);
   cmds.rtcq_Click(ports);
-  common.openAnswers.push_back(dir.path());
-  cmds.rgyw_Click(ports);
+  open(cmds, dir.path());
   done = true;
   rescue.join();
   EXPECT_FALSE(rescued);  // nothing ever waited on the pipe
@@ -397,8 +391,7 @@ TEST_F(HostileRights, NoRightToTheFolderOrTheFileIsSaid) {
   ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0000), 0);
   dlg.messages.clear();
   dlg.saveAnswers.push_back(SaveAnswer::Discard);
-  common.openAnswers.push_back(existing);
-  cmds.rgyw_Click(ports);
+  open(cmds, existing);
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + existing + QStringLiteral("\n没有读写这个文件或它所在文件夹的权限。"));
 }

@@ -511,8 +511,7 @@ TEST_F(InsertPicture, PicturesPastTheMemoryBoundAreRefusedAtInsertionAndAtTheSav
   ASSERT_TRUE(writeFile(original, before));
   FakeBox box(cls::FractionPaper, QStringLiteral("分数试卷出题自动化"));
   DocumentCommands cmds(box);
-  common.openAnswers.push_back(original);
-  cmds.rgyw_Click(ports);
+  open(cmds, original);
   QTextCursor end(&box.document());
   end.movePosition(QTextCursor::End);
   box.setTextCursor(end);
