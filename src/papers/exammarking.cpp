@@ -34,8 +34,9 @@ QString markedAnswer(const QString& typed, int section) {
     const QRegularExpressionMatch m = unknown.match(t);
     if (m.hasMatch()) t = t.mid(m.capturedLength());
   }
-  // A sentence's full stop after the answer ("7/12。", "X＝7/12。") ends it and is no part of it.
-  if (t.endsWith(kFullStop)) {
+  // A sentence's full stop after the answer ("7/12。", "X＝7/12。") ends it and is no part of it;
+  // typed with the input method in English mode it is a "." ("3/5.", "40米.").
+  if (t.endsWith(kFullStop) || t.endsWith(u'.')) {
     t.chop(1);
     t = t.trimmed();
   }

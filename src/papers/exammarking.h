@@ -29,7 +29,7 @@ struct ExamAnswerKey {
 // A typed answer as it is compared with the expected answer, in every section: blanks before and
 // after it dropped, full-width digits, "／" and a decimal point between digits read as their ASCII
 // forms, in section 四 the unknown and "=" before the value dropped ("X=", "x = ", "Ｘ＝"), and one
-// final "。" dropped ("7/12。").  Nothing else changes.
+// final "。" or "." dropped ("7/12。", "7/12.").  Nothing else changes.
 QString markedAnswer(const QString& typed, int section);
 
 // Whether an item may be answered with a decimal: its question is written with a decimal number

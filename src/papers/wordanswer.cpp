@@ -35,8 +35,18 @@ struct WordReading {
 
 bool continuesNumber(QChar c) { return c.isDigit() || c == u'.' || c == u'/'; }
 
+bool partsList(QChar c) { return QStringLiteral("，,、；;。或和").contains(c); }
+
+// Whether a digit comes, going from `at` by `step`, before anything that parts a list.
+bool digitBeforeSeparator(const QString& text, qsizetype at, qsizetype step) {
+  for (; at >= 0 && at < text.size() && !partsList(text[at]); at += step)
+    if (text[at].isDigit()) return true;
+  return false;
+}
+
 // The text in one form of its signs and blanks: the colon of a ratio, the per cent sign and the
 // comma in one width; a blank between two characters of numbers parts two numbers ("4 0" is two),
+// and so does a blank between one quantity's unit and the next one's label ("262.5千米 耗油28升");
 // any other blank is none ("男生 60 人", "8550元 能").
 QString wordAnswerText(const QString& text) {
   QString t;
@@ -49,7 +59,8 @@ QString wordAnswerText(const QString& text) {
     if (isBlank(c)) {
       qsizetype end = i;
       while (end < text.size() && isBlank(text[end])) ++end;
-      if (!t.isEmpty() && end < text.size() && continuesNumber(t.back()) && continuesNumber(text[end]))
+      if (!t.isEmpty() && end < text.size() && continuesNumber(t.back()) == continuesNumber(text[end]) &&
+          (continuesNumber(t.back()) || (digitBeforeSeparator(t, t.size() - 1, -1) && digitBeforeSeparator(text, end, 1))))
         t += u'，';
       i = end - 1;
       continue;
@@ -159,9 +170,31 @@ struct Conclusion {
   QStringList forms;
 };
 
+const QRegularExpression& conclusionWord() {
+  static const QRegularExpression word(QStringLiteral("不能|能|不够|够|赚|亏|[甲乙丙丁]店"));
+  return word;
+}
+
+// The choices of "商店是赚了还是亏了" as the question's sentence states each: "亏了", and with the
+// subject that stands before the first of them, "商店是亏了" and "商店亏了".
+QStringList statedChoices(const QString& clause, const QString& word) {
+  const QStringList choices = clause.split(QStringLiteral("还是"));
+  QString subject = choices.front().left(std::max<qsizetype>(0, conclusionWord().match(choices.front()).capturedStart()));
+  QStringList forms;
+  for (const QString& choice : choices) {
+    if (!choice.contains(word)) continue;
+    forms << choice;
+    if (subject.isEmpty() || choice.startsWith(subject)) continue;
+    forms << subject + choice;
+    if (subject.endsWith(u'是')) forms << subject.chopped(1) + choice;
+  }
+  return forms;
+}
+
 // The conclusion in the question's own words, the expected one in place of what is asked:
 // "能按时完成吗" gives "能按时完成", "油箱里的油够行完全程吗" with 不够 expected gives
-// "油箱里的油不够行完全程", "商店是赚了还是亏了" gives "亏了", "到哪店购买合算" gives "到乙店购买合算".
+// "油箱里的油不够行完全程", "商店是赚了还是亏了" gives "亏了" and "商店亏了", "到哪店购买合算" gives
+// "到乙店购买合算".
 QStringList askedForms(const QString& question, const QString& word) {
   static const QRegularExpression whichShop(QStringLiteral("哪[个家]?店"));
   const QString base = word.startsWith(u'不') ? word.mid(1) : word;
@@ -171,8 +204,7 @@ QStringList askedForms(const QString& question, const QString& word) {
       clause.truncate(ask);
       if (const qsizetype at = clause.indexOf(base); at >= 0) forms << clause.replace(at, base.size(), word);
     } else if (clause.contains(QStringLiteral("还是"))) {
-      for (const QString& choice : clause.split(QStringLiteral("还是")))
-        if (choice.contains(word)) forms << choice;
+      forms << statedChoices(clause, word);
     } else if (word.endsWith(u'店') && clause.contains(whichShop)) {
       forms << clause.replace(whichShop, word);
     }
@@ -183,9 +215,8 @@ QStringList askedForms(const QString& question, const QString& word) {
 // Takes the conclusion out of the expected answer (a piece standing apart, or a label such as
 // "亏了"), so that the rest is compared as any answer; nothing when it states none.
 std::optional<Conclusion> takeExpectedConclusion(WordReading& e, const QString& question) {
-  static const QRegularExpression word(QStringLiteral("不能|能|不够|够|赚|亏|[甲乙丙丁]店"));
   auto found = [&](const QString& piece) -> std::optional<Conclusion> {
-    const QRegularExpressionMatch m = word.match(piece);
+    const QRegularExpressionMatch m = conclusionWord().match(piece);
     if (!m.hasMatch()) return std::nullopt;
     return Conclusion{m.captured(), QStringList{piece} + askedForms(question, m.captured())};
   };
@@ -291,11 +322,11 @@ std::optional<QStringList> enumerationMarks(QString clause, qsizetype n, bool jo
 
 QuantityNames questionNames(const QString& question, std::size_t count) {
   const auto n = static_cast<qsizetype>(count);
-  if (n < 2) return {};
+  if (n < 1) return {};
   static const QRegularExpression each(QStringLiteral("各|分别"));
   const QStringList clauses = questionClauses(question);
   bool eachAsked = false;
-  for (const QString& c : clauses) {
+  for (const QString& c : n > 1 ? clauses : QStringList{}) {
     if (!c.contains(each) || !asksQuantity(c)) continue;
     eachAsked = true;
     if (auto marks = enumerationMarks(c, n, true)) return {QuantityNames::Kind::Marks, *marks};
@@ -320,6 +351,41 @@ QuantityNames questionNames(const QString& question, std::size_t count) {
   return {};
 }
 
+// The words of an asking clause before what it asks: "这本书共有" of "这本书共有多少页".
+QString askedSubject(const QString& clause) {
+  static const QRegularExpression asked(QStringLiteral("多少|几"));
+  const QRegularExpressionMatch m = asked.match(clause);
+  return m.hasMatch() ? clause.left(m.capturedStart()) : clause;
+}
+
+// A name without the words that join it to its number: "现价" of "现价是", "这个班" of "这个班有".
+QString nameStem(QString name) {
+  while (!name.isEmpty() && QStringLiteral("是有为的共：").contains(name.back())) name.chop(1);
+  return name;
+}
+
+// A name without the word that points at it: "班" of "全班" and of "这个班", "书" of "这本书".
+QString withoutPointer(const QString& name) {
+  static const QRegularExpression pointer(QStringLiteral("^(?:这|那|该|全|整)[个些本件条根批位辆台块]?"));
+  return QString(name).remove(pointer);
+}
+
+// Whether a label names the quantity that a clause asks for: it ends the clause's words before
+// what is asked ("这本书共有" and "共有" of 这本书共有多少页, "现价" of 现价是多少元, "差" of
+// 还差多少升), or names the same thing with another pointer ("全班" for 这个班有多少人, "全书" for
+// 这本书).  Where the answer states several numbers, also any piece of those words ("起步价" of
+// 这些车费中起步价占几分之几).  Where those words compare ("乙队比甲队多修了"), the label holds the
+// comparison: "甲队多修了" says another thing.
+bool labelAsks(const QString& label, const QString& clause, bool several) {
+  const QString subject = askedSubject(clause);
+  if (subject.contains(u'比') && !label.contains(u'比')) return false;
+  const QString stem = nameStem(label), subjectStem = nameStem(subject);
+  if (subject.endsWith(label) || (!stem.isEmpty() && subjectStem.endsWith(stem))) return true;
+  const QString thing = withoutPointer(stem);
+  if (!thing.isEmpty() && thing != stem && thing == withoutPointer(subjectStem)) return true;
+  return several && subject.contains(label);
+}
+
 bool hasLabels(const WordReading& e) {
   return std::any_of(e.numbers.begin(), e.numbers.end(), [](const Stated& s) { return !s.label.isEmpty(); });
 }
@@ -335,11 +401,15 @@ bool expectedLabelAt(const QString& label, const WordReading& e, std::size_t k) 
 // it; else where the expected label begins it ("甲" for "甲仓") or, as the question writes it, holds
 // it ("甲仓库" for "甲仓"); or, where the expected answer writes no labels, the quantity the question
 // names so: a label that begins with its mark in the question's characters ("男生" for the 男 of
-// "男、女生"), that holds it as the question writes it ("水泥" for "需要水泥、沙子、石子"), or a piece of
-// the clause that asks for it.  Named so, it must name one quantity alone: "元" of two questions
-// that both ask 多少元 names neither, nor does "泥沙" with the marks of 水泥 and 沙子.
+// "男、女生"), that holds it as the question writes it ("水泥" for "需要水泥、沙子、石子"); or, where
+// the question asks each quantity in a clause of its own (and for a single number), the quantity
+// whose clause the label names (`labelAsks`), failing that the one whose clause alone holds it.
+// Named by its mark or the expected label, it must name one quantity alone: "泥沙" with the marks
+// of 水泥 and 沙子 names none, and "元" of two questions that both ask 多少元 names neither.  Named
+// by the words before what the clauses ask, it may name several ("车费" of 应付车费多少元 and
+// 这些车费中起步价占几分之几), and which one it is the other labels, the units and the order decide.
 std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const QuantityNames& names,
-                                     const QString& question) {
+                                     const QString& question, bool spliced) {
   // A colon after it names the number as the label alone does ("甲：4天").
   if (label.size() > 1 && label.endsWith(u'：')) label.chop(1);
   const std::size_t n = e.numbers.size();
@@ -360,37 +430,70 @@ std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const 
     } else if (names.kind == QuantityNames::Kind::Marks) {
       const QString& mark = names.of[q];
       named = marksHeld == 1 && ((questionChars && label.startsWith(mark)) || (questionWord && label.contains(mark)));
-    } else if (names.kind == QuantityNames::Kind::Asks) {
-      named = names.of[q].contains(label);
     }
+    if (!named && names.kind == QuantityNames::Kind::Asks) named = labelAsks(label, names.of[q], n > 1);
     if (named) places.push_back(k);
   }
-  // A label that would name more than one of them names none.
-  if (places.size() > 1) places.clear();
+  // One character that both clauses hold ("米" of 还剩这批大米的几分之几 and 再吃这批大米的几分之几)
+  // is no name for either; nor is what stands between two numbers with nothing parting them
+  // ("千克" of "80千克32元"), which may be the unit of the first.
+  if (places.size() > 1 && (nameStem(label).size() < 2 || spliced)) places.clear();
+  if (places.empty() && names.kind == QuantityNames::Kind::Asks && n > 1) {
+    // Any other piece of an asking clause ("米" of 高多少米 and 水深多少米) names the quantity
+    // whose clause alone holds it.
+    for (std::size_t k = 0; k < n; ++k)
+      if (names.of[static_cast<qsizetype>(k)].contains(label)) places.push_back(k);
+    if (places.size() > 1) places.clear();
+  }
+  if (places.size() > 1 && names.kind != QuantityNames::Kind::Asks) places.clear();
+  return places;
+}
+
+bool unitFits(const QString& unit, const QString& expected, const QString& question);
+
+// The places the labels tell, when every typed number bears one: each label that names one quantity
+// takes it, and one that names several takes the first of them left whose unit its number's unit
+// fits ("起步价占1/2，车费20元").  Nothing when a label names none or two take the same place.
+std::optional<std::vector<std::size_t>> placesByLabels(const WordReading& t, const WordReading& e,
+                                                       const std::vector<std::vector<std::size_t>>& named,
+                                                       const QString& question) {
+  const std::size_t n = named.size();
+  std::vector<std::size_t> places(n);
+  std::vector<bool> taken(n, false), placed(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (named[i].empty() || (named[i].size() == 1 && taken[named[i][0]])) return std::nullopt;
+    if (named[i].size() > 1) continue;
+    places[i] = named[i][0];
+    taken[places[i]] = placed[i] = true;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (placed[i]) continue;
+    const auto free = std::find_if(named[i].begin(), named[i].end(), [&](std::size_t k) {
+      return !taken[k] && unitFits(t.numbers[i].unit, e.numbers[k].unit, question);
+    });
+    if (free == named[i].end()) return std::nullopt;
+    places[i] = *free;
+    taken[*free] = true;
+  }
   return places;
 }
 
 // Which expected number each typed number answers: where every typed number bears a label that
-// names one quantity, each a different one, the labels tell (in any order); otherwise the numbers
-// stand in the expected order and each label there must name its own number.
+// names a quantity, the labels tell (in any order, `placesByLabels`); otherwise the numbers stand in
+// the expected order and each label there must name its own number (among others, where the
+// question's words name several).
 std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, const WordReading& e,
                                                        const QString& question) {
   const std::size_t n = e.numbers.size();
-  const QuantityNames names = hasLabels(e) ? QuantityNames{} : questionNames(question, n);
+  const QuantityNames names = hasLabels(e) && n > 1 ? QuantityNames{} : questionNames(question, n);
   std::vector<std::vector<std::size_t>> named(n);
-  std::vector<std::size_t> byLabel(n);
-  std::vector<bool> taken(n, false);
-  bool eachOnce = true;
+  bool allLabelled = true;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!t.numbers[i].label.isEmpty()) named[i] = placesNamed(t.numbers[i].label, e, names, question);
-    if (named[i].size() != 1 || taken[named[i][0]]) {
-      eachOnce = false;
-      continue;
-    }
-    byLabel[i] = named[i][0];
-    taken[byLabel[i]] = true;
+    if (t.numbers[i].label.isEmpty()) allLabelled = false;
+    else named[i] = placesNamed(t.numbers[i].label, e, names, question, t.spliced[i].has_value());
   }
-  if (eachOnce) return byLabel;
+  if (allLabelled)
+    if (auto byLabel = placesByLabels(t, e, named, question)) return byLabel;
   std::vector<std::size_t> inOrder(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!t.numbers[i].label.isEmpty() && std::find(named[i].begin(), named[i].end(), i) == named[i].end())
@@ -402,26 +505,38 @@ std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, con
 
 // ---- Units and words ----------------------------------------------------------------------------
 
-// A speed's unit in its spellings, and the question that asks for a speed in the distance unit.
+// A speed's unit in its spellings, the question that asks for a speed in the distance unit, and
+// the other names of that distance unit in such a question.
 struct SpeedUnit {
   QString distance;
   QRegularExpression asked;
   QStringList spellings;
+  QStringList distanceNames;
 };
+
+// "千米/时" in the ways it is written: 千米 or 公里, then /时, /小时, 每小时 or /h; and km/h.
+QStringList kilometresPerHour() {
+  QStringList spellings{QStringLiteral("km/h")};
+  for (const char16_t* distance : {u"千米", u"公里"})
+    for (const char16_t* perHour : {u"/时", u"/小时", u"每小时", u"/h"})
+      spellings << QString::fromUtf16(distance) + QString::fromUtf16(perHour);
+  return spellings;
+}
 
 bool speedUnitFits(const QString& unit, const QString& expected, const QString& question) {
   static const std::vector<SpeedUnit> speeds = {
-      {QStringLiteral("千米"), QRegularExpression(QStringLiteral("每小时[^，,。？?]*多少千米")),
-       {QStringLiteral("千米/时"), QStringLiteral("千米/小时"), QStringLiteral("千米每小时")}},
+      {QStringLiteral("千米"), QRegularExpression(QStringLiteral("每小时[^，,。？?]*多少千米")), kilometresPerHour(),
+       {QStringLiteral("公里")}},
       {QStringLiteral("米"), QRegularExpression(QStringLiteral("每秒钟?[^，,。？?]*多少米")),
-       {QStringLiteral("米/秒"), QStringLiteral("米每秒")}},
+       {QStringLiteral("米/秒"), QStringLiteral("米每秒")}, {}},
       {QStringLiteral("米"), QRegularExpression(QStringLiteral("每分钟?[^，,。？?]*多少米")),
-       {QStringLiteral("米/分"), QStringLiteral("米/分钟"), QStringLiteral("米每分"), QStringLiteral("米每分钟")}},
+       {QStringLiteral("米/分"), QStringLiteral("米/分钟"), QStringLiteral("米每分"), QStringLiteral("米每分钟")}, {}},
   };
   for (const SpeedUnit& s : speeds) {
-    if (!s.spellings.contains(unit)) continue;
+    const bool speed = s.spellings.contains(unit);
+    if (!speed && !s.distanceNames.contains(unit)) continue;
     // The expected answer's own speed in another spelling ("18米每秒" for "18米/秒").
-    if (s.spellings.contains(expected)) return true;
+    if (speed && s.spellings.contains(expected)) return true;
     if (expected == s.distance && s.asked.match(question).hasMatch()) return true;
   }
   return false;

@@ -11,18 +11,23 @@ namespace kv {
 //
 // Numbers: every number of the expected answer, as written there ("6:5" for "6：5", "20％" for
 // "20%", not "0.2"); none missing, none more.  Blanks between a label, a number and its unit make
-// no difference; "，" "," "、" "和" or a blank between two numbers part them alike, and a final "。"
+// no difference; "，" "," "、" "和" or a blank between two numbers part them alike, as a blank between
+// one quantity's unit and the next one's label does ("262.5千米 耗油28升"), and a final "。" or "."
 // is no part of the answer.  So "60人" is half of "男生60人，女生40人。" and earns nothing, and
 // "4 0米" is two numbers.
 //
 // Units: each number with its own unit, with none, or with the unit its list ends with ("42，63人"
 // for "42,63人。"); a unit that closes a list stands for every bare number before it, so "6，15平方厘米"
 // is wrong for "6厘米，15平方厘米。".  Where the question asks a speed (每小时…多少千米, 每秒…多少米,
-// 每分…多少米) the speed's unit ("60千米/时", "60千米每小时") counts as well as the expected one.
+// 每分…多少米) the speed's unit ("60千米/时", "60千米每小时", "60km/h", "60公里/小时") counts as well as
+// the expected one, and 公里 there is 千米.
 //
 // Labels: each one written as expected, left out, or as the question names the quantity
-// ("第一车间72人" for "72人，60人。" where the question speaks of 第一车间 and 第二车间), always with its
-// own number; labelled so, the numbers may come in either order ("女生32人，男生120人").
+// ("第一车间72人" for "72人，60人。" where the question speaks of 第一车间 and 第二车间; "这本书共有390页"
+// where it asks 这本书共有多少页), always with its own number; labelled so, the numbers may come in
+// either order ("女生32人，男生120人").  Where the question's words name more than one of the
+// quantities ("车费" of 应付车费多少元 and 这些车费中起步价占几分之几), the other labels, the units and
+// the order tell which one each number is.
 //
 // Conclusions: where the expected answer states one (能/不能, 够/不够, 赚/亏, which shop), the typed
 // answer must state the same, in the expected answer's words, the question's, or a short form of

@@ -53,12 +53,15 @@ public:
   QString equationAnswer(const QString& value) {
     QString typed = anyWidth(value);
     if (coin()) typed = pick<char16_t>({u'X', u'x', u'Ｘ', u'ｘ'}) + blanks() + pick<char16_t>({u'=', u'＝'}) + blanks() + typed;
-    if (coin()) typed += blanks() + QStringLiteral("。");
+    if (coin()) typed += blanks() + fullStop();
     return blanks() + typed + blanks();
   }
 
-  // A section-六 answer as a pupil may write the stored one: the full stop left out or not, a
-  // blank between a number and its unit dropped, or one put there.
+  // The full stop of a sentence, from a Chinese input method or in English mode.
+  QString fullStop() { return coin() ? QStringLiteral("。") : QStringLiteral("."); }
+
+  // A section-六 answer as a pupil may write the stored one: the full stop left out, kept or typed
+  // as ".", a blank between a number and its unit dropped, or one put there.
   QString wordAnswer(const QString& stored) {
     QString t;
     for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -68,8 +71,12 @@ public:
                                !QStringLiteral("，。：％").contains(stored[i + 1]);
       if (unitFollows && coin()) t += pick<char16_t>({u' ', u'\u3000'});
     }
-    if (t.endsWith(u'。') && coin()) t.chop(1);
-    return blanks() + anyWidth(t) + blanks();
+    QString stop;
+    if (t.endsWith(u'。') && coin()) {
+      t.chop(1);
+      if (coin()) stop = QStringLiteral(".");
+    }
+    return blanks() + anyWidth(t) + stop + blanks();
   }
 
   // The same text with one digit changed: another value.
@@ -196,7 +203,7 @@ std::optional<std::vector<ListEntry>> plainList(QString stored) {
 
 // One way a pupil writes a plain list: each label written or left out (with a colon or not),
 // each number with its unit, the list's unit or none, blanks anywhere between label, number and
-// unit, any of "，" "," "、" "和" or a blank between two entries, a final "。" or none.  A unit
+// unit, any of "，" "," "、" "和" or a blank between two entries, a final "。", "." or none.  A unit
 // written after a bare number stands for it too, so a bare number whose own unit is another one
 // ("6，15平方厘米" for "6厘米，15平方厘米") gets its unit, or the next number its label, unless the
 // list asks otherwise.
@@ -228,7 +235,7 @@ QString writeList(FormWriter& forms, const std::vector<ListEntry>& list) {
     t += forms.anyWidth(e.number);
     if (unitWritten[i]) t += forms.blanks() + e.listUnit;
   }
-  if (forms.coin()) t += forms.blanks() + "。";
+  if (forms.coin()) t += forms.blanks() + forms.fullStop();
   return t + forms.blanks();
 }
 

@@ -97,6 +97,14 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"7/12", u"X＝5/12。", false},
       {4, u"7", u"X=7/1。", false},
       {1, u"7/12", u"。", false},
+      // ... and typed in English mode, a "."
+      {1, u"7/12", u"7/12.", true},
+      {5, u"3/5", u"3/5.", true},
+      {4, u"7/12", u"X=7/12 .", true},
+      {1, u"7/12", u"14/24.", false},
+      {1, u"7/12", u"7/12..", false},
+      {1, u"7/12", u".7/12", false},
+      {4, u"7", u"X=7/1.", false},
       // An item written with a decimal number ("3×X=1.8", "X－0.75=2", "2.5×X－0.4=0.6") may be
       // answered with the decimal of its exact value; a rounded decimal, an unreduced fraction or
       // another value still do not count, nor a decimal where the item is written in fractions.
@@ -113,7 +121,9 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"3/5", u"6/10", false, true},
       {4, u"3/5", u"0.7", false, true},
       {4, u"3/5", u"0. 6", false, true},
-      {4, u"3/5", u"0.6.", false, true},
+      {4, u"3/5", u"0.6.", true, true},
+      {4, u"3/5", u"0.6..", false, true},
+      {4, u"3/5", u"0.7.", false, true},
       {4, u"3/5", u"0.6", false, false},
       {1, u"1/2", u"0.5", false, false},
   };
@@ -367,6 +377,44 @@ const BankCase kBankCases[] = {
     // 190: 18米/秒,170米。: the speed in another spelling; not a closing unit
     {190, "18米每秒，170米", true},   {190, "18，170", true},          {190, "18千米/时，170米", false},
     {190, "18，170米", false},        {190, "18米，170米", false},
+    // A final "." as the full stop: 2 (40米。), 1 (男生120人，女生32人。), 110 (3/10。)
+    {2, "40米.", true},                {2, "40米 .", true},             {2, "41米.", false},
+    {2, "40米..", false},
+    {1, "男生120,女生32.", true},      {1, "男生120,女生23.", false},   {110, "3/10.", true},
+    {110, "3/100.", false},
+    // The question's words before a single number: 3 (这本书共有多少页？), 151 (还剩多少米没有修？),
+    // 34 (乙车每小时行多少千米？), 63, 144, 119
+    {3, "这本书共有390页", true},      {3, "共有390页", true},          {3, "这本书390页", true},
+    {3, "这本书共有380页", false},     {3, "这本书共有390米", false},   {3, "第一天看了390页", false},
+    {151, "还剩900米", true},          {151, "已经修了900米", false},   {151, "还剩900千米", false},
+    {34, "每小时行75千米", true},      {34, "乙车每小时行75千米", true}, {34, "每小时行75米", false},
+    {34, "甲车每小时行75千米", false}, {181, "乙队比甲队多修了60米", true}, {181, "甲队多修了60米", false},
+    {63, "商店亏了10元", true},        {63, "商店是亏了10元", true},     {63, "商店赚了10元", false},
+    {63, "商店亏了20元", false},       {63, "商店不亏10元", false},
+    {144, "现价是8550元，能买", true}, {144, "现价8550元 能", true},     {144, "现价是8550元", false},
+    {144, "现价是8550元，不能买", false}, {144, "原价是8550元，能买", false},
+    {119, "不够，差20升", true},       {119, "不够 差20升", true},       {119, "够，差20升", false},
+    {119, "差20升", false},            {119, "不够，有20升", false},
+    // A speed's other spellings where the question asks a speed (34, 344), never for a distance (109)
+    {34, "75km/h", true},              {34, "75公里/小时", true},        {34, "75公里每小时", true},
+    {34, "75千米/h", true},            {34, "75公里", true},             {34, "75 km/h", true},
+    {34, "75m/s", false},              {34, "75公里/分", false},         {34, "57km/h", false},             {344, "60km/h，8小时", true},     {344, "60公里，8小时", true},
+    {344, "60千米，8km/h", false},     {344, "60小时，8公里", false},
+    {109, "324公里", false},           {109, "324km/h", false},
+    // 254 (28升，262.5千米。): a blank between two labelled quantities parts them as "，" does
+    {254, "可以行驶262.5千米 耗油28升", true}, {254, "耗油28升 可以行驶262.5千米", true},
+    {254, "可以行驶28升 耗油262.5千米", false}, {254, "可以行驶262.5升 耗油28千米", false},
+    {254, "可以行驶262.5千米 耗油26升", false},
+    // 336 (应付车费多少元？这些车费中起步价占几分之几？), 330 (这个班有多少人？良好的有多少人？): a
+    // label the question uses in both clauses, or outside the asking one, placed by the others,
+    // the units and the order
+    {336, "车费20元，起步价占1/2", true}, {336, "起步价占1/2，车费20元", true},
+    {336, "车费20元，起步价1/2", true}, {336, "车费1/2，起步价占20元", false},
+    {336, "车费20元，起步价占1/3", false}, {336, "车费20千米，起步价占1/2", false},
+    {336, "起步价占20元，车费1/2", false},
+    {330, "全班40人，良好20人", true}, {330, "良好20人，全班40人", true},
+    {330, "全班20人，良好40人", false}, {330, "及格40人，良好20人", false},
+    {330, "全班40人，及格20人", false}, {330, "良好40人，全班20人", false},
 };
 
 TEST(WordAnswerMatch, ABankAnswerCountsAsItsQuestionAsksIt) {
