@@ -410,7 +410,9 @@ ExactLine readExactLine(const QString& line) {
   return r;
 }
 
-bool workingKeeps(const QString& working, const mpq_class& v) {
+namespace {
+// Every line whole and every "=" part of it of the value `v`, whatever its form.
+bool linesKeep(const QString& working, const mpq_class& v) {
   const QStringList lines = working.split(kCrLf);
   if (lines.size() < 2 || !lines.first().isEmpty()) return false;
   for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -421,6 +423,21 @@ bool workingKeeps(const QString& working, const mpq_class& v) {
     }
   }
   return true;
+}
+// Whether the working ends on the value itself: 9.5/2 has the value 4.75 but is a division left
+// undone, and 4/6 a fraction not yet in its lowest terms.
+bool endsOnValue(const QString& working, const mpq_class& v) {
+  return working.mid(working.lastIndexOf(u'=') + 1) == exactText(v);
+}
+}  // namespace
+
+bool workingKeeps(const QString& working, const mpq_class& v) {
+  return linesKeep(working, v) && endsOnValue(working, v);
+}
+
+std::optional<QString> workingOnValue(const QString& working, const mpq_class& v) {
+  if (!linesKeep(working, v)) return std::nullopt;
+  return endsOnValue(working, v) ? working : working + u'=' + exactText(v);
 }
 
 // A polynomial of degree n that is 0 at n + 1 points of a line is 0 along all of it.

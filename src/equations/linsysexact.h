@@ -75,8 +75,13 @@ struct ExactLine {
 };
 ExactLine readExactLine(const QString& line);
 // Whether a numeric line's working, the text the steps append ("\r\n=" and a line, each time),
-// has every line whole and every "=" part of the value `v`.
+// has every line whole and every "=" part of the value `v`, and ends on that value as the window
+// writes it (exactText), never on a division left undone such as 9.5/2.
 bool workingKeeps(const QString& working, const mpq_class& v);
+// The same working finished on its value: where every line keeps `v` but the last stops short of
+// it (9.5/2, 2/0.75, 4/6), "=" and the value follow on that line, as a fraction's decimal form
+// does (=9.5/2=4.75, =2/0.75=8/3).  Nothing where a line does not keep `v`.
+std::optional<QString> workingOnValue(const QString& working, const mpq_class& v);
 
 // The outcome of two linear equations.
 struct ExactSystem {

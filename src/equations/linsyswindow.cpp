@@ -220,11 +220,12 @@ void 二元一次方程器::numericLine(bool working) {
   const QString line = explicitLineProducts(workEquation);
   QString steps = screenText;
   const qsizetype start = steps.size();
-  const bool kept = Engine(steps).numericLine(line) == Engine::LineOutcome::Done &&
-                    workingKeeps(steps.mid(start), *read.value);
-  // Where the steps stop short of the value, or pass a line that is not it: the working from the
-  // values.
-  screenText = kept ? steps : screenText + exactLineWorking(line, *read.value);
+  // Where the steps stop short of the value, they go on from it; where they pass a line that is
+  // not the value, the working is written from the values.
+  const std::optional<QString> kept = Engine(steps).numericLine(line) == Engine::LineOutcome::Done
+                                          ? workingOnValue(steps.mid(start), *read.value)
+                                          : std::nullopt;
+  screenText += kept ? *kept : exactLineWorking(line, *read.value);
   if (working) return;
   screenText = firstEquation + kCrLf + screenText.mid(screenText.lastIndexOf(u'=')).trimmed();
 }

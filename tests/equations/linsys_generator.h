@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <string>
 
 namespace kv::eq::oracle {
 
@@ -116,6 +117,33 @@ inline std::optional<mpq_class> oneAnswer(const Fn& l, const Fn& r, int& degreeO
     if (valueAt(d, root) == 0) return std::nullopt;
   return root;
 }
+
+// A value as the window writes one, worked out here apart from the window: a whole number plainly;
+// a value that some power of ten makes whole as a decimal (a "0" before the point, no trailing
+// zero) while it has at most 15 significant digits; any other value as n/d in lowest terms.  A
+// negative value leads with the ASCII "-".
+inline QString valueWritten(const mpq_class& v) {
+  const mpz_class n = abs(v.get_num()), d = v.get_den();
+  const QString sign = v < 0 ? "-" : "";
+  const QString fraction = sign + QString::fromStdString(n.get_str()) + "/" + QString::fromStdString(d.get_str());
+  if (d == 1) return sign + QString::fromStdString(n.get_str());
+  mpz_class scale = 1;
+  int places = 0;
+  while (scale % d != 0) {
+    // Past 64 places a denominator of 2s and 5s would give more than 15 significant digits anyway.
+    if (++places > 64) return fraction;
+    scale *= 10;
+  }
+  const mpz_class scaled = n * scale / d;
+  std::string digits = scaled.get_str();
+  const std::string significant = digits.substr(digits.find_first_not_of('0'));
+  if (significant.size() > 15) return fraction;
+  if (digits.size() <= static_cast<size_t>(places)) digits.insert(0, places + 1 - digits.size(), '0');
+  digits.insert(digits.size() - places, ".");
+  return sign + QString::fromStdString(digits);
+}
+// The text after the last "=" of a working: where it ends.
+inline QString lastValue(const QString& working) { return working.mid(working.lastIndexOf(u'=') + 1); }
 
 // The answer a system's transcript prints on its "∣ x=" and "∣ y=" lines, each read by the oracle;
 // nothing for a line that is missing or unreadable.

@@ -75,10 +75,11 @@ TEST(LinsysOracle, NumericLinesKeepTheirValueStepByStep) {
         EXPECT_EQ(*got, *want) << ascii.toStdString() << " step " << part.toStdString();
       }
     }
+    // The last line ends on the value written as a number, in both views.
+    EXPECT_EQ(lastValue(working), valueWritten(*want)) << ascii.toStdString() << "\n" << working.toStdString();
     w.key(13);
     const QString result = w.screenText.split("\r\n").last();
-    ASSERT_TRUE(result.startsWith(u'=')) << ascii.toStdString();
-    EXPECT_EQ(exact(result.mid(1)), want) << ascii.toStdString();
+    EXPECT_EQ(result, "=" + valueWritten(*want)) << ascii.toStdString();
     ++checked;
     signedLines += line.startsWith(u'－');
   }

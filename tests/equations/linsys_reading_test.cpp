@@ -1,9 +1,10 @@
 // One equation and the numeric line of 二元一次方程器 decided by the window's reading, as systems
 // are: the cases a tester found, and two seeded generators that type the forms they came from
 // (square and nested brackets with x in a divisor, a bracket over a number and then ÷x, ÷ chains,
-// x÷x; numeric lines with a bar beside a bracket of any value, a mistyped fraction, a division by
-// 0).  Each generated line carries its own exact record (GMP), and the independent oracle reads
-// every printed answer and working line; the window's reader is not used.
+// x÷x; numeric lines with a bar beside a bracket of any value or beside one-place decimals, a
+// mistyped fraction, a division by 0), each line ending on its value written as a number.  Each
+// generated line carries its own exact record (GMP), and the independent oracle reads every printed
+// answer and working line; the window's reader is not used.
 #include "linsys_generator.h"
 #include "equations/linsyswindow.h"
 #include "support/scripted.h"
@@ -250,6 +251,41 @@ TEST(LinsysReading, OneEquationWithXInADivisorEndsAsTheRecordSays) {
 
 // --- the numeric line ------------------------------------------------------------------------------
 
+// A line with a bar beside a bracket or a decimal ends on its value as the window writes values,
+// never on a division left undone: the last line of the working view below, and that value alone in
+// the result view.  Each last line is first held to the oracle: every "=" part has the line's value
+// and the last is that value written.
+TEST(LinsysReading, ALineWithABarEndsOnItsValue) {
+  const struct {
+    const char *keys, *last;
+  } cases[] = {
+      {"(3.5+6)/2", "=9.5/2=4.75"},
+      {"(3+6)/2", "=9/2=4.5"},
+      {"(1.2+0.3)/(0.5)", "=1.5/0.5=3"},
+      {"2/(0.5+0.25)", "=2/0.75=8/3"},
+      // A denominator with a prime but 2 and 5 has no decimal: the fraction in lowest terms ends it.
+      {"(3+2)/13.64", "=5/13.64=125/341"},
+      {"(1+1)/(0.3)", "=2/0.3=20/3"},
+      {"(1+3)/6", "=4/6=2/3"},
+      {"(2+4)/1", "=6/1=6"},
+      {"(7-7.5)/2", "=-0.5/2=-0.25"},
+      {"-(3.5+6)/2", "=-19/4=-4.75"},
+      {"(1.5+2)/(0.5+0.2)", "=3.5/0.7=5"},
+      {"1+(0.5+1)/2", "=7/4=1.75"},
+      {"4.5/1.5+2", "=5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const QString keys = QString::fromUtf8(c.keys), last = QString::fromUtf8(c.last);
+    const auto want = exact(typed(keys));
+    ASSERT_TRUE(want.has_value());
+    for (const QString& part : last.mid(1).split(u'=')) EXPECT_EQ(exact(part), want) << part.toStdString();
+    ASSERT_EQ(lastValue(last), valueWritten(*want));
+    EXPECT_EQ(typeLine(keys, "g").screen.split("\r\n").last(), last);
+    EXPECT_EQ(typeLine(keys, "\r").screen, typed(keys) + "\r\n=" + lastValue(last));
+  }
+}
+
 // A piece of a numeric line with its value; `byZero` when it divides by 0 somewhere.
 struct Val {
   QString text;
@@ -318,12 +354,57 @@ Val groupVal(std::mt19937& rng, int depth) {
   return {(square ? "[" : "(") + in.text + (square ? "]" : ")"), in.v, in.byZero};
 }
 
+// A one-place decimal as a pupil types it: 3.5, 0.3, 12.4.
+Val tenthsVal(std::mt19937& rng) {
+  const int tenths = pick(rng, 0, 12) * 10 + pick(rng, 1, 9);
+  mpq_class v(tenths, 10);
+  v.canonicalize();
+  return {QString("%1.%2").arg(tenths / 10).arg(tenths % 10), v};
+}
+// The line a pupil types most with a bar: small whole numbers and one-place decimals, a bracket on
+// either side of the bar or on both, or a decimal over a decimal: (3.5+6)/2, (1.2+0.3)/(0.5),
+// 2/(0.5+0.25), 4.5/1.5+2; at times a leading "－" or a further term.
+Val pupilBarLine(std::mt19937& rng) {
+  const auto small = [&] {
+    if (pick(rng, 0, 1)) return tenthsVal(rng);
+    const int n = pick(rng, 0, 12);
+    return Val{QString::number(n), mpq_class(n)};
+  };
+  const auto group = [&] {
+    const Val a = small();
+    const Val in = operate(a, pick(rng, 0, 1) ? '+' : '-', small());
+    return Val{"(" + in.text + ")", in.v};
+  };
+  for (;;) {
+    const int shape = pick(rng, 0, 4);
+    Val q;
+    if (shape == 0) q = operate(group(), '/', small());
+    else if (shape == 1) q = operate(small(), '/', group());
+    else if (shape == 2) {
+      const Val g = group(), d = small();
+      q = operate(g, '/', Val{"(" + d.text + ")", d.v});
+    } else if (shape == 3) {
+      const Val g = group();
+      q = operate(g, '/', group());
+    } else {
+      const Val a = tenthsVal(rng);
+      q = operate(a, '/', tenthsVal(rng));
+    }
+    if (pick(rng, 0, 3) == 0) q = {"-" + q.text, -q.v, q.byZero};
+    // A decimal over a decimal alone is one number, no line to work out: a term follows it.
+    if (shape == 4 || pick(rng, 0, 2) == 0) q = operate(q, pick(rng, 0, 1) ? '+' : '-', small());
+    if (!q.byZero) return q;
+  }
+}
+
 // A bar's "/" taken apart from a fraction's: the text a line holds once "÷" is written for it.
 struct Line {
   Val val;
   bool badFraction = false;
+  bool pupil = false;  // the pupil's shape: one-place decimals beside a bar
 };
 Line randomNumericLine(std::mt19937& rng) {
+  if (pick(rng, 0, 9) == 0) return {pupilBarLine(rng), false, true};
   Line line{sumVal(rng, pick(rng, 1, 2), pick(rng, 1, 3), pick(rng, 0, 4) == 0)};
   switch (pick(rng, 0, 5)) {
     case 0: {  // a fraction with two bars
@@ -350,14 +431,17 @@ Line randomNumericLine(std::mt19937& rng) {
 TEST(LinsysReading, NumericLinesEndAsTheRecordSays) {
   std::mt19937 rng(57002);
   int total = 0, valued = 0, byZero = 0, badFraction = 0, wrong = 0, broken = 0;
-  for (int round = 0; total < 3000 && round < 30000; ++round) {
+  int pupil = 0, pupilShort = 0, barred = 0, barredShort = 0;
+  const QRegularExpression barBeside(R"([)\]]/|/[(\[]|\.\d+/|/\d+\.)");
+  // As many lines of the other shapes as before the pupil's shape joined them.
+  for (int round = 0; total - pupil < 3000 && round < 40000; ++round) {
     const Line line = randomNumericLine(rng);
     const QString keys = line.val.text, shown = typed(keys);
     // A lone number is no line to work out; a line longer than a pupil types is not typed.
     if (!shown.mid(1).contains(QRegularExpression("[＋－×÷]")) || shown.size() > 60) continue;
     ++total;
     const int failures = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    bool right = true;
+    bool right = true, endedShort = false;
     for (const char* key : {"g", "\r"}) {
       const Typed typed = typeLine(keys, key);
       const QString& screen = typed.screen;
@@ -367,17 +451,19 @@ TEST(LinsysReading, NumericLinesEndAsTheRecordSays) {
         right = right && screen == shown + (working ? " " : "\r\n") + "分数输错了！" && boxes.isEmpty();
       } else if (line.val.byZero) {
         right = right && screen == shown && boxes == QStringList{"除数为零"};
-      } else if (working) {
-        expectLinesWhole(screen, keys);
+      } else {
+        // Every line keeps the value (the result view shows one line), and the last ends on the
+        // value itself, written as a number, not on a division left undone of the same value.
+        if (working) expectLinesWhole(screen, keys);
         const QStringList lines = screen.split("\r\n");
-        right = right && lines.first() == shown && lines.size() >= 2;
+        right = right && lines.first() == shown && (working ? lines.size() >= 2 : lines.size() == 2);
         for (qsizetype i = 1; right && i < lines.size(); ++i) {
           right = lines[i].startsWith(u'=');
           for (const QString& part : lines[i].mid(1).split(u'=')) right = right && exact(part) == line.val.v;
         }
-      } else {
-        const QStringList lines = screen.split("\r\n");
-        right = right && lines.size() == 2 && lines[1].startsWith(u'=') && exact(lines[1].mid(1)) == line.val.v;
+        const bool onValue = lastValue(screen) == valueWritten(line.val.v);
+        endedShort = endedShort || (right && !onValue);
+        right = right && onValue;
       }
       if (!right) {
         ADD_FAILURE() << keys.toStdString() << " [" << (working ? "g" : "Enter") << "] value "
@@ -387,6 +473,15 @@ TEST(LinsysReading, NumericLinesEndAsTheRecordSays) {
       }
     }
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failures) ++broken;
+    // The shapes a bar stands in: the pupil's, and a bar beside a bracket or a decimal in the rest.
+    const bool valuedLine = !line.badFraction && !line.val.byZero;
+    if (valuedLine && line.pupil) {
+      ++pupil;
+      pupilShort += endedShort;
+    } else if (valuedLine && keys.contains(barBeside)) {
+      ++barred;
+      barredShort += endedShort;
+    }
     if (!right) ++wrong;
     else if (line.badFraction) ++badFraction;
     else if (line.val.byZero) ++byZero;
@@ -395,6 +490,11 @@ TEST(LinsysReading, NumericLinesEndAsTheRecordSays) {
   std::printf("numeric lines with bars beside brackets: %d typed, %d valued, %d divisions by 0, %d mistyped "
               "fractions, %d printed outcomes not the record's, %d with a broken or wrong line\n",
               total, valued, byZero, badFraction, wrong, broken);
+  std::printf("lines that end short of their value: %d of %d with one-place decimals beside a bar, %d of %d other "
+              "lines with a bar beside a bracket or a decimal\n",
+              pupilShort, pupil, barredShort, barred);
+  EXPECT_GT(pupil, 500);
+  EXPECT_GT(barred, 500);
   EXPECT_GT(valued, total / 2);
   EXPECT_GT(byZero, 100);
   EXPECT_GT(badFraction, 100);
