@@ -191,12 +191,12 @@ std::expected<QImage, PictureFault> decodeShown(const QByteArray& bytes, const Q
 }
 
 // A picture file decoded as 插入对象 keeps it: the picture no larger than the page's text area, and
-// the bytes of its own it may keep (its file, or the whole picture upright where its header turns it).
+// the bytes of its own it may keep (its file, or the whole picture upright where its header turns it
+// or its format is none a document keeps).
 struct Decoded {
   QImage image;
   QByteArray own;
   bool larger = false;  // larger than the page's text area
-  bool ownFormat = false;  // a PNG or JPEG file, which may keep its own bytes
 };
 
 std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) {
@@ -209,11 +209,13 @@ std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) 
   d.image = *image;
   d.larger = pastPage(extent.size);
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
-  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.
-  d.ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
-  if (d.ownFormat && !turned)
+  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.  Any other
+  // picture larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses
+  // nothing of it: it too prints as sharp as it is.
+  const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+  if (ownFormat && !turned)
     d.own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
-  else if (d.ownFormat && d.larger)
+  else if (d.larger)
     d.own = uprightWhole(bytes, format, extent);
   return d;
 }
@@ -275,7 +277,7 @@ std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& byt
   PictureAccount trial = account;
   if (const auto passes = addToAccount(trial, file.encoded, shown))
     return std::unexpected(PictureRefusal{PictureFault::PastAccount, *passes});
-  file.smaller = d.ownFormat && d.larger;
+  file.smaller = d.larger;
   if (file.smaller) file.smallerFor = ownPasses;
   return file;
 }

@@ -116,7 +116,14 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
   if (w == "bin") return binaryData(p);
   switch (state_.dest) {
     case Dest::Skip: return;
-    case Dest::ShapeInst: return shapeWord(w, groupStart);
+    case Dest::ShapeInst:
+    case Dest::ShapeName: return shapeWord(w, p, groupStart);
+    case Dest::ShapeValue:
+      // The value of the shape's picture property is its picture; any other group in it is not the
+      // document's.
+      if (groupStart && w == "pict") openPicture();
+      else if (groupStart) state_.dest = Dest::Skip;
+      return;
     case Dest::FieldInstruction: return fieldInstructionWord(w, p, groupStart);
     default: break;
   }
@@ -153,13 +160,40 @@ void RtfReader::binaryData(std::optional<int> p) {
   pos_ += n;
 }
 
-void RtfReader::shapeWord(const QByteArray& w, bool groupStart) {
-  // Of a shape's properties only a text box's text is read.
-  if (groupStart && (w == "shptxt" || w == "dptxbxtext")) {
+void RtfReader::shapeWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
+  if (state_.dest == Dest::ShapeName) return;
+  static constexpr const char* kSides[] = {"shpleft", "shptop", "shpright", "shpbottom"};
+  for (int i = 0; i < 4; ++i)
+    if (w == kSides[i]) shapeSides_[i] = p;
+  if (!groupStart) return;
+  if (w == "shptxt" || w == "dptxbxtext") {
     flushBytes();
     state_.dest = Dest::Text;
     shapeTextBox_ = true;
+  } else if (w == "shp" || w == "shpgrp") {
+    // A shape among a group's: its place is in the group's units.
+    shapeInGroup_ = true;
+  } else if (w == "sn") {
+    state_.dest = Dest::ShapeName;
+    shapeProperty_.clear();
+  } else if (w == "sv") {
+    // A shape's property values are the shape's, never text of the document: only the picture it shows
+    // (pib) is read.  A second copy of that picture (fillBlip, the shape's fill) and every other value
+    // are passed over, as a picture's copy for older readers is.
+    state_.dest = shapeProperty_.trimmed() == "pib" ? Dest::ShapeValue : Dest::Skip;
+    shapeProperty_.clear();
   }
+}
+
+std::optional<PictureGoal> RtfReader::shapeGoal() const {
+  if (shapeInGroup_ || !std::ranges::all_of(shapeSides_, [](const auto& s) { return s.has_value(); })) return std::nullopt;
+  const long long width = static_cast<long long>(*shapeSides_[2]) - *shapeSides_[0];
+  const long long height = static_cast<long long>(*shapeSides_[3]) - *shapeSides_[1];
+  if (width <= 0 || height <= 0) return std::nullopt;
+  PictureGoal goal;
+  goal.width = static_cast<int>(std::min<long long>(width, INT32_MAX));
+  goal.height = static_cast<int>(std::min<long long>(height, INT32_MAX));
+  return goal;
 }
 
 void RtfReader::fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
@@ -174,8 +208,9 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     flushBytes();
     if (!state_.inShape) {
       state_.inShape = state_.opensShape = true;
-      shapeTextBox_ = shapeShown_ = false;
+      shapeTextBox_ = shapeShown_ = shapeInGroup_ = false;
     }
+    std::ranges::fill(shapeSides_, std::nullopt);
     if (w == "do") state_.dest = Dest::ShapeInst;
     return true;
   }
@@ -184,8 +219,9 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     return true;
   }
   if (state_.inShape && w == "shprslt") {
-    // What a reader without shapes shows in the shape's place: not read twice for a text box.
-    if (shapeTextBox_) state_.dest = Dest::Skip;
+    // What a reader without shapes shows in the shape's place: not read twice for a text box or a
+    // picture the shape showed.
+    if (shapeTextBox_ || shapeShown_) state_.dest = Dest::Skip;
     return true;
   }
   if (w == "field" && fields_.size() < kMaxRtfDepth) {
@@ -250,13 +286,7 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
     return true;
   }
   if (w == "pict") {
-    flushBytes();
-    state_.dest = Dest::Picture;
-    pictBytes_.clear();
-    pictBinary_.clear();
-    pictNibble_ = -1;
-    pictKind_.clear();
-    pictGoal_ = {};
+    openPicture();
     return true;
   }
   if (isSkippedDestination(w) || (starred && w != "shppict")) {
@@ -266,6 +296,16 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
     return true;
   }
   return false;
+}
+
+void RtfReader::openPicture() {
+  flushBytes();
+  state_.dest = Dest::Picture;
+  pictBytes_.clear();
+  pictBinary_.clear();
+  pictNibble_ = -1;
+  pictKind_.clear();
+  pictGoal_ = {};
 }
 
 void RtfReader::colourWord(const QByteArray& w, std::optional<int> p) {

@@ -218,12 +218,14 @@ QChar namedCharacter(const QByteArray& word);
 bool fieldIsLost(const QString& instruction, bool shown);
 
 // FieldInstruction: a field's code, kept aside to tell what the field was; ShapeInst: a drawn
-// shape's properties, of which only a text box's text is read.
+// shape's properties, of which a text box's text and the picture the shape shows are read;
+// ShapeName: a shape property's name (\sn); ShapeValue: the value (\sv) of the property that holds
+// the shape's picture (pib), whose \pict is shown where the shape stands.
 // ListTable: the list table and the list override table; LevelText: a list level's \leveltext;
 // OlderList: an older writer's numbering of a paragraph (\pn), OlderListText its \pntxtb and \pntxta.
 enum class Dest {
-  Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ListTable, LevelText,
-  OlderList, OlderListText
+  Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ShapeName, ShapeValue,
+  ListTable, LevelText, OlderList, OlderListText
 };
 
 // The kinds of number (\levelnfc) that are no number: a bullet, and nothing shown.

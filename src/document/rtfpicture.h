@@ -53,15 +53,16 @@ struct PictureAccount {
 PictureAccount pictureAccount(const QTextDocument& doc);
 
 // A picture file read for a document: the picture as kept (the page's text area at most) and the
-// bytes the document keeps for it, which the writer writes: its own (a PNG or JPEG file) or the
-// picture as kept, as JPEG for a photo and PNG for anything else.
+// bytes the document keeps for it, which the writer writes: its own (a PNG or JPEG file, or the whole
+// picture as PNG for another format) or the picture as kept, as JPEG for a photo and PNG for anything
+// else.
 struct PictureFile {
   QImage image;
   QByteArray encoded;
-  // A PNG or JPEG larger than the page's text area that keeps no bytes of its own, and is saved and
+  // A picture larger than the page's text area that keeps no bytes of its own, and is saved and
   // printed no sharper than as kept: with `smallerFor`, the bound of the document's account its own
-  // bytes would pass; without, its bytes (turned upright where its header says) pass
-  // kMaxKeptPictureBytes or it is too large to turn whole.
+  // bytes would pass; without, its bytes (turned upright where its header says, as PNG for a format
+  // a document does not keep) pass kMaxKeptPictureBytes or it is too large to decode whole.
   bool smaller = false;
   std::optional<PictureBound> smallerFor;
 };
@@ -79,8 +80,9 @@ struct PictureRefusal {
 // what its decoder goes over (TooLarge past what a school PC can spare), and kept no larger than the
 // page's text area (kPageTextWidth × kPageTextHeight), decoded at that size.  A JPEG or PNG file keeps
 // its own bytes up to kMaxKeptPictureBytes while the account has room for them; one its header turns
-// keeps the whole picture upright instead, in its format.  Past those, and for every other format, the
-// picture as kept is encoded; where even that passes what the account has left, the picture is refused.
+// keeps the whole picture upright instead, in its format, and a larger picture of any other format
+// (GIF, BMP) the whole picture as PNG.  Past those the picture as kept is encoded; where even that
+// passes what the account has left, the picture is refused.
 std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {});
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded

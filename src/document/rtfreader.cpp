@@ -168,6 +168,13 @@ void RtfReader::plainCharacter(char c) {
     levelTextChar(QLatin1Char(c));
     return;
   }
+  if (state_.dest == Dest::ShapeName) {
+    // A property's name is a short word: a longer one names none that is read.
+    const qsizetype end = plainEnd(pos_, false);
+    if (shapeProperty_.size() <= 8) shapeProperty_ += data_.mid(pos_ - 1, std::min<qsizetype>(end - pos_ + 1, 9));
+    pos_ = end;
+    return;
+  }
   if (state_.dest == Dest::LevelText) {
     if (c == ';') levelTextEnded_ = true;
     else levelTextChar(QLatin1Char(c));
@@ -576,6 +583,9 @@ void RtfReader::insertPicture() {
     pictureTotals_.over = true;
     return;
   }
+  // The picture a shape shows fills the shape.
+  const bool shapePicture = !stack_.empty() && stack_.back().dest == Dest::ShapeValue;
+  if (const auto goal = shapePicture ? shapeGoal() : std::nullopt) pictGoal_ = *goal;
   // Checked only, a PNG or JPEG picture is counted as the writer counts it, not decoded.
   const bool check = pictureMode_ == RtfPictures::Check && (pictKind_ == "pngblip" || pictKind_ == "jpegblip");
   QImage img;
@@ -597,7 +607,7 @@ void RtfReader::insertPicture() {
     budget_->leaveOut(started);
     if (budget_->over()) outOfTime_ = true;
   }
-  const bool shownHere = !stack_.empty() && stack_.back().dest == Dest::Text;
+  const bool shownHere = shapePicture || (!stack_.empty() && stack_.back().dest == Dest::Text);
   if (size.isEmpty()) {
     // A picture format we cannot show is left out, and counted; an object counts once, for itself.
     if (!state_.inObject && !state_.inShape && shownHere) ++losses_.pictures;

@@ -113,7 +113,14 @@ private:
   void textByte(char b);
   void controlWord(const QByteArray& w, std::optional<int> p, bool groupStart, bool starred);
   void binaryData(std::optional<int> p);
-  void shapeWord(const QByteArray& w, bool groupStart);
+  // A word among a shape's properties (its \shpinst, a property's name): a text box's text, the
+  // shape's place, and which property's value holds its picture.
+  void shapeWord(const QByteArray& w, std::optional<int> p, bool groupStart);
+  // Opens a picture group (\pict) in the current group.
+  void openPicture();
+  // The size of the shape being read, which its picture is shown at; none when the file gives none
+  // in twips.
+  std::optional<PictureGoal> shapeGoal() const;
   void fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart);
   // Words that open a destination at a group's start: true when `w` was one.
   bool textDestinationWord(const QByteArray& w);
@@ -175,6 +182,11 @@ private:
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
   bool shapeTextBox_ = false, shapeShown_ = false;
+  // The place of the shape being read (\shpleft \shptop \shpright \shpbottom, in twips), which its
+  // picture fills; a child of a shape group places itself in the group's own units, not twips.
+  std::optional<int> shapeSides_[4];
+  bool shapeInGroup_ = false;
+  QByteArray shapeProperty_;  // the name of the shape property being read, as far as kept
   std::vector<FieldRead> fields_;
   bool hiddenCounted_ = false;
   const double defaultTypePixels_;

@@ -239,7 +239,8 @@ TEST(HostileInput, HugeTypeIsLaidOutWithinTheBoxesLimit) {
 }
 
 // Content the document cannot show is counted, never dropped without a word; a text box keeps
-// its text; hidden text is never shown as ordinary text.
+// its text; a shape's picture is shown once, none of its properties as text; hidden text is never
+// shown as ordinary text.
 TEST(HostileInput, FieldsShapesAndHiddenTextAreCountedAsLosses) {
   struct Case {
     const char* what;
@@ -247,7 +248,21 @@ TEST(HostileInput, FieldsShapesAndHiddenTextAreCountedAsLosses) {
     QString text;
     int pictures, textBoxes, hidden;
   };
+  const QByteArray png = "{\\pict\\pngblip " + test::pngOf(4, 3).toHex() + "}";
+  const QByteArray described = "{\\sp{\\sn wzDescription}{\\sv \\u29031?\\u29255? photo}}";
+  const QString picture(QChar::ObjectReplacementCharacter);
   const Case cases[] = {
+      {"shape's picture", "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright1500" + described +
+                              "{\\sp{\\sn pib}{\\sv " + png + "}}{\\sp{\\sn fillBlip}{\\sv " + png + "}}}{\\shprslt " +
+                              png + "}}b}",
+       QStringLiteral("a") + picture + QStringLiteral("b"), 0, 0, 0},
+      {"shape group's pictures", "{\\rtf1 a{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + png +
+                                     "}}}}{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + png + "}}}}}}b}",
+       QStringLiteral("a") + picture + picture + QStringLiteral("b"), 0, 0, 0},
+      {"shape's fill alone", "{\\rtf1 a{\\shp{\\*\\shpinst" + described + "{\\sp{\\sn fillBlip}{\\sv " + png + "}}}}b}",
+       "ab", 1, 0, 0},
+      {"shape's picture that cannot be shown", "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8 0102}}}}}b}",
+       "ab", 1, 0, 0},
       {"formula field", "{\\rtf1 a{\\field{\\*\\fldinst { EQ \\\\F(1,2)}}{\\fldrslt }}b}", "ab", 1, 0, 0},
       {"formula field with a result", "{\\rtf1 {\\field{\\*\\fldinst eq \\\\r(2)}{\\fldrslt 1.41}}}", "1.41", 1, 0, 0},
       {"field shown by its result", "{\\rtf1 {\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}}", "3", 0, 0, 0},

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 
 #include <QStringList>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,22 @@ public:
   }
   std::vector<std::unique_ptr<FakeBox>> made;
 };
+
+// The format of the picture at `pos` of `doc`.
+inline QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
+  QTextCursor c(&doc);
+  c.setPosition(pos + 1);
+  return c.charFormat().toImageFormat();
+}
+
+// The pictures of `doc` in order, each as the format that shows it.
+inline std::vector<QTextImageFormat> picturesIn(QTextDocument& doc) {
+  std::vector<QTextImageFormat> out;
+  const QString text = doc.toPlainText();
+  for (int i = 0; i < text.size(); ++i)
+    if (text[i] == QChar::ObjectReplacementCharacter) out.push_back(pictureAt(doc, i));
+  return out;
+}
 
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray fileBytes(const QString& path) {

@@ -43,13 +43,10 @@ namespace {
 
 using test::FakeBox;
 using test::fileBytes;
+using test::pictureAt;
+using test::picturesIn;
 using test::writeFile;
 
-QTextImageFormat pictureAt(QTextDocument& doc, int pos) {
-  QTextCursor c(&doc);
-  c.setPosition(pos + 1);
-  return c.charFormat().toImageFormat();
-}
 
 class InsertPicture : public test::DocumentFileTest {
 protected:
@@ -63,6 +60,21 @@ protected:
     const QString path = file(name);
     EXPECT_TRUE(writeFile(path, rtf));
     return path;
+  }
+  // Puts pictures keeping the bytes `held` into `box`'s document, each shown 10 pixels large, and the
+  // cursor after them.
+  static void holdPictures(FakeBox& box, const std::vector<QByteArray>& held) {
+    QTextCursor c(&box.document());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const QString name = QStringLiteral("held%1").arg(i);
+      addPicture(box.document(), name, QImage(), held[i]);
+      QTextImageFormat f;
+      f.setName(name);
+      f.setWidth(10);
+      f.setHeight(10);
+      c.insertImage(f);
+    }
+    box.setTextCursor(c);
   }
   // The processor time 打开文件 of `path` in `box` takes, in milliseconds.
   long long openedIn(FakeBox& box, const QString& path) {
@@ -87,15 +99,6 @@ std::vector<QSize> imagesIn(const QByteArray& pdf) {
   };
   for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0; at = pdf.indexOf("/Subtype /Image", at + 1))
     out.emplace_back(number(at, "/Width"), number(at, "/Height"));
-  return out;
-}
-
-// The pictures of `doc` in order, each as the format that shows it.
-std::vector<QTextImageFormat> picturesIn(QTextDocument& doc) {
-  std::vector<QTextImageFormat> out;
-  const QString text = doc.toPlainText();
-  for (int i = 0; i < text.size(); ++i)
-    if (text[i] == QChar::ObjectReplacementCharacter) out.push_back(pictureAt(doc, i));
   return out;
 }
 
@@ -428,17 +431,7 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   for (const Case& k : cases) {
     dlg.messages.clear();
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-    QTextCursor c(&box.document());
-    for (std::size_t i = 0; i < k.held.size(); ++i) {
-      const QString name = QStringLiteral("held%1").arg(i);
-      addPicture(box.document(), name, QImage(), k.held[i]);
-      QTextImageFormat f;
-      f.setName(name);
-      f.setWidth(10);
-      f.setHeight(10);
-      c.insertImage(f);
-    }
-    box.setTextCursor(c);
+    holdPictures(box, k.held);
     const QString fitsPath = file(QStringLiteral("小.jpg")), passesPath = file(k.passesName);
     ASSERT_TRUE(writeFile(fitsPath, k.fits));
     ASSERT_TRUE(writeFile(passesPath, k.passes));
@@ -459,6 +452,52 @@ TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
         << k.what;
     const PictureAccount account = pictureAccount(box.document());
     EXPECT_EQ(passedBound(account.totals, account.pictures), std::nullopt) << k.what;
+  }
+}
+
+// A scan larger than the page, as GIF or BMP, goes by the rule photos go by: where the document's
+// account has room it keeps the whole picture, as a PNG that loses nothing of it, without a word (and
+// prints as sharp as it is); where the account has not, it is kept as shown, and she is told so and
+// which bound it met.
+TEST_F(InsertPicture, AScanOfAnyKindKeepsItsWholePictureOrIsSaidKeptSmaller) {
+  const QImage scan = test::photoImage(QSize(2000, 1500), 12);
+  struct Kind {
+    const char* what;
+    QByteArray bytes;
+  };
+  const Kind kinds[] = {{"GIF 2000 × 1500", test::gifOf(scan)},
+                        {"24-bit BMP 2000 × 1500", test::encodedAs(scan, "BMP")},
+                        {"BMP in runs 1600 × 1200", test::rleBmpOf(scan.scaled(1600, 1200))}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const QImage original = QImage::fromData(k.bytes).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_GT(original.width(), 1000);
+    const QString path = file(QStringLiteral("扫描.pic"));
+    ASSERT_TRUE(writeFile(path, k.bytes));
+    // Inserted into an empty document, then into one whose pictures keep all the bytes the pictures may
+    // keep but one short of what the whole scan takes.
+    qsizetype whole = 0;
+    for (const bool roomy : {true, false}) {
+      dlg.messages.clear();
+      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+      if (!roomy) holdPictures(box, {QByteArray("\xFF\xD8") + QByteArray(kMaxPictureDataBytes - whole + 1, '\0')});
+      common.openAnswers = {path};
+      DocumentCommands(box).rtcq_Click(ports);
+      const auto pictures = picturesIn(box.document());
+      ASSERT_EQ(pictures.size(), roomy ? 1U : 2U);
+      EXPECT_EQ(pictures.back().width(), 680);
+      const QByteArray keptBytes = pictureBytes(box.document(), pictures.back().name());
+      const QImage kept = QImage::fromData(keptBytes, "PNG").convertToFormat(QImage::Format_ARGB32);
+      if (roomy) {
+        EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(kept == original) << "kept " << kept.width() << " × " << kept.height();
+        whole = keptBytes.size();
+      } else {
+        EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("插入图片：扫描.pic\n这张图片只按页面上的大小保存，打印时不如原图清晰："
+                                                           "文档中图片的原文件合计不能超过 100 MB，这张放不下了。")});
+        EXPECT_EQ(kept.width(), 680);
+      }
+    }
   }
 }
 
