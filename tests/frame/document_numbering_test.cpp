@@ -59,7 +59,17 @@ QStringList shownParagraphs(const QTextDocument& doc, int* lists) {
   return shown;
 }
 
-class DocumentNumbering : public test::DocumentFileTest, public ::testing::WithParamInterface<int> {};
+class DocumentNumbering : public test::DocumentFileTest, public ::testing::WithParamInterface<int> {
+protected:
+  // The file `path` opened by 打开文件 of a new window, as that window shows it, with nothing said.
+  QStringList reopened(const QString& path, int* lists) {
+    FakeBox again(cls::Paper, QStringLiteral("试卷出题自动化"));
+    DocumentCommands reopen(again);
+    open(reopen, path);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    return shownParagraphs(again.document(), lists);
+  }
+};
 
 TEST_P(DocumentNumbering, OpensSavesAndOpensAgainTheSame) {
   const int lists = static_cast<int>(kMaxRtfTableEntries) + GetParam();
@@ -92,13 +102,9 @@ TEST_P(DocumentNumbering, OpensSavesAndOpensAgainTheSame) {
   EXPECT_EQ(common.asked, past ? QStringList{QStringLiteral("save")} : QStringList{});
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
 
-  FakeBox again(cls::Paper, QStringLiteral("试卷出题自动化"));
-  DocumentCommands reopen(again);
-  open(reopen, saved);
-  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
-  int reopened = 0;
-  EXPECT_EQ(shownParagraphs(again.document(), &reopened), want);
-  EXPECT_EQ(reopened, opened);
+  int again = 0;
+  EXPECT_EQ(reopened(saved, &again), want);
+  EXPECT_EQ(again, opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheBound, DocumentNumbering, ::testing::Values(-1, 0, 1),
@@ -121,12 +127,8 @@ TEST_F(DocumentNumbering, ANumberedParagraphAsLongAsMaySavesAndOpensAgain) {
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
   cmds.wdyw_Click(ports);
   ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
-  FakeBox again(cls::Paper, QStringLiteral("试卷出题自动化"));
-  DocumentCommands reopen(again);
-  open(reopen, path);
-  ASSERT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
   int lists = 0;
-  EXPECT_EQ(shownParagraphs(again.document(), &lists), QStringList{QStringLiteral("1.\t") + QString::fromLatin1(text)});
+  EXPECT_EQ(reopened(path, &lists), QStringList{QStringLiteral("1.\t") + QString::fromLatin1(text)});
   EXPECT_EQ(lists, 1);
 }
 
