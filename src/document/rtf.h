@@ -10,7 +10,8 @@
 //   rtfwords.cpp     whether a file is RTF, the destinations left out, the window's texts
 //   rtfcodepage.cpp  text bytes of a Windows code page (\ansicpg, a font's \fcharset or \cpg)
 //   rtfpage.cpp      the page's size, margins and orientation, kept with the document
-//   rtflists.cpp     list levels as the document's lists, and the list tables the writer writes
+//   rtflists.cpp     list levels as the document's lists, the paragraphs that join them, and the
+//                    list tables the writer writes
 //   rtfpicture.h/.cpp pictures decoded within the file's totals, and the bytes a picture keeps
 //   picturefile.cpp  a picture file read for 插入对象: its real size told before it is decoded
 //   rtflayout.cpp    the height the document will take once laid out, the off-screen layout check,

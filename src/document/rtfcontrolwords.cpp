@@ -236,7 +236,7 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     flushBytes();
     flushRun();
     listTextFrom_ = pendingBlock_ ? std::nullopt : std::optional<int>(cursor_.position());
-    state_.opensListText = true;
+    state_.opensListText = state_.inListText = true;
     return true;
   }
   if (w == "fldinst" && !fields_.empty()) {

@@ -300,6 +300,7 @@ struct GroupState {
   bool opensField = false;   // this group is a field's own
   bool hidden = false;       // hidden text (\v)
   bool opensListText = false;  // this group is a list item's number written as text (\listtext, \pntext)
+  bool inListText = false;     // inside such a group
   ParagraphProps para;
 };
 

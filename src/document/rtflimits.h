@@ -221,6 +221,13 @@ inline constexpr int kMaxListLevels = 9;
 // goes on past this as a list of its own, drawn alike; a numbered one's further items keep their
 // numbers as text, counted as numbering the document cannot draw.  No worksheet numbers more.
 inline constexpr int kMaxListItems = 2000;
+// Lists of one document.  The writer names each list of the document in the list table and the
+// list override table, which the reader keeps up to kMaxRtfTableEntries entries: a list past this
+// would come back from a save as its numbers in text.  So the reader makes no more lists than
+// that (an older writer's numbering on each paragraph makes one at every change of its numbering,
+// a list table's level one wherever a higher level starts it again); the further items keep their
+// numbers as text, counted as numbering the document cannot draw.
+inline constexpr int kMaxDocumentLists = static_cast<int>(kMaxRtfTableEntries);
 inline constexpr int kMaxLevelText = 32;
 // Characters of a field's code kept to tell what the field was: its first word is all that counts.
 inline constexpr qsizetype kMaxFieldCode = 64;

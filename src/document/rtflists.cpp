@@ -1,10 +1,16 @@
-// Lists: what a level of a file's list table becomes in the document, and the list tables the writer
-// writes for the document's lists.
+// Lists: what a level of a file's list table becomes in the document, the lists the reader makes of
+// a file's numbered paragraphs, and the list tables the writer writes for the document's lists.
 #include "document/rtfinternal.h"
+#include "document/rtfreader.h"
 
+#include "core/twips.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextList>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv::rtfdetail {
 
@@ -71,6 +77,119 @@ QString roman(int n, bool upper) {
 }
 
 }  // namespace
+
+std::optional<ListLevelRead> RtfReader::listLevelOf(int ls, int level) {
+  if (listIndexStale_) {
+    // The first of a number stands: later ones are read past, as a word processor does.
+    listById_.clear();
+    overrideByLs_.clear();
+    for (std::size_t i = 0; i < lists_.size(); ++i) listById_.try_emplace(lists_[i].id, i);
+    for (std::size_t i = 0; i < overrides_.size(); ++i) overrideByLs_.try_emplace(overrides_[i].ls, i);
+    listIndexStale_ = false;
+  }
+  const auto o = overrideByLs_.find(ls);
+  if (o == overrideByLs_.end()) return std::nullopt;
+  const auto l = listById_.find(overrides_[o->second].id);
+  if (l == listById_.end() || overrides_[o->second].changed) return std::nullopt;
+  const std::vector<ListLevel>& levels = lists_[l->second].levels;
+  if (level >= static_cast<int>(levels.size())) return std::nullopt;
+  ListLevelRead read = readListLevel(levels[level], level);
+  read.left = levels[level].left;
+  read.first = levels[level].first;
+  return read;
+}
+
+namespace {
+// The lists of older numberings, beside those of the list table (whose numbers are never negative).
+constexpr int kOlderList = -1;
+}  // namespace
+
+void RtfReader::listParagraph() {
+  const std::optional<std::pair<int, int>> written = std::exchange(listText_, std::nullopt);
+  qsizetype chars = std::exchange(listTextChars_, 0);
+  const QTextBlock block = cursor_.block();
+  QTextCursor number(&doc_);
+  const bool writtenHere = written && written->first >= block.position() && written->second <= cursor_.position();
+  if (writtenHere) {
+    number.setPosition(written->first);
+    number.setPosition(written->second, QTextCursor::KeepAnchor);
+  }
+  const ItemNumber item = listItem();
+  if (item.drawn) {
+    // The number written as text goes; what else was written as a number stays.
+    if (writtenHere) {
+      chars -= number.selectionEnd() - number.selectionStart();
+      number.removeSelectedText();
+    }
+    return countNumberText(chars, {});
+  }
+  QString text = writtenHere ? number.selectedText() : QString();
+  if (!writtenHere && !item.text.isEmpty()) {
+    number.setPosition(block.position());
+    number.insertText(item.text);
+    text = item.text;
+    chars += text.size();
+  }
+  countNumberText(chars, text);
+}
+
+RtfReader::ItemNumber RtfReader::listItem() {
+  const ParagraphProps& p = state_.para;
+  if (!p.list && !p.olderList) return {};
+  // A list of the list table stands before an older writer's numbering given beside it.
+  std::optional<ListLevelRead> read = p.list ? listLevelOf(*p.list, p.level) : olderListLevel();
+  const int listKey = p.list ? *p.list : kOlderList;
+  const int level = p.list ? p.level : olderIndex_;
+  if (!p.list && read) {
+    // An older numbering gives no indent of its own: the paragraph's is the list's.
+    read->left = p.left;
+    read->first = p.first;
+  }
+  if (!read || read->outcome == ListLevelRead::Lost) {
+    ++losses_.lists;
+    return {};
+  }
+  if (read->outcome == ListLevelRead::NoList) return {.drawn = true, .text = {}};
+  const auto key = std::make_pair(listKey, level);
+  // An item of a level starts the numbering of the levels under it again, drawn or as text.
+  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({listKey + 1, 0}));
+  OpenList& open = openLists_[key];
+  // Items of an older numbering are one list while their numbering stays the same.  Qt numbers a
+  // list's items by their places among all its items, and marks every one of them again as each
+  // joins: time quadratic in the list's length (10,000 items took three seconds, 20,000 fourteen),
+  // so no list grows past kMaxListItems; bullets look the same in one list or in several.
+  if ((open.items > 0 && !p.list && open.format != read->format) ||
+      (open.list && open.list->count() >= kMaxListItems && isBullet(read->format.style())))
+    open = {};
+  open.format = read->format;
+  ++open.items;
+  if (open.list ? open.list->count() >= kMaxListItems : listsMade_ >= kMaxDocumentLists) {
+    ++losses_.lists;
+    return {.text = listItemText(read->format, open.items) + u'\t'};
+  }
+  // The level's own indent is where the list stands: the paragraph's indent beyond it is its own.
+  QTextBlockFormat indents;
+  const int left = std::max(0, p.left - read->left);
+  indents.setLeftMargin(left / double(kTwipsPerPixel));
+  indents.setTextIndent(std::max(p.first - read->first, -left) / double(kTwipsPerPixel));
+  cursor_.mergeBlockFormat(indents);
+  if (open.list) {
+    open.list->add(cursor_.block());
+  } else {
+    open.list = cursor_.createList(read->format);
+    ++listsMade_;
+  }
+  return {.drawn = true, .text = {}};
+}
+
+void RtfReader::countNumberText(qsizetype chars, const QString& text) {
+  if (chars <= 0) return;
+  paragraphChars_ += chars;
+  documentChars_ += chars;
+  ++pieces_;
+  if (paragraphChars_ > kMaxParagraphChars) paragraphTooLong_ = true;
+  height_.text(text, typePixels());
+}
 
 int listLevelLeft(int level) { return 720 + 360 * level; }
 

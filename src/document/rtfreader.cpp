@@ -10,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
-#include <QTextList>
 #include <QTextOption>
 #include <QUrl>
 
@@ -308,112 +307,14 @@ void RtfReader::paragraph() {
   flushRun();
   ++pieces_;
   setEstimateParagraph();
-  height_.paragraph(typePixels());
-  paragraphChars_ = 0;
   runs_.end();
   if (pendingBlock_) startBlock();
   else if (!(blockProps_ == state_.para)) cursor_.setBlockFormat(blockFormat());
+  // A number the paragraph keeps as text is its text: counted with it before it ends.
   listParagraph();
+  height_.paragraph(typePixels());
+  paragraphChars_ = 0;
   pendingBlock_ = true;
-}
-
-std::optional<ListLevelRead> RtfReader::listLevelOf(int ls, int level) {
-  if (listIndexStale_) {
-    // The first of a number stands: later ones are read past, as a word processor does.
-    listById_.clear();
-    overrideByLs_.clear();
-    for (std::size_t i = 0; i < lists_.size(); ++i) listById_.try_emplace(lists_[i].id, i);
-    for (std::size_t i = 0; i < overrides_.size(); ++i) overrideByLs_.try_emplace(overrides_[i].ls, i);
-    listIndexStale_ = false;
-  }
-  const auto o = overrideByLs_.find(ls);
-  if (o == overrideByLs_.end()) return std::nullopt;
-  const auto l = listById_.find(overrides_[o->second].id);
-  if (l == listById_.end() || overrides_[o->second].changed) return std::nullopt;
-  const std::vector<ListLevel>& levels = lists_[l->second].levels;
-  if (level >= static_cast<int>(levels.size())) return std::nullopt;
-  ListLevelRead read = readListLevel(levels[level], level);
-  read.left = levels[level].left;
-  read.first = levels[level].first;
-  return read;
-}
-
-namespace {
-// The lists of older numberings, beside those of the list table (whose numbers are never negative).
-constexpr int kOlderList = -1;
-}  // namespace
-
-void RtfReader::listParagraph() {
-  const ParagraphProps& p = state_.para;
-  const std::optional<std::pair<int, int>> written = std::exchange(listText_, std::nullopt);
-  if (!p.list && !p.olderList) return;
-  // A list of the list table stands before an older writer's numbering given beside it.
-  std::optional<ListLevelRead> read = p.list ? listLevelOf(*p.list, p.level) : olderListLevel();
-  const int listKey = p.list ? *p.list : kOlderList;
-  const int level = p.list ? p.level : olderIndex_;
-  if (!p.list && read) {
-    // An older numbering gives no indent of its own: the paragraph's is the list's.
-    read->left = p.left;
-    read->first = p.first;
-  }
-  if (!read || read->outcome == ListLevelRead::Lost) {
-    ++losses_.lists;
-    return;
-  }
-  const auto key = std::make_pair(listKey, level);
-  if (read->outcome == ListLevelRead::Kept && pastListLength(key, *read, written)) return;
-  const QTextBlock block = cursor_.block();
-  if (written && written->first >= block.position() && written->second <= cursor_.position()) {
-    QTextCursor number(&doc_);
-    number.setPosition(written->first);
-    number.setPosition(written->second, QTextCursor::KeepAnchor);
-    number.removeSelectedText();
-  }
-  if (read->outcome == ListLevelRead::NoList) return;
-  // The level's own indent is where the list stands: the paragraph's indent beyond it is its own.
-  QTextBlockFormat indents;
-  const int left = std::max(0, p.left - read->left);
-  indents.setLeftMargin(left / double(kTwipsPerPixel));
-  indents.setTextIndent(std::max(p.first - read->first, -left) / double(kTwipsPerPixel));
-  cursor_.mergeBlockFormat(indents);
-  // An item of a level starts the numbering of the levels under it again.
-  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({listKey + 1, 0}));
-  OpenList& open = openLists_[key];
-  // Items of an older numbering are one list while their numbering stays the same.
-  if (open.list && !p.list && open.list->format() != read->format) open = {};
-  ++open.items;
-  if (open.list) open.list->add(cursor_.block());
-  else open.list = cursor_.createList(read->format);
-}
-
-bool RtfReader::pastListLength(const std::pair<int, int>& key, const ListLevelRead& read,
-                               const std::optional<std::pair<int, int>>& written) {
-  // Qt numbers a list's items by their places among all its items, and marks every one of them
-  // again as each joins: time quadratic in the list's length (10,000 items took three seconds,
-  // 20,000 fourteen).  So no list of the document grows past kMaxListItems.
-  const auto at = openLists_.find(key);
-  if (at == openLists_.end() || !at->second.list || at->second.list->count() < kMaxListItems) return false;
-  OpenList& open = at->second;
-  // Items of an older numbering are one list while their numbering stays the same.
-  if (key.first == kOlderList && open.list->format() != read.format) return false;
-  const QTextListFormat::Style style = read.format.style();
-  if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-      style == QTextListFormat::ListSquare) {
-    // Bullets look the same in one list or in several.
-    open = {};
-    return false;
-  }
-  ++open.items;
-  ++losses_.lists;
-  // An item of a level starts the numbering of the levels under it again, numbered as text or not.
-  openLists_.erase(openLists_.upper_bound(key), openLists_.lower_bound({key.first + 1, 0}));
-  const QTextBlock block = cursor_.block();
-  if (!(written && written->first >= block.position() && written->second <= cursor_.position())) {
-    QTextCursor number(&doc_);
-    number.setPosition(block.position());
-    number.insertText(listItemText(read.format, open.items) + u'\t');
-  }
-  return true;
 }
 
 void RtfReader::startPendingBlock() {
@@ -486,6 +387,7 @@ void RtfReader::emitText(const QString& s) {
 
 void RtfReader::keepText(QStringView s) {
   if (s.isEmpty()) return;
+  if (state_.inListText) return keepListText(s);
   // A paragraph too long to lay out is refused before it is put in the document.
   paragraphChars_ += s.size();
   documentChars_ += s.size();
@@ -510,6 +412,19 @@ void RtfReader::keepText(QStringView s) {
     ++pieces_;
   }
   run_ += s;
+}
+
+void RtfReader::keepListText(QStringView s) {
+  // A number is no longer than a paragraph may be, whatever becomes of it.
+  listTextChars_ += s.size();
+  if (listTextChars_ > kMaxParagraphChars) {
+    paragraphTooLong_ = true;
+    return;
+  }
+  if (!inRow_) afterRow_ = false;
+  startPendingBlock();
+  flushRun();
+  cursor_.insertText(s.toString(), charFormat());
 }
 
 void RtfReader::flushRun() {

@@ -1,7 +1,7 @@
 #pragma once
 // The RTF reader's state: one pass over the file's bytes into a QTextDocument.  The reading loop and
-// the groups live in rtfreader.cpp, the control words by destination in rtfcontrolwords.cpp.  Not
-// for use outside the codec: readRtf is the entry.
+// the groups live in rtfreader.cpp, the control words by destination in rtfcontrolwords.cpp, the
+// paragraphs' lists in rtflists.cpp.  Not for use outside the codec: readRtf is the entry.
 #include "document/rtf.h"
 #include "document/rtfinternal.h"
 
@@ -88,6 +88,9 @@ private:
   void emitText(const QString& s);
   // Text without paragraph marks or control characters, into the current run.
   void keepText(QStringView s);
+  // Text of a list item's number written for readers without lists (\listtext, \pntext): put in
+  // the paragraph, and counted only once it is known to stay there (listParagraph).
+  void keepListText(QStringView s);
   // Text is kept in runs of one format and put in the document a run at a time.
   void flushRun();
   QTextBlockFormat blockFormat() const;
@@ -142,13 +145,20 @@ private:
   void olderListWord(const QByteArray& w, std::optional<int> p, bool groupStart);
   // The list level the older numbering read stands for.
   ListLevelRead olderListLevel() const;
-  // The paragraph just ended joins its list, is no list, or keeps its number as text (rtfreader.cpp).
+  // The paragraph just ended joins its list, is no list, or keeps its number as text (rtflists.cpp).
   void listParagraph();
-  // Whether the paragraph just ended, an item of the list open at `key` drawn as `read` says, would
-  // take the list past kMaxListItems: a numbered one keeps its number as text (the `written` one, or
-  // else the number it would be drawn with), counted; a bulleted one starts a list of its own.
-  bool pastListLength(const std::pair<int, int>& key, const ListLevelRead& read,
-                      const std::optional<std::pair<int, int>>& written);
+  // What becomes of the number of the paragraph just ended: drawn by the list it joins (or shown by
+  // none, for a level that shows nothing), so that a number written as text goes; or kept as text,
+  // the one written, else `text` where the paragraph is an item past kMaxListItems of a numbered
+  // list or past kMaxDocumentLists lists.
+  struct ItemNumber {
+    bool drawn = false;
+    QString text;
+  };
+  ItemNumber listItem();
+  // Characters of a number that stays in the paragraph just ended as its text (`text`, where
+  // known), counted as its other text was.
+  void countNumberText(qsizetype chars, const QString& text);
   // What level `level` of the list paragraphs name `ls` becomes; none when the file defines no such list.
   std::optional<ListLevelRead> listLevelOf(int ls, int level);
 
@@ -230,12 +240,15 @@ private:
   // By \ls and level, the lists items join, and how many items each has had (past kMaxListItems,
   // some of them as text).
   struct OpenList {
-    QTextList* list = nullptr;
+    QTextList* list = nullptr;  // none once past kMaxDocumentLists: its items are numbered as text
     int items = 0;
+    QTextListFormat format;
   };
   std::map<std::pair<int, int>, OpenList> openLists_;
   std::optional<int> listTextFrom_;          // where the number written as text starts, once known
   std::optional<std::pair<int, int>> listText_;  // the number written as text of the current paragraph
+  qsizetype listTextChars_ = 0;  // characters of the current paragraph's numbers written as text
+  int listsMade_ = 0;            // lists of the document so far
   ListLevel olderLevel_;  // the last older numbering (\pn) read: its kind and start
   int olderIndex_ = 0;    // its level
   QString olderBefore_, olderAfter_;  // its texts before and after the number
