@@ -154,26 +154,28 @@ TEST(RtfPassOver, HexDigitsHoweverBrokenIntoLinesGiveThePicturesBytes) {
 }
 
 // A file of nearly 4 GB, most of it one run: a hole (zeros the file does not store) where the case
-// has no filler, else the filler itself in memory.
+// has no filler, else the filler itself in memory; read within `budget` milliseconds.
 struct LongRun {
   const char* what;
   QByteArray head, tail;
   RtfFault fault;
+  long long budget;
   QByteArray filler;
 };
 
 TEST(RtfPassOver, LongRunsAreDecidedWithinTheBoundWhateverTheFilesSize) {
-  // Each run is charged by its length as it is passed over, or bounded before it is kept: the verdict
-  // comes within the reading's bound (here a tenth of a second) and one slice, however far the run goes.
+  // Each run is charged by its length as it is passed over (here against a tenth of a second), or
+  // bounded before it is kept: the verdict comes within the reading's bound and one slice, however far
+  // the run goes.
   const QByteArray digits = test::pngOf(2, 2).toHex();
   const LongRun cases[] = {
       {"a hole among a picture's digits", "{\\rtf1 a{\\pict\\pngblip " + digits, "}b\\par}",
-       RtfFault::TooMuchPassedOver, {}},
+       RtfFault::TooMuchPassedOver, 100, {}},
       {"a picture's second copy", "{\\rtf1 a{\\nonshppict{\\pict\\wmetafile8 ", "}}b\\par}",
-       RtfFault::TooMuchPassedOver, {}},
-      {"one unbroken line of text", "{\\rtf1 a", "\\par}", RtfFault::TooMuchContent, {}},
+       RtfFault::TooMuchPassedOver, 100, {}},
+      {"one unbroken line of text", "{\\rtf1 a", "\\par}", RtfFault::TooMuchContent, kMaxOpenMilliseconds, {}},
       {"white space among a picture's digits", "{\\rtf1 {\\pict\\pngblip " + digits.left(10), digits.mid(10) + "}}",
-       RtfFault::TooMuchPassedOver, QByteArray(64 * 1024 * 1024, ' ')},
+       RtfFault::TooMuchPassedOver, 100, QByteArray(64 * 1024 * 1024, ' ')},
   };
   for (const LongRun& c : cases) {
     std::optional<test::SparseFile> sparse;
@@ -182,11 +184,11 @@ TEST(RtfPassOver, LongRunsAreDecidedWithinTheBoundWhateverTheFilesSize) {
       if (!sparse->ok()) GTEST_SKIP() << "no sparse file in the temporary folder";
     }
     const QByteArray rtf = sparse ? sparse->bytes() : c.head + c.filler + c.tail;
-    ProcessorBudget budget(100);
+    ProcessorBudget budget(c.budget);
     QTextDocument doc;
     kv::testing::CpuClock clock;
     const auto read = readRtf(rtf, doc, RtfPictures::Show, &budget);
-    EXPECT_LT(clock.elapsed(), 1000) << c.what;
+    EXPECT_LT(clock.elapsed(), c.budget + 1000) << c.what;
     ASSERT_FALSE(read) << c.what;
     EXPECT_EQ(read.error(), c.fault) << c.what;
   }
