@@ -40,6 +40,7 @@
 #include <QString>
 #include <expected>
 #include <functional>
+#include <utility>
 #include <optional>
 
 class QTextDocument;
@@ -67,6 +68,7 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
 // What a file held that the document read from it cannot keep.
 struct RtfLosses {
   int pictures = 0;  // pictures, embedded objects, formula fields and drawn shapes that cannot be shown
+  int damagedPictures = 0;  // pictures whose data holds what no picture's does (a hole, other text)
   int tables = 0;    // tables kept as their text only
   int other = 0;     // headers, footers, footnotes and comments
   int textBoxes = 0;  // text boxes kept as their text only
@@ -78,7 +80,7 @@ struct RtfLosses {
   int unknownCodePage = 0;  // the first code page of those that no converter here reads
   bool cut = false;         // the file ends inside open groups: its end is missing
   bool any() const {
-    return pictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
+    return pictures > 0 || damagedPictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
            columns || undecoded > 0 || cut;
   }
 };
@@ -113,12 +115,14 @@ QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr)
 // Why a content could not be read.
 // TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
 // TooManyTypefaces: the text is set in more than kMaxTypefaces typefaces, sizes and weights;
-// Damaged: binary data (\bin) said to run past the file's end; SlowLayout: reading and laying it out
-// would take longer than kMaxOpenMilliseconds; LongThaiRun: Thai text past kMaxThaiRun characters in a
-// row; LongCluster: a cluster past kMaxClusterChars characters.
+// Damaged: binary data (\bin) said to run past the file's end, or the file's bytes gone while read;
+// SlowLayout: reading and laying it out would take longer than kMaxOpenMilliseconds; TooMuchPassedOver:
+// reading it would, mostly for what it holds that is passed over (skipped groups, a damaged picture's
+// rest); LongThaiRun: Thai text past kMaxThaiRun characters in a row; LongCluster: a cluster past
+// kMaxClusterChars characters.
 enum class RtfFault {
   NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooManyTypefaces, TooTall, LongParagraph,
-  TooMuchText, Damaged, SlowLayout, LongThaiRun, LongCluster
+  TooMuchText, Damaged, SlowLayout, TooMuchPassedOver, LongThaiRun, LongCluster
 };
 // The reason as the document window tells it on opening a file.
 QString rtfFaultText(RtfFault fault);
@@ -138,6 +142,8 @@ class ProcessorBudget {
 public:
   explicit ProcessorBudget(long long milliseconds = kMaxOpenMilliseconds);
   bool over() const;
+  // The milliseconds given at construction.
+  long long milliseconds() const { return milliseconds_; }
   // The thread's processor time now, in nanoseconds, to pass to leaveOut.
   static long long now();
   // The time spent since `since` went to work bounded by a count of its own: it leaves the budget.
@@ -147,6 +153,7 @@ public:
   void chargeInstead(long long since, double microseconds);
 
 private:
+  long long milliseconds_;
   long long end_;  // nanoseconds of the thread's processor time
 };
 
@@ -163,12 +170,20 @@ private:
 // With `passed`, the reader tells as it goes (every few megabytes) that it will not need the bytes
 // before the position given again: the pages of a file mapped into memory can be let go of behind
 // it, so that a file of gigabytes (most of it a picture's second copy, passed over) holds no more
-// memory than the few megabytes being read.
+// memory than the few megabytes being read.  Its answer is whether the bytes are still the file's:
+// false (another program cut the file short) stops the reading, Damaged.
+// With `holes`, the reader asks where the next run of zeros that the file holds without storing them
+// (a hole of a sparse file) lies, at or after a position: [first, second), both the data's size when
+// none follows.  A skipped group passes over such a run without reading it, charged as if it had read
+// it, so that a file's verdict is the same whether its zeros are stored or not, and its pages are
+// never filled with them.
 enum class RtfPictures { Show, Check };
-using PassedBytes = std::function<void(qsizetype upTo)>;
+using PassedBytes = std::function<bool(qsizetype upTo)>;
+using HoleAfter = std::function<std::pair<qsizetype, qsizetype>(qsizetype from)>;
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
                                            RtfPictures pictures = RtfPictures::Show,
-                                           ProcessorBudget* budget = nullptr, const PassedBytes& passed = {});
+                                           ProcessorBudget* budget = nullptr, const PassedBytes& passed = {},
+                                           const HoleAfter& holes = {});
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
@@ -200,7 +215,7 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc);
 // `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show,
-                                            const PassedBytes& passed = {});
+                                            const PassedBytes& passed = {}, const HoleAfter& holes = {});
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

@@ -64,7 +64,9 @@ void RtfReader::controlSymbol(bool groupStart) {
     }
   }
   qsizetype start = pos_;
-  while (pos_ < data_.size() && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
+  // A step reads at most kMaxControlWordRun letters as the word, and as many digits as its number.
+  const qsizetype letters = std::min(data_.size(), pos_ + kMaxControlWordRun);
+  while (pos_ < letters && std::isalpha(static_cast<unsigned char>(data_[pos_]))) ++pos_;
   if (state_.dest == Dest::Skip && QByteArrayView(data_).sliced(start, pos_ - start) != "bin") {
     // In a skipped group only \bin matters: any other word is passed over without being copied.
     pos_ = numberEnd(pos_);
@@ -89,7 +91,8 @@ void RtfReader::controlSymbol(bool groupStart) {
 
 qsizetype RtfReader::numberEnd(qsizetype from) const {
   if (from < data_.size() && data_[from] == '-') ++from;
-  while (from < data_.size() && std::isdigit(static_cast<unsigned char>(data_[from]))) ++from;
+  const qsizetype digits = std::min(data_.size(), from + kMaxControlWordRun);
+  while (from < digits && std::isdigit(static_cast<unsigned char>(data_[from]))) ++from;
   return from;
 }
 
@@ -153,9 +156,10 @@ void RtfReader::binaryData(std::optional<int> p) {
     return;
   }
   if (state_.dest == Dest::Picture) {
-    pictBinary_ += data_.mid(pos_, n);
+    // Bounded before it is copied: a picture past what the file's pictures may hold is not gathered.
     pictureDataBytes_ += n;
-    if (pictureTotals_.dataBytes + pictBinary_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+    if (pictureTotals_.dataBytes + pictBinary_.size() + n > kMaxPictureDataBytes) pictureTotals_.over = true;
+    else pictBinary_ += data_.mid(pos_, n);
   }
   pos_ += n;
 }

@@ -146,6 +146,21 @@ inline constexpr qsizetype kMaxRtfFileBytes = 4096LL * 1024 * 1024;
 // byte on the slowest machine measured (a virtual one; memory speed elsewhere).  Eight phone photos'
 // copies count two and a half seconds; a book of two dozen is refused as taking too long.
 inline constexpr double kPassOverWork = 0.002;
+// Reading one hex digit of a picture into its bytes, and passing over one character of white space
+// among its digits, in microseconds as counted against kMaxOpenMilliseconds: every byte the reader
+// passes over is charged, so that a file is decided within that time whatever its size.  Measured
+// on a busy machine (a load of fifteen to thirty on eight processors): 2.5 to 3.8 nanoseconds a digit
+// in lines of 128 (the bytes' memory first touched included), 2.2 a blank in a long run of them and
+// up to 6.6 for blanks between single digits.  A picture's digits at their bound (twice
+// kMaxPictureDataBytes) count a second.
+inline constexpr double kPictureDigitWork = 0.005;
+inline constexpr double kPictureSpaceWork = 0.010;
+// Letters of a control word, and digits of its number, read as one word or number in one step of
+// the reading (RTF's own words are at most 32 letters, its numbers 32-bit; a damaged file's longer run
+// is one word the reader does not know, or a number out of range).  Past this the letters or digits
+// are read as text, or passed over, each bounded and charged as such: a step stays short, and no
+// word is copied whole, however long the run.
+inline constexpr qsizetype kMaxControlWordRun = 1024 * 1024;
 // The writer puts picture bytes in hex, a line break after each 64: the largest file it makes (its
 // pictures' bytes at their bound, what else it keeps at its own) is still read.
 static_assert(2 * kMaxPictureDataBytes + kMaxPictureDataBytes / 32 + kMaxRtfBytes < kMaxRtfFileBytes);
@@ -165,11 +180,13 @@ inline constexpr double kTabStopPixels = 80;
 // The backstop behind the counts, in milliseconds of the window thread's processor time (at the
 // normal build's pace in a checked build), for each of the two steps before a file enters the window
 // (打开文件, and the check of what 保存文件 would write): reading it, and checking its layout
-// off-screen.  The counts decide: a picture's decoding and its hex digits are bounded by their counts
-// and left out of the reading's clock, which stops only the work no count covers (control words and
-// text, which within kMaxRtfBytes take well under a second); the check lays out what kMaxLayoutWork
-// admitted, a second and a half at most, so this stands well above it, and a busy machine that
-// slows the check twofold still gets the same verdict.  What the check could not finish in it the
+// off-screen.  The counts decide: a picture's decoding is bounded by its count and left out of the
+// reading's clock; what the reading passes over (a picture's hex digits, a skipped group) is charged
+// to it by its length, in place of what the clock finds; the clock stops only the work no count
+// covers (control words and text, which within kMaxRtfBytes take well under a second).  A file that
+// passes over more than this allows (a gigabyte or two) is refused for it.  The check lays out what
+// kMaxLayoutWork admitted, a second and a half at most, so this stands well above it, and a busy
+// machine that slows the check twofold still gets the same verdict.  What the check could not finish in it the
 // box could not either.  The check reads the clock between lines, so it may run over by one line,
 // which kMaxParagraphChars bounds.
 inline constexpr int kMaxOpenMilliseconds = 4000;

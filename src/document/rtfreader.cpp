@@ -20,15 +20,15 @@
 namespace kv::rtfdetail {
 
 RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget,
-                     PassedBytes passed)
+                     PassedBytes passed, HoleAfter holes)
     : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
-      budget_(budget), passed_(std::move(passed)) {
+      budget_(budget), passed_(std::move(passed)), holes_(std::move(holes)) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
 }
 
 std::optional<RtfFault> RtfReader::fault() const {
-  if (pastEnd_) return RtfFault::Damaged;
+  if (pastEnd_ || fileGone_) return RtfFault::Damaged;
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
   if (pos_ - skippedBytes_ - pictureDataBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
   if (pictureTotals_.over) return RtfFault::TooManyPictures;
@@ -39,7 +39,10 @@ std::optional<RtfFault> RtfReader::fault() const {
   if (runs_.clusterTooLong()) return RtfFault::LongCluster;
   if (documentChars_ > kMaxDocumentChars) return RtfFault::TooMuchText;
   if (height_.height() > kMaxLaidOutHeight) return RtfFault::TooTall;
-  if (outOfTime_) return RtfFault::SlowLayout;
+  // Out of time mostly for what it passed over (which no bound of what a document holds covers), the
+  // file is refused for that.
+  if (outOfTime_)
+    return passedWork_ * 2 > budget_->milliseconds() * 1000.0 ? RtfFault::TooMuchPassedOver : RtfFault::SlowLayout;
   return std::nullopt;
 }
 
@@ -59,18 +62,20 @@ void RtfReader::run() {
     // on an idle one.  Short ones are left to the clock: reading it costs more than they do.
     const char c = data_[pos_];
     const bool passing = budget_ && skipping && c != '{' && c != '}' && c != '\\' &&
-                         skippedEnd(pos_, kLongPass) == std::min(data_.size(), pos_ + kLongPass);
+                         skippedRunEnd(pos_, kLongPass) == std::min(data_.size(), pos_ + kLongPass);
     const long long started = passing ? ProcessorBudget::now() : 0;
     step();
     if (skipping) skippedBytes_ += pos_ - from;
-    if (passing) budget_->chargeInstead(started, static_cast<double>(pos_ - from) * kPassOverWork);
-    // The clock costs about a microsecond to read; a step, a few nanoseconds to a few microseconds.
-    if (budget_ && steps % 4096 == 0 && budget_->over()) outOfTime_ = true;
+    if (passing) chargePass(started, static_cast<double>(pos_ - from) * kPassOverWork);
+    // The clock costs about a microsecond to read; a step, a few nanoseconds to a few microseconds,
+    // unless it went a long way (up to kPassSlice), after which the clock is read at once.
+    if (budget_ && (steps % 4096 == 0 || pos_ - from >= kLongPass) && budget_->over()) outOfTime_ = true;
     // A step goes at most kPassSlice on: the bytes before the one it started at are behind the
-    // reading for good (a control word looks back at most to where it started).
+    // reading for good (a control word looks back at most to where it started).  Bytes that are no
+    // longer the file's (another program cut it short) end the reading.
     if (passed_ && from - passedTo_ >= kPassSlice) {
       passedTo_ = from;
-      passed_(from);
+      if (!passed_(from)) fileGone_ = true;
     }
   }
   // A refused file's last bytes are not worth decoding: the document is cleared.
@@ -140,23 +145,14 @@ void RtfReader::openGroup() {
 // A character that is neither a group mark nor a backslash (already passed).
 void RtfReader::plainCharacter(char c) {
   if (state_.dest == Dest::Picture) {
-    // The picture's hex digits up to the next group mark or control word, counted as the picture's
-    // bytes, not as what the file keeps besides.  Their time is bounded by the file's size, not by
-    // the clock.
-    const long long started = budget_ ? ProcessorBudget::now() : 0;
-    const qsizetype end = pictureHex(pos_ - 1);
-    if (budget_) budget_->leaveOut(started);
-    pictureDataBytes_ += end - pos_ + 1;
-    pos_ = end;
-    // A picture past what the file's pictures may hold is not gathered to its end.
-    if (pictureTotals_.dataBytes + pictBytes_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+    pictureDigits();
     return;
   }
   if (c == '\r' || c == '\n') return;
   if (state_.dest == Dest::Skip) {
     // A skipped group's text (a picture's second copy for older readers, 157 MB beside a phone's
     // photo) is passed over at memory speed.
-    pos_ = skippedEnd(pos_);
+    pos_ = skippedRunEnd(pos_);
     return;
   }
   if (skip_ > 0) {
@@ -194,24 +190,61 @@ void RtfReader::plainCharacter(char c) {
   }
   bytes_ += c;
   if (state_.dest == Dest::Text) {
-    // The rest of a run of plain text at once.
-    const qsizetype end = plainEnd(pos_, true);
+    // The rest of a run of plain text at once, a slice at most: what is kept is bounded (kMaxRtfBytes)
+    // before more of it is gathered, however long the file's line.
+    const qsizetype end = plainEnd(pos_);
     bytes_.append(data_.constData() + pos_, end - pos_);
     pos_ = end;
   }
 }
 
-// Where the plain characters from `from` end: at a group mark, a backslash, or (for text) a line
-// break.
-qsizetype RtfReader::plainEnd(qsizetype from, bool stopAtLineBreak) const {
+qsizetype RtfReader::plainEnd(qsizetype from) const {
   const char* d = data_.constData();
-  const qsizetype n = data_.size();
+  const qsizetype n = std::min(data_.size(), from + kPassSlice);
   while (from < n) {
     const char c = d[from];
-    if (c == '{' || c == '}' || c == '\\' || (stopAtLineBreak && (c == '\r' || c == '\n'))) break;
+    if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n') break;
     ++from;
   }
   return from;
+}
+
+void RtfReader::pictureDigits() {
+  // The picture's hex digits up to the next group mark or control word, counted as the picture's
+  // bytes, not as what the file keeps besides, and charged by their count, not as the clock finds
+  // them: the digits at the weight of decoding them, white space among them at the weight of
+  // passing it over a character at a time.
+  const long long started = budget_ ? ProcessorBudget::now() : 0;
+  const qsizetype from = pos_ - 1;
+  const HexPass pass = pictureHex(from);
+  pictureDataBytes_ += pass.end - from;
+  pos_ = pass.end;
+  if (budget_)
+    chargePass(started, static_cast<double>(pass.end - from - pass.spaces) * kPictureDigitWork +
+                            static_cast<double>(pass.spaces) * kPictureSpaceWork);
+  if (pass.damaged) return pictureDamaged();
+  // A picture past what the file's pictures may hold is not gathered to its end.
+  if (pictureTotals_.dataBytes + pictBytes_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+}
+
+void RtfReader::pictureDamaged() {
+  // Its digits could stand for anything past that point (a hole of zeros in the file, text run into
+  // it): the picture is no picture, whatever its digits so far made of it.
+  pictBytes_.clear();
+  pictBinary_.clear();
+  pictNibble_ = -1;
+  // The picture's group, and the groups inside it it stands in, pass over what they still hold.
+  state_.dest = Dest::Skip;
+  auto outer = stack_.rbegin();
+  for (; outer != stack_.rend() && outer->dest == Dest::Picture; ++outer) outer->dest = Dest::Skip;
+  // Counted where a picture that could not be shown is (an object or a shape counts once, for itself).
+  const bool shownHere = outer != stack_.rend() && outer->dest == Dest::Text;
+  if (!state_.inObject && !state_.inShape && shownHere) ++losses_.damagedPictures;
+}
+
+void RtfReader::chargePass(long long started, double work) {
+  budget_->chargeInstead(started, work);
+  passedWork_ += work;
 }
 
 void RtfReader::closeGroup() {
@@ -555,9 +588,10 @@ void RtfReader::insertPicture() {
 namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
-                                           ProcessorBudget* budget, const PassedBytes& passed) {
+                                           ProcessorBudget* budget, const PassedBytes& passed,
+                                           const HoleAfter& holes) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  rtfdetail::RtfReader reader(data, into, pictures, budget, passed);
+  rtfdetail::RtfReader reader(data, into, pictures, budget, passed, holes);
   reader.run();
   if (const auto fault = reader.fault()) {
     into.clear();

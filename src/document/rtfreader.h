@@ -41,14 +41,15 @@ class RtfReader {
 public:
   // With `budget`, reading stops once past it.
   RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures = RtfPictures::Show,
-            ProcessorBudget* budget = nullptr, PassedBytes passed = {});
+            ProcessorBudget* budget = nullptr, PassedBytes passed = {}, HoleAfter holes = {});
 
   // Bytes passed over (a skipped group's, a picture's digits) in one step of the reading loop, and
   // how far the reading goes between two reports of the bytes behind it: a file mapped into memory
   // holds about this much of itself in memory at a time, and a refusal comes at most this far past
   // its cause.
   static constexpr qsizetype kPassSlice = 16LL * 1024 * 1024;
-  // A stretch of a skipped group's text long enough for its passing to be counted, not timed.
+  // A stretch of a skipped group's text long enough for its passing to be counted, not timed, and a
+  // step this long or longer is followed by a look at the clock.
   static constexpr qsizetype kLongPass = 4096;
 
   // Reads the whole file, stopping at the first fault.
@@ -71,10 +72,15 @@ private:
   void closeGroup();
   void closeField();
   void plainCharacter(char c);
-  qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const;
+  // Where a run of text from `from` ends: at a group mark, a backslash or a line break, at most
+  // kPassSlice on.
+  qsizetype plainEnd(qsizetype from) const;
   // Where the characters a skipped group passes over from `from` end (a group mark or a backslash),
   // looked for at memory speed, at most `most` of them in one step.
   qsizetype skippedEnd(qsizetype from, qsizetype most = kPassSlice) const;
+  // The same over the file's holes: a hole is passed over whole (it holds nothing but zeros) without
+  // being read, and the characters before one are looked at up to it only (rtfscan.cpp).
+  qsizetype skippedRunEnd(qsizetype from, qsizetype most = kPassSlice);
   void literal(const QString& s);
   void unicodeChar(int n);
   int codePageFor(int font) const;
@@ -104,8 +110,22 @@ private:
   void storeFont();
   void insertPicture();
   // Decodes the hex digits from data_[from] up to the next group mark or backslash onto the current
-  // picture's bytes, at most kPassSlice of them; where they end (rtfscan.cpp).
-  qsizetype pictureHex(qsizetype from);
+  // picture's bytes, at most kPassSlice of them (rtfscan.cpp): where they end, the white space passed
+  // over among them, and whether a character no picture's digits hold stopped them.
+  struct HexPass {
+    qsizetype end = 0;
+    qsizetype spaces = 0;
+    bool damaged = false;
+  };
+  HexPass pictureHex(qsizetype from);
+  // The hex digits of a picture from the character `c` just passed, charged by their count.
+  void pictureDigits();
+  // A picture whose data holds what no picture's digits do is left out, and said; the rest of its
+  // group is passed over as a skipped group's.
+  void pictureDamaged();
+  // Charges a stretch passed over since `started` (the clock then) at `work` microseconds, counted
+  // from its length, in place of what the clock found.
+  void chargePass(long long started, double work);
 
   // Control symbols and words, by the destination they stand in (rtfcontrolwords.cpp).
   void controlSymbol(bool groupStart);
@@ -226,9 +246,13 @@ private:
   QTextCharFormat runFormat_;
   qsizetype skippedBytes_ = 0;  // bytes of groups passed over, which the kept size leaves out
   PassedBytes passed_;          // told the bytes behind the reading are not needed again
+  HoleAfter holes_;             // where the file's holes are
+  std::pair<qsizetype, qsizetype> hole_{-1, -1};  // the next hole asked for; none asked yet
   qsizetype passedTo_ = 0;
   qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
+  bool fileGone_ = false;       // the bytes being read are no longer the file's
+  double passedWork_ = 0;       // microseconds charged for stretches passed over by their count
   RtfLosses losses_;
   PageReader page_;
   std::vector<ListDefinition> lists_;  // the list table, up to kMaxRtfTableEntries lists

@@ -1,5 +1,6 @@
 // The RTF reader's passes over long stretches of a file at memory speed: a picture's hex digits into
 // its bytes, and the text of a skipped group (a picture's second copy for older programs) passed over.
+// Each pass goes at most a slice of the file a step, and its bytes are charged by their count.
 #include "document/rtfreader.h"
 
 #include <algorithm>
@@ -13,13 +14,15 @@ namespace kv::rtfdetail {
 
 namespace {
 
-// The value of each byte as a hex digit; -1 for another character, -2 for one that ends the digits.
-constexpr signed char kOther = -1, kStop = -2;
+// The value of each byte as a hex digit; -1 for white space, which may break the digits into lines,
+// -2 for a character that ends them, -3 for one that no picture's digits hold.
+constexpr signed char kSpace = -1, kStop = -2, kOther = -3;
 constexpr auto kHexValue = [] {
   std::array<signed char, 256> v{};
   v.fill(kOther);
   for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(i);
   for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
+  v[' '] = v['\t'] = v['\r'] = v['\n'] = kSpace;
   v['{'] = v['}'] = v['\\'] = kStop;
   return v;
 }();
@@ -49,15 +52,17 @@ int hexSixteen(const uchar* in, char* out) {
 
 }  // namespace
 
-qsizetype RtfReader::pictureHex(qsizetype from) {
+RtfReader::HexPass RtfReader::pictureHex(qsizetype from) {
   // Decoded as they are read, in one pass at memory speed: a photo's digits are most of what a file
-  // holds.  Other characters among them (line breaks) are passed over; a digit left without its pair
-  // at the group's end is dropped.  At most kPassSlice of them a step, so that a picture past what the
-  // file's pictures may hold is stopped there.
+  // holds.  White space among them (line breaks) is passed over and counted; a digit left without its
+  // pair at the group's end is dropped.  Any other character stops the pass at once: the picture is
+  // damaged.  At most kPassSlice of them a step, so that a picture past what the file's pictures may
+  // hold is stopped there.
   const auto* d = reinterpret_cast<const uchar*>(data_.constData());
   const qsizetype n = std::min(data_.size(), from + kPassSlice);
   int high = pictNibble_;
   qsizetype i = from;
+  HexPass pass;
   // In slices growing by halves, so that the bytes are written straight into place without a guess
   // of their number: a small picture takes a small buffer, a photo a few more slices.
   qsizetype slice = 4096;
@@ -81,13 +86,15 @@ qsizetype RtfReader::pictureHex(qsizetype from) {
       }
 #endif
       const int v = kHexValue[d[i]];
-      if (v < 0) {
-        if (v == kStop) {
-          stopped = true;
-          break;
-        }
+      if (v == kSpace) {
         ++i;
+        ++pass.spaces;
         continue;
+      }
+      if (v < 0) {
+        pass.damaged = v == kOther;
+        stopped = true;
+        break;
       }
       ++i;
       if (high < 0) {
@@ -100,7 +107,17 @@ qsizetype RtfReader::pictureHex(qsizetype from) {
     pictBytes_.truncate(out - pictBytes_.constData());
   }
   pictNibble_ = high;
-  return i;
+  pass.end = i;
+  return pass;
+}
+
+qsizetype RtfReader::skippedRunEnd(qsizetype from, qsizetype most) {
+  if (!holes_) return skippedEnd(from, most);
+  // Asked again only once the reading is past the hole last told: a file without holes is asked once.
+  if (from >= hole_.second) hole_ = holes_(from);
+  const qsizetype n = std::min(data_.size(), from + most);
+  if (from >= hole_.first) return std::min(hole_.second, n);
+  return skippedEnd(from, std::min(n, hole_.first) - from);
 }
 
 qsizetype RtfReader::skippedEnd(qsizetype from, qsizetype most) const {

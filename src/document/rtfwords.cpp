@@ -33,6 +33,8 @@ QString openFaultText(RtfFault fault) {
       return QStringLiteral("文件中要显示的内容太多（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
     case RtfFault::Damaged: return QStringLiteral("文件不完整或已损坏（数据超出了文件末尾），无法打开。");
     case RtfFault::SlowLayout: return QStringLiteral("文件太复杂，读取和排版需要的时间太长，无法打开。");
+    case RtfFault::TooMuchPassedOver:
+      return QStringLiteral("文件太大，其中不显示的内容太多，读取需要的时间太长，无法打开。");
     case RtfFault::LongCluster:
       return QStringLiteral("文件中有一个字上叠加的符号太多（超过 %1 个），无法排版，因此不能打开。").arg(kMaxClusterChars);
     case RtfFault::LongThaiRun:
@@ -75,7 +77,8 @@ QString rtfSaveFaultText(RtfFault fault) {
       return QStringLiteral("文档排版后太长（超过约 %1 页），保存后将无法再打开。")
                  .arg(laidOutPages()) +
              split;
-    case RtfFault::SlowLayout: return QStringLiteral("文档排版需要的时间太长，保存后将无法再打开。") + split;
+    case RtfFault::SlowLayout:
+    case RtfFault::TooMuchPassedOver: return QStringLiteral("文档排版需要的时间太长，保存后将无法再打开。") + split;
     case RtfFault::LongParagraph:
       return QStringLiteral("文档中有一段文字太长（超过 %1 万字），保存后将无法再打开。请把这段文字分成几段，然后再保存。")
           .arg(kMaxParagraphChars / 10000);
@@ -127,6 +130,8 @@ QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)
     lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
+  if (losses.damagedPictures > 0)
+    lines << QStringLiteral("%1 个图片的数据已损坏，无法显示，保存时将丢失。").arg(losses.damagedPictures);
   if (losses.tables > 0)
     lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
   if (losses.other > 0)

@@ -295,7 +295,9 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Behind the reader's estimate, the document is laid out at the narrowest width the box wraps to
   // before it enters the window: one the box could never finish laying out would hold the window for
   // good.  The window's own width plays no part, so a file opens, or not, however wide the window is.
-  const auto read = judgeRtf(bytes, *doc, true, RtfPictures::Show, [&mapped](qsizetype upTo) { mapped.passed(upTo); });
+  const auto read = judgeRtf(
+      bytes, *doc, true, RtfPictures::Show, [&mapped](qsizetype upTo) { return mapped.passed(upTo); },
+      [&mapped](qsizetype from) { return mapped.holeAfter(from); });
   if (mapped.changed()) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kChangedWhileRead);
     return;

@@ -32,14 +32,17 @@ long pageBytes = 4096;
 struct sigaction previousBusAction {};
 
 // A page of the mapped file that is no longer there (another program cut the file short while it
-// was read) would end the program: zeros take its place and the read is marked as not the file.
-// A bus error elsewhere is the system's as before.
+// was read) would end the program: zeros take its place, and the place of every page after it (a
+// file is cut short from its end: none of them is there either, and each would cost a fault of its
+// own), and the read is marked as not the file.  A bus error elsewhere is the system's as before.
 void onBusError(int, siginfo_t* info, void*) {
   const char* at = static_cast<const char*>(info->si_addr);
   const char* from = guardFrom;
   if (from && at >= from && at < guardTo) {
-    const auto page = reinterpret_cast<std::uintptr_t>(at) & ~static_cast<std::uintptr_t>(pageBytes - 1);
-    if (::mmap(reinterpret_cast<void*>(page), static_cast<size_t>(pageBytes), PROT_READ,
+    const auto mask = ~static_cast<std::uintptr_t>(pageBytes - 1);
+    const auto page = reinterpret_cast<std::uintptr_t>(at) & mask;
+    const auto end = (reinterpret_cast<std::uintptr_t>(guardTo) + static_cast<std::uintptr_t>(pageBytes) - 1) & mask;
+    if (::mmap(reinterpret_cast<void*>(page), static_cast<size_t>(end - page), PROT_READ,
                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
       guardHit = 1;
       return;
@@ -83,17 +86,28 @@ MappedFile::~MappedFile() {
   file_.unmap(data_);
 }
 
-void MappedFile::passed(qsizetype upTo) {
-  if (!data_) return;
+bool MappedFile::passed(qsizetype upTo) {
+  if (!data_) return true;
   const qsizetype to = std::min(upTo, size_) / pageBytes * pageBytes;
-  if (to <= released_) return;
-  // A mapped file's pages are read from the file again should they be needed: letting them go loses
-  // nothing.
-  (void)::madvise(data_ + released_, static_cast<size_t>(to - released_), MADV_DONTNEED);
-  released_ = to;
+  if (to > released_) {
+    // A mapped file's pages are read from the file again should they be needed: letting them go
+    // loses nothing.
+    (void)::madvise(data_ + released_, static_cast<size_t>(to - released_), MADV_DONTNEED);
+    released_ = to;
+  }
+  return !changed();
 }
 
 bool MappedFile::changed() const { return data_ && guardHit != 0; }
+
+std::pair<qsizetype, qsizetype> MappedFile::holeAfter(qsizetype from) const {
+  const int fd = file_.handle();
+  const off_t start = data_ && fd >= 0 ? ::lseek(fd, from, SEEK_HOLE) : -1;
+  if (start < 0 || start >= size_) return {size_, size_};
+  // A hole that runs to the file's end has no data after it.
+  const off_t end = ::lseek(fd, start, SEEK_DATA);
+  return {static_cast<qsizetype>(start), end < 0 ? size_ : std::min<qsizetype>(end, size_)};
+}
 
 namespace {
 

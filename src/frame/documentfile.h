@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <optional>
+#include <utility>
 
 #include <sys/types.h>
 #include <time.h>
@@ -46,7 +47,7 @@ std::optional<SavedBy> savedBy(const FileStamp& stamp);
 // what the reader passes over (a picture's second copy for older programs, 157 MB beside one photo)
 // costs no copy, and the pages it has passed are let go of, so a file of gigabytes takes no more
 // memory than the megabytes being read.  Should another program cut the file short while it is
-// read, the missing pages read as zeros, and `changed` says so.
+// read, the missing pages read as zeros from the first of them on, and `changed` says so.
 class MappedFile {
 public:
   // Maps the whole of `file`, open for reading; it must stay open while this lives.
@@ -57,10 +58,14 @@ public:
   // False when the file could not be mapped (errno tells why).
   bool mapped() const { return mapped_; }
   const QByteArray& bytes() const { return bytes_; }
-  // The pages before `upTo` are not read again.
-  void passed(qsizetype upTo);
+  // The pages before `upTo` are not read again.  False once the file was cut short: what is read
+  // from there on is not the file, and the reading may stop.
+  bool passed(qsizetype upTo);
   // The file was cut short while it was read: what was read is not the file.
   bool changed() const;
+  // The next hole of the file (a run of zeros it holds without storing them) at or after `from`:
+  // where it starts and ends, both the file's size when none follows, or when the system cannot tell.
+  std::pair<qsizetype, qsizetype> holeAfter(qsizetype from) const;
 
 private:
   QFile& file_;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -80,7 +81,10 @@ TEST(RtfPassOver, CopiesPastWhatADocumentKeepsAreNotCountedAndLeftBehind) {
   std::vector<qsizetype> passed;
   QTextDocument doc;
   kv::testing::CpuClock clock;
-  const auto read = readRtf(rtf, doc, RtfPictures::Show, nullptr, [&passed](qsizetype upTo) { passed.push_back(upTo); });
+  const auto read = readRtf(rtf, doc, RtfPictures::Show, nullptr, [&passed](qsizetype upTo) {
+    passed.push_back(upTo);
+    return true;
+  });
   const long long ms = clock.elapsed();
   ASSERT_TRUE(read) << rtfFaultText(read.error()).toStdString();
   EXPECT_FALSE(read->any());
@@ -111,7 +115,7 @@ TEST(RtfPassOver, PassingOverIsChargedAsCountedFromTheCopysLength) {
   QTextDocument refused;
   const auto over = readRtf(rtf, refused, RtfPictures::Show, &tight);
   ASSERT_FALSE(over);
-  EXPECT_EQ(over.error(), RtfFault::SlowLayout);
+  EXPECT_EQ(over.error(), RtfFault::TooMuchPassedOver);
   ProcessorBudget room(1000);
   QTextDocument doc;
   EXPECT_TRUE(readRtf(rtf, doc, RtfPictures::Show, &room));
@@ -146,6 +150,71 @@ TEST(RtfPassOver, HexDigitsHoweverBrokenIntoLinesGiveThePicturesBytes) {
     ASSERT_TRUE(read) << round;
     ASSERT_EQ(pictureCount(doc), 1) << round;
     EXPECT_EQ(pictureBytes(doc, QStringLiteral("rtfpict1")), png) << "round " << round << ", lines of " << line;
+  }
+}
+
+// A file of nearly 4 GB, most of it one run: a hole (zeros the file does not store) where the case
+// has no filler, else the filler itself in memory; read within `budget` milliseconds.
+struct LongRun {
+  const char* what;
+  QByteArray head, tail;
+  RtfFault fault;
+  long long budget;
+  QByteArray filler;
+};
+
+TEST(RtfPassOver, LongRunsAreDecidedWithinTheBoundWhateverTheFilesSize) {
+  // Each run is charged by its length as it is passed over (here against a tenth of a second), or
+  // bounded before it is kept: the verdict comes within the reading's bound and one slice, however far
+  // the run goes.
+  const QByteArray digits = test::pngOf(2, 2).toHex();
+  const LongRun cases[] = {
+      {"a hole among a picture's digits", "{\\rtf1 a{\\pict\\pngblip " + digits, "}b\\par}",
+       RtfFault::TooMuchPassedOver, 100, {}},
+      {"a picture's second copy", "{\\rtf1 a{\\nonshppict{\\pict\\wmetafile8 ", "}}b\\par}",
+       RtfFault::TooMuchPassedOver, 100, {}},
+      {"one unbroken line of text", "{\\rtf1 a", "\\par}", RtfFault::TooMuchContent, kMaxOpenMilliseconds, {}},
+      {"white space among a picture's digits", "{\\rtf1 {\\pict\\pngblip " + digits.left(10), digits.mid(10) + "}}",
+       RtfFault::TooMuchPassedOver, 100, QByteArray(64 * 1024 * 1024, ' ')},
+  };
+  for (const LongRun& c : cases) {
+    std::optional<test::SparseFile> sparse;
+    if (c.filler.isEmpty()) {
+      sparse.emplace(c.head, 3900LL * 1024 * 1024, c.tail);
+      if (!sparse->ok()) GTEST_SKIP() << "no sparse file in the temporary folder";
+    }
+    const QByteArray rtf = sparse ? sparse->bytes() : c.head + c.filler + c.tail;
+    ProcessorBudget budget(c.budget);
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    const auto read = readRtf(rtf, doc, RtfPictures::Show, &budget);
+    EXPECT_LT(clock.elapsed(), c.budget + 1000) << c.what;
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_EQ(read.error(), c.fault) << c.what;
+  }
+}
+
+TEST(RtfPassOver, APictureWithOtherCharactersAmongItsDigitsIsLeftOutAtOnceAndSaid) {
+  // Whatever stands among the digits (zeros of a hole, text run into them, a few stray letters), the
+  // picture is left out and said to be damaged; the rest of its group is passed over at its weight,
+  // and the file opens with its other picture and its text.
+  const QByteArray digits = test::pngOf(3, 2).toHex();
+  const QByteArray junks[] = {QByteArray(20 * 1024 * 1024, 'x'), QByteArray(5000, '\0'), "zz", "0x12;"};
+  for (const QByteArray& junk : junks) {
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + digits.left(24) + junk + digits.mid(24) +
+                           "}b{\\pict\\pngblip " + digits + "}\\par}";
+    ProcessorBudget budget;
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    const auto read = readRtf(rtf, doc, RtfPictures::Show, &budget);
+    EXPECT_LT(clock.elapsed(), 1000) << junk.size();
+    ASSERT_TRUE(read) << rtfFaultText(read.error()).toStdString();
+    EXPECT_EQ(read->damagedPictures, 1) << junk.size();
+    EXPECT_EQ(read->pictures, 0) << junk.size();
+    EXPECT_EQ(pictureCount(doc), 1) << junk.size();
+    EXPECT_EQ(doc.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("ab"));
+    EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("1 个图片的数据已损坏，无法显示，保存时将丢失。\n"
+                                                    "保存文件时将请您另选文件名，以免覆盖原文件。"));
   }
 }
 

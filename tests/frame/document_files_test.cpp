@@ -5,6 +5,8 @@
 #include "docdoubles.h"
 #include "document/rtf.h"
 #include "frame/documentfile.h"
+#include "support/cpuclock.h"
+#include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 #include "support/testdata.h"
 
@@ -66,9 +68,63 @@ TEST_F(DocumentFiles, AFileCutShortWhileItIsReadReadsAsZerosAndIsSaidToBeChanged
   EXPECT_EQ(mapped.bytes()[page], 'x');
   EXPECT_EQ(mapped.bytes()[5 * page + 7], '\0');
   EXPECT_TRUE(mapped.changed());
-  // Pages let go of behind the reading are read from the file again.
-  mapped.passed(page);
+  // Pages let go of behind the reading are read from the file again; what is read is not the file.
+  EXPECT_FALSE(mapped.passed(page));
   EXPECT_EQ(mapped.bytes()[0], 'x');
+}
+
+// The head and tail of a file whose bulk is a picture's second copy.
+const QByteArray kCopyHead = "{\\rtf1 a{\\nonshppict{\\pict\\wmetafile8 ";
+const QByteArray kCopyTail = "}}b\\par}";
+constexpr qsizetype kNearlyFourGigabytes = 3900LL * 1024 * 1024;
+
+TEST_F(DocumentFiles, AFileCutShortWhileItIsReadStopsAtTheFirstPageGone) {
+  // Another program cuts the file to one page just after the reader's first report: the reading
+  // stops at the next, said to be changed, where the whole file would take seconds to pass over.
+  const SparseFile sparse(kCopyHead, kNearlyFourGigabytes, kCopyTail);
+  if (!sparse.ok()) GTEST_SKIP() << "no sparse file in the temporary folder";
+  QFile f;
+  ASSERT_TRUE(f.open(sparse.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle));
+  MappedFile mapped(f);
+  ASSERT_TRUE(mapped.mapped());
+  int reports = 0;
+  QTextDocument doc;
+  kv::testing::CpuClock clock;
+  const auto read = judgeRtf(mapped.bytes(), doc, true, RtfPictures::Show, [&](qsizetype upTo) {
+    if (++reports == 1) {
+      EXPECT_EQ(::ftruncate(sparse.fd(), ::sysconf(_SC_PAGESIZE)), 0);
+    }
+    return mapped.passed(upTo);
+  });
+  EXPECT_LT(clock.elapsed(), 1000);
+  EXPECT_EQ(reports, 2);
+  EXPECT_TRUE(mapped.changed());
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), RtfFault::Damaged);
+}
+
+TEST_F(DocumentFiles, AHoleIsChargedAsIfReadWithoutBeingRead) {
+  // A second copy of nearly 4 GB that the disk does not store is passed over as its length counts,
+  // the same verdict as stored zeros would have, and refused for it within the bound: its pages are
+  // never read.
+  const QString path = file(QStringLiteral("hole.rtf"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(kCopyHead), kCopyHead.size());
+    if (!f.resize(kNearlyFourGigabytes - kCopyTail.size())) GTEST_SKIP() << "no sparse file here";
+    ASSERT_TRUE(f.seek(f.size()));
+    ASSERT_EQ(f.write(kCopyTail), kCopyTail.size());
+  }
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  DocumentCommands cmds(box);
+  kv::testing::CpuClock clock;
+  open(cmds, path);
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + path +
+                                 QStringLiteral("\n文件太大，其中不显示的内容太多，读取需要的时间太长，无法打开。"));
+  EXPECT_EQ(box.caption(), QStringLiteral("试卷出题自动化"));
 }
 
 // Writes `a` and `b` in place over `path` by turns, for ever: the child a test kills.

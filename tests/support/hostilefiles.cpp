@@ -2,11 +2,17 @@
 #include "support/picturekinds.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <random>
+
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace kv::test {
 
@@ -149,6 +155,27 @@ QByteArray photoJpeg(QSize size, unsigned seed, bool turned, int quality) {
   writer.setQuality(quality);
   writer.write(img);
   return out;
+}
+
+SparseFile::SparseFile(const QByteArray& head, qsizetype size, const QByteArray& tail) : size_(size) {
+  QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/kalvimo-sparse-XXXXXX"));
+  fd_ = ::mkstemp(name.data());
+  if (fd_ < 0) return;
+  ::unlink(name.constData());
+  const bool made = ::pwrite(fd_, head.constData(), head.size(), 0) == head.size() &&
+                    ::ftruncate(fd_, size) == 0 &&
+                    ::pwrite(fd_, tail.constData(), tail.size(), size - tail.size()) == tail.size();
+  if (!made) return;
+  void* map = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd_, 0);
+  if (map == MAP_FAILED) return;
+  map_ = map;
+  bytes_ = QByteArray::fromRawData(static_cast<const char*>(map_), size);
+}
+
+SparseFile::~SparseFile() {
+  bytes_.clear();
+  if (map_) ::munmap(map_, static_cast<size_t>(size_));
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace kv::test

@@ -30,6 +30,27 @@ QByteArray gifWithFrame(QSize screen, QSize frame);
 // An icon file whose directory says 16 × 16 while its one image is `png`.
 QByteArray icoAround(const QByteArray& png);
 
+// A file of `size` bytes that takes no room on the disk: `head`, a hole (zeros the file holds without
+// storing them) and `tail`.  It is made in the temporary folder and unlinked at once, so nothing is
+// left behind however the test ends; `ok` is false where the folder's file system refused it.
+class SparseFile {
+public:
+  SparseFile(const QByteArray& head, qsizetype size, const QByteArray& tail);
+  ~SparseFile();
+  SparseFile(const SparseFile&) = delete;
+  SparseFile& operator=(const SparseFile&) = delete;
+  bool ok() const { return map_ != nullptr; }
+  int fd() const { return fd_; }
+  // The whole file, mapped for reading.
+  const QByteArray& bytes() const { return bytes_; }
+
+private:
+  int fd_ = -1;
+  void* map_ = nullptr;
+  qsizetype size_ = 0;
+  QByteArray bytes_;
+};
+
 // A PNG of `size`, all black, one bit a pixel: small on disk whatever its size.
 QByteArray blackPng(QSize size);
 
