@@ -192,18 +192,18 @@ void RtfReader::plainCharacter(char c) {
   if (state_.dest == Dest::Text) {
     // The rest of a run of plain text at once, a slice at most: what is kept is bounded (kMaxRtfBytes)
     // before more of it is gathered, however long the file's line.
-    const qsizetype end = plainEnd(pos_);
+    const qsizetype end = plainEnd(pos_, true);
     bytes_.append(data_.constData() + pos_, end - pos_);
     pos_ = end;
   }
 }
 
-qsizetype RtfReader::plainEnd(qsizetype from) const {
+qsizetype RtfReader::plainEnd(qsizetype from, bool stopAtLineBreak) const {
   const char* d = data_.constData();
   const qsizetype n = std::min(data_.size(), from + kPassSlice);
   while (from < n) {
     const char c = d[from];
-    if (c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n') break;
+    if (c == '{' || c == '}' || c == '\\' || (stopAtLineBreak && (c == '\r' || c == '\n'))) break;
     ++from;
   }
   return from;

@@ -72,9 +72,9 @@ private:
   void closeGroup();
   void closeField();
   void plainCharacter(char c);
-  // Where a run of text from `from` ends: at a group mark, a backslash or a line break, at most
-  // kPassSlice on.
-  qsizetype plainEnd(qsizetype from) const;
+  // Where a run of text from `from` ends: at a group mark, a backslash or (with `stopAtLineBreak`)
+  // a line break, at most kPassSlice on.
+  qsizetype plainEnd(qsizetype from, bool stopAtLineBreak) const;
   // Where the characters a skipped group passes over from `from` end (a group mark or a backslash),
   // looked for at memory speed, at most `most` of them in one step.
   qsizetype skippedEnd(qsizetype from, qsizetype most = kPassSlice) const;
