@@ -211,8 +211,11 @@ std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) 
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
   // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.
   d.ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
-  if (d.ownFormat && !turned)
-    d.own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
+  if (d.ownFormat && !turned) {
+    // A PNG keeps only what shows its picture: text and the like would be saved with it for nothing.
+    const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
+    d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
+  }
   else if (d.ownFormat && d.larger)
     d.own = uprightWhole(bytes, format, extent);
   return d;
