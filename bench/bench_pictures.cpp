@@ -51,7 +51,7 @@ void report(benchmark::State& state, const char* what, double countedMs, double 
 }
 
 const std::vector<kv::test::PictureKind>& kinds() {
-  static const std::vector<kv::test::PictureKind> all = kv::test::pictureKinds();
+  static const std::vector<kv::test::PictureKind> all = kv::test::pictureKinds(true);
   return all;
 }
 
@@ -70,7 +70,7 @@ void BM_PictureDecoding(benchmark::State& state) {
                                .toStdString();
   report(state, what.c_str(), kv::pictureDecodeCount(kind.bytes) / 1000, measured);
 }
-BENCHMARK(BM_PictureDecoding)->DenseRange(0, 17)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureDecoding)->DenseRange(0, 25)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A document dominated by one kind of content, its layout counted and measured as the box lays it
 // out at the narrowest width it wraps to.

@@ -209,13 +209,15 @@ std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) 
   d.image = *image;
   d.larger = pastPage(extent.size);
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
-  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes.  Any other
-  // picture larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses
-  // nothing of it: it too prints as sharp as it is.
+  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes, but only what
+  // shows its picture: text and the like would be saved with it for nothing.  Any other picture
+  // larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses nothing
+  // of it: it too prints as sharp as it is.
   const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
-  if (ownFormat && !turned)
-    d.own = QByteArray(bytes.constData(), bytes.size());  // a copy: `bytes` may be a mapped file
-  else if (d.larger)
+  if (ownFormat && !turned) {
+    const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
+    d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
+  } else if (d.larger)
     d.own = uprightWhole(bytes, format, extent);
   return d;
 }

@@ -27,13 +27,25 @@ inline QByteArray unicodeWord(char16_t u) {
 
 // Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
 // or an icon, whose headers may understate what is decoded) are not decoded as that.
+// What a decoder is given of picture bytes in `format`: a PNG without the chunks that do not show
+// its picture (text, which its decoder would inflate before it tells the picture's size, a colour
+// profile, anything after its end); otherwise the bytes and format themselves.
+struct ReadablePicture {
+  QByteArray bytes;
+  QByteArray format;
+};
+ReadablePicture readablePicture(const QByteArray& bytes, const QByteArray& format);
+// The PNG file `png` with only the chunks that show its picture (`png` itself when it holds no other).
+QByteArray plainPng(const QByteArray& png);
+
 class FormatReader {
 public:
   FormatReader(const QByteArray& bytes, const QByteArray& format) {
-    buf_.setData(bytes);
+    const ReadablePicture readable = readablePicture(bytes, format);
+    buf_.setData(readable.bytes);
     buf_.open(QIODevice::ReadOnly);
     reader_.setDevice(&buf_);
-    reader_.setFormat(format);
+    reader_.setFormat(readable.format);
     reader_.setAutoDetectImageFormat(false);
     // The decoders' own bound (128 MB) would refuse valid pictures this program's bound takes (a
     // 6000 × 6000 PNG, a 16-bit photo), as if they were no pictures: every picture is counted against
@@ -91,6 +103,7 @@ QImage decodePicture(const QByteArray& bytes, const char* format, const PictureG
 struct JpegFrame {
   int width = 0, height = 0, components = 0;
   bool progressive = false;
+  bool arithmetic = false;  // its coefficients arithmetic-coded (SOF9 to SOF15), not Huffman-coded
   int scans = 0;  // counted up to one past kMaxJpegScans
   bool interleaved = true;  // the first scan holds every component of the frame
 };
@@ -99,11 +112,14 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);
 
 // Microseconds of processor time decoding the picture file `bytes` of `natural` size (as its headers
 // say) into a picture of `decoded` size takes, counted from its format and headers with the weights of
-// rtflimits.h: a JPEG by its bytes (the entropy-coded data, decoded whatever the size asked for), its
-// pixels at the eighths its decoder scales by and, decoded in several scans, once more per scan; a PNG
-// (also inside an icon) by the bytes a pixel its header gives, dearer at 16 bits and interlaced; a GIF
-// and a BMP coded in runs by what their decoders go over; anything else by its pixels and bytes.
-// At least what decoding takes, as `make bench` shows beside it.
+// rtflimits.h: a JPEG by its bytes (the entropy-coded data, decoded whatever the size asked for, far
+// dearer arithmetic-coded), its pixels at the eighths its decoder scales by and, decoded in several
+// scans, once more per scan with the memory its coefficients take; a PNG (also inside an icon) by the
+// bytes a pixel its header gives, dearer at 16 bits and interlaced, and by the chunks and bytes its
+// decoder is given; a GIF by its frame and by the pixels its codes stand for; a BMP coded in runs by
+// what its decoder goes over; anything else by its pixels and bytes; and a picture decoded whole
+// before it is scaled by the memory it is decoded into.  At least what decoding takes, as `make bench`
+// shows beside it.
 double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, QSize natural, QSize decoded);
 
 // A paragraph's line spacing as the text box applies it to a line of its natural height.

@@ -46,6 +46,11 @@ inline constexpr double kThinnedPixelWork = 30.0;
 inline constexpr double kJpegByteWork = 14.0;
 inline constexpr double kJpegPixelWork = 8.0;
 inline constexpr double kJpegScanPixelWork = 1.6;
+// - an arithmetic-coded JPEG (SOF9 to SOF15): each byte of its file in place of the weight above
+//   (90 to 150 ns measured), and each pixel once more (its decoder makes a decision for every
+//   coefficient, however few bytes code them);
+inline constexpr double kJpegArithmeticByteWork = 180.0;
+inline constexpr double kJpegArithmeticPixelWork = 50.0;
 // - a PNG: each pixel and each byte of a pixel as its header gives it (unfiltered and converted:
 //   from 0.5 ns a pixel for a one-bit picture of one colour to 17 for RGBA, 16-bit ones within the
 //   same rule), interlaced dearer by this factor (seven passes: 1.6 measured), and each byte of the
@@ -54,9 +59,15 @@ inline constexpr double kPngPixelWork = 2.5;
 inline constexpr double kPngByteWork = 5.0;
 inline constexpr double kPngInterlacedFactor = 1.7;
 inline constexpr double kPngFileByteWork = 4.5;
+// and each chunk the decoder is given (read, checked and inflated on its own: 100 to 190 ns measured
+// on chunks of one byte);
+inline constexpr double kPngChunkWork = 250.0;
 // - a GIF: each pixel its first frame covers (its decoder writes each into a 32-bit picture through
 //   the colour table: 16 ns measured, 33 while the machine was busier still);
 inline constexpr double kGifPixelWork = 30.0;
+//   and each pixel its codes stand for, which the decoder goes over one by one also past the frame's
+//   end (2.2 to 4.5 ns measured: a 16 × 16 GIF whose codes stand for 4 billion pixels took 17 s);
+inline constexpr double kGifCodedPixelWork = 8.0;
 // - a BMP, or anything else: each pixel (3 ns measured on a 24-bit BMP, whose decoding is mostly
 //   moving memory and slows most on a busy machine) and each byte of the file; a BMP coded in runs
 //   each byte of its file at its own weight (its decoder reads runs a byte at a time: 26 to 33 ns a
@@ -64,6 +75,14 @@ inline constexpr double kGifPixelWork = 30.0;
 inline constexpr double kBitmapPixelWork = 8.0;
 inline constexpr double kFileByteWork = 1.5;
 inline constexpr double kRunLengthByteWork = 45.0;
+// - each byte of memory a picture is decoded into whole (a PNG, GIF or BMP before it is scaled, a
+//   JPEG's coefficients when it comes in several scans) where it is more than the allocator keeps for
+//   the next picture (it hands out a block that large fresh from the system each time): the system
+//   gives it page by page as it is first written, which on a busy virtual machine costs more than
+//   the decoding (3 ns a byte measured idle, 7 to 11 under a load of 20: a 4000 × 3000 PNG, 48 MB
+//   decoded, took 650 to 1000 ms where its pixels and bytes count 330).
+inline constexpr double kFreshMemoryWork = 8.0;
+inline constexpr double kReusedMemoryBytes = 32.0 * 1024 * 1024;
 // - memory of the pictures as kept (each decoded no larger than it is shown, a page's text area at
 //   most), and of any one picture while it is decoded (a PNG or GIF is decoded whole, then scaled);
 inline constexpr long long kMaxPictureBytes = 256LL * 1024 * 1024;

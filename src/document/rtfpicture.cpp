@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 namespace kv::rtfdetail {
 
@@ -71,6 +74,7 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
       f.width = d[i + 5] << 8 | d[i + 6];
       f.components = d[i + 7];
       f.progressive = m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE;
+      f.arithmetic = m >= 0xC9;
       frame = f;
     }
     if (m == 0xDA) {
@@ -103,6 +107,46 @@ int jpegEighths(QSize natural, QSize decoded) {
   return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
 }
 
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+quint32 be32At(const uchar* d) {
+  return static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 | static_cast<quint32>(d[2]) << 8 | d[3];
+}
+
+// Whether a PNG chunk of `type` shows the picture: the critical ones (an upper-case first letter),
+// which the decoder needs or refuses, and the few ancillary ones that change what is shown and are
+// never inflated (transparency, gamma and colours, significant bits, background, pixel size).  Text
+// (tEXt, zTXt, iTXt), a colour profile and the rest are left out.
+bool showsPicture(const uchar* type) {
+  if (!(type[0] & 0x20)) return true;
+  static constexpr const char* kShown[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs"};
+  return std::any_of(std::begin(kShown), std::end(kShown),
+                     [&](const char* t) { return std::memcmp(type, t, 4) == 0; });
+}
+
+// Calls `kept(from, to)` for each run of bytes of the PNG file `png` (its signature first) that the
+// chunks showing its picture take, in order, up to its end chunk; returns the number of such chunks.
+// A chunk said to run past the file's end is taken as far as the file goes.
+template <typename Kept>
+long long forEachShownRun(const QByteArray& png, Kept kept) {
+  const auto* d = reinterpret_cast<const uchar*>(png.constData());
+  const qsizetype n = png.size();
+  long long chunks = 0;
+  qsizetype from = 0, i = kPngSignature.size();
+  while (i + 8 <= n) {
+    const qsizetype end = std::min<qsizetype>(n, i + 12 + static_cast<qsizetype>(be32At(d + i)));
+    const bool shown = showsPicture(d + i + 4);
+    if (!shown && from < i) kept(from, i);
+    if (!shown) from = end;
+    chunks += shown;
+    const bool last = std::memcmp(d + i + 4, "IEND", 4) == 0;
+    i = end;
+    if (last) break;
+  }
+  if (from < i) kept(from, i);
+  return chunks;
+}
+
 // The PNG image an icon or cursor file holds first, when it holds one: decoded as a PNG.
 QByteArray pngInIcon(const QByteArray& bytes) {
   if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return {};
@@ -110,7 +154,84 @@ QByteArray pngInIcon(const QByteArray& bytes) {
   const qsizetype offset = d[18] | d[19] << 8 | d[20] << 16 | static_cast<qsizetype>(d[21]) << 24;
   if (offset < 22 || offset + 29 > bytes.size()) return {};
   const QByteArray inner = QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset);
-  return inner.startsWith("\x89PNG\r\n\x1a\n") ? inner : QByteArray();
+  return inner.startsWith(kPngSignature) ? inner : QByteArray();
+}
+
+// Pixels the LZW codes of a GIF's first frame stand for, as its decoder writes them out one by one,
+// also past the frame's end: a code stream that sends the table's longest string over and over stands
+// for thousands of pixels a code.  Only the strings' lengths are followed, a code at a time.
+long long gifCodedPixels(const QByteArray& gif) {
+  const auto* d = reinterpret_cast<const uchar*>(gif.constData());
+  const qsizetype n = gif.size();
+  if (n < 13) return 0;
+  qsizetype i = 13;
+  if (d[10] & 0x80) i += 3LL << ((d[10] & 7) + 1);  // the global colour table
+  while (i < n && d[i] == 0x21) {  // extensions: a label, then sub-blocks up to an empty one
+    i += 2;
+    while (i < n && d[i] != 0) i += 1 + d[i];
+    ++i;
+  }
+  if (i + 10 >= n || d[i] != 0x2C) return 0;
+  if (d[i + 9] & 0x80) i += 3LL << ((d[i + 9] & 7) + 1);  // the frame's own colour table
+  i += 10;
+  if (i >= n || d[i] > 12) return 0;
+  // The decoder's table: the length of each code's string (a string longer than its stack, 8192,
+  // stops it).  A first code that is no colour stands for a string of any length.
+  constexpr int kFull = 4096;
+  constexpr long long kLongest = 8192;
+  const int least = d[i++], clear = 1 << least;
+  std::vector<long long> length(kFull, 1);
+  int width = least + 1, next = clear + 2, limit = 2 * clear;
+  bool first = true;
+  long long previous = 0, pixels = 0;
+  quint32 bits = 0;
+  int held = 0;
+  for (; i < n && d[i] != 0; i += 1 + d[i]) {
+    for (qsizetype k = i + 1; k <= std::min(n - 1, i + d[i]); ++k) {
+      bits |= static_cast<quint32>(d[k]) << held;
+      held += 8;
+      while (held >= width) {
+        const int code = static_cast<int>(bits & ((1u << width) - 1));
+        bits >>= width;
+        held -= width;
+        if (code == clear + 1) return pixels;
+        if (code == clear) {
+          if (!first) std::tie(width, next, limit) = std::tuple(least + 1, clear + 2, 2 * clear);
+          first = true;
+          continue;
+        }
+        const long long string = first ? 1 : std::min(kLongest, code >= next ? previous + 1 : length[code]);
+        if (!first && next < kFull) {
+          length[next] = std::min(kLongest, previous + 1);
+          if (++next >= limit && limit < kFull) {
+            limit *= 2;
+            ++width;
+          }
+        }
+        previous = first && code >= clear ? kLongest : string;
+        first = false;
+        pixels += string;
+      }
+    }
+  }
+  return pixels;
+}
+
+// The work of writing first into `bytes` of memory a picture is decoded into, when the allocator
+// gives them fresh from the system (rtflimits.h).
+double freshMemoryWork(double bytes) { return bytes > kReusedMemoryBytes ? kFreshMemoryWork * bytes : 0; }
+
+// The bytes a pixel of a PNG takes decoded: an eighth at one bit, one of grey or a palette, two of
+// 16-bit grey, four of colours or transparency at eight bits a channel, eight at 16.
+double pngDecodedBytes(const QByteArray& png) {
+  const auto* d = reinterpret_cast<const uchar*>(png.constData());
+  const int depth = d[24], type = d[25];
+  bool transparency = false;  // a tRNS chunk before the data
+  for (qsizetype i = kPngSignature.size(); i + 8 <= png.size() && std::memcmp(d + i + 4, "IDAT", 4) != 0;
+       i += 12 + static_cast<qsizetype>(be32At(d + i)))
+    transparency = transparency || std::memcmp(d + i + 4, "tRNS", 4) == 0;
+  if ((type == 0 || type == 3) && !transparency) return depth == 1 ? 0.125 : depth == 16 ? 2 : 1;
+  return depth == 16 ? 8 : 4;
 }
 
 // The work of a PNG of `px` pixels, but for scaling what it gives; `thinned` set when it gives fewer
@@ -124,8 +245,12 @@ double pngWork(const QByteArray& png, double px, bool& thinned) {
   const int channels = type < 7 && kChannels[type] > 0 ? kChannels[type] : 4;
   const double bytesPerPixel = channels * std::clamp(depth, 1, 16) / 8.0;
   thinned = depth != 8 || type == 0 || type == 3 || type == 4;
+  // The decoder is given the chunks that show the picture, each read, checked and inflated on its own.
+  qsizetype given = 0;
+  const long long chunks = forEachShownRun(png, [&](qsizetype from, qsizetype to) { given += to - from; });
   return (kPngPixelWork + kPngByteWork * bytesPerPixel) * (d[28] != 0 ? kPngInterlacedFactor : 1.0) * px +
-         kPngFileByteWork * static_cast<double>(png.size());
+         kPngFileByteWork * static_cast<double>(given) + kPngChunkWork * static_cast<double>(chunks) +
+         freshMemoryWork(pngDecodedBytes(png) * px);
 }
 
 // A BMP file of eight bits a pixel or fewer, given as a picture of a palette and thinned before it
@@ -153,23 +278,47 @@ double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>
     // The entropy-coded data is decoded whatever the size asked for; the pixels only at the eighths
     // the decoder scales by.
     const double eighths = jpegEighths(natural, decoded) / 8.0;
-    ns += kJpegByteWork * fileBytes + kJpegPixelWork * px * eighths * eighths;
+    ns += (jpeg->arithmetic ? kJpegArithmeticByteWork : kJpegByteWork) * fileBytes +
+          kJpegPixelWork * px * eighths * eighths;
+    if (jpeg->arithmetic) ns += kJpegArithmeticPixelWork * px;
+    // Decoded in several scans, its coefficients are held for the whole picture, two bytes each.
     if (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)
-      ns += kJpegScanPixelWork * px * std::max(1, jpeg->scans);
+      ns += kJpegScanPixelWork * px * std::max(1, jpeg->scans) + freshMemoryWork(px * std::max(1, jpeg->components) * 2);
   } else if (bytes.size() >= 29 && bytes.startsWith("\x89PNG\r\n\x1a\n")) {
-    ns += pngWork(bytes, px, thinned);
+    // Each byte of the file is gone over (its format told, the chunks that show nothing passed over).
+    ns += pngWork(bytes, px, thinned) + kFileByteWork * fileBytes;
   } else if (const QByteArray png = pngInIcon(bytes); !png.isEmpty()) {
     ns += pngWork(png, px, thinned);
   } else if (bytes.startsWith("GIF8")) {
-    ns += kGifPixelWork * px + kFileByteWork * fileBytes;
+    // Its codes are gone over where it is decoded as a GIF, which tells its size; bytes of a GIF
+    // given as another format are not decoded.
+    const double coded = px > 0 ? static_cast<double>(gifCodedPixels(bytes)) : 0;
+    ns += kGifPixelWork * px + freshMemoryWork(4 * px) + kGifCodedPixelWork * coded + kFileByteWork * fileBytes;
   } else {
     thinned = paletteBmp(bytes);
-    ns += kBitmapPixelWork * px + (runLengthBmp(bytes) ? kRunLengthByteWork : kFileByteWork) * fileBytes;
+    ns += kBitmapPixelWork * px + freshMemoryWork((thinned ? 1 : 4) * px) +
+          (runLengthBmp(bytes) ? kRunLengthByteWork : kFileByteWork) * fileBytes;
   }
   // Every pixel given is converted and, where smaller than decoded, scaled once more; a picture of
   // fewer or more bits is first thinned to twice that size each way, then scaled.
   const auto given = static_cast<double>(heldPixels(decoded.isValid() ? decoded : natural));
   return (ns + (thinned ? kThinnedPixelWork : kDecodedPixelWork) * given) / 1000;
+}
+
+QByteArray plainPng(const QByteArray& png) {
+  if (!png.startsWith(kPngSignature)) return png;
+  QByteArray plain;
+  bool whole = false;
+  forEachShownRun(png, [&](qsizetype from, qsizetype to) {
+    whole = plain.isEmpty() && from == 0 && to == png.size();
+    plain.append(png.constData() + from, to - from);
+  });
+  return whole ? png : plain;
+}
+
+ReadablePicture readablePicture(const QByteArray& bytes, const QByteArray& format) {
+  if (format.compare("png", Qt::CaseInsensitive) == 0) return {plainPng(bytes), format};
+  return {bytes, format};
 }
 
 }  // namespace kv::rtfdetail
@@ -241,6 +390,10 @@ QImage shrunk(const QImage& img, QSize target) {
   if (img.depth() != 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
     from = img.scaled(std::min(img.width(), 2 * target.width()), std::min(img.height(), 2 * target.height()),
                       Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // Smooth scaling works on premultiplied colours: given a picture that is not, the scaling converts
+  // it row by row through copies that cost ten times the conversion done first (700 ms against 30 for
+  // 16 million pixels).
+  if (from.format() == QImage::Format_ARGB32) from = from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

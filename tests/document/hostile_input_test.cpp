@@ -135,7 +135,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
       {test::jpegStart(64, 64, 3, true, kMaxJpegScans + 1), QSize(64, 64), false},
       {test::jpegStart(64, 64, 3, false, kMaxJpegScans + 1), QSize(64, 64), false},
       // Not a JPEG: decoded whole before it is scaled, at 4 bytes a pixel (1 GB for 16000²).
-      {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(8000, 8000), true},
+      {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(6000, 6000), true},
       {QByteArray("\x89PNG\r\n\x1a\n", 8), QSize(16000, 16000), false},
   };
   for (const Case& c : cases) {

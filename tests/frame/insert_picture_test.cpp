@@ -408,7 +408,7 @@ TEST_F(InsertPicture, LargeValidPngsAreInserted) {
 TEST_F(InsertPicture, APhotoKeptSmallerIsSaidAtInsertion) {
   QByteArray deep;
   {
-    QImage img(3990, 3990, QImage::Format_RGBA64);
+    QImage img(2560, 2560, QImage::Format_RGBA64);
     img.fill(QColor(200, 60, 30));
     deep = test::pngOf(img);  // 0.7 s of decoding counted
   }
@@ -508,7 +508,7 @@ TEST_F(InsertPicture, AScanOfAnyKindKeepsItsWholePictureOrIsSaidKeptSmaller) {
 TEST_F(InsertPicture, AFileOfManyLargePicturesIsRefusedByWhatItsPicturesCost) {
   QByteArray hex;
   {
-    QImage img(3990, 3990, QImage::Format_RGBA64);
+    QImage img(2560, 2560, QImage::Format_RGBA64);
     img.fill(QColor(200, 60, 30));
     hex = test::pngOf(img).toHex();
   }

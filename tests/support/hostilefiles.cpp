@@ -110,12 +110,12 @@ QByteArray lzwOfOneColour(long long pixels) {
 }
 }  // namespace
 
-QByteArray gifWithFrame(QSize screen, QSize frame) {
+QByteArray gifWithFrame(QSize screen, QSize frame, long long coded) {
   QByteArray gif("GIF89a");
   gif += le16(screen.width()) + le16(screen.height()) + '\x81' + '\0' + '\0';  // four colours
   gif += QByteArray("\0\0\0\xFF\xFF\xFF\xFF\0\0\0\0\xFF", 12);
   gif += ',' + le16(0) + le16(0) + le16(frame.width()) + le16(frame.height()) + '\0';
-  gif += '\x02' + lzwOfOneColour(static_cast<long long>(frame.width()) * frame.height());
+  gif += '\x02' + lzwOfOneColour(coded > 0 ? coded : static_cast<long long>(frame.width()) * frame.height());
   return gif + ';';
 }
 

@@ -24,8 +24,10 @@ namespace kv::test {
 
 // A GIF whose logical screen is `screen` while its one frame, all of colour 0, covers `frame`
 // (width and height up to 65,535): the decoder goes over every pixel of the frame, whatever the
-// screen says.  A 65,535² frame is about 1.6 MB of picture data.
-QByteArray gifWithFrame(QSize screen, QSize frame);
+// screen says.  A 65,535² frame is about 1.6 MB of picture data.  With `coded`, its code stream
+// stands for that many pixels, however few the frame holds (the decoder goes over each of them):
+// 4 billion take 1.5 MB.
+QByteArray gifWithFrame(QSize screen, QSize frame, long long coded = 0);
 
 // An icon file whose directory says 16 × 16 while its one image is `png`.
 QByteArray icoAround(const QByteArray& png);

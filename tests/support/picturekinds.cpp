@@ -9,7 +9,11 @@
 #include <QtEndian>
 
 #include <array>
+#include <cstdio>
 #include <random>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace kv::test {
 
@@ -182,10 +186,111 @@ QByteArray rleBmpOf(const QImage& img) {
 
 namespace {
 
+// The scans of a colour JPEG that send every bit of every coefficient in a scan of its own: the DC
+// coefficients of all three components, then each component's AC coefficients, from the highest bit
+// to the lowest.
+std::vector<jpeg_scan_info> refinedScans() {
+  constexpr int kLowest = 10;  // the lowest bit a scan may start from (at eight bits a sample)
+  std::vector<jpeg_scan_info> scans;
+  auto add = [&](int components, int component, int from, int to, int high, int low) {
+    jpeg_scan_info s{};
+    s.comps_in_scan = components;
+    for (int c = 0; c < components; ++c) s.component_index[c] = component + c;
+    s.Ss = from;
+    s.Se = to;
+    s.Ah = high;
+    s.Al = low;
+    scans.push_back(s);
+  };
+  add(3, 0, 0, 0, 0, kLowest);
+  for (int bit = kLowest; bit > 0; --bit) add(3, 0, 0, 0, bit, bit - 1);
+  for (int c = 0; c < 3; ++c) {
+    add(1, c, 1, 63, 0, kLowest);
+    for (int bit = kLowest; bit > 0; --bit) add(1, c, 1, 63, bit, bit - 1);
+  }
+  return scans;
+}
 
 }  // namespace
 
-std::vector<PictureKind> pictureKinds() {
+QByteArray jpegOf(const QImage& source, JpegScans scans, bool arithmetic, int quality) {
+  const QImage img = source.convertToFormat(QImage::Format_RGB888);
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(img.width());
+  cinfo.image_height = static_cast<JDIMENSION>(img.height());
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
+  const std::vector<jpeg_scan_info> refined = refinedScans();
+  if (scans == JpegScans::Progressive) jpeg_simple_progression(&cinfo);
+  if (scans == JpegScans::Refined) {
+    cinfo.scan_info = refined.data();
+    cinfo.num_scans = static_cast<int>(refined.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<JSAMPLE*>(img.constScanLine(static_cast<int>(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+  std::free(out);
+  return bytes;
+}
+
+namespace {
+
+// The chunks of a PNG file after its signature, each whole (length, type, body and check).
+std::vector<QByteArray> pngChunks(const QByteArray& png) {
+  std::vector<QByteArray> chunks;
+  for (qsizetype i = 8; i + 12 <= png.size();) {
+    const qsizetype length = qFromBigEndian<quint32>(png.constData() + i);
+    chunks.push_back(png.mid(i, 12 + length));
+    i += 12 + length;
+  }
+  return chunks;
+}
+
+}  // namespace
+
+QByteArray pngWithTextChunks(const QByteArray& png, int chunks, qsizetype textBytes) {
+  const QByteArray deflated = qCompress(QByteArray(textBytes, 'a'), 9).mid(4);
+  const QByteArray ztxt = chunk("zTXt", QByteArray("Comment\0\0", 9) + deflated);
+  const QByteArray itxt = chunk("iTXt", QByteArray("Comment\0\1\0\0\0", 12) + deflated);
+  QByteArray out = png.left(8);
+  bool added = false;
+  for (const QByteArray& c : pngChunks(png)) {
+    if (c.mid(4, 4) == "IDAT" && !added) {
+      for (int k = 0; k < chunks; ++k) out += k % 2 ? itxt : ztxt;
+      added = true;
+    }
+    out += c;
+  }
+  return out;
+}
+
+QByteArray pngInOneByteChunks(const QByteArray& png) {
+  QByteArray out = png.left(8);
+  for (const QByteArray& c : pngChunks(png)) {
+    if (c.mid(4, 4) != "IDAT") {
+      out += c;
+      continue;
+    }
+    for (qsizetype i = 8; i + 4 < c.size(); ++i) out += chunk("IDAT", c.mid(i, 1));
+  }
+  return out;
+}
+
+std::vector<PictureKind> pictureKinds(bool large) {
   const QImage phone = photoImage(QSize(4000, 3000), 1);
   const QImage photo = phone.scaled(2400, 1800);
   QImage flat(3000, 2000, QImage::Format_RGB32);
@@ -200,7 +305,7 @@ std::vector<PictureKind> pictureKinds() {
     for (int x = 0; x < photo.width(); ++x) to[x] = static_cast<uchar>(cubeIndex(from[x]));
   }
   const QImage small = photo.scaled(1200, 900);
-  return {
+  std::vector<PictureKind> kinds = {
       {"baseline JPEG, a phone's photo", encodedAs(phone, "JPEG", false, 95)},
       {"baseline JPEG, grey", encodedAs(photo.convertToFormat(QImage::Format_Grayscale8), "JPEG")},
       {"progressive JPEG", encodedAs(photo, "JPEG", true)},
@@ -219,7 +324,20 @@ std::vector<PictureKind> pictureKinds() {
       {"BMP, 24 bits", encodedAs(photo, "BMP")},
       {"BMP, run-length coded", rleBmpOf(photo)},
       {"icon holding a PNG", icoAround(pngOf(small))},
+      {"arithmetic JPEG", jpegOf(photo, JpegScans::Baseline, true)},
+      {"arithmetic progressive JPEG", jpegOf(photo, JpegScans::Progressive, true)},
+      {"JPEG in 44 refining scans", jpegOf(photo, JpegScans::Refined, false)},
+      {"PNG in one-byte chunks", pngInOneByteChunks(pngOf(photo.scaled(600, 450)))},
+      {"PNG with text chunks", pngWithTextChunks(pngOf(small), 10, 8000000)},
+      {"GIF, long code stream", gifWithFrame(QSize(16, 16), QSize(16, 16), 100000000)},
   };
+  if (large) {
+    QImage zeros(5000, 5000, QImage::Format_ARGB32);
+    zeros.fill(0);
+    kinds.push_back({"PNG, 8 bits, RGBA, all zeros", pngOf(zeros)});
+    kinds.push_back({"arithmetic JPEG, best quality", jpegOf(photo, JpegScans::Baseline, true, 100)});
+  }
+  return kinds;
 }
 
 }  // namespace kv::test

@@ -27,13 +27,32 @@ QByteArray gifOf(const QImage& img);
 // The BMP file of `img` in 256 colours, run-length coded (BI_RLE8).
 QByteArray rleBmpOf(const QImage& img);
 
+// How a JPEG's coefficients are coded and in how many scans.
+enum class JpegScans {
+  Baseline,     // one scan
+  Progressive,  // the scans an encoder writes by default (ten for a colour photo)
+  Refined,      // every coefficient's bits one scan at a time: 44 scans for a colour photo
+};
+// The JPEG file of `img` at `quality`, in `scans`, arithmetic-coded where asked (SOF9/SOF10), as the
+// JPEG library writes it.
+QByteArray jpegOf(const QImage& img, JpegScans scans, bool arithmetic, int quality = 90);
+// The PNG file `png` with `chunks` compressed text chunks (zTXt, and iTXt every other one) before its
+// data, each the deflated form of `textBytes` bytes of text.
+QByteArray pngWithTextChunks(const QByteArray& png, int chunks, qsizetype textBytes);
+// The PNG file `png` with its picture data cut into chunks of one byte each.
+QByteArray pngInOneByteChunks(const QByteArray& png);
+
 struct PictureKind {
   const char* what;
   QByteArray bytes;
 };
 // Baseline and progressive JPEG photos, PNG of 8 and 16 bits a channel, interlaced PNG, palette and
-// one-bit PNG, GIF, BMP without and with run-length coding, an icon holding a PNG: each of a few
-// million pixels, so that its decoding is measured in tens of milliseconds.
-std::vector<PictureKind> pictureKinds();
+// one-bit PNG, GIF, BMP without and with run-length coding, an icon holding a PNG, and the kinds whose
+// decoding costs more than their pixels: arithmetic-coded JPEG, JPEG in many scans, PNG in one-byte
+// chunks or with text chunks, a GIF whose code stream stands for far more pixels than its frame.
+// Each of a few million pixels, so that its decoding is measured in tens of milliseconds; with
+// `large`, also pictures whose decoding takes a second or more (what memory costs when a picture no
+// longer fits the processor's caches).
+std::vector<PictureKind> pictureKinds(bool large = false);
 
 }  // namespace kv::test
