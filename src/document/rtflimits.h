@@ -148,8 +148,9 @@ inline constexpr qsizetype kMaxThaiRun = 20000;
 inline constexpr long long kMaxClusterChars = 1000;
 // Characters in the whole document: past this the file is refused.  The text box lays out every
 // character, however small its type: 19 million of them in small type held the window nine seconds
-// and took 230 MB.
-inline constexpr long long kMaxDocumentChars = 2000000;
+// and took 230 MB.  This many, each at kCharacterWork, with as many pieces as kMaxRtfPieces allows,
+// fill the work of one layout (kMaxLayoutWork) and no more.
+inline constexpr long long kMaxDocumentChars = 1000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking
 // anywhere: breaking at word boundaries costs time quadratic in the run's length.
 inline constexpr int kLongUnbrokenRun = 2000;
@@ -218,9 +219,10 @@ inline constexpr int kMaxOpenMilliseconds = 4000;
 // `make bench` (bench_pictures prints every kind's count beside one layout of the box at
 // kLayoutWidth, the best of three, in processor time) while other builds and tests kept the machine
 // busy, and set well above it:
-// - a character as the box lays it out, most scripts (Chinese 0.26, Latin 0.2, Arabic 0.21,
-//   Devanagari 0.26 measured);
-inline constexpr double kCharacterWork = 0.45;
+// - a character as the box lays it out, most scripts (Latin 0.2, Arabic 0.21, Devanagari 0.26
+//   measured; Chinese 0.26 in short paragraphs, but in one long paragraph 0.46 to 0.71 at a load of
+//   three to ten on eight processors, and up to 0.55 at a load of fifteen to twenty-five);
+inline constexpr double kCharacterWork = 0.9;
 // - a character of the scripts whose lines are broken by looking words up in a dictionary (Thai, Lao,
 //   Khmer, Myanmar: Thai 0.87 measured);
 inline constexpr double kDictionaryCharacterWork = 2.0;

@@ -167,7 +167,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
 TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const QString tooTall = QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。");
   const QString tooLong = QStringLiteral("文件中有一段文字太长（超过 20 万字），无法打开。");
-  const QString tooMuch = QStringLiteral("文件中的文字太多（超过 200 万字），无法打开。");
+  const QString tooMuch = QStringLiteral("文件中的文字太多（超过 100 万字），无法打开。");
   struct Case {
     const char* what;
     QByteArray rtf;
@@ -183,8 +183,8 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const Case cases[] = {
       {"huge type", "{\\rtf1\\fs20000 " + QByteArray("line\\par\n").repeated(1000) + "}", QString()},
       {"40,000 empty paragraphs in large type", "{\\rtf1\\fs200 " + QByteArray("\\par\n").repeated(40000) + "}", tooTall},
-      // 2.1 million characters: the first bound it passes is the one of the document's characters.
-      {"80,000 short lines", "{\\rtf1 " + QByteArray("12+30=42 18+24=42 55-13=42\\par\n").repeated(80000) + "}", tooMuch},
+      // 1.04 million characters: the first bound it passes is the one of the document's characters.
+      {"40,000 short lines", "{\\rtf1 " + QByteArray("12+30=42 18+24=42 55-13=42\\par\n").repeated(40000) + "}", tooMuch},
       {"480,000 line breaks", "{\\rtf1 " + (QByteArray("ab\\line ").repeated(60000) + "\\par\n").repeated(8) + "}", tooTall},
       {"a picture a page tall, 7,000 times", "{\\rtf1 " + tallPicture.repeated(7000) + "}", tooTall},
       {"a picture a page tall, 500 times", "{\\rtf1 " + tallPicture.repeated(500) + "}", QString()},
@@ -200,9 +200,10 @@ TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
       {"one more",
        "{\\rtf1 " + (QByteArray(kMaxParagraphChars, 'a') + "\\par\n").repeated(kMaxDocumentChars / kMaxParagraphChars) + "b}",
        tooMuch},
-      // Signs that Chinese fonts draw full width (■ in GBK): 2 million of them in 32-point type
-      // lay out 6.3 million pixels tall in a box 880 pixels wide, past what a narrower box can hold.
-      {"full-width signs", "{\\rtf1\\ansi\\ansicpg936\\fs64 " + (QByteArray("\xa1\xf6").repeated(199999) + "\\par\n").repeated(10) + "}",
+      // Signs that Chinese fonts draw full width (■ in GBK): a million of them in 45-point type (as
+      // tall in a box 880 pixels wide as 2 million in 32-point type, 6.3 million pixels) lay out past
+      // what a narrower box can hold.
+      {"full-width signs", "{\\rtf1\\ansi\\ansicpg936\\fs90 " + (QByteArray("\xa1\xf6").repeated(199999) + "\\par\n").repeated(5) + "}",
        tooTall},
   };
   for (const Case& c : cases) {

@@ -129,12 +129,12 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_LT(clock.elapsed(), 1000);
   }
-  // Paragraphs as long as they may be, of letters under as many accents as they may hold: 1.8
+  // Paragraphs as long as they may be, of letters under as many accents as they may hold: a
   // million characters that cost the layout several microseconds each.  Judged in the time a document
   // may take, with a margin for the one line that may run past it and for a slower build.
   const QByteArray cluster = "a" + unicodeText({0x0301}, kMaxClusterChars - 1);
-  const Judged j = judged("{\\rtf1 " + (cluster.repeated(kMaxParagraphChars / kMaxClusterChars - 1) + "\\par ").repeated(9) + "}");
-  std::printf("1.8 million characters in clusters of %lld: %s in %lld ms\n", kMaxClusterChars,
+  const Judged j = judged("{\\rtf1 " + (cluster.repeated(kMaxParagraphChars / kMaxClusterChars - 1) + "\\par ").repeated(5) + "}");
+  std::printf("A million characters in clusters of %lld: %s in %lld ms\n", kMaxClusterChars,
               j.fault ? rtfFaultText(*j.fault).toUtf8().constData() : "opened", j.ms);
   EXPECT_LT(j.ms, kMaxOpenMilliseconds + 4000);
   // 900,000 one-character runs, each in another of 1,000 typefaces and sizes: refused as too many

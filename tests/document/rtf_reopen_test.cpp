@@ -48,11 +48,11 @@ QString chinese(std::mt19937_64& rng, int n) {
 }
 
 TEST(RtfReopen, AMillionChineseCharactersAreCharactersNotPieces) {
-  // 1.1 million characters in 2,200 paragraphs: every one a \uN in the file.
+  // 950,000 characters in 1,900 paragraphs: every one a \uN in the file.
   std::mt19937_64 rng(7);
   QTextDocument doc;
   QTextCursor c(&doc);
-  for (int i = 0; i < 2200; ++i) {
+  for (int i = 0; i < 1900; ++i) {
     if (i > 0) c.insertBlock();
     c.insertText(chinese(rng, 500));
   }
@@ -63,16 +63,16 @@ TEST(RtfReopen, AMillionChineseCharactersAreCharactersNotPieces) {
   ASSERT_TRUE(read) << rtfFaultText(read.error()).toStdString();
   EXPECT_FALSE(read->any());
   EXPECT_EQ(again.toPlainText(), doc.toPlainText());
-  std::printf("1.1M Chinese characters (%lld bytes): read in %lld ms\n", static_cast<long long>(rtf.size()), ms);
+  std::printf("950,000 Chinese characters (%lld bytes): read in %lld ms\n", static_cast<long long>(rtf.size()), ms);
   EXPECT_LT(ms, 20000);
   // Past the characters a document holds, the refusal says so, not that there are too many pieces.
   QTextCursor more(&doc);
   more.movePosition(QTextCursor::End);
-  for (int i = 0; i < 1900; ++i) {
+  for (int i = 0; i < 200; ++i) {
     more.insertBlock();
     more.insertText(chinese(rng, 500));
   }
-  EXPECT_EQ(faultOf(writeRtf(doc)), QStringLiteral("文件中的文字太多（超过 200 万字），无法打开。"));
+  EXPECT_EQ(faultOf(writeRtf(doc)), QStringLiteral("文件中的文字太多（超过 100 万字），无法打开。"));
 }
 
 TEST(RtfReopen, ASkippedSecondCopyOfAPictureDoesNotCountAgainstTheSize) {

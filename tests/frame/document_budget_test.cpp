@@ -96,15 +96,15 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
   const QByteArray chineseIn50s = unicodeText({0x4E2D, 0x6587, 0x6570, 0x5B66, 0x9898}, 50) + "\\par ";
   const QByteArray thai = (unicodeText({0x0E01, 0x0E32, 0x0E23, 0x0E40, 0x0E23, 0x0E35, 0x0E22, 0x0E19}, 96) + ' ').repeated(1500) + "\\par ";
   const Case cases[] = {
-      {"a letter under 999 accents, in paragraphs of 10,000 characters", accentParagraphs(180, 10, 999), false, true},
-      {"ten paragraphs of 200 clusters of 999 characters", accentParagraphs(10, 200, 998), false, true},
+      {"a letter under 999 accents, in paragraphs of 10,000 characters", accentParagraphs(90, 10, 999), false, true},
+      {"five paragraphs of 200 clusters of 999 characters", accentParagraphs(5, 200, 998), false, true},
       {"a cheap first paragraph, then costly ones",
-       unicodeText({'x', ' '}, 150000) + "\\par " + accentParagraphs(9, 199, 998), false, true},
-      {"1.8 million Chinese characters", chinese.repeated(900), true, false},
+       unicodeText({'x', ' '}, 150000) + "\\par " + accentParagraphs(4, 199, 998), false, true},
+      {"900,000 Chinese characters", chinese.repeated(450), true, false},
       // Ordinary text is judged by the bound on characters, and a refusal names it.
-      {"1.99 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(39800), true, false},
-      {"2.01 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(40200), false, false,
-       "文件中的文字太多（超过 200 万字），无法打开。"},
+      {"990,000 Chinese characters in paragraphs of 50", chineseIn50s.repeated(19800), true, false},
+      {"1.01 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(20200), false, false,
+       "文件中的文字太多（超过 100 万字），无法打开。"},
       {"300,000 Thai characters, a space between phrases", thai.repeated(2), true, false},
       // Just within the work a layout may take, and just past it: the same verdict whatever the load.
       {"two paragraphs of 125 clusters of 999 characters", accentParagraphs(2, 125, 998), true, true},
@@ -169,7 +169,7 @@ TEST_F(DocumentBudget, AnEditThatWouldPassABoundIsRefusedBeforeItIsApplied) {
   const Case cases[] = {
       {"字体 at 400 pt on 20,000 characters", 20000, 400, 0, 0, tooTall},
       {"字体 at 72 pt on 600,000 characters", 600000, 72, 0, 0, tooTall},
-      {"字体 at 48 pt on 1.8 million characters", 1800000, 48, 0, 0, tooTall},
+      {"字体 at 48 pt on 900,000 characters", 900000, 48, 0, 0, tooTall},
       {"字体 at 20 pt on 20,000 characters", 20000, 20, 0, 0, ""},
       {"粘贴 of 20,000 characters after one at 400 pt", 10, 0, 20000, 400, tooTall},
       {"粘贴 of 20,000 characters after one at 12 pt", 10, 0, 20000, 12, ""},

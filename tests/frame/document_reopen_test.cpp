@@ -39,9 +39,9 @@ QString chineseText(int paragraphs) {
 class DocumentReopen : public test::DocumentFileTest {};
 
 TEST_F(DocumentReopen, ALongChineseDocumentOpensSavesAndOpensAgain) {
-  // 1.1 million characters, every one a \uN in the file.
+  // 950,000 characters, every one a \uN in the file.
   FakeBox source(cls::Paper, QStringLiteral("试卷出题自动化"));
-  source.setText(chineseText(2200));
+  source.setText(chineseText(1900));
   const QString path = file(QStringLiteral("long.rtf"));
   common.saveAnswers.push_back(path);
   ASSERT_TRUE(DocumentCommands(source).save(ports));
@@ -64,7 +64,7 @@ TEST_F(DocumentReopen, ALongChineseDocumentOpensSavesAndOpensAgain) {
   open(cmds, path);
   EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_EQ(box.text(), source.text());
-  std::printf("1.1M Chinese characters: opened in %lld ms, saved (with its check) in %lld ms\n", opened, saved);
+  std::printf("950,000 Chinese characters: opened in %lld ms, saved (with its check) in %lld ms\n", opened, saved);
 }
 
 TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
@@ -74,16 +74,16 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   DocumentCommands cmds(box);
   open(cmds, original);
   ASSERT_EQ(box.caption(), QFileInfo(original).fileName());
-  // Typed or pasted past what a document may hold: 2.05 million characters.
+  // Typed or pasted past what a document may hold: 1.025 million characters.
   QTextCursor end(&box.document());
   end.movePosition(QTextCursor::End);
-  end.insertText(chineseText(4100));
+  end.insertText(chineseText(2050));
   common.asked.clear();
   cmds.wdyw_Click(ports);
   EXPECT_TRUE(common.asked.isEmpty());  // the file's own name: no dialog, and no write either
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original +
-                                 QStringLiteral("\n文档中的文字太多（超过 200 万字），保存后将无法再打开。"
+                                 QStringLiteral("\n文档中的文字太多（超过 100 万字），保存后将无法再打开。"
                                                 "请删去一部分内容，或把内容分成几个文件保存。\n"
                                                 "文件没有保存，原有的文件没有改动。"));
   EXPECT_EQ(fileBytes(original), QByteArray("{\\rtf1 \\u20320?\\par}"));
