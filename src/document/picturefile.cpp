@@ -33,17 +33,11 @@ int le16(const QByteArray& b, qsizetype i) { return udata(b)[i] | udata(b)[i + 1
 long long le32(const QByteArray& b, qsizetype i) {
   return static_cast<long long>(static_cast<quint32>(le16(b, i)) | static_cast<quint32>(le16(b, i + 2)) << 16);
 }
-long long be32(const QByteArray& b, qsizetype i) {
-  const uchar* d = udata(b) + i;
-  return static_cast<long long>(static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 |
-                                static_cast<quint32>(d[2]) << 8 | d[3]);
-}
-
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+long long be32(const QByteArray& b, qsizetype i) { return rtfdetail::be32At(udata(b) + i); }
 
 // "png" or "jpeg" for the bytes of those formats, which a document keeps; empty otherwise.
 QByteArray keptFormat(const QByteArray& bytes) {
-  if (bytes.startsWith(kPngSignature)) return "png";
+  if (bytes.startsWith(rtfdetail::kPngSignature)) return "png";
   if (bytes.startsWith("\xFF\xD8")) return "jpeg";
   return {};
 }
@@ -76,7 +70,7 @@ QSize iconSize(const QByteArray& b, QSize claimed) {
   const long long offset = le32(b, 18);
   if (offset < 0 || offset + 24 > b.size()) return claimed;
   const QByteArray head = b.mid(offset, 26);
-  if (head.startsWith(kPngSignature)) {
+  if (head.startsWith(rtfdetail::kPngSignature)) {
     const long long w = be32(head, 16), h = be32(head, 20);
     if (w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX) return {static_cast<int>(w), static_cast<int>(h)};
     return claimed;

@@ -25,8 +25,14 @@ inline QByteArray unicodeWord(char16_t u) {
   return "\\u" + QByteArray::number(u > 0x7FFF ? static_cast<int>(u) - 0x10000 : static_cast<int>(u));
 }
 
-// Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
-// or an icon, whose headers may understate what is decoded) are not decoded as that.
+// The signature a PNG file starts with.
+inline constexpr QByteArrayView kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The big-endian 32-bit number at `d` (PNG's lengths and sizes).
+inline quint32 be32At(const uchar* d) {
+  return static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 | static_cast<quint32>(d[2]) << 8 | d[3];
+}
+
 // What a decoder is given of picture bytes in `format`: a PNG without the chunks that do not show
 // its picture (text, which its decoder would inflate before it tells the picture's size, a colour
 // profile, anything after its end); otherwise the bytes and format themselves.
@@ -38,6 +44,8 @@ ReadablePicture readablePicture(const QByteArray& bytes, const QByteArray& forma
 // The PNG file `png` with only the chunks that show its picture (`png` itself when it holds no other).
 QByteArray plainPng(const QByteArray& png);
 
+// Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
+// or an icon, whose headers may understate what is decoded) are not decoded as that.
 class FormatReader {
 public:
   FormatReader(const QByteArray& bytes, const QByteArray& format) {

@@ -107,12 +107,6 @@ int jpegEighths(QSize natural, QSize decoded) {
   return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
 }
 
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
-
-quint32 be32At(const uchar* d) {
-  return static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 | static_cast<quint32>(d[2]) << 8 | d[3];
-}
-
 // Whether a PNG chunk of `type` shows the picture: the critical ones (an upper-case first letter),
 // which the decoder needs or refuses, and the few ancillary ones that change what is shown and are
 // never inflated (transparency, gamma and colours, significant bits, background, pixel size).  Text
@@ -284,7 +278,7 @@ double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>
     // Decoded in several scans, its coefficients are held for the whole picture, two bytes each.
     if (jpeg->progressive || jpeg->scans > 1 || !jpeg->interleaved)
       ns += kJpegScanPixelWork * px * std::max(1, jpeg->scans) + freshMemoryWork(px * std::max(1, jpeg->components) * 2);
-  } else if (bytes.size() >= 29 && bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+  } else if (bytes.size() >= 29 && bytes.startsWith(kPngSignature)) {
     // Each byte of the file is gone over (its format told, the chunks that show nothing passed over).
     ns += pngWork(bytes, px, thinned) + kFileByteWork * fileBytes;
   } else if (const QByteArray png = pngInIcon(bytes); !png.isEmpty()) {
@@ -337,7 +331,7 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
   // its full size, 16-bit PNGs at 8 bytes a pixel.
   const long long asked = rtfdetail::heldPixels(decoded);
   const long long whole = jpeg ? std::min(pixels, 4 * asked) : pixels;
-  const bool deep = bytes.size() > 24 && bytes.startsWith("\x89PNG") && static_cast<uchar>(bytes[24]) == 16;
+  const bool deep = bytes.size() > 24 && bytes.startsWith(rtfdetail::kPngSignature) && static_cast<uchar>(bytes[24]) == 16;
   if (totals.bytes + whole * (deep ? 8 : 4) > kMaxPictureBytes) totals.over = true;
   totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, jpeg, natural, decoded);
   if (totals.decodeWork > kMaxPictureDecodeWork) totals.over = true;
