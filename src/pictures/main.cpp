@@ -1,0 +1,204 @@
+// kalvimo-pictures: the worker that decodes pictures for the window, one request at a time, read from
+// its standard input and answered on its standard output (both the one socket the window holds the
+// other end of).  The window starts it with its standard error on /dev/null and under the system's
+// bounds of address space; the processor time of each picture is bounded here, before it is decoded.
+// The end of its input ends it.
+#include "core/processortime.h"
+#include "pictures/pictureprotocol.h"
+#include "pictures/workerdecode.h"
+
+#include <QImageReader>
+#include <QtGlobal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+using namespace kv::pictures;
+
+// Set when an allocation was refused while the current picture decoded: a decoder that then fails,
+// or crashes on the null it was given, failed for want of memory.
+volatile std::sig_atomic_t allocationRefused = 0;
+
+}  // namespace
+
+// Every allocation of the decoders and of Qt goes through these, so that a refused one is known.
+// The address checks bring an allocator of their own: there, memory is bounded by the decoders'
+// own limit alone.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  if (!p && size) allocationRefused = 1;
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  if (!p && count && size) allocationRefused = 1;
+  return p;
+}
+void* realloc(void* old, size_t size) {
+  void* p = __libc_realloc(old, size);
+  if (!p && size) allocationRefused = 1;
+  return p;
+}
+}
+#endif
+
+namespace {
+
+// A decoder that crashes after memory was refused to it ran out of memory; any other crash stays a
+// crash.  Only async-signal-safe calls here.
+void onCrash(int sig) {
+  if (allocationRefused) _exit(protocol::kOutOfMemoryExit);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void installCrashHandlers() {
+  // Its own stack, so that a crash on a full stack still reaches it.
+  static std::vector<char> altStack(64 * 1024);
+  stack_t ss{};
+  ss.ss_sp = altStack.data();
+  ss.ss_size = altStack.size();
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa{};
+  sa.sa_handler = onCrash;
+  sa.sa_flags = SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
+}
+
+// Reads exactly `n` bytes; false at the end of the input or on an error.
+bool readAll(int fd, char* to, size_t n) {
+  while (n > 0) {
+    const ssize_t got = read(fd, to, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool writeAll(int fd, const char* from, size_t n) {
+  while (n > 0) {
+    const ssize_t put = write(fd, from, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    from += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The processor time spent so far, in microseconds.
+long long usedMicros() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
+// The system stops this worker (SIGXCPU) once its processor time passes what was spent before this
+// picture and what the picture may take.  Only the soft limit: a worker's hard limit could never be
+// raised again for the next picture; the window stops a worker that lets SIGXCPU pass.
+void boundProcessorTime(double countedMicros) {
+  rlimit cpu{};
+  getrlimit(RLIMIT_CPU, &cpu);
+  const long long spent = (usedMicros() + 999999) / 1000000;
+  rlim_t soft = static_cast<rlim_t>(spent + static_cast<long long>(workerSeconds(countedMicros)) * kv::kCheckedBuildSlowdown);
+  if (cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max) soft = cpu.rlim_max;
+  cpu.rlim_cur = soft;
+  setrlimit(RLIMIT_CPU, &cpu);
+}
+
+[[noreturn]] void spin() {
+  volatile unsigned long long n = 0;
+  for (;;) n = n + 1;
+}
+
+// Takes memory 64 MB at a time, each byte of it touched, until it is refused.
+[[noreturn]] void grow() {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  rlimit as{};
+  getrlimit(RLIMIT_AS, &as);
+  constexpr size_t kBlock = 64u << 20;
+  for (;;) {
+    // Without a bound on the address space (a checked build) the machine's memory is not taken.
+    if (as.rlim_cur == RLIM_INFINITY && blocks.size() >= 16) throw std::bad_alloc();
+    blocks.emplace_back(new char[kBlock]);
+    std::memset(blocks.back().get(), 1, kBlock);
+  }
+}
+
+DecodeResult answer(const DecodeRequest& request, bool testRequests) {
+  if (testRequests) {
+    if (request.format == "x-spin") spin();
+    if (request.format == "x-grow") grow();
+    if (request.format == "x-crash") std::raise(SIGSEGV);
+  }
+  return decodeRequest(request);
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing of a decoder reaches a terminal: the window gave this worker no standard error, and Qt's
+  // messages (a warning for each damaged chunk of a PNG) are dropped before they are formatted.
+  qInstallMessageHandler(dropMessage);
+  std::signal(SIGPIPE, SIG_IGN);
+  installCrashHandlers();
+  const bool testRequests = argc > 1 && std::strcmp(argv[1], "--test-requests") == 0;
+  // The decoders' own bound on one picture's memory: what a document's pictures may take.
+  QImageReader::setAllocationLimit(256);
+
+  for (;;) {
+    char head[protocol::kHeaderBytes];
+    if (!readAll(0, head, sizeof head)) return 0;
+    const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
+    if (!header || header->kind != protocol::Kind::Request ||
+        header->bodyLength > static_cast<quint64>(protocol::kMaxRequestBody))
+      return 1;
+    QByteArray reply;
+    bool again = true;
+    try {
+      QByteArray body(static_cast<qsizetype>(header->bodyLength), Qt::Uninitialized);
+      if (!readAll(0, body.data(), static_cast<size_t>(body.size()))) return 0;
+      const auto request = protocol::readRequest(body);
+      if (!request) return 1;
+      body = QByteArray();
+      allocationRefused = 0;
+      boundProcessorTime(request->request.countedMicros);
+      try {
+        DecodeResult result = answer(request->request, testRequests);
+        // A decoder that failed after memory was refused to it failed for want of memory.
+        if (!result && allocationRefused) result = std::unexpected(DecodeFailure::OutOfMemory);
+        // A worker that ran out of memory ends once it has said so: the next picture gets a new one.
+        again = result || result.error() != DecodeFailure::OutOfMemory;
+        reply = protocol::replyMessage(request->id, result);
+      } catch (const std::bad_alloc&) {
+        reply = protocol::replyMessage(request->id, std::unexpected(DecodeFailure::OutOfMemory));
+        again = false;
+      }
+    } catch (const std::bad_alloc&) {
+      return protocol::kOutOfMemoryExit;
+    }
+    if (!writeAll(1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
+    if (!again) return 0;
+  }
+}
