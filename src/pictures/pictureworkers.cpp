@@ -109,14 +109,16 @@ struct PictureWorkers::State {
   std::atomic<std::thread::id> owner{};
 
   bool start(Slot& s);
-  // Ends the worker of `s` (stopping it first where `stop`), waits for it and notes its processor
-  // time; its wait status.
-  int end(Slot& s, bool stop);
+  // Stops the worker of `s` (one that is ending already ends as it would), waits for it and notes its
+  // processor time; its wait status.
+  int end(Slot& s);
   // A worker that was not asked anything and has ended or said something on its own (after running
   // out of memory it ends by itself) is ended quietly: the next request starts a new one.
   void dropIfEnded(Slot& s);
-  // Why the worker of `s` ended without an answer.
-  DecodeFailure endedWithout(Slot& s, bool stop);
+  // Why the worker of `s` ended without an answer.  A worker whose socket has closed is ending
+  // already (its files close as it exits), and one that closed it itself is of no more use: both are
+  // stopped, so that waiting for one never holds the window.
+  DecodeFailure endedWithout(Slot& s);
   void give(Slot& s, int index, const DecodeRequest& request);
   // Sends what is left of the request and reads what has come of the reply; the answer once the
   // worker has answered or ended.
@@ -176,8 +178,8 @@ bool PictureWorkers::State::start(Slot& s) {
   return true;
 }
 
-int PictureWorkers::State::end(Slot& s, bool stop) {
-  if (stop) kill(s.pid, SIGKILL);
+int PictureWorkers::State::end(Slot& s) {
+  kill(s.pid, SIGKILL);
   close(s.fd);
   int status = 0;
   rusage usage{};
@@ -192,12 +194,12 @@ int PictureWorkers::State::end(Slot& s, bool stop) {
 void PictureWorkers::State::dropIfEnded(Slot& s) {
   if (!s.running() || s.busy()) return;
   pollfd p{s.fd, POLLIN, 0};
-  if (poll(&p, 1, 0) > 0) end(s, true);
+  if (poll(&p, 1, 0) > 0) end(s);
 }
 
-DecodeFailure PictureWorkers::State::endedWithout(Slot& s, bool stop) {
+DecodeFailure PictureWorkers::State::endedWithout(Slot& s) {
   const bool stoppedForTime = s.stoppedForTime;
-  const int status = end(s, stop);
+  const int status = end(s);
   if (stoppedForTime) return DecodeFailure::OutOfTime;
   if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXCPU ? DecodeFailure::OutOfTime : DecodeFailure::Crashed;
   if (WIFEXITED(status)) {
@@ -236,7 +238,7 @@ std::optional<DecodeResult> PictureWorkers::State::serve(Slot& s, short events) 
       moved = true;
       if (s.sent == s.out.size()) s.out = QByteArray();
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return std::unexpected(endedWithout(s, false));
+      return std::unexpected(endedWithout(s));
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
@@ -245,20 +247,23 @@ std::optional<DecodeResult> PictureWorkers::State::serve(Slot& s, short events) 
       const qsizetype want = s.frame ? static_cast<qsizetype>(*s.frame) - s.in.size() : protocol::kHeaderBytes - s.in.size();
       const qsizetype chunk = std::min(want, kReadChunk);
       const qsizetype had = s.in.size();
+      // Room as the bytes come, not as the header says: a header that lies about its length within
+      // the request's bound takes no memory it does not send.
+      if (s.in.capacity() < had + chunk)
+        s.in.reserve(std::min(had + want, std::max(had + chunk, 2 * s.in.capacity())));
       s.in.resize(had + chunk);
       const ssize_t got = recv(s.fd, s.in.data() + had, static_cast<size_t>(chunk), MSG_DONTWAIT);
       s.in.resize(had + std::max<ssize_t>(got, 0));
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-      if (got <= 0) return std::unexpected(endedWithout(s, false));
+      if (got <= 0) return std::unexpected(endedWithout(s));
       moved = true;
       if (!s.frame && s.in.size() == protocol::kHeaderBytes) {
         const auto header = protocol::readHeader(s.in);
         if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(s.maxPixels)) {
-          end(s, true);
+          end(s);
           return std::unexpected(DecodeFailure::BadReply);
         }
         s.frame = protocol::kHeaderBytes + header->bodyLength;
-        s.in.reserve(static_cast<qsizetype>(*s.frame));
       }
       if (s.frame && static_cast<quint64>(s.in.size()) == *s.frame) {
         DecodeResult result = protocol::readReply(s.in, s.id, s.maxPixels);
@@ -268,7 +273,7 @@ std::optional<DecodeResult> PictureWorkers::State::serve(Slot& s, short events) 
         // A worker that answers what was not asked is not asked again; one that ran out of memory ends
         // once it has said so, and is not waited for.
         if (!result && (result.error() == DecodeFailure::BadReply || result.error() == DecodeFailure::OutOfMemory))
-          end(s, true);
+          end(s);
         return result;
       }
     }
@@ -283,7 +288,7 @@ std::optional<DecodeResult> PictureWorkers::State::watch(Slot& s) {
   if (cpu >= 0 && s.stopAtMicros >= 0 && cpu > s.stopAtMicros) {
     // It let its own bound pass (SIGXCPU blocked or ignored by a decoder).
     s.stoppedForTime = true;
-    return std::unexpected(endedWithout(s, true));
+    return std::unexpected(endedWithout(s));
   }
   if (cpu != s.lastCpuMicros) {
     s.lastCpuMicros = cpu;
@@ -292,7 +297,7 @@ std::optional<DecodeResult> PictureWorkers::State::watch(Slot& s) {
   }
   if (now - s.lastProgress > s.stallAfter) {
     s.stoppedForTime = true;
-    return std::unexpected(endedWithout(s, true));
+    return std::unexpected(endedWithout(s));
   }
   return std::nullopt;
 }
@@ -332,7 +337,7 @@ std::vector<DecodeResult> PictureWorkers::State::decodeAll(const std::vector<Dec
         // Nothing can be heard from the workers: their pictures are not decoded.
         for (Slot* s : polledSlots) {
           const int index = s->index;
-          answered(index, std::unexpected(endedWithout(*s, true)));
+          answered(index, std::unexpected(endedWithout(*s)));
         }
         continue;
       }
@@ -363,7 +368,7 @@ PictureWorkers::PictureWorkers(Options options) : state_(std::make_unique<State>
 
 PictureWorkers::~PictureWorkers() {
   for (State::Slot& s : state_->pool)
-    if (s.running()) state_->end(s, true);
+    if (s.running()) state_->end(s);
 }
 
 DecodeResult PictureWorkers::decode(const DecodeRequest& request) {

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
