@@ -130,7 +130,10 @@ void boundProcessorTime(double countedMicros) {
   for (;;) n = n + 1;
 }
 
-// Takes memory 64 MB at a time, each byte of it touched, until it is refused.
+// Takes address space 64 MB at a time until it is refused, as a decoder that grows without end.  Each
+// block is touched at its ends only: writing every page of a gigabyte costs seconds of processor time
+// in page faults and takes a gigabyte the machine's other programs need, and it is the address space
+// that the worker's bound counts.
 [[noreturn]] void grow() {
   std::vector<std::unique_ptr<char[]>> blocks;
   rlimit as{};
@@ -140,7 +143,9 @@ void boundProcessorTime(double countedMicros) {
     // Without a bound on the address space (a checked build) the machine's memory is not taken.
     if (as.rlim_cur == RLIM_INFINITY && blocks.size() >= 16) throw std::bad_alloc();
     blocks.emplace_back(new char[kBlock]);
-    std::memset(blocks.back().get(), 1, kBlock);
+    volatile char* block = blocks.back().get();
+    block[0] = 1;
+    block[kBlock - 1] = 1;
   }
 }
 
