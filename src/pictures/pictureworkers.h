@@ -35,8 +35,8 @@ struct DecodeRequest {
   bool autoTransform = false;
   // Where valid, the decoder is asked for this size (a JPEG's decoder then decodes fewer pixels).
   QSize scaledSize;
-  // Where valid and smaller both ways than what the decoder gives, the picture is shrunk to it,
-  // smoothly.
+  // Where valid, other than what the decoder gives and larger in neither way, the picture is shrunk
+  // to it, smoothly (a picture one pixel high keeps its height as its width is shrunk).
   QSize shownSize;
   // Also the whole picture as decoded (upright where turned), encoded before it is shrunk: as PNG,
   // which loses nothing, or as JPEG at the quality photos are kept at.
