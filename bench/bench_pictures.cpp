@@ -5,6 +5,7 @@
 // rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "pictures/workerdecode.h"
 #include "core/processortime.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
@@ -23,6 +24,7 @@
 #include <QTextImageFormat>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,7 +62,10 @@ const std::vector<kv::test::PictureKind>& kinds() {
 void BM_PictureDecoding(benchmark::State& state) {
   const kv::test::PictureKind& kind = kinds()[static_cast<std::size_t>(state.range(0))];
   double measured = 0;
-  for (auto _ : state) measured = bestOfThree([&] { benchmark::DoNotOptimize(kv::decodePictureFile(kind.bytes)); });
+  // Decoded here as its worker decodes it, so that this thread's clock sees the decoding.
+  const auto request = kv::shownPictureRequest(kind.bytes);
+  if (!request) return state.SkipWithError("refused by its count");
+  for (auto _ : state) measured = bestOfThree([&] { benchmark::DoNotOptimize(kv::pictures::decodeRequest(*request)); });
   const QImage image = QImage::fromData(kind.bytes);
   const std::string what = QStringLiteral("%1 (%2 x %3, %4 KB)")
                                .arg(QString::fromUtf8(kind.what))
@@ -189,9 +194,22 @@ void BM_OpenTwentyPhotos(benchmark::State& state) {
     QTextDocument doc;
     opened = opened && kv::judgeRtf(bytes, doc, true, pictures).has_value();
   };
-  double checked = 0;
+  double checked = 0, wall = 0;
   for (auto _ : state) {
-    measured = bestOfThree([&] { open(kv::RtfPictures::Show); });
+    // The pictures decode in workers, several at once: the window's thread spends only the reading,
+    // and the opening as the teacher waits for it is the wall clock's.  The workers are started
+    // before, as the program's are after its first picture.
+    open(kv::RtfPictures::Show);
+    wall = -1;
+    for (int k = 0; k < 3; ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      const long long thread = threadNanoseconds();
+      open(kv::RtfPictures::Show);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const double threadMs = static_cast<double>(threadNanoseconds() - thread) / 1e6;
+      if (wall < 0 || ms < wall) wall = ms;
+      measured = k == 0 ? threadMs : std::min(measured, threadMs);
+    }
     checked = bestOfThree([&] { open(kv::RtfPictures::Check); });
   }
   {
@@ -203,7 +221,8 @@ void BM_OpenTwentyPhotos(benchmark::State& state) {
   }
   if (!opened) state.SkipWithError("refused");
   state.SetLabel(QStringLiteral("%1 MB").arg(QFileInfo(path).size() / 1000000).toStdString());
-  state.counters["measured_ms"] = measured;
+  state.counters["window_thread_ms"] = measured;
+  state.counters["wall_ms"] = wall;
   state.counters["without_decoding_ms"] = checked;
   state.counters["decoding_counted_ms"] = counted;
 }

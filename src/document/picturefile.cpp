@@ -2,11 +2,12 @@
 // inserts, and the encoded bytes a document keeps with a picture for the writer.
 #include "document/rtfinternal.h"
 #include "document/rtfpicture.h"
+#include "document/rtfpictures.h"
 
 #include "core/twips.h"
+#include "pictures/pictureworkers.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +22,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,59 +30,12 @@ namespace kv {
 
 namespace {
 
-const uchar* udata(const QByteArray& b) { return reinterpret_cast<const uchar*>(b.constData()); }
-int le16(const QByteArray& b, qsizetype i) { return udata(b)[i] | udata(b)[i + 1] << 8; }
-long long le32(const QByteArray& b, qsizetype i) {
-  return static_cast<long long>(static_cast<quint32>(le16(b, i)) | static_cast<quint32>(le16(b, i + 2)) << 16);
-}
-long long be32(const QByteArray& b, qsizetype i) { return rtfdetail::be32At(udata(b) + i); }
 
 // "png" or "jpeg" for the bytes of those formats, which a document keeps; empty otherwise.
 QByteArray keptFormat(const QByteArray& bytes) {
   if (bytes.startsWith(rtfdetail::kPngSignature)) return "png";
   if (bytes.startsWith("\xFF\xD8")) return "jpeg";
   return {};
-}
-
-// The area a GIF's decoder works through for the first frame: its screen and that frame together.
-// The decoder goes over every pixel of the frame, also where it lies outside the screen.
-QSize gifCovered(const QByteArray& b, QSize screen) {
-  if (b.size() < 13) return screen;
-  QSize covered = screen.expandedTo(QSize(le16(b, 6), le16(b, 8)));
-  qsizetype i = 13;
-  if (udata(b)[10] & 0x80) i += 3LL << ((udata(b)[10] & 7) + 1);  // the global colour table
-  while (i < b.size()) {
-    const uchar block = udata(b)[i];
-    if (block == 0x2C) {  // the first image: its place and size
-      if (i + 9 > b.size()) break;
-      return covered.expandedTo(QSize(le16(b, i + 1) + le16(b, i + 5), le16(b, i + 3) + le16(b, i + 7)));
-    }
-    if (block != 0x21 || i + 2 >= b.size()) break;
-    i += 2;  // an extension: its label, then sub-blocks up to an empty one
-    while (i < b.size() && udata(b)[i] != 0) i += 1 + udata(b)[i];
-    ++i;
-  }
-  return covered;
-}
-
-// The size of the first image of an icon or cursor file, as its decoder gives it: an image stored as
-// PNG is decoded at the PNG's own size, whatever the directory says.
-QSize iconSize(const QByteArray& b, QSize claimed) {
-  if (b.size() < 22 || le16(b, 4) < 1) return claimed;
-  const long long offset = le32(b, 18);
-  if (offset < 0 || offset + 24 > b.size()) return claimed;
-  const QByteArray head = b.mid(offset, 26);
-  if (head.startsWith(rtfdetail::kPngSignature)) {
-    const long long w = be32(head, 16), h = be32(head, 20);
-    if (w > 0 && h > 0 && w <= INT_MAX && h <= INT_MAX) return {static_cast<int>(w), static_cast<int>(h)};
-    return claimed;
-  }
-  // A bitmap: its header holds the colours and the mask, one above the other.
-  if (head.size() >= 12) {
-    const long long w = le32(head, 4), h = le32(head, 8) / 2;
-    if (w > 0 && h > 0 && w <= 65535 && h <= 65535) return claimed.expandedTo(QSize(static_cast<int>(w), static_cast<int>(h)));
-  }
-  return claimed;
 }
 
 // The page's text area in the document's pixels, which no picture is kept or shown larger than.
@@ -121,67 +76,85 @@ QByteArray encoded(const QImage& image, const char* format) {
 
 }  // namespace
 
-QByteArray pictureFormat(const QByteArray& bytes) {
-  QBuffer buf;
-  buf.setData(bytes);
-  buf.open(QIODevice::ReadOnly);
-  return QImageReader::imageFormat(&buf);
-}
-
-PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
-  rtfdetail::FormatReader in(bytes, format);
-  QImageReader& reader = in.reader();
-  const QSize claimed = reader.size();
-  if (!claimed.isValid()) return {};
-  if (format == "gif") return {claimed, gifCovered(bytes, claimed)};
-  if (format == "ico" || format == "cur") {
-    const QSize size = iconSize(bytes, claimed);
-    return {size, size};
-  }
-  return {claimed, claimed};
-}
-
 namespace {
 
-// The whole picture of `bytes`, turned as its header says, in its own format (a JPEG at the quality
-// photos are kept at); empty when decoding it whole would pass what one picture may take.
-QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent) {
-  PictureTotals totals;
-  if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
-  rtfdetail::FormatReader in(bytes, format);
-  in.reader().setAutoTransform(true);
-  const QImage whole = in.reader().read();
-  return whole.isNull() ? QByteArray() : encoded(whole, format == "jpeg" ? "JPEG" : "PNG");
+// Over what the decoding of a picture counts, its worker is given this for encoding the whole
+// picture as PNG, in nanoseconds a pixel (zlib's default level on a scan or a photo, half again over
+// what it takes): a count of the processor time the worker is allowed, not of what the document holds.
+constexpr double kPngEncodePixelWork = 60.0;
+
+// The bytes and format a worker decodes for the picture file `bytes` in `format`: a PNG with only the
+// chunks that show its picture; an icon whose image is a PNG, that PNG so (its decoder would inflate
+// the PNG's text before anything else); any other file as it is.
+std::pair<QByteArray, QByteArray> decoderInput(const QByteArray& bytes, const QByteArray& format) {
+  if (format == "png") return {rtfdetail::plainPng(bytes), format};
+  if (format == "ico" || format == "cur")
+    if (const QByteArray png = rtfdetail::pngInIcon(bytes); !png.isEmpty()) return {rtfdetail::plainPng(png), "png"};
+  return {bytes, format};
 }
 
-// The picture of the file `bytes` in `format` as a document shows it; `turned` set when its header
-// turns it.
-std::expected<QImage, PictureFault> decodeShown(const QByteArray& bytes, const QByteArray& format, bool* turned) {
-  if (format.isEmpty()) return std::unexpected(PictureFault::NotAPicture);
+PictureRefusal refusalOf(pictures::DecodeFailure f) {
+  if (f == pictures::DecodeFailure::NotAPicture) return {PictureFault::NotAPicture};
+  PictureRefusal r{PictureFault::Failed};
+  r.failure = rtfdetail::pictureFailureOf(f);
+  return r;
+}
+
+// What a worker is asked to decode for the picture file `bytes` as a document shows it: no larger
+// than the page's text area, turned as its header says; with `wholeAsPng`, the whole picture as PNG
+// beside it, decoded once for both.  The refusal where its count passes what one picture may take.
+std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteArray& bytes, bool wholeAsPng) {
+  const QByteArray format = pictureFormat(bytes);
   const PictureExtent extent = pictureExtent(bytes, format);
-  rtfdetail::FormatReader in(bytes, format);
-  QImageReader& reader = in.reader();
-  reader.setAutoTransform(true);
+  if (format.isEmpty() || !extent.size.isValid()) return std::unexpected(PictureRefusal{PictureFault::NotAPicture});
   // A picture larger than the page's text area is shown, printed and so kept no larger than that
   // area.  A JPEG is decoded no larger (its decoder skips the pixels); any other picture is scaled
-  // once decoded, at the size it decodes to, whatever its header said.
-  const QSize page = pageArea();
+  // once decoded.
   const bool larger = pastPage(extent.size);
-  const QSize size = larger ? extent.size.scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
-  if (format == "jpeg" && larger) reader.setScaledSize(size);
+  const QSize size = larger ? extent.size.scaled(pageArea(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
   // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
   // not its screen), and for a progressive JPEG the whole picture however small it is shown.
   PictureTotals totals;
-  if (!chargePicture(bytes, extent.covered, size, totals)) return std::unexpected(PictureFault::TooLarge);
-  if (turned) *turned = reader.transformation() != QImageIOHandler::TransformationNone;
-  QImage img = reader.read();
-  if (img.isNull()) return std::unexpected(PictureFault::NotAPicture);
-  // A format whose header tells no size is counted once decoded, as the document reader counts it.
-  if (!extent.covered.isValid() && static_cast<long long>(img.width()) * img.height() > kMaxPictureSourcePixels)
-    return std::unexpected(PictureFault::TooLarge);
-  if (pastPage(img.size()))
-    img = rtfdetail::shrunk(img, img.size().scaled(page, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-  return img;
+  if (!chargePicture(bytes, extent.covered, wholeAsPng ? extent.size : size, totals))
+    return std::unexpected(PictureRefusal{PictureFault::TooLarge});
+  pictures::DecodeRequest r;
+  std::tie(r.bytes, r.format) = decoderInput(bytes, format);
+  r.autoTransform = true;
+  if (format == "jpeg" && larger && !wholeAsPng) r.scaledSize = size;
+  if (larger) r.shownSize = size;
+  r.maxPixels = static_cast<long long>(size.width()) * size.height();
+  r.countedMicros = totals.decodeWork;
+  if (wholeAsPng) {
+    r.whole = pictures::DecodeRequest::Whole::Png;
+    r.countedMicros += kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
+  }
+  return r;
+}
+
+std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteArray& bytes, bool wholeAsPng = false) {
+  const auto request = shownRequest(bytes, wholeAsPng);
+  if (!request) return std::unexpected(request.error());
+  auto decoded = pictures::pictureWorkers().decode(*request);
+  if (!decoded) return std::unexpected(refusalOf(decoded.error()));
+  return std::move(*decoded);
+}
+
+// The whole picture of the file `bytes` in its own format (png or jpeg), upright as its header turns
+// it, encoded in that format (a JPEG at the quality photos are kept at); empty when decoding it whole
+// would pass what one picture may take, or its worker fails.
+QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent) {
+  PictureTotals totals;
+  if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
+  pictures::DecodeRequest r;
+  std::tie(r.bytes, r.format) = decoderInput(bytes, format);
+  r.autoTransform = true;
+  // Only the whole picture is wanted: the one sent back beside it is the smallest there is.
+  r.shownSize = QSize(1, 1);
+  r.maxPixels = static_cast<long long>(extent.size.width()) * extent.size.height();
+  r.whole = format == "jpeg" ? pictures::DecodeRequest::Whole::Jpeg : pictures::DecodeRequest::Whole::Png;
+  r.countedMicros = totals.decodeWork + kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
+  const auto decoded = pictures::pictureWorkers().decode(r);
+  return decoded ? decoded->whole : QByteArray();
 }
 
 // A picture file decoded as 插入对象 keeps it: the picture no larger than the page's text area, and
@@ -193,26 +166,31 @@ struct Decoded {
   bool larger = false;  // larger than the page's text area
 };
 
-std::expected<Decoded, PictureFault> decodeForDocument(const QByteArray& bytes) {
+std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes) {
   const QByteArray format = pictureFormat(bytes);
-  bool turned = false;
-  auto image = decodeShown(bytes, format, &turned);
-  if (!image) return std::unexpected(image.error());
   const PictureExtent extent = pictureExtent(bytes, format);
   Decoded d;
-  d.image = *image;
   d.larger = pastPage(extent.size);
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
   // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes, but only what
-  // shows its picture: text and the like would be saved with it for nothing.  Any other picture
-  // larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses nothing
-  // of it: it too prints as sharp as it is.
+  // shows its picture (once): text and the like would be saved with it for nothing.  Any other
+  // picture larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses
+  // nothing of it: it too prints as sharp as it is, and is decoded once for both where it may be
+  // decoded whole.
   const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
-  if (ownFormat && !turned) {
+  PictureTotals whole;
+  const bool wholeAsPng = !ownFormat && d.larger && chargePicture(bytes, extent.covered, extent.size, whole);
+  auto shown = decodeShown(bytes, wholeAsPng);
+  if (!shown) return std::unexpected(shown.error());
+  d.image = shown->image;
+  if (wholeAsPng) {
+    d.own = shown->whole;
+  } else if (ownFormat && !shown->turned) {
     const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
     d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
-  } else if (d.larger)
+  } else if (ownFormat && d.larger) {
     d.own = uprightWhole(bytes, format, extent);
+  }
   return d;
 }
 
@@ -229,8 +207,15 @@ std::optional<PictureBound> addToAccount(PictureAccount& account, const QByteArr
 
 }  // namespace
 
+std::optional<pictures::DecodeRequest> shownPictureRequest(const QByteArray& bytes) {
+  const auto request = shownRequest(bytes, false);
+  return request ? std::optional(*request) : std::nullopt;
+}
+
 std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes) {
-  return decodeShown(bytes, pictureFormat(bytes), nullptr);
+  auto shown = decodeShown(bytes);
+  if (!shown) return std::unexpected(shown.error().fault);
+  return std::move(shown->image);
 }
 
 double pictureDecodeCount(const QByteArray& bytes) {
@@ -253,7 +238,7 @@ std::optional<PictureBound> passedBound(const PictureTotals& totals, long long p
 
 std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account) {
   auto decoded = decodeForDocument(bytes);
-  if (!decoded) return std::unexpected(PictureRefusal{decoded.error()});
+  if (!decoded) return std::unexpected(decoded.error());
   const Decoded& d = *decoded;
   PictureFile file;
   file.image = d.image;
@@ -332,22 +317,24 @@ namespace {
 // size where it has fewer; null when it cannot be read, or decoding it would pass what one picture may
 // take (the picture as kept is printed then).
 QImage printedPicture(const QByteArray& own, QSizeF wanted) {
-  rtfdetail::FormatReader in(own, keptFormat(own));
-  QImageReader& reader = in.reader();
+  const QByteArray format = keptFormat(own);
   // Not turned, as the document shows it: the reader shows a file's pictures as their bytes are, and a
   // photo 插入对象 turned upright keeps the upright picture as its bytes.
-  reader.setAutoTransform(false);
-  const QSize natural = reader.size();
+  const QSize natural = pictureExtent(own, format).size;
   if (!natural.isValid()) return {};
   const QSize fewer(std::max(1, static_cast<int>(std::ceil(wanted.width()))),
                     std::max(1, static_cast<int>(std::ceil(wanted.height()))));
   const QSize target = fewer.width() < natural.width() && fewer.height() < natural.height() ? fewer : natural;
-  if (keptFormat(own) == "jpeg" && target != natural) reader.setScaledSize(target);
   PictureTotals totals;
   if (!chargePicture(own, natural, target, totals)) return {};
-  QImage img = reader.read();
-  if (!img.isNull() && img.size() != target) img = rtfdetail::shrunk(img, target);
-  return img;
+  pictures::DecodeRequest r;
+  std::tie(r.bytes, r.format) = decoderInput(own, format);
+  if (format == "jpeg" && target != natural) r.scaledSize = target;
+  if (target != natural) r.shownSize = target;
+  r.maxPixels = static_cast<long long>(target.width()) * target.height();
+  r.countedMicros = totals.decodeWork;
+  const auto decoded = pictures::pictureWorkers().decode(r);
+  return decoded ? decoded->image : QImage();
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include <functional>
 #include <utility>
 #include <optional>
+#include <vector>
 
 class QTextDocument;
 
@@ -65,6 +66,16 @@ struct PictureTotals {
 // `totals.over` set, when that passes a total.
 bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, PictureTotals& totals);
 
+// Why a picture of a file was not shown though its count admitted it: its decoder found its data
+// damaged; its worker passed its processor time or its memory and was stopped; its worker ended or
+// answered otherwise than asked; no worker could be started.
+enum class PictureFailure { Damaged, TooSlow, TooMuchMemory, Failed, NoWorker };
+struct FailedPicture {
+  int number;  // the picture's place among the file's pictures shown, from 1
+  PictureFailure why;
+  bool operator==(const FailedPicture&) const = default;
+};
+
 // What a file held that the document read from it cannot keep.
 struct RtfLosses {
   int pictures = 0;  // pictures, embedded objects, formula fields and drawn shapes that cannot be shown
@@ -79,8 +90,10 @@ struct RtfLosses {
   int undecoded = 0;        // characters that could not be read in their code page, shown as U+FFFD
   int unknownCodePage = 0;  // the first code page of those that no converter here reads
   bool cut = false;         // the file ends inside open groups: its end is missing
+  int picturesLeftOut = 0;  // pictures past what a document's pictures may take altogether
+  std::vector<FailedPicture> failedPictures;  // pictures whose decoding failed, in the file's order
   bool any() const {
-    return pictures > 0 || damagedPictures > 0 || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
+    return pictures > 0 || damagedPictures > 0 || picturesLeftOut > 0 || !failedPictures.empty() || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
            columns || undecoded > 0 || cut;
   }
 };
@@ -165,7 +178,10 @@ private:
 // with a very long unbroken run gets QTextOption::WrapAnywhere as its default text option.
 // With `pictures` Check, the PNG and JPEG pictures are counted as the writer counts them and given
 // their place at the size they are shown, without being decoded: what a save reads back to learn
-// that the file will open again, within the same bounds, in a fraction of the time.  With `budget`,
+// that the file will open again, within the same bounds, in a fraction of the time.  Shown, pictures
+// past what a document's pictures may take altogether are left out and said; checked, they refuse
+// the file, as the save that wrote it would never open whole.  Shown pictures are decoded in picture
+// workers once the file is read, several at a time, `progress` told meanwhile.  With `budget`,
 // reading stops once past it, with SlowLayout.
 // With `passed`, the reader tells as it goes (every few megabytes) that it will not need the bytes
 // before the position given again: the pages of a file mapped into memory can be let go of behind
@@ -178,12 +194,14 @@ private:
 // it, so that a file's verdict is the same whether its zeros are stored or not, and its pages are
 // never filled with them.
 enum class RtfPictures { Show, Check };
+// Told while a file's pictures decode, a few times a second: how many of `total` are done.
+using PictureProgress = std::function<void(int done, int total)>;
 using PassedBytes = std::function<bool(qsizetype upTo)>;
 using HoleAfter = std::function<std::pair<qsizetype, qsizetype>(qsizetype from)>;
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
                                            RtfPictures pictures = RtfPictures::Show,
                                            ProcessorBudget* budget = nullptr, const PassedBytes& passed = {},
-                                           const HoleAfter& holes = {});
+                                           const HoleAfter& holes = {}, const PictureProgress& progress = {});
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
@@ -215,7 +233,8 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc);
 // `layOut` not laid out: for a document already laid out and judged as it stands.
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show,
-                                            const PassedBytes& passed = {}, const HoleAfter& holes = {});
+                                            const PassedBytes& passed = {}, const HoleAfter& holes = {},
+                                            const PictureProgress& progress = {});
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

@@ -156,10 +156,7 @@ void RtfReader::binaryData(std::optional<int> p) {
     return;
   }
   if (state_.dest == Dest::Picture) {
-    // Bounded before it is copied: a picture past what the file's pictures may hold is not gathered.
-    pictureDataBytes_ += n;
-    if (pictureTotals_.dataBytes + pictBinary_.size() + n > kMaxPictureDataBytes) pictureTotals_.over = true;
-    else pictBinary_ += data_.mid(pos_, n);
+    pictures_.binary(QByteArrayView(data_).sliced(pos_, n));
   }
   pos_ += n;
 }
@@ -305,11 +302,7 @@ bool RtfReader::destinationWord(const QByteArray& w, bool starred) {
 void RtfReader::openPicture() {
   flushBytes();
   state_.dest = Dest::Picture;
-  pictBytes_.clear();
-  pictBinary_.clear();
-  pictNibble_ = -1;
-  pictKind_.clear();
-  pictGoal_ = {};
+  pictures_.open();
 }
 
 void RtfReader::colourWord(const QByteArray& w, std::optional<int> p) {
@@ -325,11 +318,11 @@ void RtfReader::colourWord(const QByteArray& w, std::optional<int> p) {
 void RtfReader::pictureWord(const QByteArray& w, std::optional<int> p) {
   if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" || w == "wmetafile" ||
       w == "macpict")
-    pictKind_ = w;
-  else if (w == "picwgoal") pictGoal_.width = p.value_or(0);
-  else if (w == "pichgoal") pictGoal_.height = p.value_or(0);
-  else if (w == "picscalex") pictGoal_.scaleX = p.value_or(100);
-  else if (w == "picscaley") pictGoal_.scaleY = p.value_or(100);
+    pictures_.pict.kind = w;
+  else if (w == "picwgoal") pictures_.pict.goal.width = p.value_or(0);
+  else if (w == "pichgoal") pictures_.pict.goal.height = p.value_or(0);
+  else if (w == "picscalex") pictures_.pict.goal.scaleX = p.value_or(100);
+  else if (w == "picscaley") pictures_.pict.goal.scaleY = p.value_or(100);
 }
 
 void RtfReader::fontWord(const QByteArray& w, std::optional<int> p) {

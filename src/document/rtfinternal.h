@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
-#include <QImageReader>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -33,39 +32,11 @@ inline quint32 be32At(const uchar* d) {
   return static_cast<quint32>(d[0]) << 24 | static_cast<quint32>(d[1]) << 16 | static_cast<quint32>(d[2]) << 8 | d[3];
 }
 
-// What a decoder is given of picture bytes in `format`: a PNG without the chunks that do not show
-// its picture (text, which its decoder would inflate before it tells the picture's size, a colour
-// profile, anything after its end); otherwise the bytes and format themselves.
-struct ReadablePicture {
-  QByteArray bytes;
-  QByteArray format;
-};
-ReadablePicture readablePicture(const QByteArray& bytes, const QByteArray& format);
-// The PNG file `png` with only the chunks that show its picture (`png` itself when it holds no other).
+// The PNG file `png` with only the chunks that show its picture, each once (`png` itself when it
+// holds no other): what a document keeps of a PNG and what its decoder is given.
 QByteArray plainPng(const QByteArray& png);
-
-// Picture bytes read in the one format named, never guessed at: bytes that are something else (a GIF
-// or an icon, whose headers may understate what is decoded) are not decoded as that.
-class FormatReader {
-public:
-  FormatReader(const QByteArray& bytes, const QByteArray& format) {
-    const ReadablePicture readable = readablePicture(bytes, format);
-    buf_.setData(readable.bytes);
-    buf_.open(QIODevice::ReadOnly);
-    reader_.setDevice(&buf_);
-    reader_.setFormat(readable.format);
-    reader_.setAutoDetectImageFormat(false);
-    // The decoders' own bound (128 MB) would refuse valid pictures this program's bound takes (a
-    // 6000 × 6000 PNG, a 16-bit photo), as if they were no pictures: every picture is counted against
-    // kMaxPictureBytes before it is decoded, and that is the one bound the decoders keep.
-    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
-  }
-  QImageReader& reader() { return reader_; }
-
-private:
-  QBuffer buf_;
-  QImageReader reader_;
-};
+// The PNG image an icon or cursor file holds first, when it holds one; empty otherwise.
+QByteArray pngInIcon(const QByteArray& bytes);
 
 // Decodes bytes of a Windows code page by the system's converter, the 7-bit pages (ISO-2022, UTF-7)
 // and EBCDIC ones included.  A byte the page cannot read, and every byte of a page no converter here
@@ -95,17 +66,12 @@ PictureGoal writtenGoal(QSizeF shown);
 // one, else its own size; never wider or taller than the page's text area, the proportions kept.
 QSizeF shownPictureSize(QSize natural, const PictureGoal& goal);
 
-// `img` scaled down to `target`, smoothly.  Smooth scaling first turns a picture of fewer than 32
-// bits a pixel (one bit, a palette, grey) into 32 bits whole, and scales one of 64 (a 16-bit PNG) at
-// four times the cost, which for a large picture takes seconds: such a picture is first thinned, in
-// its own format, to twice the target.
-QImage shrunk(const QImage& img, QSize target);
-
-// Decodes no more pixels than the picture is shown with and counts them in `totals`; a null
-// image when it cannot be read in `format` or passes the totals.  With `natural`, the size the
-// picture's file gives is put there (the decoded one where the file tells none).
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals,
-                     QSize* natural = nullptr);
+// How the reader decodes a picture: the size its file gives and the size decoded to show it at `goal`
+// (smaller when it is shown smaller both ways).
+struct DecodePlan {
+  QSize natural, decoded;
+};
+DecodePlan planDecoding(QSize natural, const PictureGoal& goal);
 
 // What a JPEG's headers tell before it is decoded.
 struct JpegFrame {
@@ -199,10 +165,10 @@ private:
 // The size of `font` in pixels on screen.
 double fontPixels(const QFont& font);
 
-// What the reader will count for a picture of `bytes` in `format` shown at `goal`, counted into
-// `totals` as decodePicture counts it (the memory of the decoded picture erring on the large side;
-// the bytes themselves are the caller's to count), without decoding: `natural` the size its file gives (invalid when it cannot be read in `format`),
-// `within` false when it cannot be read or passes the totals.
+// What the reader counts for a picture of `bytes` in `format` shown at `goal`, counted into `totals`
+// before any of it is decoded (the memory of the decoded picture erring on the large side; the bytes
+// themselves are the caller's to count): `natural` the size its header gives (invalid when it cannot
+// be read in `format`), `within` false when it cannot be read or passes the totals.
 struct ReadCount {
   QSize natural;
   bool within = false;
@@ -223,11 +189,21 @@ WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, con
 // A device-independent bitmap (\dibitmap) as a BMP file.
 QByteArray bmpFromDib(const QByteArray& dib);
 
-// The picture of a \pict group whose kind (pngblip, jpegblip, dibitmap, ...) is `kind`, decoded as
-// decodePicture does in the format of its kind (PNG, JPEG, BMP for both bitmaps) and no other; a null
-// image for the kinds no reader here can show (metafiles, Macintosh) and a group naming no kind.
-QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
-                           PictureTotals& totals, QSize* natural = nullptr);
+// A picture of a \pict group as a worker is to decode it: the bytes its decoder is given (a PNG's
+// that show its picture, a device-independent bitmap as a BMP file), their format, the size its file
+// gives and the size it is decoded at, and the decoding counted for it in microseconds.
+struct PlannedPicture {
+  QByteArray bytes, format;
+  QSize natural, decoded;
+  double micros = 0;
+};
+// The picture of a \pict group whose kind (pngblip, jpegblip, dibitmap, ...) is `kind`, read in the
+// format of its kind (PNG, JPEG, BMP for both bitmaps) and no other, shown at `goal`, counted into
+// `totals` as countAsRead counts it before a worker decodes any of it.  None for the kinds no reader
+// here can show (metafiles, Macintosh), bytes whose header tells no size in that format, and a picture
+// past the totals (`totals.over` then set).
+std::optional<PlannedPicture> planPictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
+                                                PictureTotals& totals);
 
 // Destinations whose text never belongs to the document, and those of them whose text the reader
 // of the document would miss.

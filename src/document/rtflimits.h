@@ -93,6 +93,9 @@ inline constexpr qsizetype kMaxPictureDataBytes = 100LL * 1024 * 1024;
 // A JPEG or PNG file inserted into a document is kept, and saved, as its own bytes up to this size
 // (what a camera of 40 million pixels writes); a larger one is kept as the picture it shows.
 inline constexpr qsizetype kMaxKeptPictureBytes = 16LL * 1024 * 1024;
+// A picture file 插入对象 reads, in bytes: past any picture the document's memory for pictures
+// (kMaxPictureBytes) could hold decoded, and told from the file's size before it is mapped or read.
+inline constexpr qsizetype kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
 // Pictures in one file, however small: past this many the file is refused.  Each costs the reading
 // and the layout some 50 microseconds and a few kilobytes: 160,000 one-pixel pictures in a 31 MB file

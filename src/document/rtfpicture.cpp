@@ -1,13 +1,14 @@
 // Pictures of an RTF file, decoded within what a school PC can spare.
 #include "document/rtf.h"
 #include "document/rtfinternal.h"
+#include "document/rtfpicture.h"
 
 #include "core/twips.h"
 
 #include <QBuffer>
-#include <QImageReader>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -107,48 +108,62 @@ int jpegEighths(QSize natural, QSize decoded) {
   return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
 }
 
-// Whether a PNG chunk of `type` shows the picture: the critical ones (an upper-case first letter),
-// which the decoder needs or refuses, and the few ancillary ones that change what is shown and are
-// never inflated (transparency, gamma and colours, significant bits, background, pixel size).  Text
-// (tEXt, zTXt, iTXt), a colour profile and the rest are left out.
-bool showsPicture(const uchar* type) {
-  if (!(type[0] & 0x20)) return true;
-  static constexpr const char* kShown[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs"};
-  return std::any_of(std::begin(kShown), std::end(kShown),
-                     [&](const char* t) { return std::memcmp(type, t, 4) == 0; });
+// The ancillary PNG chunks that change what is shown and are never inflated (transparency, gamma
+// and colours, significant bits, background, pixel size); the critical ones (an upper-case first
+// letter) the decoder needs or refuses.  Text (tEXt, zTXt, iTXt), a colour profile and the rest
+// show nothing.
+constexpr const char* kShownAncillary[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs"};
+
+// The CRC-32 of PNG's chunks (ISO 3309), over `n` bytes at `d`.
+quint32 pngCrc(const uchar* d, qsizetype n) {
+  static const auto table = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+      quint32 c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  quint32 c = 0xFFFFFFFFu;
+  for (qsizetype i = 0; i < n; ++i) c = table[(c ^ d[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
 }
 
 // Calls `kept(from, to)` for each run of bytes of the PNG file `png` (its signature first) that the
 // chunks showing its picture take, in order, up to its end chunk; returns the number of such chunks.
-// A chunk said to run past the file's end is taken as far as the file goes.
+// An ancillary chunk shows the picture only the first time its kind comes, whole and with its
+// checksum right: its decoder would go over every repeat (a million of them take seconds, and a
+// warning each), and a damaged one shows nothing.  A chunk said to run past the file's end is taken
+// as far as the file goes.
 template <typename Kept>
 long long forEachShownRun(const QByteArray& png, Kept kept) {
   const auto* d = reinterpret_cast<const uchar*>(png.constData());
   const qsizetype n = png.size();
   long long chunks = 0;
+  unsigned seen = 0;  // the ancillary kinds met, a bit each
   qsizetype from = 0, i = kPngSignature.size();
   while (i + 8 <= n) {
-    const qsizetype end = std::min<qsizetype>(n, i + 12 + static_cast<qsizetype>(be32At(d + i)));
-    const bool shown = showsPicture(d + i + 4);
+    const qsizetype length = static_cast<qsizetype>(be32At(d + i));
+    const qsizetype end = std::min<qsizetype>(n, i + 12 + length);
+    const uchar* type = d + i + 4;
+    bool shown = !(type[0] & 0x20);
+    if (!shown) {
+      for (unsigned k = 0; k < std::size(kShownAncillary); ++k)
+        if (std::memcmp(type, kShownAncillary[k], 4) == 0) {
+          shown = !(seen & (1u << k)) && i + 12 + length <= n && pngCrc(type, 4 + length) == be32At(d + i + 8 + length);
+          if (shown) seen |= 1u << k;
+        }
+    }
     if (!shown && from < i) kept(from, i);
     if (!shown) from = end;
     chunks += shown;
-    const bool last = std::memcmp(d + i + 4, "IEND", 4) == 0;
+    const bool last = std::memcmp(type, "IEND", 4) == 0;
     i = end;
     if (last) break;
   }
   if (from < i) kept(from, i);
   return chunks;
-}
-
-// The PNG image an icon or cursor file holds first, when it holds one: decoded as a PNG.
-QByteArray pngInIcon(const QByteArray& bytes) {
-  if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return {};
-  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-  const qsizetype offset = d[18] | d[19] << 8 | d[20] << 16 | static_cast<qsizetype>(d[21]) << 24;
-  if (offset < 22 || offset + 29 > bytes.size()) return {};
-  const QByteArray inner = QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset);
-  return inner.startsWith(kPngSignature) ? inner : QByteArray();
 }
 
 // Pixels the LZW codes of a GIF's first frame stand for, as its decoder writes them out one by one,
@@ -299,6 +314,15 @@ double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>
   return (ns + (thinned ? kThinnedPixelWork : kDecodedPixelWork) * given) / 1000;
 }
 
+QByteArray pngInIcon(const QByteArray& bytes) {
+  if (bytes.size() < 22 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) || bytes[3] != 0) return {};
+  const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+  const qsizetype offset = d[18] | d[19] << 8 | d[20] << 16 | static_cast<qsizetype>(d[21]) << 24;
+  if (offset < 22 || offset + 29 > bytes.size()) return {};
+  const QByteArray inner = QByteArray::fromRawData(bytes.constData() + offset, bytes.size() - offset);
+  return inner.startsWith(kPngSignature) ? inner : QByteArray();
+}
+
 QByteArray plainPng(const QByteArray& png) {
   if (!png.startsWith(kPngSignature)) return png;
   QByteArray plain;
@@ -308,11 +332,6 @@ QByteArray plainPng(const QByteArray& png) {
     plain.append(png.constData() + from, to - from);
   });
   return whole ? png : plain;
-}
-
-ReadablePicture readablePicture(const QByteArray& bytes, const QByteArray& format) {
-  if (format.compare("png", Qt::CaseInsensitive) == 0) return {plainPng(bytes), format};
-  return {bytes, format};
 }
 
 }  // namespace kv::rtfdetail
@@ -347,18 +366,28 @@ bool chargePicture(const QByteArray& bytes, QSize natural, QSize decoded, Pictur
 
 }  // namespace kv
 
+namespace kv {
+
+int pictureDecodedBits(const QByteArray& bytes, const QByteArray& format) {
+  // A 16-bit PNG is decoded at 16 bits a channel, in colour or with transparency at 64 bits a pixel;
+  // every other picture at 32 bits a pixel or fewer.
+  if (format.compare("png", Qt::CaseInsensitive) == 0 && bytes.size() >= 29 && bytes.startsWith(rtfdetail::kPngSignature))
+    return std::max(32, static_cast<int>(rtfdetail::pngDecodedBytes(bytes) * 8));
+  return 32;
+}
+
+}  // namespace kv
+
 namespace kv::rtfdetail {
 
 namespace {
 
-// How the reader decodes a picture: the size its file gives and the size decoded to show it at `goal`
-// (smaller when it is shown smaller both ways).
-struct DecodePlan {
-  QSize natural, decoded;
-};
+// Memory of a picture of `size` decoded at `bits` a pixel.
+long long decodedBytes(QSize size, int bits) { return static_cast<long long>(size.width()) * size.height() * (bits / 8); }
 
-DecodePlan planDecoding(QImageReader& reader, const PictureGoal& goal) {
-  const QSize natural = reader.size();
+}  // namespace
+
+DecodePlan planDecoding(QSize natural, const PictureGoal& goal) {
   QSize decoded = natural;
   if (natural.isValid()) {
     const QSizeF shown = shownPictureSize(natural, goal);
@@ -369,68 +398,12 @@ DecodePlan planDecoding(QImageReader& reader, const PictureGoal& goal) {
   return {natural, decoded};
 }
 
-// Memory of a picture of `size` decoded as `format`, erring on the large side: a picture scaled as it
-// is decoded may come out in a wider format than its file's.
-long long decodedBytes(QSize size, QImage::Format format) {
-  const int bits =
-      format == QImage::Format_Invalid ? 64 : std::max(32, static_cast<int>(QImage::toPixelFormat(format).bitsPerPixel()));
-  return static_cast<long long>(size.width()) * size.height() * (bits / 8);
-}
-
-}  // namespace
-
-QImage shrunk(const QImage& img, QSize target) {
-  QImage from = img;
-  if (img.depth() != 32 && (img.width() > 2 * target.width() || img.height() > 2 * target.height()))
-    from = img.scaled(std::min(img.width(), 2 * target.width()), std::min(img.height(), 2 * target.height()),
-                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // Smooth scaling works on premultiplied colours: given a picture that is not, the scaling converts
-  // it row by row through copies that cost ten times the conversion done first (700 ms against 30 for
-  // 16 million pixels).
-  if (from.format() == QImage::Format_ARGB32) from = from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  return from.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-QImage decodePicture(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals,
-                     QSize* natural) {
-  // Only the format the file names: a picture that is something else (a GIF or an icon, whose
-  // headers may understate what is decoded) is not guessed at.
-  rtfdetail::FormatReader in(bytes, format);
-  QImageReader& reader = in.reader();
-  reader.setAutoTransform(false);
-  const DecodePlan plan = planDecoding(reader, goal);
-  // A JPEG decodes fewer pixels when scaled; other formats decode the whole picture and are scaled
-  // here, where a picture of few bits a pixel is not made 32 bits whole first.
-  const bool scaled = plan.decoded != plan.natural;
-  if (scaled && qstrcmp(format, "JPEG") == 0) reader.setScaledSize(plan.decoded);
-  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {};
-  QImage img = reader.read();
-  if (natural) *natural = plan.natural.isValid() ? plan.natural : img.size();
-  if (scaled && !img.isNull() && img.size() != plan.decoded) img = shrunk(img, plan.decoded);
-  if (!img.isNull()) {
-    totals.bytes += img.sizeInBytes();
-    if (!plan.natural.isValid()) {
-      // A format whose header tells no size is counted once decoded.
-      const long long pixels = static_cast<long long>(img.width()) * img.height();
-      totals.sourcePixels += pixels;
-      totals.decodeWork += rtfdetail::pictureDecodeWork(bytes, std::nullopt, img.size(), img.size());
-    }
-    if (totals.bytes > kMaxPictureBytes || totals.sourcePixels > kMaxPictureSourcePixels ||
-        totals.decodeWork > kMaxPictureDecodeWork) {
-      totals.over = true;
-      return {};
-    }
-  }
-  return img;
-}
-
 ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  rtfdetail::FormatReader in(bytes, format);
-  QImageReader& reader = in.reader();
-  const DecodePlan plan = planDecoding(reader, goal);
+  const QSize natural = pictureExtent(bytes, format).size;
+  const DecodePlan plan = planDecoding(natural, goal);
   if (!plan.natural.isValid()) return {};
   if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false};
-  totals.bytes += decodedBytes(plan.decoded, reader.imageFormat());
+  totals.bytes += decodedBytes(plan.decoded, pictureDecodedBits(bytes, format));
   if (totals.bytes > kMaxPictureBytes) totals.over = true;
   return {plan.natural, !totals.over};
 }
@@ -453,15 +426,31 @@ QByteArray bmpFromDib(const QByteArray& dib) {
   return bmp + dib;
 }
 
-QImage decodePictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
-                           PictureTotals& totals, QSize* natural) {
+std::optional<PlannedPicture> planPictureOfKind(const QByteArray& kind, const QByteArray& bytes, const PictureGoal& goal,
+                                                PictureTotals& totals) {
   // Each kind in its own format and no other: bytes of another format inside (a GIF, an icon) are
   // not decoded.  Metafiles and Macintosh pictures: no reader for them here.
-  if (kind == "pngblip") return decodePicture(bytes, "PNG", goal, totals, natural);
-  if (kind == "jpegblip") return decodePicture(bytes, "JPEG", goal, totals, natural);
-  if (kind == "dibitmap") return decodePicture(bmpFromDib(bytes), "BMP", goal, totals, natural);
-  if (kind == "wbitmap") return decodePicture(bytes, "BMP", goal, totals, natural);
-  return {};
+  PlannedPicture plan;
+  if (kind == "pngblip") {
+    plan.format = "png";
+    plan.bytes = plainPng(bytes);
+  } else if (kind == "jpegblip") {
+    plan.format = "jpeg";
+    plan.bytes = bytes;
+  } else if (kind == "dibitmap" || kind == "wbitmap") {
+    plan.format = "bmp";
+    plan.bytes = kind == "dibitmap" ? bmpFromDib(bytes) : bytes;
+  } else {
+    return std::nullopt;
+  }
+  const double before = totals.decodeWork;
+  const ReadCount count = countAsRead(plan.bytes, plan.format.constData(), goal, totals);
+  if (!count.within) return std::nullopt;
+  const DecodePlan sizes = planDecoding(count.natural, goal);
+  plan.natural = sizes.natural;
+  plan.decoded = sizes.decoded;
+  plan.micros = totals.decodeWork - before;
+  return plan;
 }
 
 }  // namespace kv::rtfdetail

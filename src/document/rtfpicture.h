@@ -3,8 +3,10 @@
 // before a pixel is decoded, and the encoded bytes a document keeps with each picture so that saving
 // writes a photo again as the JPEG it came as, not as a picture several times its size.
 #include "document/rtf.h"
+#include "pictures/pictureworkers.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -21,6 +23,11 @@ namespace kv {
 // The format of picture bytes by their content, as the image reader names it ("png", "jpeg", "gif",
 // "ico", "bmp", ...); empty when no reader here knows them.
 QByteArray pictureFormat(const QByteArray& bytes);
+// The formats pictureFormat tells, by the names their files end in.
+QList<QByteArray> pictureFormats();
+// The bits a pixel of the picture `bytes` in `format` takes decoded, erring on the large side: 64 for a
+// 16-bit PNG in colour or with transparency, else 32.
+int pictureDecodedBits(const QByteArray& bytes, const QByteArray& format);
 
 // What decoding picture bytes in `format` gives and goes over.  `size` is the picture the decoder
 // gives; `covered` the area its decoder works through, at least `size`.  Both are read from the
@@ -67,12 +74,14 @@ struct PictureFile {
   std::optional<PictureBound> smallerFor;
 };
 // NotAPicture: no picture this program reads; TooLarge: past what a school PC can spare, alone;
-// PastAccount: the picture, even as shown, would pass a bound of the document's account.
-enum class PictureFault { NotAPicture, TooLarge, PastAccount };
-// Why 插入对象 takes no picture: the fault, and with PastAccount the bound passed.
+// PastAccount: the picture, even as shown, would pass a bound of the document's account; Failed: its
+// decoding was stopped or failed in its worker.
+enum class PictureFault { NotAPicture, TooLarge, PastAccount, Failed };
+// Why 插入对象 takes no picture: the fault, with PastAccount the bound passed, with Failed why.
 struct PictureRefusal {
   PictureFault fault = PictureFault::NotAPicture;
   PictureBound bound = PictureBound::Count;
+  PictureFailure failure = PictureFailure::Failed;
   bool operator==(PictureFault f) const { return fault == f; }
 };
 // Reads the picture file `bytes` as 插入对象 inserts it into a document whose pictures' account is
@@ -103,6 +112,9 @@ void fitPictures(QTextDocument& doc, QSizeF area);
 // no larger than the page's text area, its decoding counted first (TooLarge past what one picture may
 // take): what pictureDecodeCount stands for.
 std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes);
+// What a picture worker is given to decode the picture file `bytes` as decodePictureFile has it
+// decoded; none where its count refuses it first.  For measuring a decoding beside its count.
+std::optional<pictures::DecodeRequest> shownPictureRequest(const QByteArray& bytes);
 // The decoding counted for the picture file `bytes` (in microseconds of processor time, as
 // chargePicture counts it) shown as 插入对象 shows it: no larger than the page's text area.
 double pictureDecodeCount(const QByteArray& bytes);

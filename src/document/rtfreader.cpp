@@ -21,7 +21,7 @@ namespace kv::rtfdetail {
 
 RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget,
                      PassedBytes passed, HoleAfter holes)
-    : data_(data), doc_(doc), pictureMode_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
+    : data_(data), doc_(doc), pictures_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
       budget_(budget), passed_(std::move(passed)), holes_(std::move(holes)) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
@@ -30,8 +30,8 @@ RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pic
 std::optional<RtfFault> RtfReader::fault() const {
   if (pastEnd_ || fileGone_) return RtfFault::Damaged;
   if (data_.size() > kMaxRtfFileBytes) return RtfFault::TooLarge;
-  if (pos_ - skippedBytes_ - pictureDataBytes_ > kMaxRtfBytes) return RtfFault::TooMuchContent;
-  if (pictureTotals_.over) return RtfFault::TooManyPictures;
+  if (pos_ - skippedBytes_ - pictures_.dataBytes > kMaxRtfBytes) return RtfFault::TooMuchContent;
+  if (pictures_.over()) return RtfFault::TooManyPictures;
   if (pieces_ > kMaxRtfPieces) return RtfFault::TooManyPieces;
   if (typefaces_.size() > kMaxTypefaces) return RtfFault::TooManyTypefaces;
   if (paragraphTooLong_) return RtfFault::LongParagraph;
@@ -217,22 +217,20 @@ void RtfReader::pictureDigits() {
   const long long started = budget_ ? ProcessorBudget::now() : 0;
   const qsizetype from = pos_ - 1;
   const HexPass pass = pictureHex(from);
-  pictureDataBytes_ += pass.end - from;
+  pictures_.dataBytes += pass.end - from;
   pos_ = pass.end;
   if (budget_)
     chargePass(started, static_cast<double>(pass.end - from - pass.spaces) * kPictureDigitWork +
                             static_cast<double>(pass.spaces) * kPictureSpaceWork);
   if (pass.damaged) return pictureDamaged();
   // A picture past what the file's pictures may hold is not gathered to its end.
-  if (pictureTotals_.dataBytes + pictBytes_.size() > kMaxPictureDataBytes) pictureTotals_.over = true;
+  pictures_.gathered();
 }
 
 void RtfReader::pictureDamaged() {
   // Its digits could stand for anything past that point (a hole of zeros in the file, text run into
   // it): the picture is no picture, whatever its digits so far made of it.
-  pictBytes_.clear();
-  pictBinary_.clear();
-  pictNibble_ = -1;
+  pictures_.damaged();
   // The picture's group, and the groups inside it it stands in, pass over what they still hold.
   state_.dest = Dest::Skip;
   auto outer = stack_.rbegin();
@@ -520,54 +518,37 @@ void RtfReader::storeFont() {
 }
 
 void RtfReader::insertPicture() {
-  QByteArray bytes = pictBinary_.isEmpty() ? pictBytes_ : pictBinary_;
-  pictBytes_.clear();
-  pictBinary_.clear();
-  pictNibble_ = -1;
-  // Every picture costs the reading and the document's layout some time, however small it is, and
-  // its bytes are kept with it.
-  pictureTotals_.dataBytes += bytes.size();
-  if (++pictureGroups_ > kMaxPictures || pictureTotals_.dataBytes > kMaxPictureDataBytes) {
-    pictureTotals_.over = true;
-    return;
-  }
   // The picture a shape shows fills the shape.
   const bool shapePicture = !stack_.empty() && stack_.back().dest == Dest::ShapeValue;
-  if (const auto goal = shapePicture ? shapeGoal() : std::nullopt) pictGoal_ = *goal;
-  // Checked only, a PNG or JPEG picture is counted as the writer counts it, not decoded.
-  const bool check = pictureMode_ == RtfPictures::Check && (pictKind_ == "pngblip" || pictKind_ == "jpegblip");
-  QImage img;
-  QSize size;
-  // A picture is one step of the reading but may take a large part of a second to decode.  Its
-  // decoding is bounded by its count (kMaxPictureDecodeWork), from its headers, not by the clock, so
-  // that a file's pictures weigh the same on any machine and a save's check, which decodes nothing,
-  // judges as the opening will; the clock is read after each picture.
+  if (const auto goal = shapePicture ? shapeGoal() : std::nullopt) pictures_.pict.goal = *goal;
+  const bool shownHere = shapePicture || (!stack_.empty() && stack_.back().dest == Dest::Text);
+  // Counted from its headers, not decoded here: the workers decode the pictures shown once the file
+  // is read, each bounded by its count, so the reading's clock leaves the count out.
   const long long started = budget_ ? ProcessorBudget::now() : 0;
-  if (check) {
-    const ReadCount count = countAsRead(bytes, pictKind_ == "pngblip" ? "png" : "jpeg", pictGoal_, pictureTotals_);
-    if (count.within) size = count.natural;
-  } else {
-    // Shown at the size the picture's own gives, not the one it was decoded to (whole pixels).
-    img = decodePictureOfKind(pictKind_, bytes, pictGoal_, pictureTotals_, &size);
-    if (img.isNull()) size = {};
-  }
+  FilePictures::Placed placed;
+  const FilePictures::Outcome outcome = pictures_.place(shownHere, placed);
   if (budget_) {
     budget_->leaveOut(started);
     if (budget_->over()) outOfTime_ = true;
   }
-  const bool shownHere = shapePicture || (!stack_.empty() && stack_.back().dest == Dest::Text);
-  if (size.isEmpty()) {
-    // A picture format we cannot show is left out, and counted; an object counts once, for itself.
-    if (!state_.inObject && !state_.inShape && shownHere) ++losses_.pictures;
+  // Where the picture would have stood: an object or a shape is said once, for itself, unless its
+  // picture is said as left out.
+  const bool said = !state_.inObject && !state_.inShape && shownHere;
+  if (outcome == FilePictures::Outcome::CannotShow) {
+    if (said) ++losses_.pictures;
     return;
   }
-  const QString name = QStringLiteral("rtfpict%1").arg(++pictures_);
-  if (!check) addPicture(doc_, name, img, bytes);  // with its own bytes, to be written again as they came
+  if (outcome == FilePictures::Outcome::LeftOut) {
+    if (!shownHere) return;
+    ++losses_.picturesLeftOut;
+    if (state_.inShape) shapeShown_ = true;
+    if (state_.inObject) objectShown_ = true;
+    return;
+  }
   QTextImageFormat f;
-  f.setName(name);
-  const QSizeF shown = shownPictureSize(size, pictGoal_);
-  f.setWidth(shown.width());
-  f.setHeight(shown.height());
+  f.setName(placed.name);
+  f.setWidth(placed.shown.width());
+  f.setHeight(placed.shown.height());
   // The picture group's own state is still current; insert in the enclosing text.
   if (shownHere) {
     flushRun();
@@ -575,7 +556,7 @@ void RtfReader::insertPicture() {
     ++pieces_;
     ++paragraphChars_;
     runs_.end();
-    height_.picture(shown);
+    height_.picture(placed.shown);
     if (state_.inShape) shapeShown_ = true;
     if (!fields_.empty()) fields_.back().shown = true;
     cursor_.insertImage(f);
@@ -583,13 +564,15 @@ void RtfReader::insertPicture() {
   }
 }
 
+void RtfReader::decodePictures(const PictureProgress& progress) { pictures_.decode(doc_, losses_, progress); }
+
 }  // namespace kv::rtfdetail
 
 namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
                                            ProcessorBudget* budget, const PassedBytes& passed,
-                                           const HoleAfter& holes) {
+                                           const HoleAfter& holes, const PictureProgress& progress) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
   rtfdetail::RtfReader reader(data, into, pictures, budget, passed, holes);
   reader.run();
@@ -597,6 +580,8 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
     into.clear();
     return std::unexpected(*fault);
   }
+  // The window's thread waits while the workers decode: its own clock is not charged for it.
+  reader.decodePictures(progress);
   if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {
     QTextOption o = into.defaultTextOption();
     o.setWrapMode(QTextOption::WrapAnywhere);

@@ -4,6 +4,7 @@
 // paragraphs' lists in rtflists.cpp.  Not for use outside the codec: readRtf is the entry.
 #include "document/rtf.h"
 #include "document/rtfinternal.h"
+#include "document/rtfpictures.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -57,6 +58,8 @@ public:
   // The first bound the file passed, in the order the window names them; none while within all.
   std::optional<RtfFault> fault() const;
   const RtfLosses& losses() const { return losses_; }
+  // Once the file is read: the pictures shown are decoded, those that fail taken out and said.
+  void decodePictures(const PictureProgress& progress);
 
 private:
   struct FormatKey {
@@ -185,7 +188,7 @@ private:
 
   const QByteArray& data_;
   QTextDocument& doc_;
-  const RtfPictures pictureMode_;
+  FilePictures pictures_;
   QTextCursor cursor_;
   qsizetype pos_ = 0;
   GroupState state_;
@@ -203,11 +206,6 @@ private:
   int fontCodePage_ = 0;  // of the font entry being read: by its \fcharset, else 0
   int fontCpg_ = 0;       // of the font entry being read: by its \cpg, else 0
   int fontIndex_ = -1;
-  QByteArray pictBytes_, pictBinary_, pictKind_;  // a picture's bytes from its hex digits, from \bin
-  int pictNibble_ = -1;  // a hex digit read whose pair is still to come
-  PictureGoal pictGoal_;
-  int pictures_ = 0;
-  PictureTotals pictureTotals_;
   std::vector<std::optional<QRgb>> colours_;  // an entry without a colour is the automatic one
   std::optional<QRgb> colourEntry_;
   bool objectShown_ = false;
@@ -228,7 +226,6 @@ private:
   bool outOfTime_ = false;
   long long documentChars_ = 0;
   long long pieces_ = 0;
-  int pictureGroups_ = 0;  // pictures met in the kept text, shown or not
   std::unordered_set<QString> typefaces_;  // typefaces, sizes and weights the kept text uses
   bool inRow_ = false, afterRow_ = false;
   int rowCells_ = 0;       // cells per row of the paragraph in rows being read; 0 outside one
@@ -249,7 +246,6 @@ private:
   HoleAfter holes_;             // where the file's holes are
   std::pair<qsizetype, qsizetype> hole_{-1, -1};  // the next hole asked for; none asked yet
   qsizetype passedTo_ = 0;
-  qsizetype pictureDataBytes_ = 0;  // bytes of pictures' data, bounded with the pictures, not the kept size
   bool pastEnd_ = false;        // binary data said to run past the end of the file
   bool fileGone_ = false;       // the bytes being read are no longer the file's
   double passedWork_ = 0;       // microseconds charged for stretches passed over by their count

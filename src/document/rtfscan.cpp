@@ -60,7 +60,7 @@ RtfReader::HexPass RtfReader::pictureHex(qsizetype from) {
   // hold is stopped there.
   const auto* d = reinterpret_cast<const uchar*>(data_.constData());
   const qsizetype n = std::min(data_.size(), from + kPassSlice);
-  int high = pictNibble_;
+  int high = pictures_.pict.nibble;
   qsizetype i = from;
   HexPass pass;
   // In slices growing by halves, so that the bytes are written straight into place without a guess
@@ -69,9 +69,9 @@ RtfReader::HexPass RtfReader::pictureHex(qsizetype from) {
   bool stopped = false;
   while (i < n && !stopped) {
     slice = std::min<qsizetype>({n - i, slice * 2, 1 << 24});
-    const qsizetype start = pictBytes_.size();
-    pictBytes_.resize(start + slice / 2 + 1);
-    char* out = pictBytes_.data() + start;
+    const qsizetype start = pictures_.pict.hex.size();
+    pictures_.pict.hex.resize(start + slice / 2 + 1);
+    char* out = pictures_.pict.hex.data() + start;
     const qsizetype last = i + slice;
     while (i < last) {
 #ifdef __SSE2__
@@ -104,9 +104,9 @@ RtfReader::HexPass RtfReader::pictureHex(qsizetype from) {
         high = -1;
       }
     }
-    pictBytes_.truncate(out - pictBytes_.constData());
+    pictures_.pict.hex.truncate(out - pictures_.pict.hex.constData());
   }
-  pictNibble_ = high;
+  pictures_.pict.nibble = high;
   pass.end = i;
   return pass;
 }

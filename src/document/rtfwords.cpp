@@ -126,12 +126,34 @@ QString rtfEditFaultText(RtfFault fault) {
   return why + QStringLiteral("文档没有改动。");
 }
 
+// Pictures named one by one in a line of the message; past them, only their number.
+constexpr qsizetype kNamedPictures = 8;
+
 QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)
     lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
   if (losses.damagedPictures > 0)
     lines << QStringLiteral("%1 个图片的数据已损坏，无法显示，保存时将丢失。").arg(losses.damagedPictures);
+  if (losses.picturesLeftOut > 0)
+    lines << QStringLiteral("文档中的图片太多或太大，%1 个图片没有显示，保存时将丢失。").arg(losses.picturesLeftOut);
+  // Pictures whose decoding failed, by the cause, each named by its place in the file.
+  for (const PictureFailure why : {PictureFailure::TooSlow, PictureFailure::TooMuchMemory, PictureFailure::Failed,
+                                   PictureFailure::NoWorker}) {
+    QStringList numbers;
+    qsizetype count = 0;
+    for (const FailedPicture& f : losses.failedPictures)
+      if (f.why == why && ++count <= kNamedPictures) numbers << QString::number(f.number);
+    if (count == 0) continue;
+    const QString which = QStringLiteral("第 %1 个图片").arg(numbers.join(u'、')) +
+                          (count > kNamedPictures ? QStringLiteral("等 %1 个图片").arg(count) : QString());
+    switch (why) {
+      case PictureFailure::TooSlow: lines << which + QStringLiteral("解码需要的时间太长，已停止，无法显示，保存时将丢失。"); break;
+      case PictureFailure::TooMuchMemory: lines << which + QStringLiteral("解码需要的内存太多，已停止，无法显示，保存时将丢失。"); break;
+      case PictureFailure::NoWorker: lines << QStringLiteral("显示图片的程序无法启动，") + which + QStringLiteral("无法显示，保存时将丢失。"); break;
+      default: lines << which + QStringLiteral("解码时出错，无法显示，保存时将丢失。"); break;
+    }
+  }
   if (losses.tables > 0)
     lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
   if (losses.other > 0)

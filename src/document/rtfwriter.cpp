@@ -68,9 +68,9 @@ QImage imageOf(const QTextDocument& doc, const QString& name) {
     QImage img = v.value<QImage>();
     if (!img.isNull()) return img;
   }
-  QImage img;
-  if (v.typeId() == QMetaType::QByteArray) img.loadFromData(v.toByteArray());
-  return img;
+  // Bytes the box was given for a picture (a paste's) are decoded as a picture file is, by a worker.
+  if (v.typeId() == QMetaType::QByteArray) return decodePictureFile(v.toByteArray()).value_or(QImage());
+  return {};
 }
 
 void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f, PictureTotals& totals) {

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextImageFormat>
@@ -73,7 +72,7 @@ bool unsavedTitleTest(const QString& cls, const QString& caption) {
 
 QString pictureFilter() {
   QStringList patterns;
-  for (const QByteArray& f : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+  for (const QByteArray& f : pictureFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
   // The dialog starts with its first filter: every kind of picture 插入对象 reads, so that a photo
   // (JPEG) or a PNG is listed at once; the bitmap and metafile filters follow.
   return QStringLiteral("图片文件|") + patterns.join(u';') + QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf");
@@ -224,6 +223,16 @@ QString keptSmallerText(std::optional<PictureBound> bound) {
 QString pictureFaultText(const PictureRefusal& refusal) {
   if (refusal.fault == PictureFault::NotAPicture) return QStringLiteral("这个文件不是可以读取的图片。");
   if (refusal.fault == PictureFault::TooLarge) return QStringLiteral("图片太大，这台电脑无法显示。");
+  if (refusal.fault == PictureFault::Failed) {
+    switch (refusal.failure) {
+      case PictureFailure::TooSlow: return QStringLiteral("解码这张图片需要的时间太长，已停止。");
+      case PictureFailure::TooMuchMemory: return QStringLiteral("解码这张图片需要的内存太多，已停止。");
+      case PictureFailure::NoWorker: return QStringLiteral("显示图片的程序无法启动，请重新安装本程序。");
+      case PictureFailure::Damaged: return QStringLiteral("这个文件不是可以读取的图片。");
+      case PictureFailure::Failed: break;
+    }
+    return QStringLiteral("解码这张图片时出错，图片的数据可能已损坏。");
+  }
   switch (refusal.bound) {
     case PictureBound::Count: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
     case PictureBound::Bytes:
@@ -295,9 +304,14 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Behind the reader's estimate, the document is laid out at the narrowest width the box wraps to
   // before it enters the window: one the box could never finish laying out would hold the window for
   // good.  The window's own width plays no part, so a file opens, or not, however wide the window is.
+  // While its pictures decode the window keeps painting, and a long opening shows how far it is.
   const auto read = judgeRtf(
       bytes, *doc, true, RtfPictures::Show, [&mapped](qsizetype upTo) { return mapped.passed(upTo); },
-      [&mapped](qsizetype from) { return mapped.holeAfter(from); });
+      [&mapped](qsizetype from) { return mapped.holeAfter(from); },
+      [&p](int done, int total) {
+        if (p.progress) p.progress->picturesDecoded(done, total);
+      });
+  if (p.progress) p.progress->finished();
   if (mapped.changed()) {
     p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kChangedWhileRead);
     return;
@@ -610,6 +624,24 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
   return true;
 }
 
+QImage pastedPicture(const QUrl& url) {
+  QByteArray bytes;
+  if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
+    // data:[type][;base64],payload
+    const QByteArray whole = url.toEncoded();
+    const qsizetype comma = whole.indexOf(',');
+    if (comma < 0 || whole.size() > 2 * kMaxPictureFileBytes) return {};
+    bytes = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
+    if (whole.left(comma).endsWith(";base64")) bytes = QByteArray::fromBase64(bytes);
+  } else if (url.isLocalFile()) {
+    QFile f;
+    if (openRegularFile(f, url.toLocalFile()) != 0 || f.size() > kMaxPictureFileBytes) return {};
+    bytes = f.readAll();
+  }
+  if (bytes.isEmpty() || bytes.size() > kMaxPictureFileBytes) return {};
+  return decodePictureFile(bytes).value_or(QImage());
+}
+
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(pictureFilter());
   if (file.isEmpty()) return;
@@ -624,6 +656,12 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   // progressive JPEG's decoder holds the whole picture however small it is shown; a GIF's decoder goes
   // over its whole frame, whatever its screen says) is refused.
   const qint64 length = picture.size();
+  // A file larger than any picture a document can hold is not mapped or read at all.
+  if (length > kMaxPictureFileBytes) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") +
+                  QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20));
+    return;
+  }
   uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
   const QByteArray bytes =
       mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))

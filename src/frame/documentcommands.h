@@ -11,7 +11,9 @@
 #include "platform/storagefault.h"
 #include "platform/windows.h"
 
+#include <QImage>
 #include <QString>
+#include <QUrl>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QMimeData>
@@ -46,12 +48,22 @@ public:
   virtual DocumentBox* makeWindow(const QString& cls) = 0;
 };
 
+// Shows how far a long opening has come: told a few times a second while a file's pictures decode,
+// the window painting meanwhile; `finished` once the opening is over, whatever its outcome.
+class ProgressPort {
+public:
+  virtual ~ProgressPort() = default;
+  virtual void picturesDecoded(int done, int total) = 0;
+  virtual void finished() = 0;
+};
+
 struct DocumentPorts {
   DialogPort& dlg;
   CommonDialogPort& common;
   ClipboardPort& clip;
   WindowPort& windows;
   NewWindowPort& maker;
+  ProgressPort* progress = nullptr;
 };
 
 // What differs between the four classes.
@@ -68,6 +80,11 @@ bool unsavedTitleTest(const QString& cls, const QString& caption);
 inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TXT文件(*.txt)|*.txt");
 // Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
+
+// The picture an HTML paste names (a local file, or its bytes in a data: address), read as 插入对象
+// reads a picture file and decoded by a picture worker: the box's own loading would decode it in the
+// window's process.  A null picture for anything else, or what cannot be shown.
+QImage pastedPicture(const QUrl& url);
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
 const MenuNode& documentFileMenu();

@@ -7,9 +7,11 @@
 #include "platform/windows.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -78,6 +80,13 @@ protected:
     insert_(*source, acceptRichText());
     ensureCursorVisible();
   }
+  // A picture pasted as HTML names its file or holds its bytes: read as 插入对象 reads a picture file
+  // and decoded by a worker, never by the text document's own loading in this process.  What cannot be
+  // shown stays an empty picture.
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (type != QTextDocument::ImageResource) return QTextEdit::loadResource(type, name);
+    return QVariant(pastedPicture(name));
+  }
 
 private:
   std::function<void(const QMimeData&, bool richText)> insert_;
@@ -107,12 +116,42 @@ NewWindowPort& documentWindowMaker() {
 }
 
 namespace {
+// How far an opening has come, in a dialog over the window once it has taken a moment; the windows
+// keep painting between reports, but take no input until the opening is over.
+class QtProgress : public ProgressPort {
+public:
+  explicit QtProgress(QWidget* owner) : owner_(owner) {}
+  ~QtProgress() override { finished(); }
+  void picturesDecoded(int done, int total) override {
+    if (!dialog_) {
+      dialog_ = new QProgressDialog(owner_);
+      dialog_->setWindowTitle(QStringLiteral("打开文件"));
+      dialog_->setCancelButton(nullptr);
+      dialog_->setWindowModality(Qt::WindowModal);
+      dialog_->setMinimumDuration(500);
+    }
+    dialog_->setLabelText(QStringLiteral("正在显示文件中的图片（%1 / %2）……").arg(done).arg(total));
+    dialog_->setMaximum(std::max(1, total));
+    dialog_->setValue(std::min(done, std::max(1, total)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void finished() override {
+    delete dialog_;
+    dialog_ = nullptr;
+  }
+
+private:
+  QWidget* owner_;
+  QProgressDialog* dialog_ = nullptr;
+};
+
 // Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
 template <class F>
 auto withDocumentPorts(QWidget* owner, F f) {
   const auto dlg = makeDialogPort(owner);
   const auto common = makeCommonDialog(owner);
-  DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker()};
+  QtProgress progress(owner);
+  DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
   return f(ports);
 }
 }  // namespace

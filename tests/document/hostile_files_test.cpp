@@ -4,6 +4,7 @@
 #include "platform/storagefault.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -167,29 +168,30 @@ TEST(HostileFiles, LargePicturesAreDecodedAtTheSizeTheyAreShown) {
             static_cast<int>(std::ceil(kPageTextWidth)));
 }
 
-TEST(HostileFiles, PicturesPastTheTotalAreRefusedWithoutDecoding) {
-  // Each header claims 20,000 × 20,000 pixels: 1.6 GB as an image.
+TEST(HostileFiles, PicturesPastTheTotalAreLeftOutWithoutDecoding) {
+  // Each header claims 20,000 × 20,000 pixels: 1.6 GB as an image.  The letter opens without it.
   QTextDocument doc;
   QString why;
+  RtfLosses l;
   kv::testing::CpuClock clock;
-  EXPECT_FALSE(readWith("{\\rtf1 text{\\pict\\pngblip " + claimedPng(20000, 20000).toHex() + "}}", doc, &why));
+  EXPECT_TRUE(readWith("{\\rtf1 text{\\pict\\pngblip " + claimedPng(20000, 20000).toHex() + "}}", doc, &why, &l));
   EXPECT_LT(clock.elapsed(), 1000);
-  EXPECT_EQ(why, QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
-  EXPECT_TRUE(doc.isEmpty());
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("text"));
+  EXPECT_EQ(l.picturesLeftOut, 1);
 
-  // Many pictures that each pass add up: refused once the total is past.
+  // Many pictures that each pass add up: those past the total are left out.
   const std::uint32_t side = 7000;  // 49 million pixels each
+  const long long fit = kMaxPictureSourcePixels / (side * side);
   QByteArray many = "{\\rtf1 ";
-  for (long long i = 0; i <= kMaxPictureSourcePixels / (side * side); ++i)
-    many += "{\\pict\\pngblip " + claimedPng(side, side).toHex() + "}";
+  for (long long i = 0; i <= fit; ++i) many += "{\\pict\\pngblip " + claimedPng(side, side).toHex() + "}";
   many += "}";
   QTextDocument doc2;
-  EXPECT_FALSE(readWith(many, doc2, &why));
-  // Below the total they are only pictures that cannot be shown (their pixels are missing).
-  QTextDocument doc3;
-  RtfLosses l;
-  EXPECT_TRUE(readWith("{\\rtf1 {\\pict\\pngblip " + claimedPng(side, side).toHex() + "}}", doc3, &why, &l));
-  EXPECT_EQ(l.pictures, 1);
+  EXPECT_TRUE(readWith(many, doc2, &why, &l));
+  EXPECT_GE(l.picturesLeftOut, 1);
+  // Those within it (their decoding counts first) are decoded, and found damaged: their pixels are
+  // missing.
+  EXPECT_GE(l.damagedPictures, 1);
+  EXPECT_EQ(l.damagedPictures + l.picturesLeftOut, fit + 1);
 }
 
 TEST(HostileFiles, GoalSizesFromTheFileAreClampedSoTheDocumentStaysPaintable) {
@@ -246,7 +248,6 @@ TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
   const QByteArray over(kMaxRtfBytes + 1024, 'a');
   const QByteArray digits(2 * kMaxPictureDataBytes + 1024, 'a');
   const std::pair<QByteArray, QString> cases[] = {
-      {"{\\rtf1{\\pict\\pngblip " + deep + digits + shut + "}}", rtfFaultText(RtfFault::TooManyPictures)},
       {"{\\rtf1{\\fonttbl{\\f0 " + deep + over + shut + ";}}x}",
        QStringLiteral("文件中要显示的内容太多（超过 32 MB），无法打开。")}};
   for (const auto& [rtf, refused] : cases) {
@@ -255,6 +256,11 @@ TEST(HostileFiles, GroupsNestedPastTheDepthBoundAreKeptAndCounted) {
     EXPECT_FALSE(readWith(rtf, doc, &why)) << rtf.left(40).toStdString();
     EXPECT_EQ(why, refused);
   }
+  // A picture's digits past what its pictures may hold leave the picture out.
+  QTextDocument pictured;
+  RtfLosses l;
+  EXPECT_TRUE(readWith("{\\rtf1{\\pict\\pngblip " + deep + digits + shut + "}}", pictured, nullptr, &l));
+  EXPECT_EQ(l.picturesLeftOut, 1);
   // Below the bound the deep groups' text is read.
   QTextDocument doc;
   ASSERT_TRUE(readRtf("{\\rtf1 a" + deep + "b" + shut + "c}", doc));
@@ -314,20 +320,25 @@ TEST(HostileFiles, TextInTooManyTypefacesIsRefusedBeforeItIsLaidOut) {
   EXPECT_TRUE(readRtf(coloured + "}", plain));
 }
 
-TEST(HostileFiles, TooManyPicturesAreRefusedHoweverSmall) {
+TEST(HostileFiles, PicturesPastTheirNumberAreLeftOutHoweverSmall) {
   // 160,000 one-pixel pictures in a 31 MB file held the window over six seconds and took 450 MB.
   const QByteArray pict = "{\\pict\\pngblip " + pngOf(1, 1).toHex() + "}";
   QTextDocument doc;
   QString why;
+  RtfLosses l;
   kv::testing::CpuClock clock;
-  EXPECT_FALSE(readWith("{\\rtf1 " + pict.repeated(160000) + "}", doc, &why));
-  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
-  // About a second when idle; the bound is the window's whole budget for a document, so a test run
-  // sharing the machine does not fail it while a refusal that comes too late still does.
+  EXPECT_TRUE(readWith("{\\rtf1 " + pict.repeated(160000) + "}", doc, &why, &l));
+  EXPECT_EQ(test::pictureCount(doc), kMaxPictures);
+  EXPECT_EQ(l.picturesLeftOut, 160000 - kMaxPictures);
+  // The bound is the window's whole budget for a document, so a test run sharing the machine does not
+  // fail it while a reading that takes too long still does.
   EXPECT_LT(clock.elapsed(), kMaxOpenMilliseconds);
   // Pictures that cannot be shown count as well: each is still read.
-  EXPECT_FALSE(readWith("{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(kMaxPictures + 1) + "}", doc, &why));
-  EXPECT_EQ(why, rtfFaultText(RtfFault::TooManyPictures));
+  QTextDocument unshown;
+  EXPECT_TRUE(readWith("{\\rtf1 " + QByteArray("{\\pict\\pngblip 00}").repeated(kMaxPictures + 1) + "}", unshown,
+                       &why, &l));
+  EXPECT_EQ(l.pictures, kMaxPictures);
+  EXPECT_EQ(l.picturesLeftOut, 1);
   // Up to the bound they are read, and saved, and read again.
   ASSERT_TRUE(readRtf("{\\rtf1 " + pict.repeated(kMaxPictures) + "}", doc));
   QTextDocument again;

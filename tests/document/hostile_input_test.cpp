@@ -5,6 +5,7 @@
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/scripted.h"
 #include "support/cpuclock.h"
 
@@ -73,7 +74,6 @@ QString refusal(const QByteArray& rtf, QTextDocument& doc, RtfLosses* losses = n
   return {};
 }
 
-const QString kPicturesTooLarge = QStringLiteral("文件中的图片太多或太大，这台电脑无法显示，因此不能打开。");
 
 // A 135-byte icon whose PNG claims 0x71717171² pixels: the count held its pixels only after
 // multiplying them (a signed overflow the sanitizers reported).  The claim is held first, and the
@@ -104,10 +104,12 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
   const QByteArray rtf = test::rtfWithJpeg(jpeg);
   ASSERT_EQ(rtf.size(), 446);
   QTextDocument doc;
+  RtfLosses losses;
   kv::testing::CpuClock clock;
-  EXPECT_EQ(refusal(rtf, doc), kPicturesTooLarge);
+  EXPECT_EQ(refusal(rtf, doc, &losses), QString());
   EXPECT_LT(clock.elapsed(), 1000);
-  EXPECT_TRUE(doc.isEmpty());
+  EXPECT_EQ(losses.picturesLeftOut, 1);
+  EXPECT_EQ(test::pictureCount(doc), 0);
 
   struct Case {
     QByteArray jpeg;
@@ -155,7 +157,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
   writer.setProgressiveScanWrite(true);
   ASSERT_TRUE(writer.write(photo));
   QTextDocument ok;
-  RtfLosses losses;
+  losses = {};
   EXPECT_EQ(refusal("{\\rtf1 {\\pict\\jpegblip " + bytes.toHex() + "}}", ok, &losses), QString());
   EXPECT_FALSE(losses.any());
   EXPECT_EQ(ok.toPlainText(), QString(QChar::ObjectReplacementCharacter));

@@ -52,7 +52,8 @@ TEST(PictureCosts, CostlyPicturesAreTakenOrRefusedWithinTheBound) {
       {"PNG with a hundred text chunks of 8 MB each", test::pngWithTextChunks(small, 100, 8000000),
        std::nullopt, "pngblip", true, small},
       {"arithmetic-coded JPEG of 2000 x 2000 at the best quality", arithmetic, std::nullopt, "jpegblip", true},
-      {"RGBA PNG of 8000 x 8000 zeros", test::pngOf(zeros), PictureFault::TooLarge, "pngblip", false},
+      // Past what a document's pictures may take, a letter's picture is left out and said.
+      {"RGBA PNG of 8000 x 8000 zeros", test::pngOf(zeros), PictureFault::TooLarge, "pngblip", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,14 +72,19 @@ TEST(PictureCosts, CostlyPicturesAreTakenOrRefusedWithinTheBound) {
     EXPECT_EQ(judgeRtf(rtfHolding(c.bytes, c.kind), doc).has_value(), c.opens);
     EXPECT_LT(clock.elapsed(), kDecidedMs);
   }
-  // Photos that open one by one, but not eight in one file: refused by their count once it passes,
-  // having decoded no more than the count admits.
+  // Photos that open one by one, but not eight in one file: those past their count are left out and
+  // said, the window having spent no more than its bound whatever the workers decode.
   QTextDocument doc;
   kv::testing::CpuClock clock;
   const auto eight = judgeRtf(rtfHolding(arithmetic, "jpegblip", 8), doc);
-  EXPECT_LT(clock.elapsed(), kDecidedMs + kMaxPictureDecodeWork / 1000);
-  ASSERT_FALSE(eight.has_value());
-  EXPECT_EQ(eight.error(), RtfFault::TooManyPictures);
+  EXPECT_LT(clock.elapsed(), kDecidedMs);
+  ASSERT_TRUE(eight.has_value());
+  EXPECT_GT(eight->picturesLeftOut, 0);
+  EXPECT_EQ(test::pictureCount(doc) + eight->picturesLeftOut, 8);
+  // A save's check, which meets the same, refuses: such a file would never open whole.
+  QTextDocument checked;
+  EXPECT_EQ(judgeRtf(rtfHolding(arithmetic, "jpegblip", 8), checked, true, RtfPictures::Check).error(),
+            RtfFault::TooManyPictures);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // refused or kept a page large within a few seconds.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "pictures/workerdecode.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 #include "support/cpuclock.h"
@@ -198,8 +199,8 @@ TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
   ASSERT_TRUE(readRtf(rtf, back).has_value());
   EXPECT_EQ(picturesOf(back).size(), static_cast<std::size_t>(within + 1));
 
-  // Pictures past the reader's memory even as shown: the writer says so, and the reader refuses
-  // the file it wrote.
+  // Pictures past the reader's memory even as shown: the writer says so, and the reader leaves out
+  // those past it.
   // A hundred pictures as large as the page's text, 2.7 MB each as shown.
   QTextDocument many;
   QImage page(680, 1009, QImage::Format_RGB32);
@@ -215,8 +216,11 @@ TEST(RtfPictures, TheWriterStaysWithinWhatTheReaderDecodes) {
   const QByteArray tooMany = writeRtf(many, &manyTotals);
   EXPECT_TRUE(manyTotals.over);
   QTextDocument refused;
-  EXPECT_EQ(readRtf(tooMany, refused).error(), RtfFault::TooManyPictures);
-  // A save's read-back, which counts the pictures without decoding them, judges both files alike.
+  const auto opened = readRtf(tooMany, refused);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_GT(opened->picturesLeftOut, 0);
+  EXPECT_EQ(test::pictureCount(refused) + opened->picturesLeftOut, 100);
+  // A save's read-back, which counts the pictures without decoding them, refuses such a file.
   QTextDocument checked;
   EXPECT_EQ(readRtf(tooMany, checked, RtfPictures::Check).error(), RtfFault::TooManyPictures);
   QTextDocument checkedWithin;
@@ -246,8 +250,13 @@ TEST(RtfPictures, PictureBytesHaveABoundOfTheirOwn) {
     huge += QByteArray(kMaxPictureDataBytes + 1, '\x11') + "}b}";
     QTextDocument doc;
     kv::testing::CpuClock clock;
-    EXPECT_EQ(readRtf(huge, doc).error(), RtfFault::TooManyPictures);
+    const auto read = readRtf(huge, doc);
     EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->picturesLeftOut, 1);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("ab"));
+    QTextDocument checked;
+    EXPECT_EQ(readRtf(huge, checked, RtfPictures::Check).error(), RtfFault::TooManyPictures);
   }
   // A phone's photos, 4 MB each, a few more than the bound holds.
   const QByteArray photo = test::photoJpeg(QSize(4000, 3000), 9, false, 88);
@@ -379,16 +388,125 @@ TEST(RtfPictures, PictureFilesWhoseHeadersUnderstateAreRefusedOrKeptAPageLarge) 
 TEST(RtfPictures, EveryKindsMeasuredDecodingIsAtMostItsCount) {
   for (const test::PictureKind& kind : test::pictureKinds()) {
     const double counted = pictureDecodeCount(kind.bytes) / 1000;
+    // Decoded here as its worker decodes it, so that this thread's clock sees the decoding.
+    const auto request = shownPictureRequest(kind.bytes);
+    ASSERT_TRUE(request.has_value()) << kind.what;
     double best = -1;
     for (int k = 0; k < 9 && (k < 3 || best > counted); ++k) {
       const long long start = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-      ASSERT_TRUE(decodePictureFile(kind.bytes).has_value()) << kind.what;
+      ASSERT_TRUE(pictures::decodeRequest(*request).has_value()) << kind.what;
       const double ms = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
       best = best < 0 ? ms : std::min(best, ms);
     }
     std::printf("%-32s decoded in %6.1f ms, counted %6.1f ms\n", kind.what, best, counted);
     EXPECT_LE(best, counted) << kind.what;
   }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The PNG file `png` with `chunk` (a whole chunk, length, type, data and checksum) put `times` over
+// right after its header.
+QByteArray pngWithChunkAfterHeader(const QByteArray& png, const QByteArray& chunk, int times) {
+  constexpr qsizetype kHeaderEnd = 8 + 25;  // the signature and the IHDR chunk
+  return png.left(kHeaderEnd) + chunk.repeated(times) + png.mid(kHeaderEnd);
+}
+
+// A PNG chunk of `type` holding `data`, its checksum right unless `damaged`.
+QByteArray pngChunk(const char* type, const QByteArray& data, bool damaged = false) {
+  const QByteArray body = QByteArray(type, 4) + data;
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : body) {
+    crc ^= static_cast<uchar>(ch);
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= damaged ? 0xFFFFFFFEu : 0xFFFFFFFFu;
+  const auto bigEndian = [](quint32 v) {
+    QByteArray b(4, '\0');
+    for (int k = 0; k < 4; ++k) b[k] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
+    return b;
+  };
+  return bigEndian(static_cast<quint32>(data.size())) + body + bigEndian(crc);
+}
+
+// A letter whose pictures together pass what a document's pictures may hold opens with those that
+// fit, and says how many were left out; a picture after them that fits is still shown.  A save whose
+// check met the same would never open whole: it is refused instead.
+TEST(RtfPictures, ALetterPastThePictureAccountOpensWithThePicturesThatFit) {
+  // Each picture's file carries 30 MB of a chunk that shows nothing: four pass the 100 MB its
+  // pictures' bytes may take, the fourth is left out; the small fifth fits.
+  const QByteArray padded =
+      pngWithChunkAfterHeader(test::pngOf(16, 16, Qt::red), pngChunk("prVt", QByteArray(30 << 20, 'x')), 1);
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (int i = 0; i < 4; ++i) rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + padded.toHex() + "\n}";
+  rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + test::pngOf(8, 8, Qt::blue).toHex() + "\n}b}";
+  QTextDocument doc;
+  const auto read = readRtf(rtf, doc);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(test::pictureCount(doc), 4);
+  EXPECT_EQ(read->picturesLeftOut, 1);
+  EXPECT_EQ(rtfLossMessage(*read), QStringLiteral("文档中的图片太多或太大，1 个图片没有显示，保存时将丢失。\n"
+                                                  "保存文件时将请您另选文件名，以免覆盖原文件。"));
+  // What is kept of each is what shows it: the chunk is not saved with it.
+  EXPECT_LT(writeRtf(doc).size(), 1 << 20);
+  QTextDocument checked;
+  EXPECT_EQ(readRtf(rtf, checked, RtfPictures::Check).error(), RtfFault::TooManyPictures);
+}
+
+// A picture whose data its decoder cannot read costs only itself: the others are shown, and it is said
+// as damaged.
+TEST(RtfPictures, APictureItsDecoderCannotReadCostsOnlyItself) {
+  QByteArray broken = test::pngOf(64, 64, Qt::red);
+  const qsizetype data = broken.indexOf("IDAT") + 4;
+  for (qsizetype i = data; i < data + 20; ++i) broken[i] = static_cast<char>(0x5A);
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (const QByteArray& png : {test::pngOf(8, 8, Qt::red), broken, test::pngOf(8, 8, Qt::blue)})
+    rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + png.toHex() + "\n}";
+  rtf += "b}";
+  QTextDocument doc;
+  const auto read = readRtf(rtf, doc);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(test::pictureCount(doc), 2);
+  EXPECT_EQ(read->damagedPictures, 1);
+  EXPECT_EQ(doc.toPlainText().size(), 4);  // a, the two pictures, b
+}
+
+// A PNG's ancillary chunks show its picture once: repeats and damaged ones are neither given to its
+// decoder nor kept, so a file of a million repeated chunks costs what its picture does and saves as
+// that picture.
+TEST(RtfPictures, RepeatedAndDamagedChunksAreNeitherDecodedNorKept) {
+  const QByteArray png = test::pngOf(32, 32, Qt::red);
+  const QByteArray gamma = pngChunk("gAMA", QByteArray("\x00\x00\xB1\x8F", 4));
+  const QByteArray repeated = pngWithChunkAfterHeader(png, gamma, 200000);
+  const QByteArray damaged = pngWithChunkAfterHeader(png, pngChunk("bKGD", QByteArray(6, '\0'), true), 1000);
+  for (const QByteArray& file : {repeated, damaged}) {
+    QTextDocument doc;
+    kv::testing::CpuClock clock;
+    const auto read = readRtf(rtfWithPicture("\\pngblip", file), doc);
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(test::pictureCount(doc), 1);
+    const QByteArray saved = writeRtf(doc);
+    EXPECT_EQ(saved.count(QByteArray("gAMA").toHex()), file == repeated ? 1 : 0);
+    EXPECT_EQ(saved.count(QByteArray("bKGD").toHex()), 0);
+  }
+}
+
+TEST(RtfPictures, PicturesWhoseDecodingFailedAreNamedByTheirPlaceAndCause) {
+  RtfLosses losses;
+  losses.failedPictures = {{2, PictureFailure::TooSlow},        {3, PictureFailure::TooMuchMemory},
+                           {5, PictureFailure::TooSlow},        {7, PictureFailure::Failed}};
+  for (int n = 10; n <= 18; ++n) losses.failedPictures.push_back({n, PictureFailure::NoWorker});
+  EXPECT_EQ(rtfLossMessage(losses),
+            QStringLiteral("第 2、5 个图片解码需要的时间太长，已停止，无法显示，保存时将丢失。\n"
+                           "第 3 个图片解码需要的内存太多，已停止，无法显示，保存时将丢失。\n"
+                           "第 7 个图片解码时出错，无法显示，保存时将丢失。\n"
+                           "显示图片的程序无法启动，第 10、11、12、13、14、15、16、17 个图片等 9 个图片无法显示，保存时将丢失。\n"
+                           "保存文件时将请您另选文件名，以免覆盖原文件。"));
 }
 
 }  // namespace

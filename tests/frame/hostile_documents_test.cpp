@@ -6,6 +6,7 @@
 #include "document/rtf.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/scripted.h"
 
 #include <QDir>
@@ -263,14 +264,16 @@ TEST_F(HostileDocuments, AProgressiveJpegTooLargeToDecodeIsNotInserted) {
   EXPECT_TRUE(box.document().isEmpty());
   dlg.messages.removeLast();
 
-  // The same in a document: the file is refused.
+  // The same in a document: the letter opens without the picture, said, and its next save asks for
+  // a name.
   const QString rtf = file(QStringLiteral("huge.rtf"));
   ASSERT_TRUE(writeFile(rtf, test::rtfWithJpeg(test::jpegStart())));
   common.openAnswers.push_back(rtf);
   DocumentCommands(box).rgyw_Click(ports);
   ASSERT_EQ(dlg.messages.size(), 2);
-  EXPECT_EQ(dlg.messages[1], QStringLiteral("无法打开文件：") + rtf +
-                                 QStringLiteral("\n文件中的图片太多或太大，这台电脑无法显示，因此不能打开。"));
+  EXPECT_EQ(dlg.messages[1], QStringLiteral("打开文件：huge.rtf\n文档中的图片太多或太大，1 个图片没有显示，保存时将丢失。\n"
+                                            "保存文件时将请您另选文件名，以免覆盖原文件。"));
+  EXPECT_EQ(test::pictureCount(box.document()), 0);
 }
 
 TEST_F(HostileDocuments, AnInsertedPictureIsKeptNoWiderThanThePagesText) {

@@ -505,7 +505,7 @@ TEST_F(InsertPicture, AScanOfAnyKindKeepsItsWholePictureOrIsSaidKeptSmaller) {
 // held 打开文件 11.5 s: the reading looked at its clock every 4,096 steps and a picture is one.  Their
 // decoding is counted from their headers (about a second each), so the file is refused as holding
 // pictures too large to show, on any machine, once the count passes, within the budget.
-TEST_F(InsertPicture, AFileOfManyLargePicturesIsRefusedByWhatItsPicturesCost) {
+TEST_F(InsertPicture, AFileOfManyLargePicturesOpensWithThoseItsCountsAdmit) {
   QByteArray hex;
   {
     QImage img(2560, 2560, QImage::Format_RGBA64);
@@ -515,11 +515,14 @@ TEST_F(InsertPicture, AFileOfManyLargePicturesIsRefusedByWhatItsPicturesCost) {
   const QString path = pngPicturesFile(QStringLiteral("大图.rtf"), hex, 40, "\\picw3990\\pich3990");
   FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
   const long long ms = openedIn(box, path);
-  std::printf("40 16-bit PNGs of 3990 x 3990: refused in %lld ms of processor time\n", ms);
-  EXPECT_LT(ms, kMaxOpenMilliseconds + 2500);
-  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法打开文件：") + path + QStringLiteral("\n") +
-                                      rtfFaultText(RtfFault::TooManyPictures)});
-  EXPECT_TRUE(box.document().isEmpty());
+  std::printf("40 16-bit PNGs of 3990 x 3990: opened in %lld ms of the window's processor time\n", ms);
+  // The workers decode: the window reads and waits.
+  EXPECT_LT(ms, kMaxOpenMilliseconds);
+  const int shown = test::pictureCount(box.document());
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("打开文件：大图.rtf\n文档中的图片太多或太大，%1 个图片没有显示，保存时将丢失。\n"
+                                                     "保存文件时将请您另选文件名，以免覆盖原文件。")
+                                          .arg(40 - shown)});
 }
 
 // 插入对象 starts with every kind of picture it reads, so that a photo is listed at once.

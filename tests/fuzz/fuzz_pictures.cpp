@@ -1,6 +1,7 @@
 // A picture file 插入对象 inserts: any bytes must be inserted or refused, never crash or hang.  The
-// program's own readers of GIF and icon headers (what a GIF's first frame and an icon's first image
-// cover before any pixel is decoded) run on every input, whatever format the bytes show.
+// program's own readers of picture headers (the size every format's file gives, what a GIF's first
+// frame and an icon's first image cover before any pixel is decoded) run on every input, whatever
+// format the bytes show; the decoding itself runs in a picture worker.
 #include "document/rtflimits.h"
 #include "document/rtfpicture.h"
 
@@ -35,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   if (size > 0 && data[0] == 'G') bytes = "GIF89a" + bytes.mid(1);
   if (size > 0 && data[0] == 'I') bytes = QByteArray("\0\0\1\0\1\0", 6) + bytes.mid(1);
-  checkExtent(bytes, "gif");
-  checkExtent(bytes, "ico");
+  for (const QByteArray& format : kv::pictureFormats()) checkExtent(bytes, format);
   if (const auto read = kv::readPictureFile(bytes)) {
     // A picture is kept no larger than the page's text area (a pixel of rounding allowed).
     if (read->image.isNull() || read->image.width() > kv::kPageTextWidth + 1 ||

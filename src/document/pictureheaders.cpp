@@ -1,0 +1,188 @@
+// What a picture file says of itself, read from its headers by this program's own code: its format
+// and its size.  The image library's decoders never run in the window's process (they run in the
+// picture workers), so the counts that decide whether a picture is decoded at all are made from
+// these alone, before any worker is asked.
+#include "document/rtfinternal.h"
+#include "document/rtfpicture.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace kv {
+
+namespace {
+
+const uchar* udata(const QByteArray& b) { return reinterpret_cast<const uchar*>(b.constData()); }
+int le16(const QByteArray& b, qsizetype i) { return udata(b)[i] | udata(b)[i + 1] << 8; }
+long long le32(const QByteArray& b, qsizetype i) {
+  return static_cast<long long>(static_cast<quint32>(le16(b, i)) | static_cast<quint32>(le16(b, i + 2)) << 16);
+}
+
+// A size both of whose sides are positive and fit an int; invalid otherwise.
+QSize sizeOf(long long w, long long h) {
+  if (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX) return {};
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+// The area a GIF's decoder works through for the first frame: its screen and that frame together.
+// The decoder goes over every pixel of the frame, also where it lies outside the screen.
+QSize gifCovered(const QByteArray& b, QSize screen) {
+  if (b.size() < 13) return screen;
+  QSize covered = screen.expandedTo(QSize(le16(b, 6), le16(b, 8)));
+  qsizetype i = 13;
+  if (udata(b)[10] & 0x80) i += 3LL << ((udata(b)[10] & 7) + 1);  // the global colour table
+  while (i < b.size()) {
+    const uchar block = udata(b)[i];
+    if (block == 0x2C) {  // the first image: its place and size
+      if (i + 9 > b.size()) break;
+      return covered.expandedTo(QSize(le16(b, i + 1) + le16(b, i + 5), le16(b, i + 3) + le16(b, i + 7)));
+    }
+    if (block != 0x21 || i + 2 >= b.size()) break;
+    i += 2;  // an extension: its label, then sub-blocks up to an empty one
+    while (i < b.size() && udata(b)[i] != 0) i += 1 + udata(b)[i];
+    ++i;
+  }
+  return covered;
+}
+
+// The size of the first image of an icon or cursor file, as its decoder gives it: an image stored as
+// PNG is decoded at the PNG's own size, whatever the directory says.
+QSize iconSize(const QByteArray& b, QSize claimed) {
+  if (b.size() < 22 || le16(b, 4) < 1) return claimed;
+  const long long offset = le32(b, 18);
+  if (offset < 0 || offset + 24 > b.size()) return claimed;
+  const QByteArray head = b.mid(offset, 26);
+  if (head.startsWith(rtfdetail::kPngSignature)) {
+    const QSize inner = sizeOf(rtfdetail::be32At(udata(head) + 16), rtfdetail::be32At(udata(head) + 20));
+    return inner.isValid() ? inner : claimed;
+  }
+  // A bitmap: its header holds the colours and the mask, one above the other.
+  if (head.size() >= 12) {
+    const long long w = le32(head, 4), h = le32(head, 8) / 2;
+    if (w > 0 && h > 0 && w <= 65535 && h <= 65535) return claimed.expandedTo(QSize(static_cast<int>(w), static_cast<int>(h)));
+  }
+  return claimed;
+}
+
+// The whole numbers of a text header (PBM, PGM, PPM), after its two-character magic, comments (from
+// "#" to the line's end) passed over: the first two are the picture's width and height.
+QSize netpbmSize(const QByteArray& b) {
+  long long values[2] = {0, 0};
+  qsizetype i = 2;
+  for (long long& v : values) {
+    for (;;) {
+      while (i < b.size() && std::isspace(static_cast<uchar>(b[i]))) ++i;
+      if (i < b.size() && b[i] == '#') {
+        while (i < b.size() && b[i] != '\n' && b[i] != '\r') ++i;
+        continue;
+      }
+      break;
+    }
+    if (i >= b.size() || !std::isdigit(static_cast<uchar>(b[i]))) return {};
+    while (i < b.size() && std::isdigit(static_cast<uchar>(b[i])) && v <= INT_MAX) v = v * 10 + (b[i++] - '0');
+  }
+  return sizeOf(values[0], values[1]);
+}
+
+// The number after the first "`suffix` " of an X bitmap's "#define name_width 16" lines.
+long long xbmDefine(QByteArrayView head, QByteArrayView suffix) {
+  const qsizetype at = head.indexOf(suffix);
+  if (at < 0) return 0;
+  qsizetype i = at + suffix.size();
+  while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
+  long long v = 0;
+  while (i < head.size() && std::isdigit(static_cast<uchar>(head[i])) && v <= INT_MAX) v = v * 10 + (head[i++] - '0');
+  return v;
+}
+
+// The width and height an X pixmap's first string gives ("16 16 2 1").
+QSize xpmSize(QByteArrayView head) {
+  const qsizetype brace = head.indexOf('{');
+  const qsizetype quote = brace < 0 ? -1 : head.indexOf('"', brace);
+  if (quote < 0) return {};
+  long long values[2] = {0, 0};
+  qsizetype i = quote + 1;
+  for (long long& v : values) {
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) ++i;
+    if (i >= head.size() || !std::isdigit(static_cast<uchar>(head[i]))) return {};
+    while (i < head.size() && std::isdigit(static_cast<uchar>(head[i])) && v <= INT_MAX) v = v * 10 + (head[i++] - '0');
+  }
+  return sizeOf(values[0], values[1]);
+}
+
+// How far into a text picture's file its header is looked for.
+constexpr qsizetype kTextHeaderBytes = 4096;
+
+}  // namespace
+
+QByteArray pictureFormat(const QByteArray& bytes) {
+  const uchar* d = udata(bytes);
+  const qsizetype n = bytes.size();
+  if (bytes.startsWith(rtfdetail::kPngSignature)) return "png";
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return "jpeg";
+  if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return "gif";
+  if (n >= 26 && bytes.startsWith("BM")) return "bmp";
+  if (n >= 22 && d[0] == 0 && d[1] == 0 && (d[2] == 1 || d[2] == 2) && d[3] == 0 && le16(bytes, 4) > 0)
+    return d[2] == 1 ? "ico" : "cur";
+  if (n >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && std::isspace(d[2]))
+    return d[1] == '1' || d[1] == '4' ? "pbm" : d[1] == '2' || d[1] == '5' ? "pgm" : "ppm";
+  if (bytes.startsWith("/* XPM */")) return "xpm";
+  if (bytes.startsWith("#define ")) return "xbm";
+  return {};
+}
+
+QList<QByteArray> pictureFormats() { return {"bmp", "cur", "gif", "ico", "jpeg", "jpg", "pbm", "pgm", "png", "ppm", "xbm", "xpm"}; }
+
+PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
+  const QByteArray f = format.toLower();
+  const qsizetype n = bytes.size();
+  QSize size;
+  if (f == "png") {
+    if (n >= 24 && bytes.startsWith(rtfdetail::kPngSignature) && QByteArrayView(bytes).sliced(12, 4) == "IHDR")
+      size = sizeOf(rtfdetail::be32At(udata(bytes) + 16), rtfdetail::be32At(udata(bytes) + 20));
+  } else if (f == "jpeg" || f == "jpg") {
+    if (const auto frame = rtfdetail::jpegFrame(bytes)) size = sizeOf(frame->width, frame->height);
+  } else if (f == "gif") {
+    if (n >= 13 && (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))) {
+      // A screen of no size is shown at the first frame's.
+      size = sizeOf(le16(bytes, 6), le16(bytes, 8));
+      const QSize covered = gifCovered(bytes, size.isValid() ? size : QSize(0, 0));
+      if (!size.isValid()) size = sizeOf(covered.width(), covered.height());
+      if (size.isValid()) return {size, covered.expandedTo(size)};
+    }
+    return {};
+  } else if (f == "bmp") {
+    if (n >= 26 && bytes.startsWith("BM")) {
+      const long long header = le32(bytes, 14);
+      if (header == 12) {
+        size = sizeOf(le16(bytes, 18), le16(bytes, 20));
+      } else if (header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124) {
+        // The information headers Windows and OS/2 write, none other.
+        // Rows stored from the top down say so by a negative height.
+        const auto w = static_cast<qint32>(le32(bytes, 18)), h = static_cast<qint32>(le32(bytes, 22));
+        size = sizeOf(w, std::llabs(static_cast<long long>(h)));
+      }
+    }
+  } else if (f == "ico" || f == "cur") {
+    if (pictureFormat(bytes) == f) {
+      const QSize claimed(udata(bytes)[6] ? udata(bytes)[6] : 256, udata(bytes)[7] ? udata(bytes)[7] : 256);
+      size = iconSize(bytes, claimed);
+    }
+  } else if (f == "pbm" || f == "pgm" || f == "ppm") {
+    if (pictureFormat(bytes) == f) size = netpbmSize(bytes.left(kTextHeaderBytes));
+  } else if (f == "xbm") {
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), kTextHeaderBytes));
+    size = sizeOf(xbmDefine(head, "_width"), xbmDefine(head, "_height"));
+  } else if (f == "xpm") {
+    size = xpmSize(QByteArrayView(bytes).first(std::min(bytes.size(), kTextHeaderBytes)));
+  }
+  if (!size.isValid()) return {};
+  return {size, size};
+}
+
+}  // namespace kv

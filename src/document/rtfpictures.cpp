@@ -1,0 +1,145 @@
+// A file's pictures as the reader meets them, counted as they come and decoded in picture workers,
+// several at a time, once the whole file is read.
+#include "document/rtfpictures.h"
+#include "document/rtfpicture.h"
+
+#include "pictures/pictureworkers.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kv::rtfdetail {
+
+PictureFailure pictureFailureOf(pictures::DecodeFailure f) {
+  switch (f) {
+    case pictures::DecodeFailure::NotAPicture: return PictureFailure::Damaged;
+    case pictures::DecodeFailure::OutOfTime: return PictureFailure::TooSlow;
+    case pictures::DecodeFailure::OutOfMemory: return PictureFailure::TooMuchMemory;
+    case pictures::DecodeFailure::NoWorker: return PictureFailure::NoWorker;
+    case pictures::DecodeFailure::Crashed:
+    case pictures::DecodeFailure::BadReply: break;
+  }
+  return PictureFailure::Failed;
+}
+
+namespace {
+
+// Takes every picture named in `names` out of `doc`, the characters that stand for it with it.
+void removePictures(QTextDocument& doc, const std::unordered_set<QString>& names) {
+  std::vector<std::pair<int, int>> places;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (frag.isValid() && frag.charFormat().isImageFormat() && names.contains(frag.charFormat().toImageFormat().name()))
+        places.emplace_back(frag.position(), frag.position() + frag.length());
+    }
+  // From the end backwards, so that each place still stands where it was found.
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    QTextCursor c(&doc);
+    c.setPosition(it->first);
+    c.setPosition(it->second, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+}
+
+}  // namespace
+
+void FilePictures::gathered() {
+  if (totals_.dataBytes + pict.hex.size() + pict.binary.size() <= kMaxPictureDataBytes) return;
+  if (mode_ == RtfPictures::Check) {
+    totals_.over = true;
+    return;
+  }
+  pict.leftOut = true;
+  damaged();
+}
+
+void FilePictures::binary(QByteArrayView bytes) {
+  dataBytes += bytes.size();
+  if (pict.leftOut) return;
+  // Bounded before it is copied: a picture past what the file's pictures may hold is not gathered.
+  if (totals_.dataBytes + pict.binary.size() + bytes.size() > kMaxPictureDataBytes) {
+    if (mode_ == RtfPictures::Check) totals_.over = true;
+    pict.leftOut = mode_ == RtfPictures::Show;
+    damaged();
+    return;
+  }
+  pict.binary += bytes;
+}
+
+FilePictures::Outcome FilePictures::place(bool shownHere, Placed& placed) {
+  const QByteArray bytes = pict.binary.isEmpty() ? pict.hex : pict.binary;
+  const bool leftOut = pict.leftOut;
+  damaged();
+  if (leftOut) return Outcome::LeftOut;
+  // Every picture costs the reading and the document's layout some time, however small it is, and
+  // its bytes are kept with it.  Counted on a copy: a picture past the totals leaves them as they were,
+  // so that those after it that fit are still shown.
+  PictureTotals trial = totals_;
+  trial.dataBytes += bytes.size();
+  if (counted_ + 1 > kMaxPictures || trial.dataBytes > kMaxPictureDataBytes) trial.over = true;
+  std::optional<PlannedPicture> plan;
+  if (!trial.over) plan = planPictureOfKind(pict.kind, bytes, pict.goal, trial);
+  if (trial.over) {
+    if (mode_ == RtfPictures::Show) return Outcome::LeftOut;
+    totals_.over = true;
+    return Outcome::CannotShow;
+  }
+  totals_ = trial;
+  ++counted_;
+  if (!plan) return Outcome::CannotShow;
+  placed.name = QStringLiteral("rtfpict%1").arg(++named_);
+  placed.shown = shownPictureSize(plan->natural, pict.goal);
+  if (mode_ == RtfPictures::Show && shownHere) {
+    // A photo is written again as the JPEG it came as, a PNG with the chunks that show it.
+    const QByteArray own = plan->format == "png" || plan->format == "jpeg" ? plan->bytes : QByteArray();
+    const long long memory = static_cast<long long>(plan->decoded.width()) * plan->decoded.height() *
+                             (pictureDecodedBits(plan->bytes, plan->format) / 8);
+    pending_.push_back({placed.name, named_, std::move(*plan), own, memory});
+  }
+  return Outcome::Shown;
+}
+
+void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PictureProgress& progress) {
+  if (pending_.empty()) return;
+  std::vector<pictures::DecodeRequest> requests;
+  requests.reserve(pending_.size());
+  for (const Pending& p : pending_) {
+    pictures::DecodeRequest r;
+    r.bytes = p.plan.bytes;
+    r.format = p.plan.format;
+    // Decoded no larger than shown: a JPEG's decoder skips the pixels, any other picture is scaled
+    // once decoded.
+    const bool smaller = p.plan.decoded != p.plan.natural;
+    if (smaller && p.plan.format == "jpeg") r.scaledSize = p.plan.decoded;
+    if (smaller) r.shownSize = p.plan.decoded;
+    r.maxPixels = static_cast<long long>(p.plan.decoded.width()) * p.plan.decoded.height();
+    r.countedMicros = p.plan.micros;
+    requests.push_back(std::move(r));
+  }
+  const std::vector<pictures::DecodeResult> results = pictures::pictureWorkers().decodeAll(requests, progress);
+  std::unordered_set<QString> failed;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const Pending& p = pending_[i];
+    const pictures::DecodeResult& r = results[i];
+    // What a worker sends back is taken only as large as it was counted.
+    if (r && !r->image.isNull() && r->image.sizeInBytes() <= std::max<long long>(p.memory, 4)) {
+      addPicture(doc, p.name, r->image, p.own);
+      continue;
+    }
+    const PictureFailure why = r ? PictureFailure::Failed : pictureFailureOf(r.error());
+    if (why == PictureFailure::Damaged) ++losses.damagedPictures;
+    else losses.failedPictures.push_back({p.number, why});
+    failed.insert(p.name);
+  }
+  pending_.clear();
+  if (!failed.empty()) removePictures(doc, failed);
+}
+
+}  // namespace kv::rtfdetail

@@ -1,0 +1,159 @@
+// Pictures decode in worker processes, never in the window's: picture files made to cost more than
+// their headers say are decided within the window's own bound, whatever their decoders would spend,
+// and a long opening reports how far it has come.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
+#include "support/cpuclock.h"
+#include "support/hostilefiles.h"
+#include "support/picturekinds.h"
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+// The window's thread may spend this long deciding on any one picture file, in milliseconds of
+// processor time.
+constexpr long long kWindowBound = 2000;
+
+// A PNG chunk of `type` holding `data`, its checksum right.
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+  const QByteArray body = QByteArray(type, 4) + data;
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char ch : body) {
+    crc ^= static_cast<uchar>(ch);
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  const auto bigEndian = [](quint32 v) {
+    QByteArray b(4, '\0');
+    for (int k = 0; k < 4; ++k) b[k] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
+    return b;
+  };
+  return bigEndian(static_cast<quint32>(data.size())) + body + bigEndian(crc);
+}
+
+class DecodedApart : public test::DocumentFileTest {
+protected:
+  // 插入对象 of the file at `path` into an empty box; the processor time the window's process took.
+  long long insertedIn(FakeBox& box, const QString& path) {
+    common.openAnswers.push_back(path);
+    kv::testing::CpuClock clock;
+    DocumentCommands(box).rtcq_Click(ports);
+    return clock.elapsed();
+  }
+};
+
+// Each crafted file: how it is made in `dir`, and whether 插入对象 inserts it (its kept bytes then
+// holding only what shows its picture) or refuses it with a message holding `refusal`.
+struct CraftedFile {
+  const char* what;
+  std::function<QString(const QString& dir)> make;
+  const char* refusal;  // null: inserted
+};
+
+QString written(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+  return path;
+}
+
+TEST_F(DecodedApart, CraftedPictureFilesAreDecidedWithinTheWindowsBound) {
+  const std::vector<CraftedFile> files = {
+      // Its decoder would inflate 128 MB of text before it told the picture's size.
+      {"an icon holding a PNG with text",
+       [](const QString& d) {
+         return written(d + "/text.ico", test::icoAround(test::pngWithTextChunks(test::pngOf(48, 48, Qt::red), 8, 16 << 20)));
+       },
+       nullptr},
+      // Its decoder would go over each chunk, and warn at each.
+      {"a PNG of a million repeated chunks",
+       [](const QString& d) {
+         const QByteArray png = test::pngOf(48, 48, Qt::blue);
+         const QByteArray gamma = pngChunk("gAMA", QByteArray("\x00\x00\xB1\x8F", 4));
+         return written(d + "/chunks.png", png.left(33) + gamma.repeated(1000000) + png.mid(33));
+       },
+       nullptr},
+      // Four gigabytes that take no disk: refused by their size before they are mapped or read.
+      {"a sparse file of 4 GB",
+       [](const QString& d) {
+         const QString path = written(d + "/huge.png", test::pngOf(48, 48, Qt::blue));
+         return ::truncate(QFile::encodeName(path).constData(), 4LL << 30) == 0 ? path : QString();
+       },
+       "图片文件太大（最多 256 MB），无法插入。"},
+  };
+  for (const CraftedFile& c : files) {
+    SCOPED_TRACE(c.what);
+    const QString path = c.make(dir.path());
+    ASSERT_FALSE(path.isEmpty());
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    dlg.messages.clear();
+    EXPECT_LT(insertedIn(box, path), kWindowBound);
+    if (c.refusal) {
+      ASSERT_EQ(dlg.messages.size(), 1);
+      EXPECT_TRUE(dlg.messages[0].endsWith(QString::fromUtf8(c.refusal))) << dlg.messages[0].toStdString();
+      EXPECT_EQ(test::pictureCount(box.document()), 0);
+      continue;
+    }
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    ASSERT_EQ(test::pictureCount(box.document()), 1);
+    // What is kept, and saved, is what shows the picture, once.
+    QString name;
+    for (QTextBlock b = box.document().begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) name = it.fragment().charFormat().toImageFormat().name();
+    const QByteArray kept = pictureBytes(box.document(), name);
+    EXPECT_LT(kept.size(), 4096);
+    EXPECT_LE(kept.count("gAMA"), 1);
+    EXPECT_EQ(kept.count("zTXt") + kept.count("iTXt"), 0);
+  }
+}
+
+// Records how far an opening says it has come.
+class RecordedProgress final : public ProgressPort {
+public:
+  std::vector<std::pair<int, int>> reports;
+  int finishedCount = 0;
+  void picturesDecoded(int done, int total) override { reports.emplace_back(done, total); }
+  void finished() override { ++finishedCount; }
+};
+
+TEST_F(DecodedApart, AnOpeningReportsHowManyOfItsPicturesAreDecoded) {
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (int i = 0; i < 5; ++i)
+    rtf += "{\\pict\\jpegblip\\picwgoal2400\\pichgoal1800\n" + test::photoJpeg(QSize(800, 600), i).toHex() + "\n}";
+  rtf += "b}";
+  const QString path = written(dir.path() + "/photos.rtf", rtf);
+  RecordedProgress progress;
+  ports.progress = &progress;
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  open(cmds, path);
+  ports.progress = nullptr;
+  EXPECT_EQ(test::pictureCount(box.document()), 5);
+  ASSERT_FALSE(progress.reports.empty());
+  EXPECT_EQ(progress.reports.back(), std::make_pair(5, 5));
+  for (const auto& [done, total] : progress.reports) {
+    EXPECT_EQ(total, 5);
+    EXPECT_LE(done, total);
+  }
+  EXPECT_EQ(progress.finishedCount, 1);
+}
+
+}  // namespace
+}  // namespace kv
