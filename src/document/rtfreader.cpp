@@ -543,6 +543,7 @@ void RtfReader::insertPicture() {
     ++losses_.picturesLeftOut;
     if (state_.inShape) shapeShown_ = true;
     if (state_.inObject) objectShown_ = true;
+    if (!fields_.empty()) fields_.back().shown = true;
     return;
   }
   QTextImageFormat f;

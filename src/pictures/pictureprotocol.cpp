@@ -35,8 +35,9 @@ public:
   }
   void raw(const char* d, qsizetype n) { out_.append(d, n); }
   void reserve(qsizetype n) { out_.reserve(n); }
-  QByteArray finish() {
-    const quint64 body = qToLittleEndian(static_cast<quint64>(out_.size() - kHeaderBytes));
+  // The message, its body `following` bytes longer than what was written: those are sent after it.
+  QByteArray finish(qsizetype following = 0) {
+    const quint64 body = qToLittleEndian(static_cast<quint64>(out_.size() - kHeaderBytes + following));
     std::memcpy(out_.data() + 8, &body, sizeof body);
     return std::move(out_);
   }
@@ -137,9 +138,9 @@ std::optional<Header> readHeader(QByteArrayView bytes) {
   return Header{static_cast<Kind>(kind), qFromLittleEndian<quint64>(d + 8)};
 }
 
-QByteArray requestMessage(quint64 id, const DecodeRequest& r) {
+QByteArray requestHead(quint64 id, const DecodeRequest& r) {
   Writer w(Kind::Request);
-  w.reserve(kHeaderBytes + 128 + r.format.size() + r.bytes.size());
+  w.reserve(kHeaderBytes + 128 + r.format.size());
   w.u64(id);
   w.bytes32(r.format);
   w.u32((r.autoTransform ? 1u : 0u) | (r.wholeOnlyIfTurned ? 2u : 0u));
@@ -150,9 +151,11 @@ QByteArray requestMessage(quint64 id, const DecodeRequest& r) {
   w.i32(r.shownSize.height());
   w.i64(r.maxPixels);
   w.u64(std::bit_cast<quint64>(r.countedMicros));
-  w.bytes64(r.bytes);
-  return w.finish();
+  w.u64(static_cast<quint64>(r.bytes.size()));
+  return w.finish(r.bytes.size());
 }
+
+QByteArray requestMessage(quint64 id, const DecodeRequest& r) { return requestHead(id, r) + r.bytes; }
 
 std::optional<IdentifiedRequest> readRequest(QByteArrayView body) {
   Reader in(body);

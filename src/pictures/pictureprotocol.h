@@ -71,6 +71,9 @@ std::optional<Header> readHeader(QByteArrayView bytes);
 
 // The whole message of a request.
 QByteArray requestMessage(quint64 id, const DecodeRequest& request);
+// The message of a request up to the picture's bytes, which follow it unchanged: sent as they are, a
+// picture of a hundred megabytes is not copied into a message of its own first.
+QByteArray requestHead(quint64 id, const DecodeRequest& request);
 // The request in the body of a request message; none when the body does not hold exactly one.
 struct IdentifiedRequest {
   quint64 id = 0;

@@ -78,7 +78,8 @@ struct PictureWorkers::State {
     int index = -1;
     quint64 id = 0;
     long long maxPixels = 0;
-    QByteArray out;
+    QByteArray out;   // what is still to be sent of the request, from `sent` on
+    QByteArray tail;  // the picture's bytes, sent after `out`
     qsizetype sent = 0;
     QByteArray in;
     std::optional<quint64> frame;  // the reply's whole length, once its header is read
@@ -213,7 +214,8 @@ void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& reques
   s.index = index;
   s.id = nextId++;
   s.maxPixels = request.maxPixels;
-  s.out = protocol::requestMessage(s.id, request);
+  s.out = protocol::requestHead(s.id, request);
+  s.tail = request.bytes;
   s.sent = 0;
   s.in.clear();
   s.frame.reset();
@@ -236,7 +238,11 @@ std::optional<DecodeResult> PictureWorkers::State::serve(Slot& s, short events) 
     if (put > 0) {
       s.sent += put;
       moved = true;
-      if (s.sent == s.out.size()) s.out = QByteArray();
+      // The head sent, the picture's bytes follow as they are.
+      if (s.sent == s.out.size()) {
+        s.out = std::exchange(s.tail, QByteArray());
+        s.sent = 0;
+      }
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       return std::unexpected(endedWithout(s));
     }
