@@ -37,25 +37,32 @@ bool continuesNumber(QChar c) { return c.isDigit() || c == u'.' || c == u'/'; }
 
 bool partsList(QChar c) { return QStringLiteral("，,、；;。或和").contains(c); }
 
-// Whether a digit comes, going from `at` by `step`, before anything that parts a list.
+// Whether a digit comes, going from `at` by `step`, before anything that parts a list; going
+// forward, over a "、" that a label holds ("甲、乙两地相距60千米").
 bool digitBeforeSeparator(const QString& text, qsizetype at, qsizetype step) {
-  for (; at >= 0 && at < text.size() && !partsList(text[at]); at += step)
+  for (; at >= 0 && at < text.size() && (!partsList(text[at]) || (step > 0 && text[at] == u'、')); at += step)
     if (text[at].isDigit()) return true;
   return false;
 }
 
-// The text in one form of its signs and blanks: the colon of a ratio, the per cent sign and the
-// comma in one width; a blank between two characters of numbers parts two numbers ("4 0" is two),
-// and so does a blank between one quantity's unit and the next one's label ("262.5千米 耗油28升");
-// any other blank is none ("男生 60 人", "8550元 能").
+// A sign in the one form the reading knows: the colon of a ratio, the per cent sign and the comma
+// in one width.
+QChar oneForm(QChar c) {
+  if (c == u':' || c == u'∶') return u'：';
+  if (c == u'％') return u'%';
+  if (c == u',') return u'，';
+  return c;
+}
+
+// The text in one form of its signs and blanks (`oneForm`); a blank between two characters of
+// numbers parts two numbers ("4 0" is two), and so does a blank between one quantity's unit and
+// the next one's label ("262.5千米 耗油28升", "4.5小时 甲、乙两地相距60千米"); any other blank is
+// none ("男生 60 人", "8550元 能").
 QString wordAnswerText(const QString& text) {
   QString t;
   t.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    QChar c = text[i];
-    if (c == u':' || c == u'∶') c = u'：';
-    else if (c == u'％') c = u'%';
-    else if (c == u',') c = u'，';
+    const QChar c = oneForm(text[i]);
     if (isBlank(c)) {
       qsizetype end = i;
       while (end < text.size() && isBlank(text[end])) ++end;
@@ -86,11 +93,144 @@ QStringList nonEmpty(const QStringList& parts) {
   return out;
 }
 
-WordReading readWordAnswer(const QString& text) {
-  // A ratio ("6：5") and a per cent ("20%") are one number each; a fraction's bar and a decimal
-  // point belong to the number they stand in.
+// A ratio ("6：5") and a per cent ("20%") are one number each; a fraction's bar and a decimal
+// point belong to the number they stand in.
+const QRegularExpression& numberPattern() {
   static const QRegularExpression number(QStringLiteral("\\d+：\\d+|\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
-  const QString t = wordAnswerText(text);
+  return number;
+}
+
+// ---- The question's own words ---------------------------------------------------------------
+
+// Whether `at` stands inside a number of the question, in digits ("2/3") or in numerals ("二十三").
+bool insideQuestionNumber(const QString& question, qsizetype at) {
+  static const QString numerals = QStringLiteral("一二三四五六七八九十百千万零两");
+  if (at <= 0 || at >= question.size()) return false;
+  const QChar before = question[at - 1], here = question[at];
+  return (continuesNumber(before) && continuesNumber(here)) || (numerals.contains(before) && numerals.contains(here));
+}
+
+// Whether typed character `at` is the question's character `q`: the same sign in either width, or,
+// after "第" in both, a digit typed for the numeral the question writes ("第2天" for 第二天).
+bool sameAsQuestion(const QString& t, qsizetype at, const QString& question, qsizetype q) {
+  static const QString numerals = QStringLiteral("一二三四五六七八九");
+  const QChar typed = t[at];
+  if (typed == oneForm(question[q])) return true;
+  return at > 0 && q > 0 && t[at - 1] == u'第' && question[q - 1] == u'第' && typed >= u'1' && typed <= u'9' &&
+         question[q] == numerals[typed.unicode() - u'1'];
+}
+
+// Where the question asks for a quantity: the places of its "多少" and of each "几" but the last of
+// "几分之几" and "百分之几".
+std::vector<qsizetype> askedPlaces(const QString& question) {
+  std::vector<qsizetype> places;
+  for (qsizetype at = 0; at < question.size(); ++at)
+    if (QStringView(question).mid(at).startsWith(u"多少") || (question[at] == u'几' && (at == 0 || question[at - 1] != u'之')))
+      places.push_back(at);
+  return places;
+}
+
+// Stand-ins for the question's words that a pupil copies as a label: one character each, from the
+// private use area, which no answer holds.
+constexpr char16_t kFirstStandIn = 0xE000;
+constexpr char16_t kLastStandIn = 0xF8FF;
+
+bool isStandIn(QChar c) { return c.unicode() >= kFirstStandIn && c.unicode() <= kLastStandIn; }
+
+// The question's words before what it asks, written before a number in place of 多少 or 几, where
+// they hold a number or a "、" ("行完180千米需要3小时", "甲、乙两地相距450千米", "第2天看了40页" for
+// 第二天看了多少页): each run of them is put in as one stand-in, so that it reads as the label it
+// is, not as numbers or a list; `words` gets them as the question writes them.  A run goes back
+// from the number as far as it is the question's words before what one of its clauses asks,
+// within the pupil's clause; it begins neither inside a number (the pupil's or the question's)
+// nor with "、", and ends in a word: a number of the question's words never becomes the answer,
+// and the answer's number never a piece of a label.  Words that ask for several quantities at
+// once ("男、女生各有") name none of them alone and are not kept.
+QString keepQuestionWords(const QString& t, const QString& question, QStringList& words) {
+  if (question.isEmpty() || std::any_of(t.begin(), t.end(), isStandIn)) return t;
+  const std::vector<qsizetype> asked = askedPlaces(question);
+  std::vector<qsizetype> starts;
+  std::vector<bool> inNumber(static_cast<std::size_t>(t.size()), false);
+  for (auto it = numberPattern().globalMatch(t); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    starts.push_back(m.capturedStart());
+    for (qsizetype at = m.capturedStart() + 1; at < m.capturedEnd(); ++at) inNumber[static_cast<std::size_t>(at)] = true;
+  }
+  // The runs kept, right to left; a run reads only the text left of those after it.
+  std::vector<std::pair<qsizetype, qsizetype>> runs;
+  qsizetype limit = t.size();
+  for (auto s = starts.rbegin(); s != starts.rend(); ++s) {
+    const qsizetype to = *s;
+    if (to >= limit) continue;  // a number of words already kept
+    // The longest run before the number that ends the question's words before one of its asks.
+    qsizetype from = to, askedFrom = -1;
+    for (const qsizetype ask : asked) {
+      qsizetype at = to, q = ask;
+      while (at > 0 && q > 0 && !QStringLiteral("，；;。或？?！!").contains(t[at - 1]) && sameAsQuestion(t, at - 1, question, q - 1)) {
+        --at;
+        --q;
+      }
+      while (at < to && (t[at] == u'、' || inNumber[static_cast<std::size_t>(at)] || insideQuestionNumber(question, q))) {
+        ++at;
+        ++q;
+      }
+      if (at < from) {
+        from = at;
+        askedFrom = q;
+      }
+    }
+    if (to - from < 2) continue;
+    const QString run = t.mid(from, to - from);
+    const QString kept = question.mid(askedFrom, to - from);
+    const QChar last = run.back();
+    const bool needed = std::any_of(run.begin(), run.end(), [](QChar c) { return c.isDigit() || c == u'、'; });
+    if (!needed || continuesNumber(last) || QStringLiteral("、：%").contains(last) || kept.contains(u'各') ||
+        kept.contains(QStringLiteral("分别")) || words.size() > kLastStandIn - kFirstStandIn)
+      continue;
+    runs.emplace_back(from, to);
+    words.prepend(kept);
+    limit = from;
+  }
+  QString out;
+  qsizetype at = 0;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    out += QStringView(t).mid(at, run->first - at);
+    out += QChar(static_cast<char16_t>(kFirstStandIn + (run - runs.rbegin())));
+    at = run->second;
+  }
+  out += QStringView(t).mid(at);
+  return out;
+}
+
+QString withQuestionWords(const QString& text, const QStringList& words) {
+  if (!std::any_of(text.begin(), text.end(), isStandIn)) return text;
+  QString out;
+  for (QChar c : text) {
+    const qsizetype k = c.unicode() - kFirstStandIn;
+    if (isStandIn(c) && k < words.size()) out += words[k];
+    else out += c;
+  }
+  return out;
+}
+
+// The answer read with the question's words in place of their stand-ins.
+void putBackQuestionWords(WordReading& r, const QStringList& words) {
+  if (words.isEmpty()) return;
+  for (Stated& s : r.numbers) {
+    s.label = withQuestionWords(s.label, words);
+    s.unit = withQuestionWords(s.unit, words);
+  }
+  for (QStringList& ws : r.words)
+    for (QString& w : ws) w = withQuestionWords(w, words);
+  for (std::optional<QString>& run : r.spliced)
+    if (run) *run = withQuestionWords(*run, words);
+}
+
+// A word answer as read; with the question, its own words may stand as a label.
+WordReading readWordAnswer(const QString& text, const QString& question = QString()) {
+  const QRegularExpression& number = numberPattern();
+  QStringList questionWords;
+  const QString t = keepQuestionWords(wordAnswerText(text), question, questionWords);
   WordReading r;
   QStringList runs;
   qsizetype at = 0;
@@ -116,6 +256,7 @@ WordReading readWordAnswer(const QString& text) {
     if (i < n) r.numbers[i].label = parts[--last];
     r.words[i] = nonEmpty(parts.mid(first, last - first));
   }
+  putBackQuestionWords(r, questionWords);
   return r;
 }
 
@@ -139,16 +280,20 @@ WordReading readExpectedAnswer(const QString& expected) {
   return e;
 }
 
-// "60人40人" as typed: the unit of the first as expected, if it is there, and the rest the label
-// of the second.
-void partSplicedRuns(WordReading& t, const WordReading& e) {
+bool unitFits(const QString& unit, const QString& expected, const QString& question);
+
+// "60人40人" as typed: the unit of the first as expected, or in a spelling that the question lets
+// stand for it ("60千米/时 8小时" where it asks a speed), if it is there, and the rest the label of
+// the second.
+void partSplicedRuns(WordReading& t, const WordReading& e, const QString& question) {
   for (std::size_t i = 1; i < t.numbers.size(); ++i) {
     if (!t.spliced[i]) continue;
     const QString& run = *t.spliced[i];
     const QString& unit = e.numbers[i - 1].unit;
-    const bool unitWritten = !unit.isEmpty() && run.startsWith(unit);
-    t.numbers[i - 1].unit = unitWritten ? unit : QString();
-    t.numbers[i].label = unitWritten ? run.mid(unit.size()) : run;
+    qsizetype written = run.size();
+    while (written > 0 && (unit.isEmpty() || !unitFits(run.left(written), unit, question))) --written;
+    t.numbers[i - 1].unit = run.left(written);
+    t.numbers[i].label = run.mid(written);
   }
 }
 
@@ -449,22 +594,34 @@ std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const 
   return places;
 }
 
-bool unitFits(const QString& unit, const QString& expected, const QString& question);
-
-// The places the labels tell, when every typed number bears one: each label that names one quantity
-// takes it, and one that names several takes the first of them left whose unit its number's unit
-// fits ("起步价占1/2，车费20元").  Nothing when a label names none or two take the same place.
+// The places the labels tell: each label that names one quantity takes it, and one that names
+// several takes the first of them left whose unit its number's unit fits ("起步价占1/2，车费20元").
+// A number without a label takes the quantity whose unit its own unit alone fits ("8小时" beside
+// "每小时行60千米" for 60千米，8小时), so a bare number, or one whose unit two quantities share,
+// is told by nothing here.  Nothing when a label names none or two take the same place.
 std::optional<std::vector<std::size_t>> placesByLabels(const WordReading& t, const WordReading& e,
                                                        const std::vector<std::vector<std::size_t>>& named,
                                                        const QString& question) {
   const std::size_t n = named.size();
   std::vector<std::size_t> places(n);
   std::vector<bool> taken(n, false), placed(n, false);
+  auto take = [&](std::size_t i, std::size_t k) {
+    places[i] = k;
+    taken[k] = placed[i] = true;
+  };
   for (std::size_t i = 0; i < n; ++i) {
+    if (t.numbers[i].label.isEmpty()) continue;
     if (named[i].empty() || (named[i].size() == 1 && taken[named[i][0]])) return std::nullopt;
-    if (named[i].size() > 1) continue;
-    places[i] = named[i][0];
-    taken[places[i]] = placed[i] = true;
+    if (named[i].size() == 1) take(i, named[i][0]);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!t.numbers[i].label.isEmpty()) continue;
+    const QString& unit = t.numbers[i].unit;
+    std::vector<std::size_t> fits;
+    for (std::size_t k = 0; k < n && !unit.isEmpty(); ++k)
+      if (unitFits(unit, e.numbers[k].unit, question)) fits.push_back(k);
+    if (fits.size() != 1 || taken[fits[0]]) return std::nullopt;
+    take(i, fits[0]);
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (placed[i]) continue;
@@ -481,7 +638,8 @@ std::optional<std::vector<std::size_t>> placesByLabels(const WordReading& t, con
 // Which expected number each typed number answers: where every typed number bears a label that
 // names a quantity, the labels tell (in any order, `placesByLabels`); otherwise the numbers stand in
 // the expected order and each label there must name its own number (among others, where the
-// question's words name several).
+// question's words name several), or, out of that order, the labels tell their numbers' places and
+// the units the others' ("8小时 每小时行60千米").
 std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, const WordReading& e,
                                                        const QString& question) {
   const std::size_t n = e.numbers.size();
@@ -497,7 +655,7 @@ std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, con
   std::vector<std::size_t> inOrder(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!t.numbers[i].label.isEmpty() && std::find(named[i].begin(), named[i].end(), i) == named[i].end())
-      return std::nullopt;
+      return allLabelled ? std::nullopt : placesByLabels(t, e, named, question);
     inOrder[i] = i;
   }
   return inOrder;
@@ -554,13 +712,21 @@ bool wordsFit(const QStringList& words, const WordReading& e, std::size_t i) {
   return true;
 }
 
+// The answer without the "答：" that pupils are taught to begin it with ("答：390页", "答:390页",
+// "答 390页"); a "答" not followed by a colon or a blank stays, and reads as a word.
+QString withoutAnswerWord(const QString& text) {
+  static const QRegularExpression answerWord(QStringLiteral("^答(?:[\\s\\x{3000}]*[：:]|[\\s\\x{3000}]+)[\\s\\x{3000}]*"));
+  const QRegularExpressionMatch m = answerWord.match(text);
+  return m.hasMatch() ? text.mid(m.capturedLength()) : text;
+}
+
 }  // namespace
 
 bool WordAnswerMatch(const QString& typed, const QString& expected, const QString& question) {
   // An answer that could not be looked up earns nothing, not even for an empty box.
   if (expected.isEmpty()) return false;
   // Read as the other sections read a typed answer: "４０米 " is 40米.
-  WordReading t = readWordAnswer(markedAnswer(typed, 6));
+  WordReading t = readWordAnswer(withoutAnswerWord(markedAnswer(typed, 6)), question);
   WordReading e = readExpectedAnswer(expected);
   const std::size_t n = e.numbers.size();
   // A unit or a full stop alone states nothing.
@@ -574,7 +740,7 @@ bool WordAnswerMatch(const QString& typed, const QString& expected, const QStrin
   }
   // A number missing or too many is another answer.
   if (t.numbers.size() != n) return false;
-  partSplicedRuns(t, e);
+  partSplicedRuns(t, e, question);
   giveClosingUnits(t);
   const auto places = answeredPlaces(t, e, question);
   if (!places) return false;

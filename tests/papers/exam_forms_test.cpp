@@ -60,6 +60,13 @@ public:
   // The full stop of a sentence, from a Chinese input method or in English mode.
   QString fullStop() { return coin() ? QStringLiteral("。") : QStringLiteral("."); }
 
+  // What a pupil may begin the answer to a word problem with: nothing, or "答" and a colon in
+  // either width or a blank.
+  QString answerWord() {
+    if (upTo(2) != 0) return {};
+    return QStringLiteral("答") + blanks() + pick<QString>({"：", ":", " ", "\u3000"}) + blanks();
+  }
+
   // A section-六 answer as a pupil may write the stored one: the full stop left out, kept or typed
   // as ".", a blank between a number and its unit dropped, or one put there.
   QString wordAnswer(const QString& stored) {
@@ -76,7 +83,7 @@ public:
       t.chop(1);
       if (coin()) stop = QStringLiteral(".");
     }
-    return blanks() + anyWidth(t) + stop + blanks();
+    return blanks() + answerWord() + anyWidth(t) + stop + blanks();
   }
 
   // The same text with one digit changed: another value.
@@ -227,7 +234,7 @@ QString writeList(FormWriter& forms, const std::vector<ListEntry>& list) {
       closing.clear();
     }
   }
-  QString t = forms.blanks();
+  QString t = forms.blanks() + forms.answerWord();
   for (std::size_t i = 0; i < n; ++i) {
     const ListEntry& e = list[i];
     if (i > 0) t += forms.blanks() + forms.pick<QString>({"，", ",", "、", "和", " ", "\u3000"}) + forms.blanks();
@@ -306,14 +313,49 @@ std::optional<std::vector<ListEntry>> reordered(FormWriter& forms, std::vector<L
   return list;
 }
 
+// The words of the question's one asking clause before what it asks, when a single number in
+// `unit` answers it ("这本书共有" of 这本书共有多少页 for 390页, "还剩这项工程的" of
+// 还剩这项工程的几分之几 for 1/3), with "第" and a numeral written as "第" and a digit or not.
+std::optional<QString> askedWords(FormWriter& forms, const QString& question, const QString& unit) {
+  static const QRegularExpression clauseEnd(QStringLiteral("[，,。？?！!；;]"));
+  static const QRegularExpression asked(QStringLiteral("几分之几|多少|几"));
+  std::optional<QString> words;
+  for (const QString& clause : question.split(clauseEnd, Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch m = asked.match(clause);
+    if (!m.hasMatch()) continue;
+    const bool fraction = m.captured() == QStringLiteral("几分之几");
+    if (words || clause.contains(QStringLiteral("百分之")) || clause.mid(m.capturedEnd()) != (fraction ? QString() : unit))
+      return std::nullopt;
+    words = clause.left(m.capturedStart());
+  }
+  if (words && forms.coin()) {
+    static const QString numerals = QStringLiteral("一二三四五六七八九");
+    for (qsizetype i = 1; i < words->size(); ++i)
+      if ((*words)[i - 1] == u'第' && numerals.contains((*words)[i]))
+        (*words)[i] = QChar(static_cast<char16_t>(u'1' + numerals.indexOf((*words)[i])));
+  }
+  return words;
+}
+
+// A one-number answer as the question's sentence with the number in place of what it asks
+// ("这本书共有390页", "甲、乙两地相距450千米", "行完180千米需要3小时", "第2天看了40页").
+QString writeAsked(FormWriter& forms, const QString& words, const QString& number, const QString& unit) {
+  QString t = forms.blanks() + forms.answerWord() + words + forms.blanks() + forms.anyWidth(number);
+  if (!unit.isEmpty()) t += forms.blanks() + unit;
+  if (forms.coin()) t += forms.blanks() + forms.fullStop();
+  return t + forms.blanks();
+}
+
 // Every answer of the bank in twenty random forms a teacher counts, marked with its question; with
 // one digit changed, a ratio turned round, or (for a plain list) a number missing, extra or
 // lengthened, a unit wrong or closing a number of another unit, two numbers or labels swapped, none
-// counts.
+// counts.  A one-number answer also counts written as the question's sentence, and not so with
+// another value or a number of the question's own in place of the answer.
 TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   FormWriter forms(2026);
   static const QRegularExpression ratio(QStringLiteral("^(\\d+)：(\\d+)。$"));
-  int reorderedLists = 0;
+  static const QRegularExpression questionNumber(QStringLiteral("\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
+  int reorderedLists = 0, askedSentences = 0;
   for (int n = 1; n <= kBankSize; ++n) {
     const QString stored = bankAnswerText(n);
     const QString question = bankProblemText(n);
@@ -334,6 +376,20 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
         const QString typedWrong = writeList(forms, wrongList);
         EXPECT_FALSE(counts(typedWrong)) << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
       }
+      const ListEntry& only = list->front();
+      if (list->size() != 1 || !only.label.isEmpty()) continue;
+      const auto words = askedWords(forms, question, only.unit);
+      if (!words) continue;
+      ++askedSentences;
+      const QString sentence = writeAsked(forms, *words, only.number, only.unit);
+      EXPECT_TRUE(counts(sentence)) << n << ": " << sentence.toStdString() << " for " << stored.toStdString();
+      QStringList others{forms.otherValue(only.number)};
+      for (auto it = questionNumber.globalMatch(question); it.hasNext();)
+        if (const QString q = it.next().captured(); q != only.number) others << q;
+      for (const QString& other : others) {
+        const QString wrong = writeAsked(forms, *words, other, only.unit);
+        EXPECT_FALSE(counts(wrong)) << n << ": " << wrong.toStdString() << " for " << stored.toStdString();
+      }
     }
     const QRegularExpressionMatch m = ratio.match(stored);
     if (m.hasMatch() && m.captured(1) != m.captured(2)) {
@@ -342,6 +398,7 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
     }
   }
   EXPECT_GT(reorderedLists, 0);
+  EXPECT_GT(askedSentences, 0);
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"4，10厘米", "腰长4厘米，底长10厘米或腰长7.5厘米，底长3厘米。", false},
       {"3 /8", "3/8。", false},                        {"6 : 5", "6：5。", true},
       {"：4天，12天", "甲4天，乙12天。", false},
+      // "答：" before the answer is no part of it
+      {"答：40米。", "40米。", true},                 {"答： 4 0米", "40米。", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
@@ -415,6 +417,42 @@ const BankCase kBankCases[] = {
     {330, "全班40人，良好20人", true}, {330, "良好20人，全班40人", true},
     {330, "全班20人，良好40人", false}, {330, "及格40人，良好20人", false},
     {330, "全班40人，及格20人", false}, {330, "良好40人，全班20人", false},
+    // "答：" before the answer, with either colon or a blank: 3 (390页。), 1, 46, 24 (6：5。)
+    {3, "答：390页。", true},          {3, "答:390页", true},            {3, "答 390页", true},
+    {3, "答：这本书共有390页。", true}, {3, "答：380页。", false},        {3, "答：182页", false},
+    {3, "答：", false},
+    {1, "答：男生120人，女生32人。", true}, {1, "答：男生32人，女生120人。", false},
+    {46, "答：400个，能完成。", true}, {46, "答：400个，不能完成。", false},
+    {24, "答：6：5", true},            {24, "答:5:6", false},
+    // The question's words before what it asks, holding "、" or a number, in place of 多少: 16
+    // (A、B两地相距多少千米？), 207, 25 (行完180千米需要多少小时？), 66 (第二天看了多少页？), 85, 281;
+    // beside them the question's own numbers taken as the answer
+    {16, "A、B两地相距210千米", true}, {16, "答：A、B两地相距210千米。", true},
+    {16, "A、B两地相距84千米", false}, {16, "A、B两地相距201千米", false},
+    {207, "甲、乙两地相距450千米", true}, {207, "甲、乙两地相距330千米", false},
+    {207, "两天共行了330千米", false},
+    {25, "行完180千米需要3小时", true}, {25, "行完 180 千米需要 3 小时", true},
+    {25, "行完180千米", false},       {25, "行完180千米需要45小时", false}, {25, "行完3千米需要180小时", false},
+    {25, "行完180千米需要3千米", false},
+    {66, "第2天看了40页", true},       {66, "第二天看了40页", true},     {66, "第2天看了160页", false},
+    {66, "第2天看了1/3", false},
+    {85, "这种茶叶每千克80元，买这种茶叶2/5千克要付32元", true},
+    {85, "这种茶叶每千克80元，买这种茶叶2/5千克要付60元", false},
+    {85, "买这种茶叶2/5千克要付80元，这种茶叶每千克32元", false},
+    {281, "这个圆面积的2/3是18.84平方厘米", true}, {281, "这个圆面积的18.84是2/3平方厘米", false},
+    // ... but not the words that ask for two quantities at once (参加植树的男、女生各有多少人？)
+    {354, "参加植树的男、女生各有60人，40人", false},
+    // A blank after a speed's unit between two answers (344 asks a speed, 349 a distance)
+    {344, "60千米/时 8小时", true},    {344, "60km/h 8小时", true},       {344, "60公里/小时　8小时", true},
+    {344, "8千米/时 60小时", false},   {344, "60千米/时 8千米/时", false}, {349, "60千米/时 4.5小时", false},
+    // The quantities in the reverse order, one named by the question's words, the other told by
+    // its unit: 344 (每小时行多少千米？…几小时？), 254, 349
+    {344, "8小时 每小时行60千米", true}, {344, "8小时，这辆汽车每小时行60千米", true},
+    {344, "60小时 每小时行8千米", false}, {344, "8 每小时行60千米", false},
+    {344, "8千米 每小时行60千米", false},
+    {254, "262.5千米 耗油28升", true},  {254, "28千米 耗油262.5升", false},
+    {349, "4.5小时 甲、乙两地相距60千米", true}, {349, "60小时 甲、乙两地相距4.5千米", false},
+    {349, "4.5千米 甲、乙两地相距60千米", false},
 };
 
 TEST(WordAnswerMatch, ABankAnswerCountsAsItsQuestionAsksIt) {
