@@ -29,10 +29,10 @@
 // the kind their group names and no larger than they are shown (the page's text area at most), their
 // number, bytes, memory and decoding, and the laid-out height; skipped groups cost time only.
 // Whatever the program saves it opens again: a save is read back before the file is written.  What
-// the document cannot keep (pictures in formats it cannot show, embedded objects, table layout,
-// numbering it cannot draw, a page it cannot keep, headers and footnotes, text in a code page that
-// cannot be read, the missing end of a file cut short) is counted so the window can say so before anything is saved over the
-// original.
+// the document cannot keep (pictures in formats it cannot show, a picture's place on the page or the
+// text wrapped around it, embedded objects, table layout, numbering it cannot draw, a page it cannot
+// keep, headers and footnotes, text in a code page that cannot be read, the missing end of a file cut
+// short) is counted so the window can say so before anything is saved over the original.
 #include "document/rtflimits.h"
 
 #include <QByteArray>
@@ -83,6 +83,7 @@ struct RtfLosses {
   int tables = 0;    // tables kept as their text only
   int other = 0;     // headers, footers, footnotes and comments
   int textBoxes = 0;  // text boxes kept as their text only
+  int placedPictures = 0;  // pictures shown in the line whose place on the page, or the text around them, is not kept
   int hidden = 0;     // runs of hidden text, left out
   int lists = 0;      // paragraphs of lists numbered as the document cannot: their numbers kept as text
   bool page = false;  // a page the document cannot keep: sections of different pages, sizes no page has
@@ -93,8 +94,9 @@ struct RtfLosses {
   int picturesLeftOut = 0;  // pictures past what a document's pictures may take altogether
   std::vector<FailedPicture> failedPictures;  // pictures whose decoding failed, in the file's order
   bool any() const {
-    return pictures > 0 || damagedPictures > 0 || picturesLeftOut > 0 || !failedPictures.empty() || tables > 0 || other > 0 || textBoxes > 0 || hidden > 0 || lists > 0 || page ||
-           columns || undecoded > 0 || cut;
+    return pictures > 0 || damagedPictures > 0 || picturesLeftOut > 0 || !failedPictures.empty() || tables > 0 ||
+           other > 0 || textBoxes > 0 || placedPictures > 0 || hidden > 0 || lists > 0 || page || columns ||
+           undecoded > 0 || cut;
   }
 };
 // The page a file was laid out for, in twips: its size, its margins and whether it is turned.  The
@@ -219,6 +221,12 @@ std::optional<RtfFault> workFault(const QTextDocument& doc);
 // The height `doc` will take laid out at kLayoutWidth, estimated as the reader estimates it: on the
 // tall side.
 double estimatedHeight(const QTextDocument& doc);
+// The characters of `doc` as its bound (kMaxDocumentChars) counts them, the one count that 打开文件,
+// every edit's check and 保存文件 go by: the characters of its text, and each list item's number or
+// bullet with the tab after it, as it stands written as text, whether the list draws it or the number
+// is text (so that a file counts alike whichever the reader makes of it); neither the marks between
+// paragraphs nor the pictures, which have bounds of their own.
+long long documentCharacters(const QTextDocument& doc);
 // Whether `doc`, as an edit would leave it (a type size, a typeface, a paste), passes a bound that
 // an edit can pass at once, judged as the reader judges what it reads: its characters, a
 // paragraph's length, a run of Thai or a cluster, its estimated height and the work of its layout.  None when it fits; nothing

@@ -120,7 +120,8 @@ void RtfReader::controlWord(const QByteArray& w, std::optional<int> p, bool grou
   switch (state_.dest) {
     case Dest::Skip: return;
     case Dest::ShapeInst:
-    case Dest::ShapeName: return shapeWord(w, p, groupStart);
+    case Dest::ShapeName:
+    case Dest::ShapeNumber: return shapeWord(w, p, groupStart);
     case Dest::ShapeValue:
       // The value of the shape's picture property is its picture; any other group in it is not the
       // document's.
@@ -162,10 +163,16 @@ void RtfReader::binaryData(std::optional<int> p) {
 }
 
 void RtfReader::shapeWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
-  if (state_.dest == Dest::ShapeName) return;
+  if (state_.dest == Dest::ShapeName || state_.dest == Dest::ShapeNumber) return;
   static constexpr const char* kSides[] = {"shpleft", "shptop", "shpright", "shpbottom"};
   for (int i = 0; i < 4; ++i)
     if (w == kSides[i]) shapeSides_[i] = p;
+  // Around it (2), over or under it (3), tightly around (4) or through it (5): text beside or over
+  // the shape, which the line cannot keep; 1 keeps text above and below it only.
+  if (w == "shpwr" && p && *p >= 2 && *p <= 5) shapeWrapped_ = true;
+  if (w == "shpbymargin") shapeByWord_ = 0;
+  else if (w == "shpbypage") shapeByWord_ = 1;
+  else if (w == "shpbypara") shapeByWord_ = 2;
   if (!groupStart) return;
   if (w == "shptxt" || w == "dptxbxtext") {
     flushBytes();
@@ -179,10 +186,13 @@ void RtfReader::shapeWord(const QByteArray& w, std::optional<int> p, bool groupS
     shapeProperty_.clear();
   } else if (w == "sv") {
     // A shape's property values are the shape's, never text of the document: only the picture it shows
-    // (pib) is read.  A second copy of that picture (fillBlip, the shape's fill) and every other value
-    // are passed over, as a picture's copy for older readers is.
-    state_.dest = shapeProperty_.trimmed() == "pib" ? Dest::ShapeValue : Dest::Skip;
+    // (pib), and what its height on the page is measured from (posrelv), are read.  A second copy of
+    // that picture (fillBlip, the shape's fill) and every other value are passed over, as a picture's
+    // copy for older readers is.
+    const QByteArray name = shapeProperty_.trimmed();
+    state_.dest = name == "pib" ? Dest::ShapeValue : name == "posrelv" ? Dest::ShapeNumber : Dest::Skip;
     shapeProperty_.clear();
+    shapeNumber_.clear();
   }
 }
 
@@ -197,6 +207,18 @@ std::optional<PictureGoal> RtfReader::shapeGoal() const {
   return goal;
 }
 
+bool RtfReader::shapeKeepsItsPlace() const {
+  // A shape placed as a character stands in the line: LibreOffice writes it as a SHAPE field's result.
+  if (!fields_.empty()) {
+    const QString code = fields_.back().instruction.trimmed();
+    if (code.section(u' ', 0, 0).compare(QStringLiteral("SHAPE"), Qt::CaseInsensitive) == 0) return true;
+  }
+  // One placed on the page (measured from the page or its margins) stays there whatever text comes
+  // before it; the line would take it along with that text.
+  const int from = shapeByProperty_.value_or(shapeByWord_.value_or(2));
+  return !shapeWrapped_ && from != 0 && from != 1;
+}
+
 void RtfReader::fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart) {
   // A field inside a field's code is part of that code.
   if (groupStart && w == "field") state_.dest = Dest::Skip;
@@ -209,7 +231,10 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
     flushBytes();
     if (!state_.inShape) {
       state_.inShape = state_.opensShape = true;
-      shapeTextBox_ = shapeShown_ = shapeInGroup_ = false;
+      shapeTextBox_ = shapeShown_ = shapeInGroup_ = shapeWrapped_ = false;
+      shapeByWord_.reset();
+      shapeByProperty_.reset();
+      shapePictures_ = 0;
     }
     std::ranges::fill(shapeSides_, std::nullopt);
     if (w == "do") state_.dest = Dest::ShapeInst;
@@ -227,7 +252,7 @@ bool RtfReader::textDestinationWord(const QByteArray& w) {
   }
   if (w == "field" && fields_.size() < kMaxRtfDepth) {
     flushBytes();
-    fields_.push_back({});
+    fields_.push_back({.instruction = {}, .shown = false, .lostBefore = losses_.pictures + losses_.damagedPictures});
     state_.opensField = true;
     return true;
   }

@@ -225,7 +225,7 @@ bool fieldIsLost(const QString& instruction, bool shown);
 // OlderList: an older writer's numbering of a paragraph (\pn), OlderListText its \pntxtb and \pntxta.
 enum class Dest {
   Text, FontTable, FontEntry, Picture, ColourTable, Skip, FieldInstruction, ShapeInst, ShapeName, ShapeValue,
-  ListTable, LevelText, OlderList, OlderListText
+  ShapeNumber, ListTable, LevelText, OlderList, OlderListText
 };
 
 // The kinds of number (\levelnfc) that are no number: a bullet, and nothing shown.

@@ -8,10 +8,12 @@
 #include <QTextFormat>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTextList>
 
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kv::rtfdetail {
@@ -232,11 +234,29 @@ double estimatedHeight(const QTextDocument& doc) {
   return estimate.height();
 }
 
-std::optional<RtfFault> documentFault(const QTextDocument& doc) {
-  // The bounds an edit can pass at once, in the order a reader of the saved file would meet them.
-  if (doc.characterCount() > kMaxDocumentChars) return RtfFault::TooMuchText;
+long long documentCharacters(const QTextDocument& doc) {
+  long long chars = 0;
+  // A list numbers its items in the order they stand in the document.
+  std::unordered_map<const QTextList*, int> items;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    if (block.length() > kMaxParagraphChars) return RtfFault::LongParagraph;
+    chars += block.length() - 1;  // its text and pictures, without its mark
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.isValid() && fragment.charFormat().isImageFormat()) chars -= fragment.length();
+    }
+    if (const QTextList* list = block.textList())
+      chars += rtfdetail::listItemText(list->format(), ++items[list]).size() + 1;
+  }
+  return chars;
+}
+
+std::optional<RtfFault> documentFault(const QTextDocument& doc) {
+  // The bounds an edit can pass at once, in the order a reader of the saved file would meet them,
+  // each counted as the reader counts it.
+  if (documentCharacters(doc) > kMaxDocumentChars) return RtfFault::TooMuchText;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    // A paragraph's characters and pictures, without its mark.
+    if (block.length() - 1 > kMaxParagraphChars) return RtfFault::LongParagraph;
     rtfdetail::RunLengths runs;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();

@@ -149,10 +149,11 @@ inline constexpr qsizetype kMaxThaiRun = 20000;
 // once it is long: one letter under 100,000 accents took 0.4 to 3 seconds to lay out, under 1.9
 // million 14 seconds in one line.  No script puts more than a handful of marks on a letter.
 inline constexpr long long kMaxClusterChars = 1000;
-// Characters in the whole document: past this the file is refused.  The text box lays out every
-// character, however small its type: 19 million of them in small type held the window nine seconds
-// and took 230 MB.  This many, each at kCharacterWork, with as many pieces as kMaxRtfPieces allows,
-// fill the work of one layout (kMaxLayoutWork) and no more.
+// Characters in the whole document, as documentCharacters counts them (its text and its lists'
+// numbers, not its paragraph marks or pictures): past this a file is refused, and so is an edit.  The
+// text box lays out every character, however small its type: 19 million of them in small type held
+// the window nine seconds and took 230 MB.  This many, each at kCharacterWork, with as many pieces as
+// kMaxRtfPieces allows, fill the work of one layout (kMaxLayoutWork) and no more.
 inline constexpr long long kMaxDocumentChars = 1000000;
 // A paragraph holding a run this long without a place to break a line is laid out breaking
 // anywhere: breaking at word boundaries costs time quadratic in the run's length.

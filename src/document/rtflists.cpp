@@ -179,6 +179,10 @@ RtfReader::ItemNumber RtfReader::listItem() {
     open.list = cursor_.createList(read->format);
     ++listsMade_;
   }
+  // A number the list draws counts as the same number kept as text would: whether a list goes on
+  // drawing its numbers or they become text past its bounds moves no file across the bound on
+  // characters.
+  documentChars_ += listItemText(read->format, open.list->count()).size() + 1;
   return {.drawn = true, .text = {}};
 }
 

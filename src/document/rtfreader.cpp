@@ -170,6 +170,16 @@ void RtfReader::plainCharacter(char c) {
     pos_ = end;
     return;
   }
+  if (state_.dest == Dest::ShapeNumber) {
+    // So is a number: a longer value is none.
+    const qsizetype end = plainEnd(pos_, false);
+    if (shapeNumber_.size() <= 8) shapeNumber_ += data_.mid(pos_ - 1, std::min<qsizetype>(end - pos_ + 1, 9));
+    pos_ = end;
+    bool number = false;
+    const int value = shapeNumber_.trimmed().toInt(&number);
+    if (number) shapeByProperty_ = value;
+    return;
+  }
   if (state_.dest == Dest::LevelText) {
     if (c == ';') levelTextEnded_ = true;
     else levelTextChar(QLatin1Char(c));
@@ -253,9 +263,16 @@ void RtfReader::closeGroup() {
   // An object whose result held no picture that could be shown is lost as a whole.
   if (state_.opensObject && !objectShown_) ++losses_.pictures;
   if (state_.opensShape) {
-    // A text box keeps its text, in the flow of the document; a shape that showed nothing is lost.
-    if (shapeTextBox_ && shapeShown_) ++losses_.textBoxes;
-    else if (!shapeShown_) ++losses_.pictures;
+    // A text box keeps its text, in the flow of the document; a shape that showed nothing is lost (in
+    // an object, the object counts for it); the pictures of one that showed them keep their place or
+    // stand in the line, which is said.
+    if (shapeTextBox_ && shapeShown_) {
+      ++losses_.textBoxes;
+    } else if (!shapeShown_) {
+      if (!state_.inObject) ++losses_.pictures;
+    } else if (!shapeKeepsItsPlace()) {
+      losses_.placedPictures += shapePictures_;
+    }
   }
   if (state_.opensField && !fields_.empty()) closeField();
   if (state_.opensListText) {
@@ -275,7 +292,10 @@ void RtfReader::closeField() {
   fields_.pop_back();
   if (field.shown && !fields_.empty()) fields_.back().shown = true;
   const bool inText = stack_.empty() || stack_.back().dest == Dest::Text;
-  if (inText && fieldIsLost(field.instruction, field.shown)) ++losses_.pictures;
+  // What its result held that could not be shown (a drawn shape LibreOffice writes in a SHAPE field,
+  // a picture, a field in it) is counted already: the field is not counted for it again.
+  const bool counted = losses_.pictures + losses_.damagedPictures > field.lostBefore;
+  if (inText && fieldIsLost(field.instruction, field.shown || counted)) ++losses_.pictures;
 }
 
 void RtfReader::literal(const QString& s) {
@@ -558,7 +578,10 @@ void RtfReader::insertPicture() {
     ++paragraphChars_;
     runs_.end();
     height_.picture(placed.shown);
-    if (state_.inShape) shapeShown_ = true;
+    if (state_.inShape) {
+      shapeShown_ = true;
+      ++shapePictures_;
+    }
     if (!fields_.empty()) fields_.back().shown = true;
     cursor_.insertImage(f);
     if (state_.inObject) objectShown_ = true;
@@ -580,6 +603,12 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
   if (const auto fault = reader.fault()) {
     into.clear();
     return std::unexpected(*fault);
+  }
+  // The reader counts the characters as it reads, to stop early on a file far past their bound; the
+  // verdict is the one count every edit and every save go by.
+  if (documentCharacters(into) > kMaxDocumentChars) {
+    into.clear();
+    return std::unexpected(RtfFault::TooMuchText);
   }
   // The window's thread waits while the workers decode: its own clock is not charged for it.
   reader.decodePictures(progress);

@@ -25,10 +25,12 @@ class QTextList;
 
 namespace kv::rtfdetail {
 
-// A field being read: its code, and whether its result showed anything.
+// A field being read: its code, whether its result showed anything, and the pictures and objects
+// counted lost before it began (what its result held that was lost is counted once, for itself).
 struct FieldRead {
   QString instruction;
   bool shown = false;
+  int lostBefore = 0;
 };
 
 // A font entry's text is in the code page its \cpg or \fcharset names; 0 when it names none, for
@@ -147,6 +149,9 @@ private:
   // The size of the shape being read, which its picture is shown at; none when the file gives none
   // in twips.
   std::optional<PictureGoal> shapeGoal() const;
+  // Whether the pictures of the shape just read stand in the document where the file puts them: in
+  // the line, or moving with their paragraph with no text beside or over them.
+  bool shapeKeepsItsPlace() const;
   void fieldInstructionWord(const QByteArray& w, std::optional<int> p, bool groupStart);
   // Words that open a destination at a group's start: true when `w` was one.
   bool textDestinationWord(const QByteArray& w);
@@ -215,6 +220,13 @@ private:
   std::optional<int> shapeSides_[4];
   bool shapeInGroup_ = false;
   QByteArray shapeProperty_;  // the name of the shape property being read, as far as kept
+  // How the shape being read stands: text wraps around it or runs over it (\shpwr 2 to 5); where its
+  // height on the page is measured from, as posrelv counts (0 the margins, 1 the page, 2 its
+  // paragraph, 3 its line), by its \shpby word and by its posrelv property, which stands first.
+  bool shapeWrapped_ = false;
+  std::optional<int> shapeByWord_, shapeByProperty_;
+  QByteArray shapeNumber_;  // the value of the shape property being read, as far as kept
+  int shapePictures_ = 0;   // pictures the shape being read has shown
   std::vector<FieldRead> fields_;
   bool hiddenCounted_ = false;
   const double defaultTypePixels_;
@@ -224,7 +236,7 @@ private:
   RunLengths runs_;  // Thai runs and clusters of the kept text
   ProcessorBudget* budget_;
   bool outOfTime_ = false;
-  long long documentChars_ = 0;
+  long long documentChars_ = 0;  // as documentCharacters counts them, so far
   long long pieces_ = 0;
   std::unordered_set<QString> typefaces_;  // typefaces, sizes and weights the kept text uses
   bool inRow_ = false, afterRow_ = false;

@@ -48,7 +48,7 @@ QString openFaultText(RtfFault fault) {
     case RtfFault::LongParagraph:
       return QStringLiteral("文件中有一段文字太长（超过 %1 万字），无法打开。").arg(kMaxParagraphChars / 10000);
     case RtfFault::TooMuchText:
-      return QStringLiteral("文件中的文字太多（超过 %1 万字），无法打开。").arg(kMaxDocumentChars / 10000);
+      return QStringLiteral("文件中的文字太多（连同项目编号超过 %1 万字），无法打开。").arg(kMaxDocumentChars / 10000);
   }
   return QStringLiteral("文件内容不是RTF格式。");
 }
@@ -83,7 +83,8 @@ QString rtfSaveFaultText(RtfFault fault) {
       return QStringLiteral("文档中有一段文字太长（超过 %1 万字），保存后将无法再打开。请把这段文字分成几段，然后再保存。")
           .arg(kMaxParagraphChars / 10000);
     case RtfFault::TooMuchText:
-      return QStringLiteral("文档中的文字太多（超过 %1 万字），保存后将无法再打开。").arg(kMaxDocumentChars / 10000) + split;
+      return QStringLiteral("文档中的文字太多（连同项目编号超过 %1 万字），保存后将无法再打开。").arg(kMaxDocumentChars / 10000) +
+             split;
     case RtfFault::TooManyTypefaces:
     case RtfFault::LongThaiRun:
     case RtfFault::LongCluster: {
@@ -108,7 +109,7 @@ QString rtfEditFaultText(RtfFault fault) {
                 .arg(laidOutPages());
       break;
     case RtfFault::TooMuchText:
-      why = QStringLiteral("这样改动后，文档中的文字会超过 %1 万字。").arg(kMaxDocumentChars / 10000);
+      why = QStringLiteral("这样改动后，文档中的文字连同项目编号会超过 %1 万字。").arg(kMaxDocumentChars / 10000);
       break;
     case RtfFault::LongParagraph:
       why = QStringLiteral("这样改动后，文档中会有一段文字超过 %1 万字。").arg(kMaxParagraphChars / 10000);
@@ -160,6 +161,8 @@ QString rtfLossMessage(const RtfLosses& losses) {
     lines << QStringLiteral("%1 处页眉、页脚、脚注或批注无法显示，保存时将丢失。").arg(losses.other);
   if (losses.textBoxes > 0)
     lines << QStringLiteral("%1 个文本框只保留了文字，保存时文本框将丢失。").arg(losses.textBoxes);
+  if (losses.placedPictures > 0)
+    lines << QStringLiteral("%1 个图片只能显示在文字行中，保存时图片的位置和文字环绕将丢失。").arg(losses.placedPictures);
   if (losses.hidden > 0)
     lines << QStringLiteral("%1 处隐藏文字没有显示，保存时将丢失。").arg(losses.hidden);
   if (losses.lists > 0)

@@ -381,7 +381,7 @@ TEST(HostileFiles, FilesNearTheLimitsReadInSeconds) {
   QTextDocument refused;
   QString tooMuch;
   EXPECT_FALSE(readWith(prose, refused, &tooMuch));
-  EXPECT_EQ(tooMuch, QStringLiteral("文件中的文字太多（超过 100 万字），无法打开。"));
+  EXPECT_EQ(tooMuch, QStringLiteral("文件中的文字太多（连同项目编号超过 100 万字），无法打开。"));
   std::printf("%lld-byte file: refused in %lld ms\n", static_cast<long long>(prose.size()),
               static_cast<long long>(clock.elapsed()));
   EXPECT_LT(clock.elapsed(), 30000);

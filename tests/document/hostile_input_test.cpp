@@ -169,7 +169,7 @@ TEST(HostileInput, ProgressiveJpegsAreCountedBeforeTheyAreDecoded) {
 TEST(HostileInput, TallDocumentsAreCappedOrRefusedBeforeLayout) {
   const QString tooTall = QStringLiteral("文件排版后太长（超过约 5400 页），无法打开。");
   const QString tooLong = QStringLiteral("文件中有一段文字太长（超过 20 万字），无法打开。");
-  const QString tooMuch = QStringLiteral("文件中的文字太多（超过 100 万字），无法打开。");
+  const QString tooMuch = QStringLiteral("文件中的文字太多（连同项目编号超过 100 万字），无法打开。");
   struct Case {
     const char* what;
     QByteArray rtf;

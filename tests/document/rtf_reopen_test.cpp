@@ -72,7 +72,7 @@ TEST(RtfReopen, AMillionChineseCharactersAreCharactersNotPieces) {
     more.insertBlock();
     more.insertText(chinese(rng, 500));
   }
-  EXPECT_EQ(faultOf(writeRtf(doc)), QStringLiteral("文件中的文字太多（超过 100 万字），无法打开。"));
+  EXPECT_EQ(faultOf(writeRtf(doc)), QStringLiteral("文件中的文字太多（连同项目编号超过 100 万字），无法打开。"));
 }
 
 TEST(RtfReopen, ASkippedSecondCopyOfAPictureDoesNotCountAgainstTheSize) {

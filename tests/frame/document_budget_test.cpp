@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -104,7 +105,7 @@ TEST_F(DocumentBudget, AnOpeningStaysWithinTheBoundWhateverTheLoad) {
       // Ordinary text is judged by the bound on characters, and a refusal names it.
       {"990,000 Chinese characters in paragraphs of 50", chineseIn50s.repeated(19800), true, false},
       {"1.01 million Chinese characters in paragraphs of 50", chineseIn50s.repeated(20200), false, false,
-       "文件中的文字太多（超过 100 万字），无法打开。"},
+       "文件中的文字太多（连同项目编号超过 100 万字），无法打开。"},
       {"300,000 Thai characters, a space between phrases", thai.repeated(2), true, false},
       // Just within the work a layout may take, and just past it: the same verdict whatever the load.
       {"two paragraphs of 125 clusters of 999 characters", accentParagraphs(2, 125, 998), true, true},
@@ -270,6 +271,92 @@ TEST_F(DocumentBudget, TheBoxsOwnPasteIsCheckedAsThePasteCommandIs) {
   pasteKey();
   EXPECT_TRUE(said.isEmpty());
   EXPECT_EQ(box.toPlainText(), QStringLiteral("一二三四五"));
+}
+
+// `n` characters of words and blanks.
+QByteArray words(long long n) {
+  QByteArray out = QByteArray("abcd ").repeated(n / 5 + 1);
+  out.truncate(n);
+  return out;
+}
+
+// A document the window opened takes edits up to each bound on what it holds, counted as 打开文件
+// counted it: its characters (not the marks between its paragraphs; a list's numbers, drawn or kept as
+// text, as they show), a paragraph's characters (not its mark).  One character short of a bound, a
+// paste of one is applied, and the next is refused naming the bound; 字体 on the whole text and
+// 保存文件 then go through.
+TEST_F(DocumentBudget, ADocumentTheWindowOpenedTakesEditsUpToItsBounds) {
+  const QByteArray head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+  // 4,988 paragraphs of 999,999 characters.
+  QByteArray paragraphs = (words(200) + "\\par\n").repeated(4987) + words(kMaxDocumentChars - 1 - 4987 * 200);
+  // One paragraph a character short of its bound, and a short one after it.
+  QByteArray longParagraph = words(kMaxParagraphChars - 1) + "\\par\nThe end.";
+  // 2,500 items of one numbered list: past its 2,000th the numbers are kept as text.  Each number shows
+  // as "n." and a tab; with them the items hold a character less than the bound.
+  long long numbers = 0;
+  for (int n = 1; n <= 2500; ++n) numbers += QByteArray::number(n).size() + 2;
+  const long long itemText = (kMaxDocumentChars - 1 - numbers) / 2500;
+  QByteArray items;
+  for (int n = 1; n <= 2500; ++n)
+    items += "\\pard{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\fi-360\\li720 " +
+             words(n < 2500 ? itemText : kMaxDocumentChars - 1 - numbers - 2499 * itemText) + "\\par\n";
+  struct Case {
+    const char* what;
+    QByteArray body;
+    int pasteAt;        // the paragraph whose end takes the pastes
+    const char* said;   // what 打开文件 says; empty: nothing
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"999,999 characters in 4,988 paragraphs", paragraphs, 4987, "",
+       "这样改动后，文档中的文字连同项目编号会超过 100 万字。文档没有改动。"},
+      {"a paragraph of 199,999 characters", longParagraph, 0, "",
+       "这样改动后，文档中会有一段文字超过 20 万字。文档没有改动。"},
+      {"2,500 numbered items, 500 of them numbered as text", items, 2499,
+       "500 段项目编号只保留了文字，保存时编号格式将丢失。",
+       "这样改动后，文档中的文字连同项目编号会超过 100 万字。文档没有改动。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg.messages.clear();
+    common.asked.clear();
+    const QString path = file(QStringLiteral("at the bound.rtf"));
+    ASSERT_TRUE(test::writeFile(path, head + c.body + "}"));
+    test::FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+    DocumentCommands cmds(box);
+    open(cmds, path);
+    ASSERT_EQ(box.caption(), QStringLiteral("at the bound.rtf")) << dlg.messages.join(u'\n').toStdString();
+    const QStringList said = *c.said ? QStringList{QStringLiteral("打开文件：at the bound.rtf\n") + QString::fromUtf8(c.said) +
+                                                   QStringLiteral("\n保存文件时将请您另选文件名，以免覆盖原文件。")}
+                                     : QStringList{};
+    ASSERT_EQ(dlg.messages, said);
+    dlg.messages.clear();
+
+    QTextCursor at(box.document().findBlockByNumber(c.pasteAt));
+    at.movePosition(QTextCursor::EndOfBlock);
+    box.setTextCursor(at);
+    clip.setText(QStringLiteral("x"));
+    cmds.ohmh_Click(ports);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    const QString edited = box.text();
+    cmds.ohmh_Click(ports);
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴：") + QString::fromUtf8(c.refusal)});
+    EXPECT_TRUE(box.text() == edited);
+
+    dlg.messages.clear();
+    QTextCursor all(&box.document());
+    all.select(QTextCursor::Document);
+    box.setTextCursor(all);
+    common.fontAnswer = QFont(QStringLiteral("Noto Sans Mono CJK SC"), 10);
+    cmds.pbws_Click(ports);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+
+    common.asked.clear();
+    if (*c.said) common.saveAnswers.push_back(file(QStringLiteral("saved.rtf")));
+    EXPECT_TRUE(cmds.save(ports)) << dlg.messages.join(u'\n').toStdString();
+    EXPECT_EQ(common.asked, *c.said ? QStringList{QStringLiteral("save")} : QStringList{});
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(DocumentReopen, ADocumentThatCouldNotBeOpenedAgainIsNotWritten) {
   EXPECT_TRUE(common.asked.isEmpty());  // the file's own name: no dialog, and no write either
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + original +
-                                 QStringLiteral("\n文档中的文字太多（超过 100 万字），保存后将无法再打开。"
+                                 QStringLiteral("\n文档中的文字太多（连同项目编号超过 100 万字），保存后将无法再打开。"
                                                 "请删去一部分内容，或把内容分成几个文件保存。\n"
                                                 "文件没有保存，原有的文件没有改动。"));
   EXPECT_EQ(fileBytes(original), QByteArray("{\\rtf1 \\u20320?\\par}"));
