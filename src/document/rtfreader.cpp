@@ -588,7 +588,14 @@ void RtfReader::insertPicture() {
   }
 }
 
-void RtfReader::decodePictures(const PictureProgress& progress) { pictures_.decode(doc_, losses_, progress); }
+void RtfReader::decodePictures(const PictureProgress& progress) {
+  // The workers' decoding is bounded by the pictures' counts and the workers' own bounds, and what
+  // the window does meanwhile (sending them their bytes, taking their pictures) by the pictures'
+  // bytes: none of it is the reading's, whose clock leaves it out.
+  const long long started = budget_ ? ProcessorBudget::now() : 0;
+  pictures_.decode(doc_, losses_, progress);
+  if (budget_) budget_->leaveOut(started);
+}
 
 }  // namespace kv::rtfdetail
 
@@ -610,7 +617,6 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
     into.clear();
     return std::unexpected(RtfFault::TooMuchText);
   }
-  // The window's thread waits while the workers decode: its own clock is not charged for it.
   reader.decodePictures(progress);
   if (longestUnbrokenRun(into, kLongUnbrokenRun) > kLongUnbrokenRun) {
     QTextOption o = into.defaultTextOption();

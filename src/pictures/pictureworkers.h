@@ -22,8 +22,10 @@ namespace kv::pictures {
 // The address space one worker may take, its program and libraries included.
 inline constexpr long long kWorkerAddressSpace = 1024LL * 1024 * 1024;
 // The most workers that decode at once, whatever the machine's cores: each may take
-// kWorkerAddressSpace.
-inline constexpr int kMaxWorkers = 4;
+// kWorkerAddressSpace.  Eight: twenty phone photos decode in a quarter of a second on eight cores
+// (half a second on four), while a hostile file's pictures, each within what one picture may take
+// decoding, hold at most a few gigabytes together.
+inline constexpr int kMaxWorkers = 8;
 
 // One picture for a worker to decode.
 struct DecodeRequest {
