@@ -6,6 +6,7 @@
 
 #include "core/twips.h"
 #include "pictures/pictureworkers.h"
+#include "pictures/workerdecode.h"
 
 #include <QBuffer>
 #include <QTextBlock>
@@ -65,14 +66,6 @@ std::vector<PlacedPicture> placedPictures(const QTextDocument& doc) {
   return out;
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  // Quality 90: no difference to see on a page, a third of the size of the best quality.
-  image.save(&buf, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
-  return out;
-}
 
 }  // namespace
 
@@ -254,7 +247,7 @@ std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& byt
     }
   }
   // Else the picture as kept: a photo as JPEG, anything else as PNG, as the writer would write it.
-  file.encoded = encoded(d.image, keptFormat(bytes) == "jpeg" ? "JPEG" : "PNG");
+  file.encoded = pictures::encodedPicture(d.image, keptFormat(bytes) == "jpeg" ? "JPEG" : "PNG");
   PictureAccount trial = account;
   if (const auto passes = addToAccount(trial, file.encoded, shown))
     return std::unexpected(PictureRefusal{PictureFault::PastAccount, *passes});
@@ -270,7 +263,7 @@ PictureAccount pictureAccount(const QTextDocument& doc) {
     // A picture is written where an object replacement character carries its format, as large as shown.
     const QSizeF shown = writtenPictureSize(p.format, kept);
     QByteArray written = pictureBytes(doc, p.format.name());
-    if (written.isEmpty() && !kept.isNull()) written = encoded(kept, "PNG");
+    if (written.isEmpty() && !kept.isNull()) written = pictures::encodedPicture(kept, "PNG");
     if (written.isEmpty()) continue;
     for (int k = 0; k < p.pictures; ++k) addToAccount(account, written, shown);
   }
@@ -407,7 +400,7 @@ WrittenPicture pictureToWrite(const QTextDocument& doc, const QString& name, con
   // No bytes kept, or more than the reader would take: the picture as shown, which the reader decodes
   // as it is.
   const bool jpeg = format == "jpeg";
-  WrittenPicture out{jpeg ? "jpegblip" : "pngblip", encoded(image, jpeg ? "JPEG" : "PNG"), image.size()};
+  WrittenPicture out{jpeg ? "jpegblip" : "pngblip", pictures::encodedPicture(image, jpeg ? "JPEG" : "PNG"), image.size()};
   totals.dataBytes += out.bytes.size();
   if (totals.dataBytes > kMaxPictureDataBytes) totals.over = true;
   countAsRead(out.bytes, jpeg ? "jpeg" : "png", goal, totals);

@@ -37,15 +37,6 @@ private:
   QImageReader reader_;
 };
 
-QByteArray encoded(const QImage& image, const char* format) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  // Quality 90: no difference to see on a page, a third of the size of the best quality.
-  image.save(&buf, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
-  return out;
-}
-
 }  // namespace
 
 QImage shrunk(const QImage& img, QSize target) {
@@ -79,15 +70,24 @@ DecodeResult decodeRequest(const DecodeRequest& request) {
     wholeIn.reader().setAutoTransform(request.autoTransform);
     const QImage whole = wholeIn.reader().read();
     if (whole.isNull()) return std::unexpected(DecodeFailure::NotAPicture);
-    out.whole = encoded(whole, wholeFormat);
+    out.whole = encodedPicture(whole, wholeFormat);
   }
   out.image = reader.read();
   if (out.image.isNull()) return std::unexpected(DecodeFailure::NotAPicture);
-  if (wantWhole && !scaled) out.whole = encoded(out.image, wholeFormat);
+  if (wantWhole && !scaled) out.whole = encodedPicture(out.image, wholeFormat);
   const QSize shown = request.shownSize;
   if (shown.isValid() && !shown.isEmpty() && shown != out.image.size() && shown.width() <= out.image.width() &&
       shown.height() <= out.image.height())
     out.image = shrunk(out.image, shown);
+  return out;
+}
+
+QByteArray encodedPicture(const QImage& image, const char* format) {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  // Quality 90: no difference to see on a page, a third of the size of the best quality.
+  image.save(&buf, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
   return out;
 }
 

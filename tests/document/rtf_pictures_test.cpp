@@ -409,29 +409,8 @@ TEST(RtfPictures, EveryKindsMeasuredDecodingIsAtMostItsCount) {
 namespace kv {
 namespace {
 
-// The PNG file `png` with `chunk` (a whole chunk, length, type, data and checksum) put `times` over
-// right after its header.
-QByteArray pngWithChunkAfterHeader(const QByteArray& png, const QByteArray& chunk, int times) {
-  constexpr qsizetype kHeaderEnd = 8 + 25;  // the signature and the IHDR chunk
-  return png.left(kHeaderEnd) + chunk.repeated(times) + png.mid(kHeaderEnd);
-}
-
-// A PNG chunk of `type` holding `data`, its checksum right unless `damaged`.
-QByteArray pngChunk(const char* type, const QByteArray& data, bool damaged = false) {
-  const QByteArray body = QByteArray(type, 4) + data;
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char ch : body) {
-    crc ^= static_cast<uchar>(ch);
-    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  crc ^= damaged ? 0xFFFFFFFEu : 0xFFFFFFFFu;
-  const auto bigEndian = [](quint32 v) {
-    QByteArray b(4, '\0');
-    for (int k = 0; k < 4; ++k) b[k] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
-    return b;
-  };
-  return bigEndian(static_cast<quint32>(data.size())) + body + bigEndian(crc);
-}
+using test::pngChunk;
+using test::pngWithChunkAfterHeader;
 
 // A letter whose pictures together pass what a document's pictures may hold opens with those that
 // fit, and says how many were left out; a picture after them that fits is still shown.  A save whose

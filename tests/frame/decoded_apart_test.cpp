@@ -31,23 +31,6 @@ using test::FakeBox;
 // processor time.
 constexpr long long kWindowBound = 2000;
 
-// A PNG chunk of `type` holding `data`, its checksum right.
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-  const QByteArray body = QByteArray(type, 4) + data;
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char ch : body) {
-    crc ^= static_cast<uchar>(ch);
-    for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  crc ^= 0xFFFFFFFFu;
-  const auto bigEndian = [](quint32 v) {
-    QByteArray b(4, '\0');
-    for (int k = 0; k < 4; ++k) b[k] = static_cast<char>((v >> (24 - 8 * k)) & 0xFF);
-    return b;
-  };
-  return bigEndian(static_cast<quint32>(data.size())) + body + bigEndian(crc);
-}
-
 class DecodedApart : public test::DocumentFileTest {
 protected:
   // 插入对象 of the file at `path` into an empty box; the processor time the window's process took.
@@ -85,8 +68,8 @@ TEST_F(DecodedApart, CraftedPictureFilesAreDecidedWithinTheWindowsBound) {
       {"a PNG of a million repeated chunks",
        [](const QString& d) {
          const QByteArray png = test::pngOf(48, 48, Qt::blue);
-         const QByteArray gamma = pngChunk("gAMA", QByteArray("\x00\x00\xB1\x8F", 4));
-         return written(d + "/chunks.png", png.left(33) + gamma.repeated(1000000) + png.mid(33));
+         const QByteArray gamma = test::pngChunk("gAMA", QByteArray("\x00\x00\xB1\x8F", 4));
+         return written(d + "/chunks.png", test::pngWithChunkAfterHeader(png, gamma, 1000000));
        },
        nullptr},
       // Four gigabytes that take no disk: refused by their size before they are mapped or read.

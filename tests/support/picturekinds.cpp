@@ -340,4 +340,15 @@ std::vector<PictureKind> pictureKinds(bool large) {
   return kinds;
 }
 
+QByteArray pngChunk(const char* type, const QByteArray& data, bool damaged) {
+  QByteArray c = chunk(type, data);
+  if (damaged) c[c.size() - 1] = static_cast<char>(c[c.size() - 1] ^ 1);
+  return c;
+}
+
+QByteArray pngWithChunkAfterHeader(const QByteArray& png, const QByteArray& chunk, int times) {
+  constexpr qsizetype kHeaderEnd = 8 + 25;  // the signature and the IHDR chunk
+  return png.left(kHeaderEnd) + chunk.repeated(times) + png.mid(kHeaderEnd);
+}
+
 }  // namespace kv::test

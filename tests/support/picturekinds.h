@@ -39,6 +39,11 @@ QByteArray jpegOf(const QImage& img, JpegScans scans, bool arithmetic, int quali
 // The PNG file `png` with `chunks` compressed text chunks (zTXt, and iTXt every other one) before its
 // data, each the deflated form of `textBytes` bytes of text.
 QByteArray pngWithTextChunks(const QByteArray& png, int chunks, qsizetype textBytes);
+// A PNG chunk of `type` holding `data`, its checksum right unless `damaged`.
+QByteArray pngChunk(const char* type, const QByteArray& data, bool damaged = false);
+// The PNG file `png` with `chunk` (a whole chunk: length, type, data and checksum) put `times` over
+// right after its header.
+QByteArray pngWithChunkAfterHeader(const QByteArray& png, const QByteArray& chunk, int times);
 // The PNG file `png` with its picture data cut into chunks of one byte each.
 QByteArray pngInOneByteChunks(const QByteArray& png);
 
