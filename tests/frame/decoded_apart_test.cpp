@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTextImageFormat>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,31 @@ TEST_F(DecodedApart, AnOpeningReportsHowManyOfItsPicturesAreDecoded) {
     EXPECT_LE(done, total);
   }
   EXPECT_EQ(progress.finishedCount, 1);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A picture an HTML paste names is read as 插入对象 reads a picture file and decoded by a worker: its
+// bytes in a data: address or a local file of at most the bound; anything else is no picture.
+TEST(PastedPicture, IsReadAsAPictureFileIsAndDecodedApart) {
+  const QByteArray png = test::pngOf(40, 30, Qt::red);
+  const QImage fromData = pastedPicture(QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+  EXPECT_EQ(fromData.size(), QSize(40, 30));
+  EXPECT_EQ(fromData.pixelColor(5, 5), QColor(Qt::red));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("p.png"));
+  ASSERT_FALSE(written(path, png).isEmpty());
+  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).size(), QSize(40, 30));
+  ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kMaxPictureFileBytes + 1), 0);
+  kv::testing::CpuClock clock;
+  EXPECT_TRUE(pastedPicture(QUrl::fromLocalFile(path)).isNull());
+  EXPECT_LT(clock.elapsed(), kWindowBound);
+  EXPECT_TRUE(pastedPicture(QUrl(QStringLiteral("data:text/plain,hello"))).isNull());
+  EXPECT_TRUE(pastedPicture(QUrl(QStringLiteral("a.png"))).isNull());
 }
 
 }  // namespace
