@@ -6,7 +6,7 @@
 
 #include "core/twips.h"
 #include "pictures/pictureworkers.h"
-#include "pictures/workerdecode.h"
+#include "pictures/pictureencode.h"
 
 #include <QBuffer>
 #include <QTextBlock>

@@ -558,12 +558,14 @@ void RtfReader::insertPicture() {
     if (said) ++losses_.pictures;
     return;
   }
+  if (!shownHere) return;
+  // The shape, object or field it stands in showed its picture, or has it said as left out: it is not
+  // lost as a whole.
+  if (state_.inShape) shapeShown_ = true;
+  if (state_.inObject) objectShown_ = true;
+  if (!fields_.empty()) fields_.back().shown = true;
   if (outcome == FilePictures::Outcome::LeftOut) {
-    if (!shownHere) return;
     ++losses_.picturesLeftOut;
-    if (state_.inShape) shapeShown_ = true;
-    if (state_.inObject) objectShown_ = true;
-    if (!fields_.empty()) fields_.back().shown = true;
     return;
   }
   QTextImageFormat f;
@@ -571,21 +573,14 @@ void RtfReader::insertPicture() {
   f.setWidth(placed.shown.width());
   f.setHeight(placed.shown.height());
   // The picture group's own state is still current; insert in the enclosing text.
-  if (shownHere) {
-    flushRun();
-    startPendingBlock();
-    ++pieces_;
-    ++paragraphChars_;
-    runs_.end();
-    height_.picture(placed.shown);
-    if (state_.inShape) {
-      shapeShown_ = true;
-      ++shapePictures_;
-    }
-    if (!fields_.empty()) fields_.back().shown = true;
-    cursor_.insertImage(f);
-    if (state_.inObject) objectShown_ = true;
-  }
+  flushRun();
+  startPendingBlock();
+  ++pieces_;
+  ++paragraphChars_;
+  runs_.end();
+  height_.picture(placed.shown);
+  if (state_.inShape) ++shapePictures_;
+  cursor_.insertImage(f);
 }
 
 void RtfReader::decodePictures(const PictureProgress& progress) {

@@ -70,14 +70,6 @@ bool unsavedTitleTest(const QString& cls, const QString& caption) {
   return k && k->unsavedTitle(caption);
 }
 
-QString pictureFilter() {
-  QStringList patterns;
-  for (const QByteArray& f : pictureFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-  // The dialog starts with its first filter: every kind of picture 插入对象 reads, so that a photo
-  // (JPEG) or a PNG is listed at once; the bitmap and metafile filters follow.
-  return QStringLiteral("图片文件|") + patterns.join(u';') + QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf");
-}
-
 std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection) {
   std::unique_ptr<QTextDocument> out(doc.clone());
   const int start = selection.selectionStart(), end = selection.selectionEnd();
@@ -151,98 +143,13 @@ void DocumentCommands::uvyw_Click(DocumentPorts& p) {
   w->showWindow();
 }
 
-StorageFault fileFault(const QString& path, int err, bool writing) {
-  const StorageFault byErrno = storageFaultFromErrno(err);
-  if (byErrno != StorageFault::Unknown) return byErrno;
-  // Qt does not always leave the system's errno behind: look at the path itself.
-  const QFileInfo info(path);
-  const QByteArray name = QFile::encodeName(info.fileName());
-  const QByteArray full = QFile::encodeName(info.absoluteFilePath());
-  if (name.size() > NAME_MAX || full.size() >= PATH_MAX) return StorageFault::NameTooLong;
-  const QByteArray folder = QFile::encodeName(info.absolutePath());
-  if (!QFileInfo(info.absolutePath()).isDir()) return StorageFault::Missing;
-  if (!writing) {
-    if (!info.exists()) return StorageFault::Missing;
-    if (::access(full.constData(), R_OK) != 0) return StorageFault::NoRight;
-    return StorageFault::Unknown;
-  }
-  if (info.exists() ? ::access(full.constData(), W_OK) != 0 : ::access(folder.constData(), W_OK) != 0)
-    return StorageFault::NoRight;
-  struct statvfs fs{};
-  if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0) return StorageFault::DiskFull;
-  return StorageFault::Unknown;
-}
-
 namespace {
 
-// Why a file chosen in a dialog is not read or written: it is no ordinary file.
-const QString kNotARegularFile = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法打开。");
 const QString kCutBySave = QStringLiteral(
     "这个文件不完整：上次直接改写它时保存被中断，只写了一部分。前面是那次保存的内容，"
     "后面的内容可能是旧的，也可能已经丢失。请检查后用另一个文件名保存。");
 const QString kChangedWhileRead = QStringLiteral("文件在读取时被其他程序截短了，读到的不是完整的文件。请稍后再试。");
 const QString kNotARegularTarget = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法保存。");
-
-// Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
-// for a path that is not a regular file.  A named pipe would hold the window until some program
-// writes to it, and a device may never end: the path is opened without waiting and its type read
-// from the opened file itself, so nothing can be put in its place between the check and the read.
-int openRegularFile(QFile& f, const QString& path) {
-  errno = 0;
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  errno = 0;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    const int err = errno;
-    ::close(fd);
-    return err;
-  }
-  return 0;
-}
-
-// Why 插入对象 keeps a photo no sharper than it is shown: the bound of the document's account its own
-// bytes would pass, or (none) their size alone.
-QString keptSmallerText(std::optional<PictureBound> bound) {
-  QString reason = QStringLiteral("原图太大，无法随文档保存。");
-  if (bound == PictureBound::Bytes)
-    reason = QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
-  else if (bound == PictureBound::Decoding)
-    reason = QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。");
-  else if (bound)
-    reason = QStringLiteral("文档中的图片合计太多，显示它们需要的内存太多，这张的原图放不下了。");
-  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
-}
-
-// Why 插入对象 inserts nothing: the file, or the bound of the document's account it would pass.
-QString pictureFaultText(const PictureRefusal& refusal) {
-  if (refusal.fault == PictureFault::NotAPicture) return QStringLiteral("这个文件不是可以读取的图片。");
-  if (refusal.fault == PictureFault::TooLarge) return QStringLiteral("图片太大，这台电脑无法显示。");
-  if (refusal.fault == PictureFault::Failed) {
-    switch (refusal.failure) {
-      case PictureFailure::TooSlow: return QStringLiteral("解码这张图片需要的时间太长，已停止。");
-      case PictureFailure::TooMuchMemory: return QStringLiteral("解码这张图片需要的内存太多，已停止。");
-      case PictureFailure::NoWorker: return QStringLiteral("显示图片的程序无法启动，请重新安装本程序。");
-      case PictureFailure::Damaged: return QStringLiteral("这个文件不是可以读取的图片。");
-      case PictureFailure::Failed: break;
-    }
-    return QStringLiteral("解码这张图片时出错，图片的数据可能已损坏。");
-  }
-  switch (refusal.bound) {
-    case PictureBound::Count: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
-    case PictureBound::Bytes:
-      return QStringLiteral("文档中图片的文件合计不能超过 %1 MB，这张图片放不下了。").arg(kMaxPictureDataBytes >> 20);
-    case PictureBound::Decoding:
-      return QStringLiteral("文档中的图片太多，打开文件时显示它们需要的时间太长，这张图片放不下了。");
-    case PictureBound::Memory: break;
-  }
-  return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
-}
 
 // Why a save is refused whose pictures would pass `bound`: the bound itself, and what to do.
 QString pictureSaveFaultText(PictureBound bound) {
@@ -262,12 +169,6 @@ QString pictureSaveFaultText(PictureBound bound) {
       break;
   }
   return why + QStringLiteral("请删去一些图片，或换用较小的图片，然后再保存。");
-}
-
-// What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
-QString unopenedFileMessage(const QString& headline, const QString& path, int err) {
-  return err < 0 ? headline + path + QStringLiteral("\n") + kNotARegularFile
-                 : storageMessage(headline, path, fileFault(path, err, false));
 }
 
 }  // namespace
@@ -622,72 +523,6 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
   edit(c);
   box_.setTextCursor(c);
   return true;
-}
-
-QImage pastedPicture(const QUrl& url) {
-  QByteArray bytes;
-  if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
-    // data:[type][;base64],payload
-    const QByteArray whole = url.toEncoded();
-    const qsizetype comma = whole.indexOf(',');
-    if (comma < 0 || whole.size() > 2 * kMaxPictureFileBytes) return {};
-    bytes = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
-    if (whole.left(comma).endsWith(";base64")) bytes = QByteArray::fromBase64(bytes);
-  } else if (url.isLocalFile()) {
-    QFile f;
-    if (openRegularFile(f, url.toLocalFile()) != 0 || f.size() > kMaxPictureFileBytes) return {};
-    bytes = f.readAll();
-  }
-  if (bytes.isEmpty() || bytes.size() > kMaxPictureFileBytes) return {};
-  return decodePictureFile(bytes).value_or(QImage());
-}
-
-void DocumentCommands::rtcq_Click(DocumentPorts& p) {
-  const QString file = p.common.openFileName(pictureFilter());
-  if (file.isEmpty()) return;
-  QFile picture;
-  // A file that cannot be opened says why, as 打开文件 does, not that it holds no picture.
-  if (const int err = openRegularFile(picture, file); err != 0) {
-    p.dlg.message(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
-    return;
-  }
-  // The file's content, not its name, tells its format.  What decoding costs is known from the file's
-  // own structures before a pixel is decoded: a picture past what a school PC can spare (a
-  // progressive JPEG's decoder holds the whole picture however small it is shown; a GIF's decoder goes
-  // over its whole frame, whatever its screen says) is refused.
-  const qint64 length = picture.size();
-  // A file larger than any picture a document can hold is not mapped or read at all.
-  if (length > kMaxPictureFileBytes) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") +
-                  QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20));
-    return;
-  }
-  uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
-  const QByteArray bytes =
-      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
-             : picture.readAll();
-  // The document's pictures have one account, which the save and the file's reader go by: a photo
-  // past what it leaves is kept as it is shown, and she is told so; a picture past it even as shown
-  // is not inserted, and she is told which bound it meets.
-  const auto read = readPictureFile(bytes, pictureAccount(box_.document()));
-  if (!read) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
-    return;
-  }
-  const QImage& img = read->image;
-  static int serial = 0;
-  const QString name = QStringLiteral("kvpicture%1").arg(++serial);
-  // The picture keeps the bytes it came as, so that a photo is saved as the JPEG it is.
-  addPicture(box_.document(), name, img, read->encoded);
-  QTextImageFormat f;
-  f.setName(name);
-  f.setWidth(img.width());
-  f.setHeight(img.height());
-  QTextCursor c = box_.textCursor();
-  c.insertImage(f);
-  box_.setTextCursor(c);
-  if (read->smaller)
-    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smallerFor));
 }
 
 void DocumentCommands::pbws_Click(DocumentPorts& p) {

@@ -197,10 +197,6 @@ QString saveChangesPrompt(const QString& name);
 // opened or saved it; with `otherWindow`, the title of the program's own window that changed it.
 QString changedOnDiskPrompt(const QString& name, const QString& otherWindow = {});
 
-// Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
-// that says nothing, from the path itself.
-StorageFault fileFault(const QString& path, int err, bool writing);
-
 // The selected part of `doc` as a document of its own (for printing the selection).
 std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection);
 

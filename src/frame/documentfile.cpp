@@ -1,12 +1,14 @@
 #include "frame/documentfile.h"
 
 #include "document/rtflimits.h"
+#include "platform/storagefault.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -260,6 +262,57 @@ QByteArray withoutCutMark(const QByteArray& bytes) {
   QByteArray whole(bytes.constData(), bytes.size());
   whole.replace(0, kCutMark.size(), kRtfHead);
   return whole;
+}
+
+StorageFault fileFault(const QString& path, int err, bool writing) {
+  const StorageFault byErrno = storageFaultFromErrno(err);
+  if (byErrno != StorageFault::Unknown) return byErrno;
+  // Qt does not always leave the system's errno behind: look at the path itself.
+  const QFileInfo info(path);
+  const QByteArray name = QFile::encodeName(info.fileName());
+  const QByteArray full = QFile::encodeName(info.absoluteFilePath());
+  if (name.size() > NAME_MAX || full.size() >= PATH_MAX) return StorageFault::NameTooLong;
+  const QByteArray folder = QFile::encodeName(info.absolutePath());
+  if (!QFileInfo(info.absolutePath()).isDir()) return StorageFault::Missing;
+  if (!writing) {
+    if (!info.exists()) return StorageFault::Missing;
+    if (::access(full.constData(), R_OK) != 0) return StorageFault::NoRight;
+    return StorageFault::Unknown;
+  }
+  if (info.exists() ? ::access(full.constData(), W_OK) != 0 : ::access(folder.constData(), W_OK) != 0)
+    return StorageFault::NoRight;
+  struct statvfs fs{};
+  if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0) return StorageFault::DiskFull;
+  return StorageFault::Unknown;
+}
+
+int openRegularFile(QFile& f, const QString& path) {
+  errno = 0;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  errno = 0;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  return 0;
+}
+
+namespace {
+// Why a file chosen in a dialog is not read or written: it is no ordinary file.
+const QString kNotARegularFile = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法打开。");
+}  // namespace
+
+QString unopenedFileMessage(const QString& headline, const QString& path, int err) {
+  return err < 0 ? headline + path + QStringLiteral("\n") + kNotARegularFile
+                 : storageMessage(headline, path, fileFault(path, err, false));
 }
 
 }  // namespace kv

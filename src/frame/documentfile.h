@@ -2,6 +2,8 @@
 // The file behind a document window: what it was when the window last read or wrote it, so that a
 // change by another program is noticed before the window saves over it, and the writing of a whole
 // file that never leaves a cut one behind.
+#include "platform/storagefault.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -102,5 +104,18 @@ std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArr
 bool cutInPlace(const QByteArray& bytes);
 // Such a file as the reader takes it: its head as the new file has it.
 QByteArray withoutCutMark(const QByteArray& bytes);
+
+// Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
+// that says nothing, from the path itself.
+StorageFault fileFault(const QString& path, int err, bool writing);
+
+// Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
+// for a path that is not a regular file.  A named pipe would hold the window until some program
+// writes to it, and a device may never end: the path is opened without waiting and its type read
+// from the opened file itself, so nothing can be put in its place between the check and the read.
+int openRegularFile(QFile& f, const QString& path);
+
+// What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).
+QString unopenedFileMessage(const QString& headline, const QString& path, int err);
 
 }  // namespace kv

@@ -82,25 +82,16 @@ void installCrashHandlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
 }
 
-// Reads exactly `n` bytes; false at the end of the input or on an error.
-bool readAll(int fd, char* to, size_t n) {
+// Moves exactly `n` bytes at `at` through `io` (read or write on `fd`), however many calls it takes;
+// false at the end of the input or on an error.
+template <typename Byte, typename Io>
+bool whole(Io io, int fd, Byte* at, size_t n) {
   while (n > 0) {
-    const ssize_t got = read(fd, to, n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    to += got;
-    n -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
-bool writeAll(int fd, const char* from, size_t n) {
-  while (n > 0) {
-    const ssize_t put = write(fd, from, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    from += put;
-    n -= static_cast<size_t>(put);
+    const ssize_t done = io(fd, at, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    at += done;
+    n -= static_cast<size_t>(done);
   }
   return true;
 }
@@ -174,7 +165,7 @@ int main(int argc, char** argv) {
 
   for (;;) {
     char head[protocol::kHeaderBytes];
-    if (!readAll(0, head, sizeof head)) return 0;
+    if (!whole(::read, 0, head, sizeof head)) return 0;
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
     if (!header || header->kind != protocol::Kind::Request ||
         header->bodyLength > static_cast<quint64>(protocol::kMaxRequestBody))
@@ -183,7 +174,7 @@ int main(int argc, char** argv) {
     bool again = true;
     try {
       QByteArray body(static_cast<qsizetype>(header->bodyLength), Qt::Uninitialized);
-      if (!readAll(0, body.data(), static_cast<size_t>(body.size()))) return 0;
+      if (!whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
       const auto request = protocol::readRequest(body);
       if (!request) return 1;
       body = QByteArray();
@@ -203,7 +194,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       return protocol::kOutOfMemoryExit;
     }
-    if (!writeAll(1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
+    if (!whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
     if (!again) return 0;
   }
 }

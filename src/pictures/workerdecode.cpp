@@ -1,4 +1,5 @@
 #include "pictures/workerdecode.h"
+#include "pictures/pictureencode.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -79,15 +80,6 @@ DecodeResult decodeRequest(const DecodeRequest& request) {
   if (shown.isValid() && !shown.isEmpty() && shown != out.image.size() && shown.width() <= out.image.width() &&
       shown.height() <= out.image.height())
     out.image = shrunk(out.image, shown);
-  return out;
-}
-
-QByteArray encodedPicture(const QImage& image, const char* format) {
-  QByteArray out;
-  QBuffer buf(&out);
-  buf.open(QIODevice::WriteOnly);
-  // Quality 90: no difference to see on a page, a third of the size of the best quality.
-  image.save(&buf, format, qstrcmp(format, "JPEG") == 0 ? 90 : -1);
   return out;
 }
 

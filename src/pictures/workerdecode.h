@@ -13,10 +13,6 @@ namespace kv::pictures {
 // its own format, to twice the target.
 QImage shrunk(const QImage& img, QSize target);
 
-// `image` encoded as a file in `format` ("PNG", "JPEG"): a JPEG at quality 90, no difference to see on
-// a page and a third of the size of the best quality.
-QByteArray encodedPicture(const QImage& image, const char* format);
-
 // The picture of `request` decoded in its format and no other, turned, scaled and shrunk as asked,
 // with the whole picture encoded where asked; NotAPicture when its decoder cannot read it.  Memory
 // that runs out throws std::bad_alloc or makes the decoder fail: the worker tells the two apart.

@@ -9,6 +9,7 @@
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 #include "support/testdata.h"
 
 #include <QFile>
@@ -238,4 +239,28 @@ TEST_F(DocumentShapes, LettersWithPhonePhotosInShapesOpenAndSaveInPlace) {
 }
 
 }  // namespace
+// LibreOffice's letter with photos in styled frames, each frame's picture a PNG as large as its
+// copy of a phone photo (here 30 MB a picture, most of it a chunk that shows nothing): four pass the
+// 100 MB a document's pictures may hold.  The letter opens with the three that fit, and the fourth is
+// said once, as left out, not again as a lost frame or field.
+TEST_F(DocumentShapes, ALetterOfFramedPhotosPastThePicturesBoundOpensWithThoseThatFit) {
+  const QByteArray framed = dataFile("libreoffice-photo-in-styled-frame.rtf");
+  const QByteArray large = test::pngWithChunkAfterHeader(shapePicture(framed, "pib"),
+                                                          test::pngChunk("prVt", QByteArray(30 << 20, 'x')), 1);
+  // The frame's paragraph, its picture's digits in place of the fixture's.
+  const qsizetype from = framed.lastIndexOf("\\par ", framed.indexOf("{\\sn pib}"));
+  const qsizetype digits = framed.indexOf('\n', framed.indexOf("{\\sn pib}"));
+  const qsizetype end = framed.indexOf('}', digits);
+  const QByteArray paragraph =
+      framed.mid(from, digits + 1 - from) + large.toHex() + framed.mid(end, framed.lastIndexOf("\\par }") - end);
+  const QString path = file(QStringLiteral("frames.rtf"));
+  ASSERT_TRUE(writeFile(path, framed.left(from) + paragraph.repeated(4) + "\\par }"));
+  FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+  DocumentCommands cmds(box);
+  open(cmds, path);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("打开文件：frames.rtf\n文档中的图片太多或太大，1 个图片没有显示，保存时将丢失。\n"
+                                                     "保存文件时将请您另选文件名，以免覆盖原文件。")});
+  EXPECT_EQ(test::pictureCount(box.document()), 3);
+}
+
 }  // namespace kv::test

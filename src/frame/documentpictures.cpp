@@ -1,0 +1,132 @@
+// The pictures of the document windows: 插入对象, and a picture an HTML paste names, both read as a
+// picture file and decoded by a picture worker, with what the teacher is told when one is not taken
+// or is kept smaller.
+#include "frame/documentcommands.h"
+
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace kv {
+
+QString pictureFilter() {
+  QStringList patterns;
+  for (const QByteArray& f : pictureFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+  // The dialog starts with its first filter: every kind of picture 插入对象 reads, so that a photo
+  // (JPEG) or a PNG is listed at once; the bitmap and metafile filters follow.
+  return QStringLiteral("图片文件|") + patterns.join(u';') + QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf");
+}
+
+namespace {
+
+// Why 插入对象 keeps a photo no sharper than it is shown: the bound of the document's account its own
+// bytes would pass, or (none) their size alone.
+QString keptSmallerText(std::optional<PictureBound> bound) {
+  QString reason = QStringLiteral("原图太大，无法随文档保存。");
+  if (bound == PictureBound::Bytes)
+    reason = QStringLiteral("文档中图片的原文件合计不能超过 %1 MB，这张放不下了。").arg(kMaxPictureDataBytes >> 20);
+  else if (bound == PictureBound::Decoding)
+    reason = QStringLiteral("文档中的原图合计太多，打开文件时显示它们需要的时间太长，这张放不下了。");
+  else if (bound)
+    reason = QStringLiteral("文档中的图片合计太多，显示它们需要的内存太多，这张的原图放不下了。");
+  return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
+}
+
+// Why 插入对象 inserts nothing: the file, or the bound of the document's account it would pass.
+QString pictureFaultText(const PictureRefusal& refusal) {
+  if (refusal.fault == PictureFault::NotAPicture) return QStringLiteral("这个文件不是可以读取的图片。");
+  if (refusal.fault == PictureFault::TooLarge) return QStringLiteral("图片太大，这台电脑无法显示。");
+  if (refusal.fault == PictureFault::Failed) {
+    switch (refusal.failure) {
+      case PictureFailure::TooSlow: return QStringLiteral("解码这张图片需要的时间太长，已停止。");
+      case PictureFailure::TooMuchMemory: return QStringLiteral("解码这张图片需要的内存太多，已停止。");
+      case PictureFailure::NoWorker: return QStringLiteral("显示图片的程序无法启动，请重新安装本程序。");
+      case PictureFailure::Damaged: return QStringLiteral("这个文件不是可以读取的图片。");
+      case PictureFailure::Failed: break;
+    }
+    return QStringLiteral("解码这张图片时出错，图片的数据可能已损坏。");
+  }
+  switch (refusal.bound) {
+    case PictureBound::Count: return QStringLiteral("文档中的图片不能超过 %1 个，这张图片放不下了。").arg(kMaxPictures);
+    case PictureBound::Bytes:
+      return QStringLiteral("文档中图片的文件合计不能超过 %1 MB，这张图片放不下了。").arg(kMaxPictureDataBytes >> 20);
+    case PictureBound::Decoding:
+      return QStringLiteral("文档中的图片太多，打开文件时显示它们需要的时间太长，这张图片放不下了。");
+    case PictureBound::Memory: break;
+  }
+  return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
+}
+
+}  // namespace
+
+QImage pastedPicture(const QUrl& url) {
+  QByteArray bytes;
+  if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
+    // data:[type][;base64],payload
+    const QByteArray whole = url.toEncoded();
+    const qsizetype comma = whole.indexOf(',');
+    if (comma < 0 || whole.size() > 2 * kMaxPictureFileBytes) return {};
+    bytes = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
+    if (whole.left(comma).endsWith(";base64")) bytes = QByteArray::fromBase64(bytes);
+  } else if (url.isLocalFile()) {
+    QFile f;
+    if (openRegularFile(f, url.toLocalFile()) != 0 || f.size() > kMaxPictureFileBytes) return {};
+    bytes = f.readAll();
+  }
+  if (bytes.isEmpty() || bytes.size() > kMaxPictureFileBytes) return {};
+  return decodePictureFile(bytes).value_or(QImage());
+}
+
+void DocumentCommands::rtcq_Click(DocumentPorts& p) {
+  const QString file = p.common.openFileName(pictureFilter());
+  if (file.isEmpty()) return;
+  QFile picture;
+  // A file that cannot be opened says why, as 打开文件 does, not that it holds no picture.
+  if (const int err = openRegularFile(picture, file); err != 0) {
+    p.dlg.message(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
+    return;
+  }
+  // The file's content, not its name, tells its format.  What decoding costs is known from the file's
+  // own structures before a pixel is decoded: a picture past what a school PC can spare (a
+  // progressive JPEG's decoder holds the whole picture however small it is shown; a GIF's decoder goes
+  // over its whole frame, whatever its screen says) is refused.
+  const qint64 length = picture.size();
+  // A file larger than any picture a document can hold is not mapped or read at all.
+  if (length > kMaxPictureFileBytes) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") +
+                  QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20));
+    return;
+  }
+  uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
+  const QByteArray bytes =
+      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
+             : picture.readAll();
+  // The document's pictures have one account, which the save and the file's reader go by: a photo
+  // past what it leaves is kept as it is shown, and she is told so; a picture past it even as shown
+  // is not inserted, and she is told which bound it meets.
+  const auto read = readPictureFile(bytes, pictureAccount(box_.document()));
+  if (!read) {
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
+    return;
+  }
+  const QImage& img = read->image;
+  static int serial = 0;
+  const QString name = QStringLiteral("kvpicture%1").arg(++serial);
+  // The picture keeps the bytes it came as, so that a photo is saved as the JPEG it is.
+  addPicture(box_.document(), name, img, read->encoded);
+  QTextImageFormat f;
+  f.setName(name);
+  f.setWidth(img.width());
+  f.setHeight(img.height());
+  QTextCursor c = box_.textCursor();
+  c.insertImage(f);
+  box_.setTextCursor(c);
+  if (read->smaller)
+    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smallerFor));
+}
+
+}  // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+// A section-六 answer as read: its numbers, each with the label before it and the unit after it, and
+// the words that stand apart.  What the rule of one answer (wordanswer.cpp) compares.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kv::wordanswer {
+
+// One number of a word answer with what stands around it: "男生" "60" "人".
+struct Stated {
+  QString label;
+  QString number;
+  QString unit;
+};
+
+// A word answer as read.  words[i] are the pieces without a number that stand apart before
+// number i ("不够" of "不够，还差20升"); words[n] those after the last number ("能完成").
+// spliced[i] holds the text between numbers i − 1 and i when no separator parts it ("60人40人"):
+// which of it is unit and which is label is decided against the expected answer.
+struct WordReading {
+  std::vector<Stated> numbers;
+  std::vector<QStringList> words;
+  std::vector<std::optional<QString>> spliced;
+};
+
+// A word answer as read; with the question, its own words may stand as a label.
+WordReading readWordAnswer(const QString& text, const QString& question = QString());
+// A bare number before the next number's unit, with no label between them, is in that unit.
+void giveClosingUnits(WordReading& r);
+// The expected answer as read, each number with the unit it stands in.
+WordReading readExpectedAnswer(const QString& expected);
+// The question's clauses, parted at its punctuation.
+QStringList questionClauses(const QString& question);
+// Whether a clause asks a quantity (多少, 几).
+bool asksQuantity(const QString& clause);
+
+}  // namespace kv::wordanswer
