@@ -5,7 +5,7 @@
 // rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
-#include "pictures/workerdecode.h"
+#include "pictureworker/workerdecode.h"
 #include "core/processortime.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QAbstractTextDocumentLayout>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,8 +24,13 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -228,11 +234,124 @@ void BM_OpenTwentyPhotos(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A file opened as 打开文件 opens it, in a process of its own: the picture workers start cold, as at the
+// program's first opening.  What the opening took, as `--open FILE` prints it.
+struct ColdOpening {
+  bool opened = false;
+  double wallMs = 0, threadMs = 0, processMs = 0, workersMs = 0;
+};
+
+// `--open FILE`: opens FILE and prints its wall time, the window thread's and the whole process's
+// processor time, and at the end that of the workers (reaped as the program ends).
+double rusageMs(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+double processBefore = 0;
+void printWorkers() {
+  std::printf(" process_ms %.1f workers_ms %.1f\n", rusageMs(RUSAGE_SELF) - processBefore, rusageMs(RUSAGE_CHILDREN));
+  std::fflush(stdout);
+}
+int openOnce(const char* path) {
+  QFile in(QString::fromLocal8Bit(path));
+  if (!in.open(QIODevice::ReadOnly)) return 2;
+  const QByteArray bytes = in.readAll();
+  processBefore = rusageMs(RUSAGE_SELF);
+  // Run after the program's picture workers are stopped and waited for, so that their time is in.
+  std::atexit(printWorkers);
+  QTextDocument doc;
+  const auto start = std::chrono::steady_clock::now();
+  const long long thread = threadNanoseconds();
+  const bool opened = kv::judgeRtf(bytes, doc, true, kv::RtfPictures::Show).has_value();
+  std::printf("opened %d wall_ms %.1f thread_ms %.1f", opened ? 1 : 0,
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+              static_cast<double>(threadNanoseconds() - thread) / 1e6);
+  return 0;
+}
+
+ColdOpening openCold(const QString& path) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
+  p.waitForFinished(-1);
+  ColdOpening o;
+  const QList<QByteArray> words = p.readAllStandardOutput().simplified().split(' ');
+  for (qsizetype k = 0; k + 1 < words.size(); k += 2) {
+    const double v = words[k + 1].toDouble();
+    if (words[k] == "opened") o.opened = v == 1;
+    else if (words[k] == "wall_ms") o.wallMs = v;
+    else if (words[k] == "thread_ms") o.threadMs = v;
+    else if (words[k] == "process_ms") o.processMs = v;
+    else if (words[k] == "workers_ms") o.workersMs = v;
+  }
+  return o;
+}
+
+// The best of three cold openings of the file `rtf`.
+void reportCold(benchmark::State& state, const QByteArray& rtf) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("opened.rtf"));
+  {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) < 0) return state.SkipWithError("not written");
+  }
+  ColdOpening best;
+  for (auto _ : state)
+    for (int k = 0; k < 3; ++k) {
+      const ColdOpening o = openCold(path);
+      if (!o.opened) return state.SkipWithError("refused");
+      if (k == 0 || o.wallMs < best.wallMs) best = o;
+    }
+  state.SetLabel(QStringLiteral("%1 MB").arg(rtf.size() / 1000000).toStdString());
+  state.counters["wall_ms"] = best.wallMs;
+  state.counters["window_thread_ms"] = best.threadMs;
+  state.counters["processor_ms"] = best.processMs + best.workersMs;
+}
+
+// A thousand small pictures (64 × 64 PNG, each its own), the workers cold.
+void BM_OpenThousandSmallPicturesCold(benchmark::State& state) {
+  QByteArray rtf = "{\\rtf1\\ansi\\pard ";
+  for (int i = 0; i < 1000; ++i) {
+    QImage img(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) img.setPixel(x, y, qRgb((x * 4 + i * 7) & 255, (y * 4 + i * 13) & 255, (x * y + i) & 255));
+    rtf += "{\\pict\\pngblip\\picw64\\pich64 " + kv::test::pngOf(img).toHex() + "}";
+    if (i % 8 == 7) rtf += "\\par ";
+  }
+  reportCold(state, rtf + "\\par}");
+}
+BENCHMARK(BM_OpenThousandSmallPicturesCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The program's own file of twenty phone photos, the workers cold.
+void BM_OpenTwentyPhotosCold(benchmark::State& state) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  for (unsigned i = 0; i < 20; ++i) {
+    const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    photo.save(&buf, "JPEG", 96);
+    const auto read = kv::readPictureFile(jpeg);
+    if (!read || read->encoded != jpeg) return state.SkipWithError("a photo was not kept whole");
+    const QString name = QStringLiteral("p%1").arg(i);
+    kv::addPicture(doc, name, read->image, read->encoded);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(read->image.width());
+    f.setHeight(read->image.height());
+    c.insertImage(f);
+  }
+  reportCold(state, kv::writeRtf(doc));
+}
+BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOnce(argv[2]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

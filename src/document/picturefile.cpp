@@ -101,8 +101,7 @@ std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteA
   const PictureExtent extent = pictureExtent(bytes, format);
   if (format.isEmpty() || !extent.size.isValid()) return std::unexpected(PictureRefusal{PictureFault::NotAPicture});
   // A picture larger than the page's text area is shown, printed and so kept no larger than that
-  // area.  A JPEG is decoded no larger (its decoder skips the pixels); any other picture is scaled
-  // once decoded.
+  // area.
   const bool larger = pastPage(extent.size);
   const QSize size = larger ? extent.size.scaled(pageArea(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : extent.size;
   // What decoding costs is known before it starts: what the decoder works through (a GIF's frame,
@@ -113,12 +112,12 @@ std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteA
   pictures::DecodeRequest r;
   std::tie(r.bytes, r.format) = decoderInput(bytes, format);
   r.autoTransform = true;
-  if (format == "jpeg" && larger && !wholeAsPng) r.scaledSize = size;
-  if (larger) r.shownSize = size;
+  r.size = size;
   r.maxPixels = static_cast<long long>(size.width()) * size.height();
   r.countedMicros = totals.decodeWork;
   if (wholeAsPng) {
     r.whole = pictures::DecodeRequest::Whole::Png;
+    r.wholePixels = static_cast<long long>(extent.size.width()) * extent.size.height();
     r.countedMicros += kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
   }
   return r;
@@ -142,8 +141,9 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
   std::tie(r.bytes, r.format) = decoderInput(bytes, format);
   r.autoTransform = true;
   // Only the whole picture is wanted: the one sent back beside it is the smallest there is.
-  r.shownSize = QSize(1, 1);
-  r.maxPixels = static_cast<long long>(extent.size.width()) * extent.size.height();
+  r.size = QSize(1, 1);
+  r.maxPixels = 1;
+  r.wholePixels = static_cast<long long>(extent.size.width()) * extent.size.height();
   r.whole = format == "jpeg" ? pictures::DecodeRequest::Whole::Jpeg : pictures::DecodeRequest::Whole::Png;
   r.countedMicros = totals.decodeWork + kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
   const auto decoded = pictures::pictureWorkers().decode(r);
@@ -322,8 +322,7 @@ QImage printedPicture(const QByteArray& own, QSizeF wanted) {
   if (!chargePicture(own, natural, target, totals)) return {};
   pictures::DecodeRequest r;
   std::tie(r.bytes, r.format) = decoderInput(own, format);
-  if (format == "jpeg" && target != natural) r.scaledSize = target;
-  if (target != natural) r.shownSize = target;
+  r.size = target;
   r.maxPixels = static_cast<long long>(target.width()) * target.height();
   r.countedMicros = totals.decodeWork;
   const auto decoded = pictures::pictureWorkers().decode(r);

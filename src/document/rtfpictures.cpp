@@ -1,5 +1,5 @@
 // A file's pictures as the reader meets them, counted as they come and decoded in picture workers,
-// several at a time, once the whole file is read.
+// several at a time, while the rest of the file is read.
 #include "document/rtfpictures.h"
 #include "document/rtfpicture.h"
 
@@ -101,29 +101,25 @@ FilePictures::Outcome FilePictures::place(bool shownHere, Placed& placed) {
     const QByteArray own = plan->format == "png" || plan->format == "jpeg" ? plan->bytes : QByteArray();
     const long long memory = static_cast<long long>(plan->decoded.width()) * plan->decoded.height() *
                              (pictureDecodedBits(plan->bytes, plan->format) / 8);
-    pending_.push_back({placed.name, named_, std::move(*plan), own, memory});
+    // Its worker decodes it while the rest of the file is read.
+    pictures::DecodeRequest r;
+    r.bytes = plan->bytes;
+    r.format = plan->format;
+    // Decoded no larger than shown.
+    r.size = plan->decoded;
+    r.maxPixels = static_cast<long long>(plan->decoded.width()) * plan->decoded.height();
+    r.countedMicros = plan->micros;
+    if (!batch_) batch_ = std::make_unique<pictures::PictureWorkers::Batch>(pictures::pictureWorkers());
+    batch_->add(std::move(r));
+    pending_.push_back({placed.name, named_, own, memory});
   }
   return Outcome::Shown;
 }
 
 void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PictureProgress& progress) {
   if (pending_.empty()) return;
-  std::vector<pictures::DecodeRequest> requests;
-  requests.reserve(pending_.size());
-  for (const Pending& p : pending_) {
-    pictures::DecodeRequest r;
-    r.bytes = p.plan.bytes;
-    r.format = p.plan.format;
-    // Decoded no larger than shown: a JPEG's decoder skips the pixels, any other picture is scaled
-    // once decoded.
-    const bool smaller = p.plan.decoded != p.plan.natural;
-    if (smaller && p.plan.format == "jpeg") r.scaledSize = p.plan.decoded;
-    if (smaller) r.shownSize = p.plan.decoded;
-    r.maxPixels = static_cast<long long>(p.plan.decoded.width()) * p.plan.decoded.height();
-    r.countedMicros = p.plan.micros;
-    requests.push_back(std::move(r));
-  }
-  const std::vector<pictures::DecodeResult> results = pictures::pictureWorkers().decodeAll(requests, progress);
+  const std::vector<pictures::DecodeResult> results = batch_->finish(progress);
+  batch_.reset();
   std::unordered_set<QString> failed;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];

@@ -1,22 +1,20 @@
 #pragma once
 // The pictures of one file as the reader meets them: the one whose data is being gathered, the totals
 // of those counted so far, and those the document shows, which picture workers decode, several at a
-// time, once the whole file is read.  Not for use outside the codec.
+// time, from the moment each is read.  Not for use outside the codec.
 #include "document/rtf.h"
 #include "document/rtfinternal.h"
+#include "pictures/pictureworkers.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QTextDocument;
-
-namespace kv::pictures {
-enum class DecodeFailure;
-}
 
 namespace kv::rtfdetail {
 
@@ -57,11 +55,11 @@ public:
     QString name;
     QSizeF shown;
   };
-  // Counts the picture just gathered; where the document shows it (`shownHere`), it is decoded with
-  // the others once the file is read.
+  // Counts the picture just gathered; where the document shows it (`shownHere`), a worker starts
+  // decoding it.
   Outcome place(bool shownHere, Placed& placed);
-  // Has the workers decode the pictures shown, puts each into `doc` and takes the place of each that
-  // could not be decoded out of it, said in `losses`.
+  // Waits for the workers to decode the pictures shown, puts each into `doc` and takes the place of
+  // each that could not be decoded out of it, said in `losses`.
   void decode(QTextDocument& doc, RtfLosses& losses, const PictureProgress& progress);
   // A save's check passed the pictures' totals: the file would not open whole.
   bool over() const { return totals_.over; }
@@ -74,11 +72,13 @@ private:
   struct Pending {
     QString name;
     int number;
-    PlannedPicture plan;
     QByteArray own;  // the bytes the document keeps with it, to write it again as it came
     long long memory;  // what its decoded picture may take, as counted
   };
   std::vector<Pending> pending_;
+  // The workers decoding the pictures shown, from the first on; given up with the reading where it
+  // fails.
+  std::unique_ptr<pictures::PictureWorkers::Batch> batch_;
 };
 
 }  // namespace kv::rtfdetail

@@ -145,10 +145,8 @@ QByteArray requestHead(quint64 id, const DecodeRequest& r) {
   w.bytes32(r.format);
   w.u32((r.autoTransform ? 1u : 0u) | (r.wholeOnlyIfTurned ? 2u : 0u));
   w.u32(static_cast<quint32>(r.whole));
-  w.i32(r.scaledSize.width());
-  w.i32(r.scaledSize.height());
-  w.i32(r.shownSize.width());
-  w.i32(r.shownSize.height());
+  w.i32(r.size.width());
+  w.i32(r.size.height());
   w.i64(r.maxPixels);
   w.u64(std::bit_cast<quint64>(r.countedMicros));
   w.u64(static_cast<quint64>(r.bytes.size()));
@@ -170,9 +168,8 @@ std::optional<IdentifiedRequest> readRequest(QByteArrayView body) {
   out.request.autoTransform = flags & 1;
   out.request.wholeOnlyIfTurned = flags & 2;
   out.request.whole = static_cast<DecodeRequest::Whole>(whole);
-  const int sw = in.i32(), sh = in.i32(), shownW = in.i32(), shownH = in.i32();
-  out.request.scaledSize = QSize(sw, sh);
-  out.request.shownSize = QSize(shownW, shownH);
+  const int width = in.i32(), height = in.i32();
+  out.request.size = QSize(width, height);
   out.request.maxPixels = in.i64();
   out.request.countedMicros = std::bit_cast<double>(in.u64());
   const quint64 length = in.u64();
@@ -209,18 +206,33 @@ QByteArray replyMessage(quint64 id, const DecodeResult& result) {
   return w.finish();
 }
 
-quint64 maxReplyBody(long long maxPixels) {
-  // Far past any picture a worker's address space holds, and small enough that nothing below overflows.
-  const quint64 pixels = std::clamp<long long>(maxPixels, 0, 1LL << 40);
-  // The widest rows: 64 bits a pixel, and a word more for each row's alignment (as many rows as
-  // pixels at the most).
-  return kReplyFixedBytes + pixels * 8 + pixels * 4 + static_cast<quint64>(kMaxWholeBytes);
+ReplyBound replyBound(const DecodeRequest& r) {
+  ReplyBound b;
+  b.maxPixels = r.maxPixels;
+  if (r.whole != DecodeRequest::Whole::None) {
+    // The most an encoder writes of a pixel: PNG stores 16-bit RGBA rows as they are when nothing
+    // compresses them (8 bytes, a byte for each row's filter, a few for each block and chunk), and a
+    // JPEG of noise at the best quality stays under that; a megabyte for what heads and tables add.
+    const long long pixels = std::clamp<long long>(r.wholePixels, 0, 1LL << 40);
+    b.maxWholeBytes = std::min<long long>(kMaxWholeBytes, pixels * 9 + (1LL << 20));
+  }
+  return b;
 }
 
-DecodeResult readReply(QByteArrayView message, quint64 id, long long maxPixels) {
+quint64 maxReplyBody(const ReplyBound& bound) {
+  // Far past any picture a worker's address space holds, and small enough that nothing below overflows.
+  const quint64 pixels = std::clamp<long long>(bound.maxPixels, 0, 1LL << 40);
+  const quint64 whole = std::clamp<long long>(bound.maxWholeBytes, 0, kMaxWholeBytes);
+  // The widest rows: 64 bits a pixel, and a word more for each row's alignment (as many rows as
+  // pixels at the most).
+  return kReplyFixedBytes + pixels * 8 + pixels * 4 + whole;
+}
+
+DecodeResult readReply(QByteArrayView message, quint64 id, const ReplyBound& bound) {
+  const long long maxPixels = bound.maxPixels;
   const std::optional<Header> header = readHeader(message);
   if (!header || header->kind != Kind::Reply || header->bodyLength != static_cast<quint64>(message.size() - kHeaderBytes) ||
-      header->bodyLength > maxReplyBody(maxPixels))
+      header->bodyLength > maxReplyBody(bound))
     return std::unexpected(bad());
   Reader in(message.sliced(kHeaderBytes));
   if (in.u64() != id) return std::unexpected(bad());
@@ -247,7 +259,8 @@ DecodeResult readReply(QByteArrayView message, quint64 id, long long maxPixels) 
   if (in.failed() || pixelLength != row * static_cast<quint64>(height)) return std::unexpected(bad());
   const QByteArrayView pixels = in.take(pixelLength);
   const quint64 wholeLength = in.u64();
-  if (in.failed() || wholeLength > static_cast<quint64>(kMaxWholeBytes) || wholeLength != static_cast<quint64>(in.left()))
+  if (in.failed() || wholeLength > static_cast<quint64>(std::clamp<long long>(bound.maxWholeBytes, 0, kMaxWholeBytes)) ||
+      wholeLength != static_cast<quint64>(in.left()))
     return std::unexpected(bad());
   const QByteArrayView whole = in.take(wholeLength);
 

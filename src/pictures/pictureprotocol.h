@@ -6,9 +6,11 @@
 //
 // A request's body: its id (u64); the picture's format (u32 length, bytes); flags (u32: 1 turned as
 // its header says, 2 the whole picture only where turned); the whole picture asked for (u32: 0 none,
-// 1 PNG, 2 JPEG); the size asked of the decoder and the size shown (four i32: width, height, width,
-// height); the most pixels (i64); the decoding counted (f64, its bits as a u64); the picture's bytes
-// (u64 length, bytes).
+// 1 PNG, 2 JPEG); the size asked (two i32: width, height); the most pixels (i64); the decoding
+// counted (f64, its bits as a u64); the picture's bytes (u64 length, bytes).
+//
+// A worker answers its requests in the order they came, so the window may send several before the
+// first answer: many small pictures go to a worker together and come back together.
 //
 // A reply's body: the id of the request it answers (u64) and its status (u32); a picture that was not
 // decoded ends there.  A decoded one goes on: flags (u32: 1 turned), width and height (two i32), the
@@ -19,7 +21,7 @@
 // A reply is read as a file from outside: nothing is allocated for it before its frame's length is
 // known to be within what the request allows, and a picture is made of it only once every size and
 // length in it agrees with the others and with the request.
-#include "pictures/pictureworkers.h"
+#include "pictures/picturetypes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,11 +32,11 @@
 namespace kv::pictures::protocol {
 
 inline constexpr QByteArrayView kMagic("KVPW", 4);
-inline constexpr quint16 kVersion = 1;
+inline constexpr quint16 kVersion = 2;
 inline constexpr qsizetype kHeaderBytes = 16;  // magic, version (u16), kind (u16), body length (u64)
 enum class Kind : quint16 { Request = 1, Reply = 2 };
 
-// The longest whole picture a reply may carry, encoded.
+// The longest whole picture a reply may carry, encoded, whatever its pixels.
 inline constexpr long long kMaxWholeBytes = 256LL * 1024 * 1024;
 // The longest request a worker reads: a picture file far past what any document keeps, and past
 // what a worker's address space could decode.
@@ -83,12 +85,19 @@ std::optional<IdentifiedRequest> readRequest(QByteArrayView body);
 
 // The whole message of a reply: `result` is a picture, NotAPicture or OutOfMemory.
 QByteArray replyMessage(quint64 id, const DecodeResult& result);
-// The longest reply body a request of `maxPixels` may be answered with: a frame header that says more
+// What a reply to a request may hold: the pixels the count admitted at the size asked, and the whole
+// picture encoded only where it was asked for, no longer than its pixels could take.
+struct ReplyBound {
+  long long maxPixels = 0;
+  long long maxWholeBytes = 0;
+};
+ReplyBound replyBound(const DecodeRequest& request);
+// The longest reply body a request of `bound` may be answered with: a frame header that says more
 // is refused before anything of its body is read.
-quint64 maxReplyBody(long long maxPixels);
-// The answer in the whole reply message `message` (header and body) to the request `id` of
-// `maxPixels`: its picture, or NotAPicture or OutOfMemory as the worker said, or BadReply when
-// anything in it is not what was asked or does not add up.
-DecodeResult readReply(QByteArrayView message, quint64 id, long long maxPixels);
+quint64 maxReplyBody(const ReplyBound& bound);
+// The answer in the whole reply message `message` (header and body) to the request `id` of `bound`:
+// its picture, or NotAPicture or OutOfMemory as the worker said, or BadReply when anything in it is
+// not what was asked or does not add up.
+DecodeResult readReply(QByteArrayView message, quint64 id, const ReplyBound& bound);
 
 }  // namespace kv::pictures::protocol

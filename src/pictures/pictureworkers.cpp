@@ -11,39 +11,66 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+extern char** environ;
 
 namespace kv::pictures {
 
 namespace {
 
-// A worker that neither spends processor time nor sends anything for this long past its bound is
-// stopped: it waits on something that never comes.  Only a last resort; the system's bounds decide
-// every other case.
-constexpr std::chrono::seconds kStalledWorker{30};
+// A worker with pictures to decode that spends (almost) no processor time for this long, while the
+// window waits for it, is stopped: it waits on something that never comes, or sends its reply a
+// trickle at a time.  A worker that decodes spends processor time whatever the machine's load; one
+// that only waits spends next to none.
+constexpr double kStalledMs = 3000;
+// What counts as spending processor time: this share of the time waited for it, at least.  A worker
+// that decodes on a machine loaded to several programs a core gets far more; one that sends a byte
+// now and then, far less.
+constexpr double kWorkingShare = 0.05;
 // How often decodeAll looks at its workers when none answers.
 constexpr int kTickMs = 50;
-// The most a worker's reply is read in one go.
+// The least and the most a worker's replies are read in one go.
+constexpr qsizetype kLeastRead = 256 * 1024;
 constexpr qsizetype kReadChunk = 1 << 20;
+// How often pictures that come one by one are handed out at least, while more come.
+constexpr auto kStepEvery = std::chrono::milliseconds(2);
+// How often the progress is told: a few times a second, enough for the window to paint.
+constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+// A worker is started for each this much counted decoding (microseconds of processor time), up to
+// the most the machine takes at once: its start costs the program tens of milliseconds of processor
+// time, which a few small pictures would never pay back.
+constexpr double kWorkPerWorker = 150e3;
+// What a worker is sent at once before its first answer: pictures together up to this much counted
+// decoding, this many and this many bytes.  A worker decodes them one after another without waiting
+// for the window, and they come back together; a large picture goes alone, so that the work is
+// shared out among the workers.
+constexpr double kBatchMicros = 20e3;
+constexpr std::size_t kBatchPictures = 256;
+constexpr qsizetype kBatchBytes = 4 << 20;
 
 using Clock = std::chrono::steady_clock;
 
 long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
 
-// A descriptor above the standard ones, so that the worker's dup2 onto 0, 1 and 2 never meets it.
+// A descriptor above the standard ones, so that the worker's own 0, 1 and 2 never meet it.
 int aboveStandard(int fd) {
   if (fd < 0 || fd > 2) return fd;
   const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
@@ -52,12 +79,6 @@ int aboveStandard(int fd) {
 }
 
 }  // namespace
-
-int workerSeconds(double countedMicros) {
-  // A count that is no number, or below nothing, counts nothing; a day is past any picture.
-  const double counted = std::isfinite(countedMicros) ? std::clamp(countedMicros, 0.0, 86400e6) : 0.0;
-  return static_cast<int>(std::ceil(2 * counted / 1e6)) + 1;
-}
 
 QString workerProgram() {
   const QByteArray env = qgetenv("KALVIMO_PICTURE_WORKER");
@@ -70,35 +91,47 @@ QString workerProgram() {
 }
 
 struct PictureWorkers::State {
+  // A request given to a worker and not yet answered.
+  struct Given {
+    int index;  // its place among the requests
+    quint64 id;
+    protocol::ReplyBound bound;
+    double counted;
+    qsizetype bytes;
+  };
   struct Slot {
     pid_t pid = -1;
     int fd = -1;
     std::optional<clockid_t> cpuClock;
-    // The request it decodes: its place among the requests (-1: none), id and bound.
-    int index = -1;
-    quint64 id = 0;
-    long long maxPixels = 0;
-    QByteArray out;   // what is still to be sent of the request, from `sent` on
-    QByteArray tail;  // the picture's bytes, sent after `out`
+    // What it was given, in the order it answers: the first is the one it decodes.
+    std::deque<Given> given;
+    double givenMicros = 0;
+    qsizetype givenBytes = 0;
+    // What is still to be sent of its requests (each head, then the picture's bytes as they are),
+    // from `sent` on in the first.
+    std::deque<QByteArray> out;
     qsizetype sent = 0;
+    // What has come of its replies, taken up to `taken`; the length of the reply being read once its
+    // header is.
     QByteArray in;
-    std::optional<quint64> frame;  // the reply's whole length, once its header is read
-    // Its processor time (at the system's pace) past which the window stops it itself, and the
-    // processor time and moment it was last seen doing something.
-    long long stopAtMicros = 0;
+    qsizetype taken = 0;
+    std::optional<quint64> frame;
+    // The processor time past which the window stops it itself, for the picture it decodes; the
+    // processor time last seen, and how long the window has waited for it without its spending any.
+    long long stopAtMicros = -1;
     long long lastCpuMicros = -1;
-    Clock::time_point lastProgress;
-    std::chrono::seconds stallAfter{0};
+    double idleMs = 0;
     bool stoppedForTime = false;
 
     bool running() const { return pid > 0; }
-    bool busy() const { return index >= 0; }
+    bool busy() const { return !given.empty(); }
     long long cpuMicros() const {
       timespec t{};
       if (!cpuClock || clock_gettime(*cpuClock, &t) != 0) return -1;
       return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
     }
   };
+  using Answer = std::function<void(int index, DecodeResult)>;
 
   Options options;
   int workers = 1;
@@ -106,6 +139,7 @@ struct PictureWorkers::State {
   std::vector<Slot> pool;
   quint64 nextId = 1;
   long long lastEndedMicros = 0;
+  int started = 0;
   std::mutex mutex;
   std::atomic<std::thread::id> owner{};
 
@@ -120,13 +154,49 @@ struct PictureWorkers::State {
   // already (its files close as it exits), and one that closed it itself is of no more use: both are
   // stopped, so that waiting for one never holds the window.
   DecodeFailure endedWithout(Slot& s);
+  // The worker of `s` is ended: the picture it decoded fails for `why` (none: for why it ended), and
+  // those it was given after it wait for another worker.
+  void lose(Slot& s, std::optional<DecodeFailure> why, const Answer& answer, std::deque<int>& waiting);
+  // The picture it decodes now starts: its bound of processor time is set from its count.
+  void begin(Slot& s);
   void give(Slot& s, int index, const DecodeRequest& request);
-  // Sends what is left of the request and reads what has come of the reply; the answer once the
-  // worker has answered or ended.
-  std::optional<DecodeResult> serve(Slot& s, short events);
-  // The answer for a worker that has spent its processor time or stalled: it is stopped.
-  std::optional<DecodeResult> watch(Slot& s);
-  std::vector<DecodeResult> decodeAll(const std::vector<DecodeRequest>& requests, const DecodeProgress& progress);
+  // Gives `s` the next waiting requests: at least one, more while they are small together.
+  void fill(Slot& s, std::deque<int>& waiting, const std::vector<DecodeRequest>& requests);
+  // Sends what it can of the requests and reads what has come of the replies, answering each reply
+  // that is whole.
+  void serve(Slot& s, short events, const Answer& answer, std::deque<int>& waiting);
+  // Takes every whole reply read so far; false when the worker was ended for one.
+  bool takeReplies(Slot& s, const Answer& answer, std::deque<int>& waiting);
+  // Stops a worker that has spent its processor time, or waited `waitedMs` without spending any.
+  void watch(Slot& s, double waitedMs, const Answer& answer, std::deque<int>& waiting);
+  // The pictures of one decodeAll or Batch: those asked for so far, their results, and those waiting
+  // for a worker.
+  struct Run {
+    Run();
+    Run(const Run&) = delete;
+    Run& operator=(Run&& other) {
+      requests = std::move(other.requests);
+      results = std::move(other.results);
+      waiting = std::move(other.waiting);
+      done = other.done;
+      counted = other.counted;
+      return *this;
+    }
+    std::vector<DecodeRequest> requests;
+    std::vector<std::optional<DecodeResult>> results;
+    std::deque<int> waiting;
+    int done = 0;
+    double counted = 0;
+    Answer answer;
+    Clock::time_point stepped;  // when pictures were last handed out as they came
+  };
+  // Hands out waiting pictures, waits up to `timeoutMs` for the workers and takes what they sent.
+  void step(Run& run, int timeoutMs);
+  void add(Run& run, DecodeRequest request);
+  // Waits for every picture of `run`; their results, and `run` empty again.
+  std::vector<DecodeResult> finish(Run& run, const DecodeProgress& progress);
+  // Gives up the pictures of `run` that are not done.
+  void abandon(Run& run);
 };
 
 bool PictureWorkers::State::start(Slot& s) {
@@ -135,41 +205,44 @@ bool PictureWorkers::State::start(Slot& s) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
   const int parentEnd = pair[0];
   const int childEnd = aboveStandard(pair[1]);
-  const int devNull = aboveStandard(open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (childEnd < 0 || devNull < 0) {
-    for (int fd : {parentEnd, childEnd, devNull})
-      if (fd >= 0) close(fd);
-    return false;
-  }
-  // Everything the child needs is made before it is forked: between fork and exec only
-  // async-signal-safe calls (the window's other threads may hold the allocator's locks).
-  char testFlag[] = "--test-requests";
-  char* argv[] = {program.data(), options.testRequests ? testFlag : nullptr, nullptr};
-  const rlimit space{static_cast<rlim_t>(kWorkerAddressSpace), static_cast<rlim_t>(kWorkerAddressSpace)};
-  const rlimit noCore{0, 0};
-  sigset_t none;
-  sigemptyset(&none);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // A worker dies with the program that started it (also when that one is killed).
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    if (dup2(childEnd, 0) < 0 || dup2(childEnd, 1) < 0 || dup2(devNull, 2) < 0) _exit(127);
-    if (!protocol::kAddressChecked) setrlimit(RLIMIT_AS, &space);
-    setrlimit(RLIMIT_CORE, &noCore);
-    // What the window blocked or ignored would stay so in the worker: its processor time's stop too.
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGXCPU, SIG_DFL);
-    execv(argv[0], argv);
-    _exit(127);
-  }
-  close(childEnd);
-  close(devNull);
-  if (pid < 0) {
+  if (childEnd < 0) {
     close(parentEnd);
     return false;
   }
+  // Spawned, not forked: a fork copies the window's page tables (hundreds of megabytes of a document
+  // being read) for a child that only replaces itself.  The worker bounds itself (its address space,
+  // no core dump, its death with this program) before it reads anything sent to it.
+  const QByteArray parent = QByteArray::number(static_cast<qint64>(getpid()));
+  char parentFlag[] = "--parent";
+  char testFlag[] = "--test-requests";
+  std::vector<char*> argv{program.data(), parentFlag, const_cast<char*>(parent.constData())};
+  if (options.testRequests) argv.push_back(testFlag);
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&files);
+  posix_spawnattr_init(&attr);
+  posix_spawn_file_actions_adddup2(&files, childEnd, 0);
+  posix_spawn_file_actions_adddup2(&files, childEnd, 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  // What the window blocked or ignored would stay so in the worker: its processor time's stop too.
+  sigset_t none, stop;
+  sigemptyset(&none);
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGXCPU);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &stop);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  close(childEnd);
+  if (failed != 0) {
+    close(parentEnd);
+    return false;
+  }
+  ++started;
   fcntl(parentEnd, F_SETFL, fcntl(parentEnd, F_GETFL) | O_NONBLOCK);
   s = Slot{};
   s.pid = pid;
@@ -210,158 +283,263 @@ DecodeFailure PictureWorkers::State::endedWithout(Slot& s) {
   return DecodeFailure::Crashed;
 }
 
-void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& request) {
-  s.index = index;
-  s.id = nextId++;
-  s.maxPixels = request.maxPixels;
-  s.out = protocol::requestHead(s.id, request);
-  s.tail = request.bytes;
-  s.sent = 0;
-  s.in.clear();
-  s.frame.reset();
-  // The worker bounds its own time from what it had spent, rounded up to a second: a second more
+void PictureWorkers::State::lose(Slot& s, std::optional<DecodeFailure> why, const Answer& answer,
+                                 std::deque<int>& waiting) {
+  const std::deque<Given> given = std::move(s.given);
+  s.given.clear();
+  if (why) end(s);
+  const DecodeFailure failure = why ? *why : endedWithout(s);
+  if (given.empty()) return;
+  // The others first again, in their order.
+  for (auto it = given.rbegin(); it != std::prev(given.rend()); ++it) waiting.push_front(it->index);
+  answer(given.front().index, std::unexpected(failure));
+}
+
+void PictureWorkers::State::begin(Slot& s) {
+  // The worker bounds its own time from what it had spent, rounded up to a second: two seconds more
   // and the window stops it itself.
-  const long long bound = static_cast<long long>(workerSeconds(request.countedMicros)) * kCheckedBuildSlowdown;
+  const long long bound = static_cast<long long>(workerSeconds(s.given.front().counted)) * kCheckedBuildSlowdown;
   const long long cpu = s.cpuMicros();
   s.stopAtMicros = cpu < 0 ? -1 : cpu + (bound + 2) * 1000000;
   s.lastCpuMicros = cpu;
-  s.lastProgress = Clock::now();
-  s.stallAfter = kStalledWorker + std::chrono::seconds(bound);
+  s.idleMs = 0;
   s.stoppedForTime = false;
 }
 
-std::optional<DecodeResult> PictureWorkers::State::serve(Slot& s, short events) {
+void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& request) {
+  const Given g{index, nextId++, protocol::replyBound(request), request.countedMicros, request.bytes.size()};
+  s.out.push_back(protocol::requestHead(g.id, request));
+  if (!request.bytes.isEmpty()) s.out.push_back(request.bytes);
+  s.given.push_back(g);
+  s.givenMicros += g.counted;
+  s.givenBytes += g.bytes;
+  if (s.given.size() == 1) begin(s);
+}
+
+void PictureWorkers::State::fill(Slot& s, std::deque<int>& waiting, const std::vector<DecodeRequest>& requests) {
+  while (!waiting.empty()) {
+    const DecodeRequest& r = requests[static_cast<std::size_t>(waiting.front())];
+    if (s.busy() && (s.given.size() >= kBatchPictures || s.givenMicros + r.countedMicros > kBatchMicros ||
+                     s.givenBytes + r.bytes.size() > kBatchBytes))
+      return;
+    give(s, waiting.front(), r);
+    waiting.pop_front();
+  }
+}
+
+bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::deque<int>& waiting) {
+  while (s.busy()) {
+    const qsizetype ready = s.in.size() - s.taken;
+    const Given& g = s.given.front();
+    if (!s.frame) {
+      if (ready < protocol::kHeaderBytes) return true;
+      // Its header first, checked before anything more of it is kept.
+      const auto header = protocol::readHeader(QByteArrayView(s.in).sliced(s.taken, protocol::kHeaderBytes));
+      if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(g.bound)) {
+        lose(s, DecodeFailure::BadReply, answer, waiting);
+        return false;
+      }
+      s.frame = protocol::kHeaderBytes + header->bodyLength;
+    }
+    if (static_cast<quint64>(ready) < *s.frame) return true;
+    DecodeResult result =
+        protocol::readReply(QByteArrayView(s.in).sliced(s.taken, static_cast<qsizetype>(*s.frame)), g.id, g.bound);
+    s.taken += static_cast<qsizetype>(*s.frame);
+    s.frame.reset();
+    // A worker that answers what was not asked is not asked again; one that ran out of memory ends
+    // once it has said so, and is not waited for.
+    if (!result && (result.error() == DecodeFailure::BadReply || result.error() == DecodeFailure::OutOfMemory)) {
+      lose(s, result.error(), answer, waiting);
+      return false;
+    }
+    const int index = g.index;
+    s.givenMicros -= g.counted;
+    s.givenBytes -= g.bytes;
+    s.given.pop_front();
+    if (s.busy()) begin(s);
+    answer(index, std::move(result));
+  }
+  // Nothing more was asked of it: anything else it sends is not an answer.
+  if (s.taken < s.in.size()) {
+    end(s);
+    return false;
+  }
+  s.in = QByteArray();
+  s.taken = 0;
+  return true;
+}
+
+void PictureWorkers::State::serve(Slot& s, short events, const Answer& answer, std::deque<int>& waiting) {
   bool moved = false;
-  if ((events & POLLOUT) && s.sent < s.out.size()) {
-    const ssize_t put = send(s.fd, s.out.constData() + s.sent, static_cast<size_t>(s.out.size() - s.sent),
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+  if ((events & POLLOUT) && !s.out.empty()) {
+    // As many of the waiting pieces as one call takes.
+    std::array<iovec, 64> pieces{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < s.out.size() && n < pieces.size(); ++k) {
+      const qsizetype from = k == 0 ? s.sent : 0;
+      pieces[n++] = {const_cast<char*>(s.out[k].constData()) + from, static_cast<size_t>(s.out[k].size() - from)};
+    }
+    msghdr message{};
+    message.msg_iov = pieces.data();
+    message.msg_iovlen = n;
+    ssize_t put = sendmsg(s.fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (put > 0) {
-      s.sent += put;
       moved = true;
-      // The head sent, the picture's bytes follow as they are.
-      if (s.sent == s.out.size()) {
-        s.out = std::exchange(s.tail, QByteArray());
+      while (put > 0) {
+        const qsizetype left = s.out.front().size() - s.sent;
+        if (put < left) {
+          s.sent += put;
+          break;
+        }
+        put -= left;
+        s.out.pop_front();
         s.sent = 0;
       }
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return std::unexpected(endedWithout(s));
+      lose(s, std::nullopt, answer, waiting);
+      return;
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
     for (;;) {
-      // The header first, then no more than the length it gave (checked before anything is kept).
-      const qsizetype want = s.frame ? static_cast<qsizetype>(*s.frame) - s.in.size() : protocol::kHeaderBytes - s.in.size();
-      const qsizetype chunk = std::min(want, kReadChunk);
+      if (!takeReplies(s, answer, waiting) || !s.busy()) return;
+      // What is left of the reply being read is moved to the front once no more than what was
+      // taken before it: each byte is moved at most once on the whole.
+      const qsizetype ready = s.in.size() - s.taken;
+      if (s.taken > 0 && s.taken >= ready) {
+        s.in.remove(0, s.taken);
+        s.taken = 0;
+      }
+      // No more than the rest of the reply being read (its length checked), and never less than
+      // kLeastRead, so that many small replies come in one go.
+      const qsizetype rest = s.frame ? static_cast<qsizetype>(*s.frame) - ready : 0;
+      const qsizetype chunk = std::min(std::max(rest, kLeastRead), kReadChunk);
       const qsizetype had = s.in.size();
       // Room as the bytes come, not as the header says: a header that lies about its length within
       // the request's bound takes no memory it does not send.
       if (s.in.capacity() < had + chunk)
-        s.in.reserve(std::min(had + want, std::max(had + chunk, 2 * s.in.capacity())));
+        s.in.reserve(std::max(had + chunk, std::min(had + std::max(rest, chunk), 2 * s.in.capacity())));
       s.in.resize(had + chunk);
       const ssize_t got = recv(s.fd, s.in.data() + had, static_cast<size_t>(chunk), MSG_DONTWAIT);
       s.in.resize(had + std::max<ssize_t>(got, 0));
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-      if (got <= 0) return std::unexpected(endedWithout(s));
+      if (got <= 0) {
+        lose(s, std::nullopt, answer, waiting);
+        return;
+      }
       moved = true;
-      if (!s.frame && s.in.size() == protocol::kHeaderBytes) {
-        const auto header = protocol::readHeader(s.in);
-        if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(s.maxPixels)) {
-          end(s);
-          return std::unexpected(DecodeFailure::BadReply);
-        }
-        s.frame = protocol::kHeaderBytes + header->bodyLength;
-      }
-      if (s.frame && static_cast<quint64>(s.in.size()) == *s.frame) {
-        DecodeResult result = protocol::readReply(s.in, s.id, s.maxPixels);
-        s.in = QByteArray();
-        s.frame.reset();
-        s.index = -1;
-        // A worker that answers what was not asked is not asked again; one that ran out of memory ends
-        // once it has said so, and is not waited for.
-        if (!result && (result.error() == DecodeFailure::BadReply || result.error() == DecodeFailure::OutOfMemory))
-          end(s);
-        return result;
-      }
     }
   }
-  if (moved) s.lastProgress = Clock::now();
-  return std::nullopt;
+  // Without its processor time in sight, only what it sends shows that it works.
+  if (moved && !s.cpuClock) s.idleMs = 0;
 }
 
-std::optional<DecodeResult> PictureWorkers::State::watch(Slot& s) {
+void PictureWorkers::State::watch(Slot& s, double waitedMs, const Answer& answer, std::deque<int>& waiting) {
   const long long cpu = s.cpuMicros();
-  const Clock::time_point now = Clock::now();
   if (cpu >= 0 && s.stopAtMicros >= 0 && cpu > s.stopAtMicros) {
     // It let its own bound pass (SIGXCPU blocked or ignored by a decoder).
     s.stoppedForTime = true;
-    return std::unexpected(endedWithout(s));
+    lose(s, std::nullopt, answer, waiting);
+    return;
   }
-  if (cpu != s.lastCpuMicros) {
+  if (cpu >= 0) {
+    const double spentMs = static_cast<double>(cpu - s.lastCpuMicros) / 1000;
     s.lastCpuMicros = cpu;
-    // Without its processor time in sight, only what it sends shows that it works.
-    if (cpu >= 0) s.lastProgress = now;
+    if (spentMs >= kWorkingShare * waitedMs && spentMs > 0) s.idleMs = 0;
+    else s.idleMs += waitedMs;
+  } else {
+    s.idleMs += waitedMs;
   }
-  if (now - s.lastProgress > s.stallAfter) {
+  if (s.idleMs > kStalledMs * kCheckedBuildSlowdown) {
     s.stoppedForTime = true;
-    return std::unexpected(endedWithout(s));
+    lose(s, std::nullopt, answer, waiting);
   }
-  return std::nullopt;
 }
 
-std::vector<DecodeResult> PictureWorkers::State::decodeAll(const std::vector<DecodeRequest>& requests,
-                                                          const DecodeProgress& progress) {
-  const int total = static_cast<int>(requests.size());
-  std::vector<std::optional<DecodeResult>> results(requests.size());
-  int next = 0, done = 0;
-  auto answered = [&](int index, DecodeResult r) {
+void PictureWorkers::State::step(Run& run, int timeoutMs) {
+  // As many workers as the counted work so far pays for; those running already cost nothing more.
+  int running = 0;
+  for (const Slot& s : pool) running += s.running() ? 1 : 0;
+  const int paidFor = static_cast<int>(std::min<double>(workers, std::ceil(run.counted / kWorkPerWorker)));
+  const int allowed = std::max({1, paidFor, running});
+  // Each worker that has room takes the next pictures: those running first, then new ones.
+  for (bool fresh : {false, true})
+    for (Slot& s : pool) {
+      if (run.waiting.empty()) break;
+      if (!fresh && s.running() && !s.busy()) dropIfEnded(s);
+      if (s.running() == fresh) continue;
+      if (fresh) {
+        if (running >= allowed) break;
+        if (!start(s)) {
+          run.answer(run.waiting.front(), std::unexpected(DecodeFailure::NoWorker));
+          run.waiting.pop_front();
+          continue;
+        }
+        ++running;
+      }
+      fill(s, run.waiting, run.requests);
+    }
+  std::vector<pollfd> polled;
+  std::vector<Slot*> polledSlots;
+  for (Slot& s : pool)
+    if (s.busy()) {
+      polled.push_back({s.fd, static_cast<short>(POLLIN | (s.out.empty() ? 0 : POLLOUT)), 0});
+      polledSlots.push_back(&s);
+    }
+  if (polled.empty()) return;
+  const Clock::time_point before = Clock::now();
+  const int ready = poll(polled.data(), polled.size(), timeoutMs);
+  const double waitedMs =
+      timeoutMs > 0 ? std::chrono::duration<double, std::milli>(Clock::now() - before).count() : 0.0;
+  if (ready < 0 && errno != EINTR) {
+    // Nothing can be heard from the workers: their pictures are not decoded.
+    for (Slot* s : polledSlots) lose(*s, std::nullopt, run.answer, run.waiting);
+    return;
+  }
+  for (size_t k = 0; k < polled.size(); ++k) {
+    Slot& s = *polledSlots[k];
+    if (ready > 0 && polled[k].revents) serve(s, polled[k].revents, run.answer, run.waiting);
+    if (s.busy()) watch(s, waitedMs, run.answer, run.waiting);
+  }
+}
+
+void PictureWorkers::State::add(Run& run, DecodeRequest request) {
+  run.counted += std::max(0.0, request.countedMicros);
+  run.waiting.push_back(static_cast<int>(run.requests.size()));
+  run.requests.push_back(std::move(request));
+  run.results.emplace_back();
+}
+
+std::vector<DecodeResult> PictureWorkers::State::finish(Run& run, const DecodeProgress& progress) {
+  const int total = static_cast<int>(run.requests.size());
+  Clock::time_point told = Clock::now();
+  while (run.done < total) {
+    step(run, kTickMs);
+    if (progress && Clock::now() - told >= kProgressEvery) {
+      progress(run.done, total);
+      told = Clock::now();
+    }
+  }
+  if (progress) progress(run.done, total);
+  std::vector<DecodeResult> out;
+  out.reserve(run.results.size());
+  for (auto& r : run.results) out.push_back(std::move(*r));
+  run = Run{};
+  return out;
+}
+
+void PictureWorkers::State::abandon(Run& run) {
+  // What its workers are still decoding would come back to the next run: they are stopped.
+  for (Slot& s : pool)
+    if (s.busy()) end(s);
+  run = Run{};
+}
+
+PictureWorkers::State::Run::Run() {
+  answer = [this](int index, DecodeResult r) {
     results[static_cast<size_t>(index)] = std::move(r);
     ++done;
   };
-  while (done < total) {
-    // Each free worker takes the next picture: those running first, then new ones.
-    for (Slot& s : pool) dropIfEnded(s);
-    for (bool fresh : {false, true})
-      for (Slot& s : pool) {
-        if (next >= total || s.busy() || s.running() == fresh) continue;
-        if (fresh && !start(s)) {
-          answered(next++, std::unexpected(DecodeFailure::NoWorker));
-          continue;
-        }
-        give(s, next, requests[static_cast<size_t>(next)]);
-        ++next;
-      }
-    std::vector<pollfd> polled;
-    std::vector<Slot*> polledSlots;
-    for (Slot& s : pool)
-      if (s.busy()) {
-        polled.push_back({s.fd, static_cast<short>(POLLIN | (s.sent < s.out.size() ? POLLOUT : 0)), 0});
-        polledSlots.push_back(&s);
-      }
-    if (!polled.empty()) {
-      const int ready = poll(polled.data(), polled.size(), kTickMs);
-      if (ready < 0 && errno != EINTR) {
-        // Nothing can be heard from the workers: their pictures are not decoded.
-        for (Slot* s : polledSlots) {
-          const int index = s->index;
-          answered(index, std::unexpected(endedWithout(*s)));
-        }
-        continue;
-      }
-      for (size_t k = 0; k < polled.size(); ++k) {
-        Slot& s = *polledSlots[k];
-        const int index = s.index;
-        std::optional<DecodeResult> r;
-        if (ready > 0 && polled[k].revents) r = serve(s, polled[k].revents);
-        if (!r && s.busy()) r = watch(s);
-        if (r) answered(index, std::move(*r));
-      }
-    }
-    if (progress) progress(done, total);
-  }
-  std::vector<DecodeResult> out;
-  out.reserve(results.size());
-  for (auto& r : results) out.push_back(std::move(*r));
-  return out;
 }
 
 PictureWorkers::PictureWorkers(Options options) : state_(std::make_unique<State>()) {
@@ -377,31 +555,67 @@ PictureWorkers::~PictureWorkers() {
     if (s.running()) state_->end(s);
 }
 
-DecodeResult PictureWorkers::decode(const DecodeRequest& request) {
-  return std::move(decodeAll({request}).front());
+DecodeResult PictureWorkers::decode(const DecodeRequest& request, const DecodeProgress& progress) {
+  return std::move(decodeAll({request}, progress).front());
+}
+
+struct PictureWorkers::Batch::Taken {
+  std::unique_ptr<PictureWorkers> own;  // a worker of its own, asked again from within a progress
+  State* state = nullptr;
+  std::unique_lock<std::mutex> lock;
+  State::Run run;
+};
+
+PictureWorkers::Batch::Batch(PictureWorkers& workers) : taken_(std::make_unique<Taken>()) {
+  State& s = *workers.state_;
+  // Asked again from within its own progress (the window painting an event that decodes a picture):
+  // the workers are busy with the first pictures, so a worker of its own decodes these.
+  if (s.owner.load() == std::this_thread::get_id()) {
+    Options alone = s.options;
+    alone.workers = 1;
+    alone.program = QFile::decodeName(s.program);
+    taken_->own = std::make_unique<PictureWorkers>(alone);
+    taken_->state = taken_->own->state_.get();
+    return;
+  }
+  taken_->lock = std::unique_lock(s.mutex);
+  s.owner = std::this_thread::get_id();
+  taken_->state = &s;
+}
+
+PictureWorkers::Batch::~Batch() {
+  taken_->state->abandon(taken_->run);
+  if (taken_->lock) taken_->state->owner = std::thread::id();
+}
+
+void PictureWorkers::Batch::add(DecodeRequest request) {
+  State::Run& run = taken_->run;
+  taken_->state->add(run, std::move(request));
+  // What is ready is handed out and taken without waiting, so that the workers decode while the
+  // caller goes on: at once for a picture that is work enough alone, else once a few are waiting or
+  // a moment has passed.
+  const Clock::time_point now = Clock::now();
+  if (run.requests.back().countedMicros >= kBatchMicros || run.waiting.size() >= 32 || now - run.stepped >= kStepEvery) {
+    taken_->state->step(run, 0);
+    run.stepped = now;
+  }
+}
+
+std::vector<DecodeResult> PictureWorkers::Batch::finish(const DecodeProgress& progress) {
+  return taken_->state->finish(taken_->run, progress);
 }
 
 std::vector<DecodeResult> PictureWorkers::decodeAll(const std::vector<DecodeRequest>& requests,
                                                    const DecodeProgress& progress) {
   if (requests.empty()) return {};
-  // Asked again from within its own progress (the window painting an event that decodes a picture):
-  // the workers are busy with the first pictures, so a worker of its own decodes these.
-  if (state_->owner.load() == std::this_thread::get_id()) {
-    Options alone = state_->options;
-    alone.workers = 1;
-    alone.program = QFile::decodeName(state_->program);
-    return PictureWorkers(alone).decodeAll(requests, progress);
-  }
-  std::lock_guard lock(state_->mutex);
-  state_->owner = std::this_thread::get_id();
-  struct Release {
-    State& s;
-    ~Release() { s.owner = std::thread::id(); }
-  } release{*state_};
-  return state_->decodeAll(requests, progress);
+  Batch batch(*this);
+  for (const DecodeRequest& r : requests) batch.taken_->state->add(batch.taken_->run, r);
+  return batch.finish(progress);
 }
 
 long long PictureWorkers::lastEndedWorkerMicros() const { return state_->lastEndedMicros; }
+
+int PictureWorkers::workersStarted() const { return state_->started; }
 
 PictureWorkers& pictureWorkers() {
   static PictureWorkers workers;

@@ -7,73 +7,21 @@
 // pictures go to several workers at once.  A worker that is stopped, crashes or answers what was not
 // asked costs only its picture: the next picture gets a new worker.  What a worker sends back is
 // checked as a file from outside is, before anything is allocated for it.
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
+#include "pictures/picturetypes.h"
+
 #include <QString>
 
-#include <expected>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace kv::pictures {
 
-// The address space one worker may take, its program and libraries included.
-inline constexpr long long kWorkerAddressSpace = 1024LL * 1024 * 1024;
 // The most workers that decode at once, whatever the machine's cores: each may take
 // kWorkerAddressSpace.  Eight: twenty phone photos decode in a quarter of a second on eight cores
 // (half a second on four), while a hostile file's pictures, each within what one picture may take
-// decoding, hold at most a few gigabytes together.
+// decoding, hold at most a few gigabytes together.  Fewer start where the pictures' counted work
+// would not pay for their start (kWorkPerWorker).
 inline constexpr int kMaxWorkers = 8;
-
-// One picture for a worker to decode.
-struct DecodeRequest {
-  QByteArray bytes;
-  // The image reader's name of the format the bytes are decoded in, and in no other ("png", "jpeg",
-  // "gif", "bmp", "ico", "cur", "pbm", "pgm", "ppm", "xbm", "xpm"): never guessed from the bytes.
-  QByteArray format;
-  // Turned as the file's header says (a photo's orientation).
-  bool autoTransform = false;
-  // Where valid, the decoder is asked for this size (a JPEG's decoder then decodes fewer pixels).
-  QSize scaledSize;
-  // Where valid, other than what the decoder gives and larger in neither way, the picture is shrunk
-  // to it, smoothly (a picture one pixel high keeps its height as its width is shrunk).
-  QSize shownSize;
-  // Also the whole picture as decoded (upright where turned), encoded before it is shrunk: as PNG,
-  // which loses nothing, or as JPEG at the quality photos are kept at.
-  enum class Whole { None, Png, Jpeg };
-  Whole whole = Whole::None;
-  // The whole picture only where the file's header turns it.
-  bool wholeOnlyIfTurned = false;
-  // The most pixels the picture sent back may have (what the counts admitted); more is a bad reply.
-  long long maxPixels = 0;
-  // The decoding counted for this picture, in microseconds of processor time: the worker's processor
-  // time for it is bounded from this (workerSeconds).
-  double countedMicros = 0;
-};
-
-struct DecodedPicture {
-  QImage image;
-  QByteArray whole;     // the whole picture encoded, where asked for and made
-  bool turned = false;  // the file's header turns the picture (known only with autoTransform)
-};
-
-// Why a picture was not decoded: NotAPicture, its decoder could not read it; OutOfTime, its worker
-// passed its processor time and was stopped; OutOfMemory, its worker passed its address space;
-// Crashed, its worker ended otherwise; BadReply, what its worker sent back was not what was asked
-// (a size past maxPixels, lengths that do not add up); NoWorker, no worker could be started.
-enum class DecodeFailure { NotAPicture, OutOfTime, OutOfMemory, Crashed, BadReply, NoWorker };
-using DecodeResult = std::expected<DecodedPicture, DecodeFailure>;
-
-// Told while pictures decode, between their answers, a few times a second: how many of `total` are
-// done.  The window keeps painting in it and shows the opening's progress.
-using DecodeProgress = std::function<void(int done, int total)>;
-
-// The processor time a worker may spend on a picture counted at `countedMicros`, in whole seconds
-// (the system bounds processor time in seconds): twice the count, and a second more, so that a
-// picture its count admits always finishes and one its count misses is stopped soon after.
-int workerSeconds(double countedMicros);
 
 // The worker program: the environment's KALVIMO_PICTURE_WORKER where set, else the program beside the
 // running one, else the one this build made (so that tests and any program built on the document
@@ -85,8 +33,9 @@ public:
   struct Options {
     int workers = 0;  // at most this many at once; 0: the machine's cores, at most kMaxWorkers
     QString program;  // empty: workerProgram()
-    // The workers also take the requests that make them hang, grow or crash (formats "x-spin",
-    // "x-grow", "x-crash"), to show how such a worker is stopped.
+    // The workers also take the requests that make them spin, grow, crash, wait without end or
+    // answer a byte at a time (formats "x-spin", "x-grow", "x-crash", "x-stall", "x-trickle"), to
+    // show how such a worker is stopped.
     bool testRequests = false;
   };
   explicit PictureWorkers(Options options);
@@ -96,15 +45,37 @@ public:
   PictureWorkers(const PictureWorkers&) = delete;
   PictureWorkers& operator=(const PictureWorkers&) = delete;
 
-  // One picture, decoded by one worker.
-  DecodeResult decode(const DecodeRequest& request);
-  // Every picture of `requests`, decoded by as many workers at once as there are; the results in the
-  // order of the requests.
+  // One picture, decoded by one worker; `progress` told a few times a second while it decodes.
+  DecodeResult decode(const DecodeRequest& request, const DecodeProgress& progress = {});
+  // Every picture of `requests`, decoded by as many workers at once as their counted work pays for
+  // (small pictures go to a worker several together); the results in the order of the requests.
   std::vector<DecodeResult> decodeAll(const std::vector<DecodeRequest>& requests, const DecodeProgress& progress = {});
+
+  // Pictures handed to the workers as they come (a file's, as it is read), decoded while more come;
+  // their results, in the order they came, once all have.  The workers are the batch's alone while it
+  // lasts; one given up before finish() stops the workers still decoding for it.
+  class Batch {
+  public:
+    explicit Batch(PictureWorkers& workers);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Asks for one more picture; what the workers have sent meanwhile is taken, without waiting.
+    void add(DecodeRequest request);
+    // Waits for every picture asked for, `progress` told a few times a second.
+    std::vector<DecodeResult> finish(const DecodeProgress& progress = {});
+
+  private:
+    friend class PictureWorkers;
+    struct Taken;
+    std::unique_ptr<Taken> taken_;
+  };
 
   // The processor time, in microseconds, the last worker that ended had used in all (for tests:
   // a worker stopped past its bound used no more than the bound allows).
   long long lastEndedWorkerMicros() const;
+  // How many workers have been started so far (for tests: small pictures start no more than pays).
+  int workersStarted() const;
 
 private:
   struct State;

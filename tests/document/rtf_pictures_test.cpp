@@ -3,7 +3,7 @@
 // refused or kept a page large within a few seconds.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
-#include "pictures/workerdecode.h"
+#include "pictureworker/workerdecode.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 #include "support/cpuclock.h"

@@ -17,7 +17,7 @@ namespace {
 // A reply written field by field as the protocol lays it out, each field free to lie.
 struct Crafted {
   QByteArray magic = "KVPW";
-  quint16 version = 1, kind = 2;
+  quint16 version = protocol::kVersion, kind = 2;
   std::optional<quint64> bodyLength;  // none: the body's own
   quint64 id = 7;
   quint32 status = 0;
@@ -69,6 +69,9 @@ struct Crafted {
 constexpr quint64 kId = 7;
 constexpr long long kMaxPixels = 6;
 
+// What a request of `pixels` allows, the whole picture asked for where `whole` (a megabyte of it).
+protocol::ReplyBound bound(long long pixels, bool whole = true) { return {pixels, whole ? 1LL << 20 : 0}; }
+
 std::optional<DecodeFailure> failure(const DecodeResult& r) {
   if (r) return std::nullopt;
   return r.error();
@@ -76,7 +79,7 @@ std::optional<DecodeFailure> failure(const DecodeResult& r) {
 
 TEST(PictureProtocol, AnHonestReplyGivesItsPictureRowByRow) {
   const Crafted honest;
-  const DecodeResult r = protocol::readReply(honest.bytes(), kId, kMaxPixels);
+  const DecodeResult r = protocol::readReply(honest.bytes(), kId, bound(kMaxPixels));
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->image.format(), QImage::Format_RGB888);
   EXPECT_EQ(r->image.size(), QSize(3, 2));
@@ -89,7 +92,7 @@ TEST(PictureProtocol, AnHonestReplyGivesItsPictureRowByRow) {
   palette.format = QImage::Format_Indexed8;
   palette.depth = 8;
   palette.colours = {0xFF112233, 0x80445566};
-  const DecodeResult p = protocol::readReply(palette.bytes(), kId, kMaxPixels);
+  const DecodeResult p = protocol::readReply(palette.bytes(), kId, bound(kMaxPixels));
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->image.format(), QImage::Format_Indexed8);
   EXPECT_EQ(p->image.colorTable(), QList<QRgb>({0xFF112233, 0x80445566}));
@@ -110,15 +113,15 @@ TEST(PictureProtocol, WhatTheWorkerWritesIsReadBack) {
   for (const QImage& img : {mono, wide, strided}) {
     DecodedPicture sent{img, "whole", true};
     const QByteArray message = protocol::replyMessage(kId, sent);
-    const DecodeResult r = protocol::readReply(message, kId, img.width() * img.height());
+    const DecodeResult r = protocol::readReply(message, kId, bound(img.width() * img.height()));
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->image == img);
     EXPECT_EQ(r->whole, "whole");
     EXPECT_TRUE(r->turned);
-    EXPECT_EQ(failure(protocol::readReply(message, kId, img.width() * img.height() - 1)), DecodeFailure::BadReply);
+    EXPECT_EQ(failure(protocol::readReply(message, kId, bound(img.width() * img.height() - 1))), DecodeFailure::BadReply);
   }
   for (DecodeFailure f : {DecodeFailure::NotAPicture, DecodeFailure::OutOfMemory})
-    EXPECT_EQ(failure(protocol::readReply(protocol::replyMessage(kId, std::unexpected(f)), kId, 1)), f);
+    EXPECT_EQ(failure(protocol::readReply(protocol::replyMessage(kId, std::unexpected(f)), kId, bound(1))), f);
 }
 
 TEST(PictureProtocol, ALyingReplyIsRefused) {
@@ -128,7 +131,7 @@ TEST(PictureProtocol, ALyingReplyIsRefused) {
   };
   const std::vector<Lie> lies{
       {"magic", [](Crafted& c) { c.magic = "KVPX"; }},
-      {"version", [](Crafted& c) { c.version = 2; }},
+      {"version", [](Crafted& c) { c.version = protocol::kVersion + 1; }},
       {"a request for a reply", [](Crafted& c) { c.kind = 1; }},
       {"another request's id", [](Crafted& c) { c.id = kId + 1; }},
       {"a status not known", [](Crafted& c) { c.status = 3; }},
@@ -168,11 +171,11 @@ TEST(PictureProtocol, ALyingReplyIsRefused) {
          c.colours.assign(257, 0xFF000000);
        }},
       {"a whole picture longer than sent", [](Crafted& c) { c.wholeLength = c.whole.size() + 1; }},
-      {"a whole picture past its bound", [](Crafted& c) { c.wholeLength = protocol::kMaxWholeBytes + 1; }},
+      {"a whole picture past its bound", [](Crafted& c) { c.wholeLength = (1 << 20) + 1; }},
       {"bytes past the end", [](Crafted& c) { c.after = "x"; }},
       {"a body longer than sent", [](Crafted& c) { c.bodyLength = c.bytes().size() - protocol::kHeaderBytes + 1; }},
       {"a body shorter than sent", [](Crafted& c) { c.bodyLength = c.bytes().size() - protocol::kHeaderBytes - 1; }},
-      {"a body past what the request allows", [](Crafted& c) { c.bodyLength = protocol::maxReplyBody(kMaxPixels) + 1; }},
+      {"a body past what the request allows", [](Crafted& c) { c.bodyLength = protocol::maxReplyBody(bound(kMaxPixels)) + 1; }},
       {"a failure with more after it",
        [](Crafted& c) {
          c.status = 1;
@@ -182,12 +185,17 @@ TEST(PictureProtocol, ALyingReplyIsRefused) {
   for (const Lie& lie : lies) {
     Crafted c;
     lie.tell(c);
-    EXPECT_EQ(failure(protocol::readReply(c.bytes(), kId, kMaxPixels)), DecodeFailure::BadReply) << lie.what;
+    EXPECT_EQ(failure(protocol::readReply(c.bytes(), kId, bound(kMaxPixels))), DecodeFailure::BadReply) << lie.what;
   }
+  // A whole picture where none was asked for, however short.
+  EXPECT_EQ(failure(protocol::readReply(Crafted().bytes(), kId, bound(kMaxPixels, false))), DecodeFailure::BadReply);
+  Crafted without;
+  without.whole.clear();
+  EXPECT_TRUE(protocol::readReply(without.bytes(), kId, bound(kMaxPixels, false)).has_value());
   // Cut anywhere, a reply is refused.
   const QByteArray honest = Crafted().bytes();
   for (qsizetype n = 0; n < honest.size(); ++n)
-    EXPECT_EQ(failure(protocol::readReply(honest.left(n), kId, kMaxPixels)), DecodeFailure::BadReply) << n;
+    EXPECT_EQ(failure(protocol::readReply(honest.left(n), kId, bound(kMaxPixels))), DecodeFailure::BadReply) << n;
 }
 
 TEST(PictureProtocol, ARequestIsReadBackAsSent) {
@@ -195,8 +203,7 @@ TEST(PictureProtocol, ARequestIsReadBackAsSent) {
   r.bytes = QByteArray("\x89PNG\0 and so on", 16);
   r.format = "png";
   r.autoTransform = true;
-  r.scaledSize = QSize(30, 20);
-  r.shownSize = QSize(15, 10);
+  r.size = QSize(30, 20);
   r.whole = DecodeRequest::Whole::Jpeg;
   r.wholeOnlyIfTurned = true;
   r.maxPixels = 1LL << 33;
@@ -212,8 +219,7 @@ TEST(PictureProtocol, ARequestIsReadBackAsSent) {
   EXPECT_EQ(back->request.bytes, r.bytes);
   EXPECT_EQ(back->request.format, r.format);
   EXPECT_TRUE(back->request.autoTransform);
-  EXPECT_EQ(back->request.scaledSize, r.scaledSize);
-  EXPECT_EQ(back->request.shownSize, r.shownSize);
+  EXPECT_EQ(back->request.size, r.size);
   EXPECT_EQ(back->request.whole, r.whole);
   EXPECT_TRUE(back->request.wholeOnlyIfTurned);
   EXPECT_EQ(back->request.maxPixels, r.maxPixels);

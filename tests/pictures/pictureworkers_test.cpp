@@ -85,7 +85,7 @@ std::vector<DecodeRequest> variedRequests() {
   out.push_back(request(test::pngOf(drawn({33, 9}, QImage::Format_Mono)), "png"));
   out.push_back(request(test::pngOf(drawn({24, 16}, QImage::Format_Grayscale8)), "png"));
   DecodeRequest scaled = request(test::photoJpeg({320, 240}, 3), "jpeg");
-  scaled.scaledSize = QSize(80, 60);
+  scaled.size = QSize(80, 60);
   out.push_back(scaled);
   out.push_back(request(written(drawn({30, 20}, QImage::Format_Grayscale8), "JPEG"), "jpeg"));
   out.push_back(request(test::gifOf(test::photoImage({45, 31}, 5)), "gif"));
@@ -98,18 +98,21 @@ std::vector<DecodeRequest> variedRequests() {
   turned.autoTransform = true;
   turned.whole = Whole::Jpeg;
   turned.wholeOnlyIfTurned = true;
+  turned.wholePixels = 64 * 48;
   out.push_back(turned);
   DecodeRequest turnedScaled = turned;
-  turnedScaled.scaledSize = QSize(32, 24);
+  turnedScaled.size = QSize(32, 24);
   out.push_back(turnedScaled);
   DecodeRequest upright = request(test::photoJpeg({64, 48}, 11), "jpeg");
   upright.autoTransform = true;
   upright.whole = Whole::Jpeg;
   upright.wholeOnlyIfTurned = true;
+  upright.wholePixels = 64 * 48;
   out.push_back(upright);
   DecodeRequest shrunk = request(test::pngOf(test::photoImage({90, 70}, 13)), "png");
-  shrunk.shownSize = QSize(41, 17);
+  shrunk.size = QSize(41, 17);
   shrunk.whole = Whole::Png;
+  shrunk.wholePixels = 90 * 70;
   out.push_back(shrunk);
   return out;
 }
@@ -123,7 +126,8 @@ DecodedPicture oracle(const DecodeRequest& r, bool wholeTooWhenScaled = true) {
     QImageReader reader(&buf, r.format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(r.autoTransform);
-    if (scaled && r.scaledSize.isValid()) reader.setScaledSize(r.scaledSize);
+    // A JPEG's decoder is asked for the size itself; any other picture is shrunk once read.
+    if (scaled && r.format == "jpeg" && r.size.isValid()) reader.setScaledSize(r.size);
     if (turned) *turned = r.autoTransform && reader.transformation() != QImageIOHandler::TransformationNone;
     return reader.read();
   };
@@ -132,9 +136,9 @@ DecodedPicture oracle(const DecodeRequest& r, bool wholeTooWhenScaled = true) {
   if (r.whole != Whole::None && (!r.wholeOnlyIfTurned || out.turned) && wholeTooWhenScaled)
     out.whole = written(read(false, nullptr), r.whole == Whole::Jpeg ? "JPEG" : "PNG", r.whole == Whole::Jpeg ? 90 : -1);
   // Only 32-bit pictures are shrunk here: those the smooth scaling takes as they are.
-  if (r.shownSize.isValid()) {
+  if (r.format != "jpeg" && r.size.isValid()) {
     EXPECT_EQ(out.image.depth(), 32);
-    out.image = out.image.scaled(r.shownSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out.image = out.image.scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
   return out;
 }
@@ -185,6 +189,35 @@ TEST(PictureWorkers, PicturesDecodedAtOnceEqualTheReadersAndThoseDecodedOneByOne
   EXPECT_FALSE((*turned)->whole.isEmpty());
 }
 
+TEST(PictureWorkers, ManySmallPicturesStartOneWorkerAndComeBackAsAlone) {
+  // Three hundred small pictures, each of a different colour, counted as a document counts them: far
+  // less work than pays for a second worker.  A crash and a picture that is none among them cost only
+  // their own, those sent after them to the same worker going to the next.
+  std::vector<DecodeRequest> requests;
+  for (int k = 0; k < 300; ++k) {
+    DecodeRequest r = request(test::pngOf(drawn({8 + k % 9, 5 + k % 7}, k % 2 ? QImage::Format_ARGB32 : QImage::Format_RGB32)), "png");
+    r.countedMicros = 60;
+    requests.push_back(r);
+  }
+  requests[40] = request({}, "x-crash");
+  requests[41] = request("no picture", "png");
+  for (int k : {40, 41}) requests[static_cast<size_t>(k)].countedMicros = 60;
+  PictureWorkers workers(options(8, true));
+  const std::vector<DecodeResult> all = workers.decodeAll(requests);
+  ASSERT_EQ(all.size(), requests.size());
+  EXPECT_EQ(workers.workersStarted(), 2);  // the first, and the one after its crash
+  EXPECT_EQ(failure(all[40]), DecodeFailure::Crashed);
+  EXPECT_EQ(failure(all[41]), DecodeFailure::NotAPicture);
+  for (size_t k = 0; k < requests.size(); ++k)
+    if (k != 40 && k != 41) expectSame(all[k], oracle(requests[k]), "picture " + std::to_string(k));
+  // Pictures whose count pays for more workers are shared out among them.
+  std::vector<DecodeRequest> costly(6, request(test::photoJpeg({64, 48}, 3), "jpeg"));
+  for (DecodeRequest& r : costly) r.countedMicros = 400e3;
+  PictureWorkers more(options(3));
+  for (const DecodeResult& r : more.decodeAll(costly)) EXPECT_TRUE(r.has_value());
+  EXPECT_EQ(more.workersStarted(), 3);
+}
+
 TEST(PictureWorkers, WhatIsNoPictureInItsFormatIsNotAPicture) {
   const QByteArray png = test::pngOf(drawn({8, 8}, QImage::Format_RGB32));
   QByteArray cut = png.left(png.size() / 2);
@@ -222,6 +255,23 @@ TEST(PictureWorkers, AWorkerThatSpinsIsStoppedWithinItsBound) {
   EXPECT_LE(workers.lastEndedWorkerMicros(), bound + 1000000 + 200000);
   // The next picture gets a new worker.
   EXPECT_TRUE(workers.decode(request(test::pngOf(4, 4), "png")).has_value());
+}
+
+TEST(PictureWorkers, AWorkerThatWaitsOrTricklesIsStoppedWithoutSpendingItsBound) {
+  // Neither spends processor time: each is stopped after a few seconds of the window's waiting, long
+  // before its bound of processor time (a whole minute here) could stop it, and the next picture of
+  // the same worker's batch is decoded by another.
+  for (const char* how : {"x-stall", "x-trickle"}) {
+    PictureWorkers workers(options(1, true));
+    DecodeRequest hang = request({}, how);
+    hang.countedMicros = 20e6;
+    DecodeRequest after = request(test::pngOf(4, 4), "png");
+    after.countedMicros = 1;
+    const std::vector<DecodeResult> both = workers.decodeAll({hang, after});
+    EXPECT_EQ(failure(both[0]), DecodeFailure::OutOfTime) << how;
+    EXPECT_TRUE(both[1].has_value()) << how;
+    EXPECT_LT(workers.lastEndedWorkerMicros(), 1000000) << how;
+  }
 }
 
 TEST(PictureWorkers, AWorkerThatGrowsRunsOutOfMemory) {

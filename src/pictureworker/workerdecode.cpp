@@ -1,4 +1,4 @@
-#include "pictures/workerdecode.h"
+#include "pictureworker/workerdecode.h"
 #include "pictures/pictureencode.h"
 
 #include <QBuffer>
@@ -58,8 +58,8 @@ DecodeResult decodeRequest(const DecodeRequest& request) {
   FormatReader in(request.bytes, request.format);
   QImageReader& reader = in.reader();
   reader.setAutoTransform(request.autoTransform);
-  const bool scaled = request.scaledSize.isValid() && request.scaledSize != reader.size();
-  if (request.scaledSize.isValid()) reader.setScaledSize(request.scaledSize);
+  const bool scaled = decodesScaled(request, reader.size());
+  if (scaled) reader.setScaledSize(request.size);
   out.turned = request.autoTransform && reader.transformation() != QImageIOHandler::TransformationNone;
   const bool wantWhole =
       request.whole != DecodeRequest::Whole::None && (!request.wholeOnlyIfTurned || out.turned);
@@ -76,10 +76,7 @@ DecodeResult decodeRequest(const DecodeRequest& request) {
   out.image = reader.read();
   if (out.image.isNull()) return std::unexpected(DecodeFailure::NotAPicture);
   if (wantWhole && !scaled) out.whole = encodedPicture(out.image, wholeFormat);
-  const QSize shown = request.shownSize;
-  if (shown.isValid() && !shown.isEmpty() && shown != out.image.size() && shown.width() <= out.image.width() &&
-      shown.height() <= out.image.height())
-    out.image = shrunk(out.image, shown);
+  if (const QSize shown = shrinksTo(request, out.image.size()); shown.isValid()) out.image = shrunk(out.image, shown);
   return out;
 }
 

@@ -1,15 +1,16 @@
-// kalvimo-pictures: the worker that decodes pictures for the window, one request at a time, read from
-// its standard input and answered on its standard output (both the one socket the window holds the
-// other end of).  The window starts it with its standard error on /dev/null and under the system's
-// bounds of address space; the processor time of each picture is bounded here, before it is decoded.
-// The end of its input ends it.
+// kalvimo-pictures: the worker that decodes pictures for the window, one request at a time in the order
+// they came, read from its standard input and answered on its standard output (both the one socket the
+// window holds the other end of).  The window starts it with its standard error on /dev/null; before
+// it reads anything, it bounds its own address space, ends with the window and dumps no core; the
+// processor time of each picture is bounded here, before it is decoded.  The end of its input ends it.
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
-#include "pictures/workerdecode.h"
+#include "pictureworker/workerdecode.h"
 
 #include <QImageReader>
 #include <QtGlobal>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -140,16 +141,47 @@ void boundProcessorTime(double countedMicros) {
   }
 }
 
+// Waits, spending no processor time, as a worker blocked on something that never comes.
+[[noreturn]] void stall() {
+  for (;;) pause();
+}
+
+// Sends the start of a reply a byte every half second, spending next to no processor time.
+[[noreturn]] void trickle() {
+  for (;;) {
+    const char byte = 'K';
+    if (::write(1, &byte, 1) != 1) _exit(0);
+    usleep(500000);
+  }
+}
+
 DecodeResult answer(const DecodeRequest& request, bool testRequests) {
   if (testRequests) {
     if (request.format == "x-spin") spin();
     if (request.format == "x-grow") grow();
     if (request.format == "x-crash") std::raise(SIGSEGV);
+    if (request.format == "x-stall") stall();
+    if (request.format == "x-trickle") trickle();
   }
   return decodeRequest(request);
 }
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The system's bounds on this worker, set before it reads anything sent to it: the address space it
+// may take, no core dump, and its end with the program that started it (`parent`), also when that one
+// is killed.  False when that program has ended already.
+bool boundSelf(long long parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (parent <= 0 || getppid() != static_cast<pid_t>(parent)) return false;
+  if (!protocol::kAddressChecked) {
+    const rlimit space{static_cast<rlim_t>(kWorkerAddressSpace), static_cast<rlim_t>(kWorkerAddressSpace)};
+    if (setrlimit(RLIMIT_AS, &space) != 0) return false;
+  }
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  return true;
+}
 
 }  // namespace
 
@@ -159,7 +191,13 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(dropMessage);
   std::signal(SIGPIPE, SIG_IGN);
   installCrashHandlers();
-  const bool testRequests = argc > 1 && std::strcmp(argv[1], "--test-requests") == 0;
+  long long parent = 0;
+  bool testRequests = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
+    else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
+  }
+  if (!boundSelf(parent)) return 127;
   // The decoders' own bound on one picture's memory: what a document's pictures may take.
   QImageReader::setAllocationLimit(256);
 

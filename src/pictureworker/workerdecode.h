@@ -1,6 +1,6 @@
 #pragma once
 // What a worker does with one picture: the image reader's work, in the worker's own process.
-#include "pictures/pictureworkers.h"
+#include "pictures/picturetypes.h"
 
 #include <QImage>
 #include <QSize>
