@@ -19,9 +19,10 @@ using namespace wordanswer;
 
 bool unitFits(const QString& unit, const QString& expected, const QString& question);
 
-// "60人40人" as typed: the unit of the first as expected, or in a spelling that the question lets
-// stand for it ("60千米/时 8小时" where it asks a speed), if it is there, and the rest the label of
-// the second.
+// "60人40人" as typed: the unit written on the first, and the rest the label of the second.  The
+// unit is the longest start of the text that is the expected unit, a spelling that the question
+// lets stand for it ("60千米/时 8小时" where it asks a speed) or any other unit: a unit on the first
+// number stays its own and is compared, so "6平方厘米 15平方厘米" is wrong for "6厘米，15平方厘米。".
 void partSplicedRuns(WordReading& t, const WordReading& e, const QString& question) {
   for (std::size_t i = 1; i < t.numbers.size(); ++i) {
     if (!t.spliced[i]) continue;
@@ -29,6 +30,7 @@ void partSplicedRuns(WordReading& t, const WordReading& e, const QString& questi
     const QString& unit = e.numbers[i - 1].unit;
     qsizetype written = run.size();
     while (written > 0 && (unit.isEmpty() || !unitFits(run.left(written), unit, question))) --written;
+    written = std::max(written, unitWordAt(run));
     t.numbers[i - 1].unit = run.left(written);
     t.numbers[i].label = run.mid(written);
   }

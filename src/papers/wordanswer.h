@@ -21,10 +21,11 @@ namespace kv {
 //
 // Units: each number with its own unit, with none, or with the unit its list ends with ("42，63人"
 // for "42,63人。"); a unit that closes a list stands for every bare number before it, so "6，15平方厘米"
-// is wrong for "6厘米，15平方厘米。".  Where the question asks a speed (每小时…多少千米, 每秒…多少米,
-// 每分…多少米) the speed's unit ("60千米/时", "60千米每小时", "60km/h", "60公里/小时") counts as well as
-// the expected one, also where only a blank parts it from the next number ("60千米/时 8小时"), and
-// 公里 there is 千米.
+// is wrong for "6厘米，15平方厘米。".  A unit written on a number is that number's and is compared,
+// whatever parts it from the next: "6平方厘米 15平方厘米" and "6平方厘米15平方厘米" are wrong there.
+// Where the question asks a speed (每小时…多少千米, 每秒…多少米, 每分…多少米) the speed's unit
+// ("60千米/时", "60千米每小时", "60km/h", "60公里/小时") counts as well as the expected one, also where
+// only a blank parts it from the next number ("60千米/时 8小时"), and 公里 there is 千米.
 //
 // Labels: each one written as expected, left out, or as the question names the quantity
 // ("第一车间72人" for "72人，60人。" where the question speaks of 第一车间 and 第二车间; "这本书共有390页"

@@ -3,6 +3,7 @@
 #include "papers/wordreading.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace kv::wordanswer {
@@ -267,6 +268,33 @@ QStringList questionClauses(const QString& question) {
 
 bool asksQuantity(const QString& clause) {
   return clause.contains(QStringLiteral("多少")) || clause.contains(u'几');
+}
+
+// The units of primary-school problems and their speeds in the spellings pupils use.  Words that
+// often begin a label ("周长", "行完", "部分") are left out, so that a bare number before such a
+// label is not taken to be in a unit.
+qsizetype unitWordAt(const QString& text) {
+  static const QSet<QString> units = [] {
+    QSet<QString> u;
+    for (const char* length : {"毫米", "厘米", "分米", "米", "千米", "公里"}) {
+      const QString l = QString::fromUtf8(length);
+      u << l << QStringLiteral("平方") + l << QStringLiteral("立方") + l;
+    }
+    for (const char* other : {"公顷", "亩", "升", "毫升", "克", "千克", "公斤", "斤", "吨", "元", "角", "分", "万元",
+                              "亿元", "秒", "秒钟", "分钟", "小时", "时", "天", "月", "年", "岁", "度", "倍",
+                              "千瓦时", "人", "个", "本", "页", "棵", "张", "台", "盆", "杯", "只", "套", "辆", "件",
+                              "块", "条", "根", "名", "头", "箱", "袋", "瓶", "支", "把", "份", "篇", "朵", "枝", "盒",
+                              "桶", "筐", "艘", "架", "粒", "颗", "株", "匹", "km", "m", "km/h", "m/s"})
+      u << QString::fromUtf8(other);
+    for (const char* distance : {"米", "千米", "公里"})
+      for (const char* per : {"/", "每"})
+        for (const char* time : {"秒", "秒钟", "分", "分钟", "时", "小时", "h"})
+          u << QString::fromUtf8(distance) + QString::fromUtf8(per) + QString::fromUtf8(time);
+    return u;
+  }();
+  for (qsizetype len = std::min<qsizetype>(text.size(), 6); len > 0; --len)
+    if (units.contains(text.left(len))) return len;
+  return 0;
 }
 
 }  // namespace kv::wordanswer

@@ -36,5 +36,8 @@ WordReading readExpectedAnswer(const QString& expected);
 QStringList questionClauses(const QString& question);
 // Whether a clause asks a quantity (多少, 几).
 bool asksQuantity(const QString& clause);
+// The length of the longest start of `text` that is a unit a pupil writes on a number ("平方厘米"
+// of "平方厘米15", "千米/时", "时"), 0 for none.
+qsizetype unitWordAt(const QString& text);
 
 }  // namespace kv::wordanswer

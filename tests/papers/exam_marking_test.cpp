@@ -453,6 +453,14 @@ const BankCase kBankCases[] = {
     {254, "262.5千米 耗油28升", true},  {254, "28千米 耗油262.5升", false},
     {349, "4.5小时 甲、乙两地相距60千米", true}, {349, "60小时 甲、乙两地相距4.5千米", false},
     {349, "4.5千米 甲、乙两地相距60千米", false},
+    // A unit written on the first of two numbers is its own, whatever parts it from the next: 271
+    // (6厘米，15平方厘米。), 347 (2000立方米，4小时。), 349 (60千米，4.5小时。)
+    {271, "6厘米 15平方厘米", true},   {271, "6厘米15平方厘米", true},    {271, "6 面积增加15平方厘米", true},
+    {271, "6平方厘米 15平方厘米", false}, {271, "6平方厘米15平方厘米", false}, {271, "高6平方厘米 15平方厘米", false},
+    {271, "答：6平方厘米 15平方厘米。", false}, {271, "6平方厘米，15平方厘米", false},
+    {347, "2000立方米 4小时", true},   {347, "2000小时 4小时", false},    {347, "2000小时4小时", false},
+    {349, "60千米 4.5小时", true},     {349, "60千米4.5小时", true},      {349, "60小时 4.5小时", false},
+    {349, "60时 4.5小时", false},      {349, "60千米/时 4.5小时", false},
 };
 
 TEST(WordAnswerMatch, ABankAnswerCountsAsItsQuestionAsksIt) {
