@@ -124,7 +124,8 @@ bool isStandIn(QChar c) { return c.unicode() >= kFirstStandIn && c.unicode() <= 
 // within the pupil's clause; it begins neither inside a number (the pupil's or the question's)
 // nor with "、", and ends in a word: a number of the question's words never becomes the answer,
 // and the answer's number never a piece of a label.  Words that ask for several quantities at
-// once ("男、女生各有") name none of them alone and are not kept.
+// once ("男、女生各有") name none of them alone: they are kept only before the answer's first number,
+// where they stand for the whole list ("男、女生各有42人、63人").
 QString keepQuestionWords(const QString& t, const QString& question, QStringList& words) {
   if (question.isEmpty() || std::any_of(t.begin(), t.end(), isStandIn)) return t;
   const std::vector<qsizetype> asked = askedPlaces(question);
@@ -163,8 +164,9 @@ QString keepQuestionWords(const QString& t, const QString& question, QStringList
     const QString kept = question.mid(askedFrom, to - from);
     const QChar last = run.back();
     const bool needed = std::any_of(run.begin(), run.end(), [](QChar c) { return c.isDigit() || c == u'、'; });
-    if (!needed || continuesNumber(last) || QStringLiteral("、：%").contains(last) || kept.contains(u'各') ||
-        kept.contains(QStringLiteral("分别")) || words.size() > kLastStandIn - kFirstStandIn)
+    const bool several = kept.contains(u'各') || kept.contains(QStringLiteral("分别"));
+    if (!needed || continuesNumber(last) || QStringLiteral("、：%").contains(last) || (several && to != starts.front()) ||
+        words.size() > kLastStandIn - kFirstStandIn)
       continue;
     runs.emplace_back(from, to);
     words.prepend(kept);
