@@ -416,6 +416,20 @@ std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, con
 
 // ---- Units and words ----------------------------------------------------------------------------
 
+// The asking clauses whose words after what they ask a number's unit is: "小时完成" of "还要5小时完成"
+// is the unit 小时 and the words of 还要几小时完成 after it, so the number keeps 小时 alone.  None, and
+// the unit as it was, when it is no clause's words or only the unit a clause asks in ("5小时").
+std::vector<std::size_t> takeAskedWords(Stated& s, const std::vector<AskingClause>& asking) {
+  std::vector<std::size_t> clauses;
+  for (std::size_t k = 0; k < asking.size(); ++k)
+    if (s.unit == asking[k].after) clauses.push_back(k);
+  if (clauses.empty()) return clauses;
+  const qsizetype unit = unitWordAt(s.unit);
+  if (unit == s.unit.size()) return {};
+  s.unit.truncate(unit);
+  return clauses;
+}
+
 // A speed's unit in its spellings, the question that asks for a speed in the distance unit, and
 // the other names of that distance unit in such a question.
 struct SpeedUnit {
@@ -469,7 +483,8 @@ bool wordsFit(const QStringList& words, const WordReading& e, std::size_t i) {
 // "答 390页", and the colons that look like "：", "答︰" and "答∶"); a "答" not followed by a colon or
 // a blank stays, and reads as a word.
 QString withoutAnswerWord(const QString& text) {
-  static const QRegularExpression answerWord(QStringLiteral("^答(?:[\\s\\x{3000}]*[：:︰∶]|[\\s\\x{3000}]+)[\\s\\x{3000}]*"));
+  static const QRegularExpression answerWord(
+      QStringLiteral("^答(?:[\\s\\x{3000}]*[：:︰∶]|[\\s\\x{3000}]+)[\\s\\x{3000}]*"));
   const QRegularExpressionMatch m = answerWord.match(text);
   return m.hasMatch() ? text.mid(m.capturedLength()) : text;
 }
@@ -497,9 +512,19 @@ bool WordAnswerMatch(const QString& typed, const QString& expected, const QStrin
   // "男、女生各有42人、63人": the quantities in the question's order, none named alone.
   if (asksEvery(t.numbers[0].label, question, n)) t.numbers[0].label.clear();
   partSplicedRuns(t, e, question);
+  // The pupil's asking sentence ("还要5小时完成"): the clause's words after its unit belong to the
+  // quantity that clause asks, one clause for each quantity.
+  const std::vector<AskingClause> asking = askingClauses(question);
+  std::vector<std::vector<std::size_t>> sentenceOf(n);
+  for (std::size_t i = 0; i < n; ++i) sentenceOf[i] = takeAskedWords(t.numbers[i], asking);
   giveClosingUnits(t);
   const auto places = answeredPlaces(t, e, question);
   if (!places) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<std::size_t>& clauses = sentenceOf[i];
+    if (!clauses.empty() && (asking.size() != n || std::ranges::find(clauses, (*places)[i]) == clauses.end()))
+      return false;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const Stated& want = e.numbers[(*places)[i]];
     if (t.numbers[i].number != want.number || !unitFits(t.numbers[i].unit, want.unit, question)) return false;

@@ -36,6 +36,9 @@ namespace kv {
 // 450千米"), so a number of the question's words is never taken for the answer.  Words that ask for
 // several quantities at once ("男、女生各有", "三个队各修了") name none of them alone; written once
 // before the first number they stand for the list, in the question's order ("男、女生各有42人、63人").
+// The question's words after what a clause asks may follow the value and its unit, all of them
+// ("还要5小时完成" for 还要几小时完成, "再修40米刚好修了这条水渠的3/5"): so written, the number answers
+// that clause's quantity, one clause for each quantity ("需要加水600毫升，能配成750毫升的饮料").
 // Out of the expected order, a number without a label is told by its unit, when that fits one
 // quantity alone ("8小时 每小时行60千米" for 60千米，8小时。, not "32人，男生120人").  Where the
 // question's words name more than one of the quantities ("车费" of 应付车费多少元 and
