@@ -19,9 +19,10 @@ using namespace wordanswer;
 
 bool unitFits(const QString& unit, const QString& expected, const QString& question);
 
-// "60人40人" as typed: the unit of the first as expected, or in a spelling that the question lets
-// stand for it ("60千米/时 8小时" where it asks a speed), if it is there, and the rest the label of
-// the second.
+// "60人40人" as typed: the unit written on the first, and the rest the label of the second.  The
+// unit is the longest start of the text that is the expected unit, a spelling that the question
+// lets stand for it ("60千米/时 8小时" where it asks a speed) or any other unit: a unit on the first
+// number stays its own and is compared, so "6平方厘米 15平方厘米" is wrong for "6厘米，15平方厘米。".
 void partSplicedRuns(WordReading& t, const WordReading& e, const QString& question) {
   for (std::size_t i = 1; i < t.numbers.size(); ++i) {
     if (!t.spliced[i]) continue;
@@ -29,6 +30,7 @@ void partSplicedRuns(WordReading& t, const WordReading& e, const QString& questi
     const QString& unit = e.numbers[i - 1].unit;
     qsizetype written = run.size();
     while (written > 0 && (unit.isEmpty() || !unitFits(run.left(written), unit, question))) --written;
+    written = std::max(written, unitWordAt(run));
     t.numbers[i - 1].unit = run.left(written);
     t.numbers[i].label = run.mid(written);
   }
@@ -224,9 +226,10 @@ QuantityNames questionNames(const QString& question, std::size_t count) {
   return {};
 }
 
-// The words of an asking clause before what it asks: "这本书共有" of "这本书共有多少页".
+// The words of an asking clause before what it asks: "这本书共有" of "这本书共有多少页", "现价是原价的"
+// of "现价是原价的百分之几".
 QString askedSubject(const QString& clause) {
-  static const QRegularExpression asked(QStringLiteral("多少|几"));
+  static const QRegularExpression asked(QStringLiteral("百分之几|几分之几|多少|几"));
   const QRegularExpressionMatch m = asked.match(clause);
   return m.hasMatch() ? clause.left(m.capturedStart()) : clause;
 }
@@ -250,13 +253,35 @@ QString withoutPointer(const QString& name) {
 // 这些车费中起步价占几分之几).  Where those words compare ("乙队比甲队多修了"), the label holds the
 // comparison: "甲队多修了" says another thing.
 bool labelAsks(const QString& label, const QString& clause, bool several) {
-  const QString subject = askedSubject(clause);
+  QString subject = askedSubject(clause);
+  // "甲乙两地相距" for 甲、乙两地相距多少千米: the question's words without their "、".
+  if (!label.contains(u'、')) subject.remove(u'、');
   if (subject.contains(u'比') && !label.contains(u'比')) return false;
   const QString stem = nameStem(label), subjectStem = nameStem(subject);
   if (subject.endsWith(label) || (!stem.isEmpty() && subjectStem.endsWith(stem))) return true;
   const QString thing = withoutPointer(stem);
   if (!thing.isEmpty() && thing != stem && thing == withoutPointer(subjectStem)) return true;
   return several && subject.contains(label);
+}
+
+// Whether a label is the question's words that ask for all n quantities at once, written once
+// before the list of them in the question's order ("男、女生各有" of 男、女生各有多少人, "三个队各修了"
+// before "460米、532米、368米"): it ends the words before what the clause asks and holds every
+// quantity's mark, or where the clause lists none, the numeral that counts them ("三个队"), so
+// that "女生各有" and "队各修了" name no list.
+bool asksEvery(const QString& label, const QString& question, std::size_t n) {
+  static const QRegularExpression each(QStringLiteral("各|分别"));
+  static const QRegularExpression numeral(QStringLiteral("[两二三四五六七八九十]"));
+  if (n < 2 || !label.contains(each)) return false;
+  for (const QString& c : questionClauses(question)) {
+    if (!c.contains(each) || !asksQuantity(c) || !askedSubject(c).endsWith(label)) continue;
+    if (const auto marks = enumerationMarks(c, static_cast<qsizetype>(n), true)) {
+      if (std::all_of(marks->begin(), marks->end(), [&](const QString& m) { return label.contains(m); })) return true;
+    } else if (label.left(label.indexOf(each)).contains(numeral)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool hasLabels(const WordReading& e) {
@@ -391,6 +416,20 @@ std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, con
 
 // ---- Units and words ----------------------------------------------------------------------------
 
+// The asking clauses whose words after what they ask a number's unit is: "小时完成" of "还要5小时完成"
+// is the unit 小时 and the words of 还要几小时完成 after it, so the number keeps 小时 alone.  None, and
+// the unit as it was, when it is no clause's words or only the unit a clause asks in ("5小时").
+std::vector<std::size_t> takeAskedWords(Stated& s, const std::vector<AskingClause>& asking) {
+  std::vector<std::size_t> clauses;
+  for (std::size_t k = 0; k < asking.size(); ++k)
+    if (s.unit == asking[k].after) clauses.push_back(k);
+  if (clauses.empty()) return clauses;
+  const qsizetype unit = unitWordAt(s.unit);
+  if (unit == s.unit.size()) return {};
+  s.unit.truncate(unit);
+  return clauses;
+}
+
 // A speed's unit in its spellings, the question that asks for a speed in the distance unit, and
 // the other names of that distance unit in such a question.
 struct SpeedUnit {
@@ -441,9 +480,11 @@ bool wordsFit(const QStringList& words, const WordReading& e, std::size_t i) {
 }
 
 // The answer without the "答：" that pupils are taught to begin it with ("答：390页", "答:390页",
-// "答 390页"); a "答" not followed by a colon or a blank stays, and reads as a word.
+// "答 390页", and the colons that look like "：", "答︰" and "答∶"); a "答" not followed by a colon or
+// a blank stays, and reads as a word.
 QString withoutAnswerWord(const QString& text) {
-  static const QRegularExpression answerWord(QStringLiteral("^答(?:[\\s\\x{3000}]*[：:]|[\\s\\x{3000}]+)[\\s\\x{3000}]*"));
+  static const QRegularExpression answerWord(
+      QStringLiteral("^答(?:[\\s\\x{3000}]*[：:︰∶]|[\\s\\x{3000}]+)[\\s\\x{3000}]*"));
   const QRegularExpressionMatch m = answerWord.match(text);
   return m.hasMatch() ? text.mid(m.capturedLength()) : text;
 }
@@ -468,10 +509,22 @@ bool WordAnswerMatch(const QString& typed, const QString& expected, const QStrin
   }
   // A number missing or too many is another answer.
   if (t.numbers.size() != n) return false;
+  // "男、女生各有42人、63人": the quantities in the question's order, none named alone.
+  if (asksEvery(t.numbers[0].label, question, n)) t.numbers[0].label.clear();
   partSplicedRuns(t, e, question);
+  // The pupil's asking sentence ("还要5小时完成"): the clause's words after its unit belong to the
+  // quantity that clause asks, one clause for each quantity.
+  const std::vector<AskingClause> asking = askingClauses(question);
+  std::vector<std::vector<std::size_t>> sentenceOf(n);
+  for (std::size_t i = 0; i < n; ++i) sentenceOf[i] = takeAskedWords(t.numbers[i], asking);
   giveClosingUnits(t);
   const auto places = answeredPlaces(t, e, question);
   if (!places) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<std::size_t>& clauses = sentenceOf[i];
+    if (!clauses.empty() && (asking.size() != n || std::ranges::find(clauses, (*places)[i]) == clauses.end()))
+      return false;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const Stated& want = e.numbers[(*places)[i]];
     if (t.numbers[i].number != want.number || !unitFits(t.numbers[i].unit, want.unit, question)) return false;

@@ -3,6 +3,7 @@
 #include "papers/wordreading.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace kv::wordanswer {
@@ -98,15 +99,19 @@ bool sameAsQuestion(const QString& t, qsizetype at, const QString& question, qsi
          question[q] == numerals[typed.unicode() - u'1'];
 }
 
-// Where the question asks for a quantity: the places of its "多少" and of each "几" but the last of
-// "几分之几" and "百分之几".
-std::vector<qsizetype> askedPlaces(const QString& question) {
-  std::vector<qsizetype> places;
-  for (qsizetype at = 0; at < question.size(); ++at)
-    if (QStringView(question).mid(at).startsWith(u"多少") || (question[at] == u'几' && (at == 0 || question[at - 1] != u'之')))
-      places.push_back(at);
+// Where the question asks for a quantity: the start and end of each "多少", "几", "几分之几" and
+// "百分之几".
+std::vector<std::pair<qsizetype, qsizetype>> askedPlaces(const QString& question) {
+  static const QRegularExpression asked(QStringLiteral("百分之几|几分之几|多少|几"));
+  std::vector<std::pair<qsizetype, qsizetype>> places;
+  for (auto it = asked.globalMatch(question); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    places.emplace_back(m.capturedStart(), m.capturedEnd());
+  }
   return places;
 }
+
+bool endsQuestionClause(QChar c) { return QStringLiteral("，,。？?！!；;").contains(c); }
 
 // Stand-ins for the question's words that a pupil copies as a label: one character each, from the
 // private use area, which no answer holds.
@@ -115,36 +120,76 @@ constexpr char16_t kLastStandIn = 0xF8FF;
 
 bool isStandIn(QChar c) { return c.unicode() >= kFirstStandIn && c.unicode() <= kLastStandIn; }
 
-// The question's words before what it asks, written before a number in place of 多少 or 几, where
-// they hold a number or a "、" ("行完180千米需要3小时", "甲、乙两地相距450千米", "第2天看了40页" for
-// 第二天看了多少页): each run of them is put in as one stand-in, so that it reads as the label it
-// is, not as numbers or a list; `words` gets them as the question writes them.  A run goes back
-// from the number as far as it is the question's words before what one of its clauses asks,
-// within the pupil's clause; it begins neither inside a number (the pupil's or the question's)
-// nor with "、", and ends in a word: a number of the question's words never becomes the answer,
-// and the answer's number never a piece of a label.  Words that ask for several quantities at
-// once ("男、女生各有") name none of them alone and are not kept.
+// A run of the pupil's text that is the question's own words, and those words as the question
+// writes them.
+struct KeptRun {
+  qsizetype from;
+  qsizetype to;
+  QString kept;
+};
+
+// The question's words where they hold a number or a "、", around a number written in place of
+// 多少 or 几: each run of them is put in as one stand-in, so that it reads as the words it is, not
+// as numbers or a list; `words` gets them as the question writes them.
+//
+// After a number, the question's words from what one of its clauses asks to that clause's end
+// ("再修40米刚好修了这条水渠的3/5" for 再修多少米刚好修了这条水渠的3/5): all of them or none.
+//
+// Before a number, the question's words before what one of its clauses asks, where they hold a
+// number or a "、" ("行完180千米需要3小时", "甲、乙两地相距450千米", "第2天看了40页" for
+// 第二天看了多少页).  A run goes back from the number as far as it is the question's words before
+// what one of its clauses asks, within the pupil's clause; it begins neither inside a number (the
+// pupil's or the question's) nor with "、", and ends in a word: a number of the question's words
+// never becomes the answer, and the answer's number never a piece of a label.  Words that ask for
+// several quantities at once ("男、女生各有") name none of them alone: they are kept only before the
+// answer's first number, where they stand for the whole list ("男、女生各有42人、63人").
 QString keepQuestionWords(const QString& t, const QString& question, QStringList& words) {
   if (question.isEmpty() || std::any_of(t.begin(), t.end(), isStandIn)) return t;
-  const std::vector<qsizetype> asked = askedPlaces(question);
-  std::vector<qsizetype> starts;
+  const auto asked = askedPlaces(question);
+  std::vector<std::pair<qsizetype, qsizetype>> numbers;
   std::vector<bool> inNumber(static_cast<std::size_t>(t.size()), false);
+  std::vector<bool> kept(static_cast<std::size_t>(t.size()), false);
   for (auto it = numberPattern().globalMatch(t); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    starts.push_back(m.capturedStart());
+    numbers.emplace_back(m.capturedStart(), m.capturedEnd());
     for (qsizetype at = m.capturedStart() + 1; at < m.capturedEnd(); ++at) inNumber[static_cast<std::size_t>(at)] = true;
   }
-  // The runs kept, right to left; a run reads only the text left of those after it.
-  std::vector<std::pair<qsizetype, qsizetype>> runs;
+  auto holdsNumberOrList = [](QStringView run) {
+    return std::any_of(run.begin(), run.end(), [](QChar c) { return c.isDigit() || c == u'、'; });
+  };
+  std::vector<KeptRun> runs;
+  for (const auto& [start, end] : numbers) {
+    if (kept[static_cast<std::size_t>(start)]) continue;  // a number of words already kept
+    qsizetype to = end, keptFrom = -1;
+    for (const auto& ask : asked) {
+      qsizetype at = end, q = ask.second;
+      while (at < t.size() && q < question.size() && !endsQuestionClause(question[q]) &&
+             sameAsQuestion(t, at, question, q)) {
+        ++at;
+        ++q;
+      }
+      if ((q == question.size() || endsQuestionClause(question[q])) && at > to) {
+        to = at;
+        keptFrom = ask.second;
+      }
+    }
+    if (keptFrom < 0 || !holdsNumberOrList(QStringView(t).mid(end, to - end))) continue;
+    QString after = question.mid(keptFrom, to - end);
+    for (QChar& c : after) c = oneForm(c);  // as `askingClauses` gives it
+    runs.push_back({end, to, after});
+    for (qsizetype at = end; at < to; ++at) kept[static_cast<std::size_t>(at)] = true;
+  }
+  // Right to left; a run reads only the text left of those after it.
   qsizetype limit = t.size();
-  for (auto s = starts.rbegin(); s != starts.rend(); ++s) {
-    const qsizetype to = *s;
-    if (to >= limit) continue;  // a number of words already kept
+  for (auto s = numbers.rbegin(); s != numbers.rend(); ++s) {
+    const qsizetype to = s->first;
+    if (to >= limit || kept[static_cast<std::size_t>(to)]) continue;
     // The longest run before the number that ends the question's words before one of its asks.
     qsizetype from = to, askedFrom = -1;
-    for (const qsizetype ask : asked) {
-      qsizetype at = to, q = ask;
-      while (at > 0 && q > 0 && !QStringLiteral("，；;。或？?！!").contains(t[at - 1]) && sameAsQuestion(t, at - 1, question, q - 1)) {
+    for (const auto& ask : asked) {
+      qsizetype at = to, q = ask.first;
+      while (at > 0 && q > 0 && !kept[static_cast<std::size_t>(at - 1)] &&
+             !QStringLiteral("，；;。或？?！!").contains(t[at - 1]) && sameAsQuestion(t, at - 1, question, q - 1)) {
         --at;
         --q;
       }
@@ -158,23 +203,25 @@ QString keepQuestionWords(const QString& t, const QString& question, QStringList
       }
     }
     if (to - from < 2) continue;
-    const QString run = t.mid(from, to - from);
-    const QString kept = question.mid(askedFrom, to - from);
-    const QChar last = run.back();
-    const bool needed = std::any_of(run.begin(), run.end(), [](QChar c) { return c.isDigit() || c == u'、'; });
-    if (!needed || continuesNumber(last) || QStringLiteral("、：%").contains(last) || kept.contains(u'各') ||
-        kept.contains(QStringLiteral("分别")) || words.size() > kLastStandIn - kFirstStandIn)
+    const QStringView run = QStringView(t).mid(from, to - from);
+    const QString asks = question.mid(askedFrom, to - from);
+    const bool several = asks.contains(u'各') || asks.contains(QStringLiteral("分别"));
+    if (!holdsNumberOrList(run) || continuesNumber(run.back()) || QStringLiteral("、：%").contains(run.back()) ||
+        (several && to != numbers.front().first))
       continue;
-    runs.emplace_back(from, to);
-    words.prepend(kept);
+    runs.push_back({from, to, asks});
     limit = from;
   }
+  if (runs.empty()) return t;
+  std::sort(runs.begin(), runs.end(), [](const KeptRun& a, const KeptRun& b) { return a.from < b.from; });
+  runs.resize(std::min<std::size_t>(runs.size(), kLastStandIn - kFirstStandIn + 1));
   QString out;
   qsizetype at = 0;
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    out += QStringView(t).mid(at, run->first - at);
-    out += QChar(static_cast<char16_t>(kFirstStandIn + (run - runs.rbegin())));
-    at = run->second;
+  for (const KeptRun& run : runs) {
+    out += QStringView(t).mid(at, run.from - at);
+    out += QChar(static_cast<char16_t>(kFirstStandIn + words.size()));
+    words << run.kept;
+    at = run.to;
   }
   out += QStringView(t).mid(at);
   return out;
@@ -267,6 +314,46 @@ QStringList questionClauses(const QString& question) {
 
 bool asksQuantity(const QString& clause) {
   return clause.contains(QStringLiteral("多少")) || clause.contains(u'几');
+}
+
+std::vector<AskingClause> askingClauses(const QString& question) {
+  static const QRegularExpression asked(QStringLiteral("百分之几|几分之几|多少|几"));
+  std::vector<AskingClause> clauses;
+  for (const QString& c : questionClauses(question)) {
+    const QRegularExpressionMatch m = asked.match(c);
+    if (!m.hasMatch()) continue;
+    QString after = c.mid(m.capturedEnd());
+    for (QChar& ch : after) ch = oneForm(ch);
+    clauses.push_back({c.left(m.capturedStart()), after});
+  }
+  return clauses;
+}
+
+// The units of primary-school problems and their speeds in the spellings pupils use.  Words that
+// often begin a label ("周长", "行完", "部分") are left out, so that a bare number before such a
+// label is not taken to be in a unit.
+qsizetype unitWordAt(const QString& text) {
+  static const QSet<QString> units = [] {
+    QSet<QString> u;
+    for (const char* length : {"毫米", "厘米", "分米", "米", "千米", "公里"}) {
+      const QString l = QString::fromUtf8(length);
+      u << l << QStringLiteral("平方") + l << QStringLiteral("立方") + l;
+    }
+    for (const char* other : {"公顷", "亩", "升", "毫升", "克", "千克", "公斤", "斤", "吨", "元", "角", "分", "万元",
+                              "亿元", "秒", "秒钟", "分钟", "小时", "时", "天", "月", "年", "岁", "度", "倍",
+                              "千瓦时", "人", "个", "本", "页", "棵", "张", "台", "盆", "杯", "只", "套", "辆", "件",
+                              "块", "条", "根", "名", "头", "箱", "袋", "瓶", "支", "把", "份", "篇", "朵", "枝", "盒",
+                              "桶", "筐", "艘", "架", "粒", "颗", "株", "匹", "km", "m", "km/h", "m/s"})
+      u << QString::fromUtf8(other);
+    for (const char* distance : {"米", "千米", "公里"})
+      for (const char* per : {"/", "每"})
+        for (const char* time : {"秒", "秒钟", "分", "分钟", "时", "小时", "h"})
+          u << QString::fromUtf8(distance) + QString::fromUtf8(per) + QString::fromUtf8(time);
+    return u;
+  }();
+  for (qsizetype len = std::min<qsizetype>(text.size(), 6); len > 0; --len)
+    if (units.contains(text.left(len))) return len;
+  return 0;
 }
 
 }  // namespace kv::wordanswer

@@ -36,5 +36,17 @@ WordReading readExpectedAnswer(const QString& expected);
 QStringList questionClauses(const QString& question);
 // Whether a clause asks a quantity (多少, 几).
 bool asksQuantity(const QString& clause);
+// A clause of the question that asks a quantity, parted where it asks: "还要" and "小时完成" of
+// 还要几小时完成, "现价是原价的" and "" of 现价是原价的百分之几; `after` in the reading's one form of
+// its signs.
+struct AskingClause {
+  QString before;
+  QString after;
+};
+// The question's clauses that ask a quantity (`asksQuantity`), in its order.
+std::vector<AskingClause> askingClauses(const QString& question);
+// The length of the longest start of `text` that is a unit a pupil writes on a number ("平方厘米"
+// of "平方厘米15", "千米/时", "时"), 0 for none.
+qsizetype unitWordAt(const QString& text);
 
 }  // namespace kv::wordanswer

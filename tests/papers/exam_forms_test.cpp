@@ -247,8 +247,9 @@ QString writeList(FormWriter& forms, const std::vector<ListEntry>& list) {
 }
 
 // The wrong neighbours of a plain list: a number missing, an extra number, one number with an
-// extra digit, a wrong or doubled unit, two numbers or two labels swapped, and a bare number
-// before another unit that closes it.
+// extra digit, a wrong or doubled unit, the next number's unit on a number ("6平方厘米 15平方厘米"
+// for 6厘米，15平方厘米), two numbers or two labels swapped, and a bare number before another unit
+// that closes it.
 std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vector<ListEntry>& list) {
   std::vector<std::vector<ListEntry>> wrongs;
   const std::size_t n = list.size();
@@ -289,6 +290,10 @@ std::vector<std::vector<ListEntry>> wrongLists(FormWriter& forms, const std::vec
       wrongs.push_back(labels);
     }
     if (!list[j].listUnit.isEmpty() && !list[j + 1].listUnit.isEmpty() && list[j].listUnit != list[j + 1].listUnit) {
+      auto next = list;
+      next[j].listUnit = list[j + 1].listUnit;
+      next[j].unit_ = Show::Always;
+      wrongs.push_back(next);
       auto closed = list;
       closed[j].unit_ = Show::Never;
       closed[j + 1].unit_ = Show::Always;
@@ -313,35 +318,57 @@ std::optional<std::vector<ListEntry>> reordered(FormWriter& forms, std::vector<L
   return list;
 }
 
-// The words of the question's one asking clause before what it asks, when a single number in
-// `unit` answers it ("这本书共有" of 这本书共有多少页 for 390页, "还剩这项工程的" of
-// 还剩这项工程的几分之几 for 1/3), with "第" and a numeral written as "第" and a digit or not.
-std::optional<QString> askedWords(FormWriter& forms, const QString& question, const QString& unit) {
+// A clause of the question that asks one quantity, parted where it asks: "还要" and "小时完成" of
+// 还要几小时完成.
+struct Asked {
+  QString before;
+  QString after;  // the unit and the question's words after it
+};
+
+// The question's asking clauses when there is one for each entry of a plain list, in its order,
+// each going on with the entry's unit ("小时完成" for 5小时, "" for 99% of 现价是原价的百分之几),
+// none asking several at once; "第" and a numeral of the words before written as "第" and a digit
+// or not.
+std::optional<std::vector<Asked>> askingClauses(FormWriter& forms, const QString& question,
+                                                const std::vector<ListEntry>& list) {
   static const QRegularExpression clauseEnd(QStringLiteral("[，,。？?！!；;]"));
-  static const QRegularExpression asked(QStringLiteral("几分之几|多少|几"));
-  std::optional<QString> words;
+  static const QRegularExpression asked(QStringLiteral("百分之几|几分之几|多少|几"));
+  std::vector<Asked> clauses;
   for (const QString& clause : question.split(clauseEnd, Qt::SkipEmptyParts)) {
     const QRegularExpressionMatch m = asked.match(clause);
     if (!m.hasMatch()) continue;
-    const bool fraction = m.captured() == QStringLiteral("几分之几");
-    if (words || clause.contains(QStringLiteral("百分之")) || clause.mid(m.capturedEnd()) != (fraction ? QString() : unit))
+    if (clause.contains(u'各') || clause.contains(QStringLiteral("分别"))) return std::nullopt;
+    clauses.push_back({clause.left(m.capturedStart()), clause.mid(m.capturedEnd())});
+  }
+  if (clauses.size() != list.size()) return std::nullopt;
+  static const QString numerals = QStringLiteral("一二三四五六七八九");
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const QString& unit = list[i].listUnit;
+    const QString& after = clauses[i].after;
+    if (list[i].label_ == Show::Always || !after.startsWith(unit) || (unit.isEmpty() && !after.isEmpty()))
       return std::nullopt;
-    words = clause.left(m.capturedStart());
+    QString& words = clauses[i].before;
+    for (qsizetype c = 1; c < words.size() && forms.coin(); ++c)
+      if (words[c - 1] == u'第' && numerals.contains(words[c]))
+        words[c] = QChar(static_cast<char16_t>(u'1' + numerals.indexOf(words[c])));
   }
-  if (words && forms.coin()) {
-    static const QString numerals = QStringLiteral("一二三四五六七八九");
-    for (qsizetype i = 1; i < words->size(); ++i)
-      if ((*words)[i - 1] == u'第' && numerals.contains((*words)[i]))
-        (*words)[i] = QChar(static_cast<char16_t>(u'1' + numerals.indexOf((*words)[i])));
-  }
-  return words;
+  return clauses;
 }
 
-// A one-number answer as the question's sentence with the number in place of what it asks
-// ("这本书共有390页", "甲、乙两地相距450千米", "行完180千米需要3小时", "第2天看了40页").
-QString writeAsked(FormWriter& forms, const QString& words, const QString& number, const QString& unit) {
-  QString t = forms.blanks() + forms.answerWord() + words + forms.blanks() + forms.anyWidth(number);
-  if (!unit.isEmpty()) t += forms.blanks() + unit;
+// The answer as the question's asking sentences with the values in place of what they ask
+// ("还要5小时完成", "需要加水600毫升，能配成750毫升的饮料", "甲、乙两地相距450千米", "现价是原价的99%"),
+// with a word that is not the question's after sentence `foreign`, when there is one.
+QString writeAsked(FormWriter& forms, const std::vector<Asked>& clauses, const QStringList& values, int foreign = -1) {
+  QString t = forms.blanks() + forms.answerWord();
+  for (std::size_t i = 0; i < clauses.size(); ++i) {
+    const Asked& c = clauses[i];
+    if (i > 0) t += forms.blanks() + forms.pick<QString>({"，", ",", " "}) + forms.blanks();
+    t += c.before;
+    if (c.before.isEmpty() || !c.before.back().isDigit()) t += forms.blanks();
+    t += forms.anyWidth(values[static_cast<qsizetype>(i)]);
+    if (!c.after.isEmpty()) t += forms.blanks() + c.after;
+    if (static_cast<int>(i) == foreign) t += QStringLiteral("左右");
+  }
   if (forms.coin()) t += forms.blanks() + forms.fullStop();
   return t + forms.blanks();
 }
@@ -349,13 +376,14 @@ QString writeAsked(FormWriter& forms, const QString& words, const QString& numbe
 // Every answer of the bank in twenty random forms a teacher counts, marked with its question; with
 // one digit changed, a ratio turned round, or (for a plain list) a number missing, extra or
 // lengthened, a unit wrong or closing a number of another unit, two numbers or labels swapped, none
-// counts.  A one-number answer also counts written as the question's sentence, and not so with
-// another value or a number of the question's own in place of the answer.
+// counts.  The answer also counts written as the question's asking sentences, one for each
+// quantity in its order, with the words before and after the value; not so with another value or a
+// number of the question's own in place of one, two values swapped or a word added.
 TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   FormWriter forms(2026);
   static const QRegularExpression ratio(QStringLiteral("^(\\d+)：(\\d+)。$"));
   static const QRegularExpression questionNumber(QStringLiteral("\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
-  int reorderedLists = 0, askedSentences = 0;
+  int reorderedLists = 0, askedSentences = 0, wordsAfter = 0;
   for (int n = 1; n <= kBankSize; ++n) {
     const QString stored = bankAnswerText(n);
     const QString question = bankProblemText(n);
@@ -376,20 +404,39 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
         const QString typedWrong = writeList(forms, wrongList);
         EXPECT_FALSE(counts(typedWrong)) << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
       }
-      const ListEntry& only = list->front();
-      if (list->size() != 1 || !only.label.isEmpty()) continue;
-      const auto words = askedWords(forms, question, only.unit);
-      if (!words) continue;
+      const auto clauses = askingClauses(forms, question, *list);
+      if (!clauses) continue;
       ++askedSentences;
-      const QString sentence = writeAsked(forms, *words, only.number, only.unit);
+      QStringList values;
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        values << (*list)[i].number;
+        wordsAfter += (*clauses)[i].after.size() > (*list)[i].listUnit.size();
+      }
+      const QString sentence = writeAsked(forms, *clauses, values);
       EXPECT_TRUE(counts(sentence)) << n << ": " << sentence.toStdString() << " for " << stored.toStdString();
-      QStringList others{forms.otherValue(only.number)};
+      // Another value, a number of the question's own, two values swapped, a word added.
+      const qsizetype at = forms.upTo(static_cast<int>(values.size()) - 1);
+      std::vector<QStringList> wrongValues;
+      auto replaced = [&](const QString& other) {
+        QStringList v = values;
+        v[at] = other;
+        wrongValues.push_back(v);
+      };
+      replaced(forms.otherValue(values[at]));
       for (auto it = questionNumber.globalMatch(question); it.hasNext();)
-        if (const QString q = it.next().captured(); q != only.number) others << q;
-      for (const QString& other : others) {
-        const QString wrong = writeAsked(forms, *words, other, only.unit);
+        if (const QString q = it.next().captured(); !values.contains(q)) replaced(q);
+      for (qsizetype j = 0; j + 1 < values.size(); ++j)
+        if (values[j] != values[j + 1]) {
+          QStringList v = values;
+          v.swapItemsAt(j, j + 1);
+          wrongValues.push_back(v);
+        }
+      for (const QStringList& v : wrongValues) {
+        const QString wrong = writeAsked(forms, *clauses, v);
         EXPECT_FALSE(counts(wrong)) << n << ": " << wrong.toStdString() << " for " << stored.toStdString();
       }
+      const QString added = writeAsked(forms, *clauses, values, static_cast<int>(at));
+      EXPECT_FALSE(counts(added)) << n << ": " << added.toStdString() << " for " << stored.toStdString();
     }
     const QRegularExpressionMatch m = ratio.match(stored);
     if (m.hasMatch() && m.captured(1) != m.captured(2)) {
@@ -399,6 +446,7 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   }
   EXPECT_GT(reorderedLists, 0);
   EXPECT_GT(askedSentences, 0);
+  EXPECT_GT(wordsAfter, 0);
 }
 
 }  // namespace
