@@ -174,7 +174,8 @@ std::optional<IdentifiedRequest> readRequest(QByteArrayView body) {
   out.request.countedMicros = std::bit_cast<double>(in.u64());
   const quint64 length = in.u64();
   if (in.failed() || length != static_cast<quint64>(in.left())) return std::nullopt;
-  out.request.bytes = in.take(length).toByteArray();
+  const QByteArrayView bytes = in.take(length);
+  out.request.bytes = QByteArray::fromRawData(bytes.data(), bytes.size());
   return out;
 }
 

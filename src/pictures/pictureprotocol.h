@@ -76,7 +76,9 @@ QByteArray requestMessage(quint64 id, const DecodeRequest& request);
 // The message of a request up to the picture's bytes, which follow it unchanged: sent as they are, a
 // picture of a hundred megabytes is not copied into a message of its own first.
 QByteArray requestHead(quint64 id, const DecodeRequest& request);
-// The request in the body of a request message; none when the body does not hold exactly one.
+// The request in the body of a request message; none when the body does not hold exactly one.  The
+// picture's bytes are not copied (a photo's megabytes would take as many fresh pages again): they
+// are those of `body`, which must outlive the request.
 struct IdentifiedRequest {
   quint64 id = 0;
   DecodeRequest request;

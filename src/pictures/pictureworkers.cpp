@@ -57,7 +57,7 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 // A worker is started for each this much counted decoding (microseconds of processor time), up to
 // the most the machine takes at once: its start costs the program tens of milliseconds of processor
 // time, which a few small pictures would never pay back.
-constexpr double kWorkPerWorker = 150e3;
+constexpr double kWorkPerWorker = 400e3;
 // What a worker is sent at once before its first answer: pictures together up to this much counted
 // decoding, this many and this many bytes.  A worker decodes them one after another without waiting
 // for the window, and they come back together; a large picture goes alone, so that the work is

@@ -8,8 +8,10 @@
 #include "pictureworker/workerdecode.h"
 
 #include <QImageReader>
+#include <QThreadPool>
 #include <QtGlobal>
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -200,6 +202,15 @@ int main(int argc, char** argv) {
   if (!boundSelf(parent)) return 127;
   // The decoders' own bound on one picture's memory: what a document's pictures may take.
   QImageReader::setAllocationLimit(256);
+  // Qt scales and converts a large picture on a pool of threads, one a core: with a worker a core
+  // decoding at once, those threads only wait on each other (three times the processor time for
+  // twenty photos, most of it in the system's locks).  A worker is one thread of work; the pool of
+  // workers is where the pictures go in parallel.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+  // Memory a picture was decoded in is kept for the next, up to a photo's: each page the system
+  // gives afresh costs more than decoding what it holds.  A far larger picture's is given back.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
 
   for (;;) {
     char head[protocol::kHeaderBytes];
@@ -215,7 +226,6 @@ int main(int argc, char** argv) {
       if (!whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
       const auto request = protocol::readRequest(body);
       if (!request) return 1;
-      body = QByteArray();
       allocationRefused = 0;
       boundProcessorTime(request->request.countedMicros);
       try {

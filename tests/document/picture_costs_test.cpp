@@ -5,6 +5,7 @@
 #include "document/rtf.h"
 #include "document/rtflimits.h"
 #include "document/rtfpicture.h"
+#include "support/busymachine.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -85,6 +89,30 @@ TEST(PictureCosts, CostlyPicturesAreTakenOrRefusedWithinTheBound) {
   QTextDocument checked;
   EXPECT_EQ(judgeRtf(rtfHolding(arithmetic, "jpegblip", 8), checked, true, RtfPictures::Check).error(),
             RtfFault::TooManyPictures);
+}
+
+TEST(PictureCosts, APictureIsTakenOrRefusedAlikeOnABusyMachine) {
+  // The pictures whose decoding comes nearest their count, judged once with the machine to itself
+  // and once with as many other programs as it has processors: a worker's bound is processor
+  // time, which the load does not take from it, so the verdict must not move.
+  const std::vector<test::PictureKind> all = test::pictureKinds();
+  std::vector<test::PictureKind> costly;
+  for (const test::PictureKind& k : all)
+    for (const char* what : {"arithmetic progressive JPEG", "JPEG in 44 refining scans", "GIF", "BMP, run-length coded",
+                             "GIF, long code stream"})
+      if (qstrcmp(k.what, what) == 0) costly.push_back(k);
+  ASSERT_EQ(costly.size(), 5u);
+  const auto verdict = [](const QByteArray& bytes) {
+    const auto read = readPictureFile(bytes);
+    return read ? std::nullopt : std::optional(read.error().fault);
+  };
+  std::vector<std::optional<PictureFault>> idle;
+  for (const test::PictureKind& k : costly) idle.push_back(verdict(k.bytes));
+  const test::BusyMachine others(std::max(1, QThread::idealThreadCount()));
+  for (std::size_t i = 0; i < costly.size(); ++i) {
+    EXPECT_EQ(verdict(costly[i].bytes), idle[i]) << costly[i].what;
+    EXPECT_EQ(idle[i], std::nullopt) << costly[i].what;
+  }
 }
 
 }  // namespace
