@@ -486,6 +486,7 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
   // The fragment as QTextEdit itself would make it of the same data.
   QTextDocument& doc = box_.document();
   QTextDocumentFragment fragment;
+  bool html = true;  // only a page's HTML names pictures
   if (source.hasFormat(QStringLiteral("application/x-qrichtext")) && richText) {
     fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
                                                    QString::fromUtf8(source.data(QStringLiteral("application/x-qrichtext"))),
@@ -494,12 +495,13 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
     fragment = QTextDocumentFragment::fromHtml(source.html(), &doc);
   } else if (const QString text = source.text(); !text.isNull()) {
     fragment = QTextDocumentFragment::fromPlainText(text);
+    html = false;
   } else {
     return false;
   }
   // The pictures it names are read here, as 插入对象 reads a picture file: those that cannot be are
   // left out, and she is told how many and why, not shown a broken picture without a word.
-  const UnpastedPictures unpasted = readPastedPictures(fragment, doc);
+  const UnpastedPictures unpasted = html ? readPastedPictures(fragment, doc) : UnpastedPictures{};
   const int from = box_.textCursor().selectionStart();
   const auto paste = [&fragment, &unpasted](QTextCursor& c) {
     c.beginEditBlock();
