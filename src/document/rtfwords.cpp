@@ -9,7 +9,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -164,6 +166,9 @@ QString rtfLossMessage(const RtfLosses& losses) {
       default: lines << which + QStringLiteral("解码时出错，无法显示，保存时将丢失。"); break;
     }
   }
+  // A picture cut short is saved again as it came: said, but nothing of it is lost.
+  if (!losses.cutPictures.empty())
+    lines << picturesAt(losses.cutPictures) + QStringLiteral("的数据不完整，只显示了能读出的部分。");
   if (losses.tables > 0)
     lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
   if (losses.other > 0)
@@ -186,9 +191,6 @@ QString rtfLossMessage(const RtfLosses& losses) {
     lines << QStringLiteral("%1 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。").arg(losses.undecoded);
   if (losses.cut) lines << QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。");
   if (losses.any()) lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
-  // A picture cut short is saved again as it came: said, but nothing of it is lost.
-  if (!losses.cutPictures.empty())
-    lines << picturesAt(losses.cutPictures) + QStringLiteral("的数据不完整，只显示了能读出的部分。");
   return lines.join(u'\n');
 }
 

@@ -1,6 +1,6 @@
 // The pictures of the document windows: 插入对象, and a picture an HTML paste names, both read as a
-// picture file and decoded by a picture worker, with what the teacher is told when one is not taken
-// or is kept smaller.
+// picture file and decoded by a picture worker, with what the teacher is told when one is not taken,
+// is kept smaller or is cut short.
 #include "frame/documentcommands.h"
 
 #include "document/rtf.h"

@@ -52,6 +52,25 @@ TEST_F(SaidPictures, APhotoCutShortIsInsertedAndSaid) {
   }
 }
 
+// 打开文件 names a picture cut short by its place; nothing of it is lost, so the next save writes the
+// file again without asking for a name.
+TEST_F(SaidPictures, AnOpenedFilesPictureCutShortIsSaidAndTheFileSavedInPlace) {
+  const QByteArray photo = test::photoJpeg(QSize(640, 480), 2);
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (const QByteArray& jpeg : {photo, photo.left(photo.size() / 2)})
+    rtf += "{\\pict\\jpegblip\\picwgoal2400\\pichgoal1800\n" + jpeg.toHex() + "\n}";
+  rtf += "b}";
+  const QString path = file(QStringLiteral("cut.rtf"));
+  ASSERT_TRUE(test::writeFile(path, rtf));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  open(cmds, path);
+  EXPECT_EQ(test::pictureCount(box.document()), 2);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("打开文件：cut.rtf\n第 2 个图片的数据不完整，只显示了能读出的部分。")});
+  ASSERT_TRUE(cmds.save(ports));
+  EXPECT_FALSE(common.asked.contains(QStringLiteral("save")));
+}
+
 // A pasted page's pictures are read as 插入对象 reads a picture file: those that cannot be are left
 // out of what is pasted, and she is told how many and why; the rest of the page is pasted.
 TEST_F(SaidPictures, PastedPicturesThatCannotBeReadAreLeftOutAndSaid) {
