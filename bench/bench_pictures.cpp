@@ -81,7 +81,7 @@ void BM_PictureDecoding(benchmark::State& state) {
                                .toStdString();
   report(state, what.c_str(), kv::pictureDecodeCount(kind.bytes) / 1000, measured);
 }
-BENCHMARK(BM_PictureDecoding)->DenseRange(0, 25)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureDecoding)->DenseRange(0, 28)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A document dominated by one kind of content, its layout counted and measured as the box lays it
 // out at the narrowest width it wraps to.

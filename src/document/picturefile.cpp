@@ -123,10 +123,16 @@ std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteA
   return r;
 }
 
-std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteArray& bytes, bool wholeAsPng = false) {
+// One picture decoded by a worker, `progress` told while it decodes (the window paints meanwhile).
+pictures::DecodeResult decodeOne(const pictures::DecodeRequest& request, const pictures::DecodeProgress& progress) {
+  return std::move(pictures::pictureWorkers().decodeAll({request}, progress).front());
+}
+
+std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteArray& bytes, bool wholeAsPng = false,
+                                                                    const pictures::DecodeProgress& progress = {}) {
   const auto request = shownRequest(bytes, wholeAsPng);
   if (!request) return std::unexpected(request.error());
-  auto decoded = pictures::pictureWorkers().decode(*request);
+  auto decoded = decodeOne(*request, progress);
   if (!decoded) return std::unexpected(refusalOf(decoded.error()));
   return std::move(*decoded);
 }
@@ -134,7 +140,8 @@ std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteA
 // The whole picture of the file `bytes` in its own format (png or jpeg), upright as its header turns
 // it, encoded in that format (a JPEG at the quality photos are kept at); empty when decoding it whole
 // would pass what one picture may take, or its worker fails.
-QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent) {
+QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent,
+                        const pictures::DecodeProgress& progress) {
   PictureTotals totals;
   if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
   pictures::DecodeRequest r;
@@ -146,7 +153,7 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
   r.wholePixels = static_cast<long long>(extent.size.width()) * extent.size.height();
   r.whole = format == "jpeg" ? pictures::DecodeRequest::Whole::Jpeg : pictures::DecodeRequest::Whole::Png;
   r.countedMicros = totals.decodeWork + kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
-  const auto decoded = pictures::pictureWorkers().decode(r);
+  const auto decoded = decodeOne(r, progress);
   return decoded ? decoded->whole : QByteArray();
 }
 
@@ -159,7 +166,7 @@ struct Decoded {
   bool larger = false;  // larger than the page's text area
 };
 
-std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes) {
+std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes, const pictures::DecodeProgress& progress) {
   const QByteArray format = pictureFormat(bytes);
   const PictureExtent extent = pictureExtent(bytes, format);
   Decoded d;
@@ -173,7 +180,7 @@ std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes
   const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
   PictureTotals whole;
   const bool wholeAsPng = !ownFormat && d.larger && chargePicture(bytes, extent.covered, extent.size, whole);
-  auto shown = decodeShown(bytes, wholeAsPng);
+  auto shown = decodeShown(bytes, wholeAsPng, progress);
   if (!shown) return std::unexpected(shown.error());
   d.image = shown->image;
   if (wholeAsPng) {
@@ -182,7 +189,7 @@ std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes
     const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
     d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
   } else if (ownFormat && d.larger) {
-    d.own = uprightWhole(bytes, format, extent);
+    d.own = uprightWhole(bytes, format, extent, progress);
   }
   return d;
 }
@@ -229,12 +236,20 @@ std::optional<PictureBound> passedBound(const PictureTotals& totals, long long p
   return std::nullopt;
 }
 
-std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account) {
-  auto decoded = decodeForDocument(bytes);
-  if (!decoded) return std::unexpected(decoded.error());
+std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account,
+                                                           const pictures::DecodeProgress& progress) {
+  // Told from its headers, never by decoding here: whatever its decoder makes of the rest, she is told.
+  const bool cut = pictureCut(bytes, pictureFormat(bytes));
+  auto decoded = decodeForDocument(bytes, progress);
+  if (!decoded) {
+    PictureRefusal refusal = decoded.error();
+    refusal.cut = cut;
+    return std::unexpected(refusal);
+  }
   const Decoded& d = *decoded;
   PictureFile file;
   file.image = d.image;
+  file.cut = cut;
   const QSizeF shown(d.image.size());
   // Its own bytes where they may be kept and the account has room for them.
   std::optional<PictureBound> ownPasses;

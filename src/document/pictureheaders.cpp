@@ -118,6 +118,51 @@ QSize xpmSize(QByteArrayView head) {
 // How far into a text picture's file its header is looked for.
 constexpr qsizetype kTextHeaderBytes = 4096;
 
+// Whether a PNG file ends before its end chunk: a chunk runs past the file's end, or none ends it.
+// Only the chunks' headers are read.
+bool pngCut(const QByteArray& b) {
+  if (!b.startsWith(rtfdetail::kPngSignature)) return false;
+  const qsizetype n = b.size();
+  qsizetype i = rtfdetail::kPngSignature.size();
+  while (i + 8 <= n) {
+    const auto length = static_cast<qsizetype>(rtfdetail::be32At(udata(b) + i));
+    if (length > n - i - 12) return true;
+    if (QByteArrayView(b).sliced(i + 4, 4) == "IEND") return false;
+    i += 12 + length;
+  }
+  return true;
+}
+
+// Whether a GIF file ends before its trailer: its blocks (extensions, frames with their colour tables
+// and data) are followed to the end; the first byte that starts none of them is damage, said otherwise.
+bool gifCut(const QByteArray& b) {
+  const qsizetype n = b.size();
+  if (n < 13) return false;
+  // Sub-blocks up to an empty one, from `at`; past `n` where the file ends among them.
+  auto subBlocks = [&](qsizetype at) {
+    while (at < n && udata(b)[at] != 0) at += 1 + udata(b)[at];
+    return at + 1;
+  };
+  qsizetype i = 13;
+  if (udata(b)[10] & 0x80) i += 3LL << ((udata(b)[10] & 7) + 1);  // the global colour table
+  while (i < n) {
+    const uchar block = udata(b)[i];
+    if (block == 0x3B) return false;
+    if (block == 0x21) {
+      i = subBlocks(i + 2);
+    } else if (block == 0x2C) {
+      if (i + 10 > n) return true;
+      const uchar flags = udata(b)[i + 9];
+      i += 10;
+      if (flags & 0x80) i += 3LL << ((flags & 7) + 1);  // the frame's own colour table
+      i = subBlocks(i + 1);                             // past the codes' least width
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 QByteArray pictureFormat(const QByteArray& bytes) {
@@ -183,6 +228,17 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
   }
   if (!size.isValid()) return {};
   return {size, size};
+}
+
+bool pictureCut(const QByteArray& bytes, const QByteArray& format) {
+  const QByteArray f = format.toLower();
+  if (f == "jpeg" || f == "jpg") {
+    const auto frame = rtfdetail::jpegFrame(bytes);
+    return frame && frame->cut;
+  }
+  if (f == "png") return pngCut(bytes);
+  if (f == "gif") return gifCut(bytes);
+  return false;
 }
 
 }  // namespace kv

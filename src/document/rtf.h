@@ -93,6 +93,9 @@ struct RtfLosses {
   bool cut = false;         // the file ends inside open groups: its end is missing
   int picturesLeftOut = 0;  // pictures past what a document's pictures may take altogether
   std::vector<FailedPicture> failedPictures;  // pictures whose decoding failed, in the file's order
+  // Pictures whose data ends early, shown as far as their decoders read them, by their places among
+  // the file's pictures shown (from 1): said, though nothing of them is lost at a save.
+  std::vector<int> cutPictures;
   bool any() const {
     return pictures > 0 || damagedPictures > 0 || picturesLeftOut > 0 || !failedPictures.empty() || tables > 0 ||
            other > 0 || textBoxes > 0 || placedPictures > 0 || hidden > 0 || lists > 0 || page || columns ||
@@ -117,7 +120,7 @@ inline constexpr RtfPage kPrintedPage{11906, 16838, 850, 850, 850, 850, false};
 std::optional<RtfPage> documentPage(const QTextDocument& doc);
 void setDocumentPage(QTextDocument& doc, const RtfPage& page);
 
-// The teacher's message for `losses` (empty when nothing was lost).
+// The teacher's message for `losses` (empty when nothing was lost and no picture was cut short).
 QString rtfLossMessage(const RtfLosses& losses);
 
 // The whole document as RTF.  Every picture goes out as the JPEG or PNG bytes kept with it (see

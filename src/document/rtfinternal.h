@@ -80,6 +80,9 @@ struct JpegFrame {
   bool arithmetic = false;  // its coefficients arithmetic-coded (SOF9 to SOF15), not Huffman-coded
   int scans = 0;  // counted up to one past kMaxJpegScans
   bool interleaved = true;  // the first scan holds every component of the frame
+  // The file ends before its end marker (EOI), its last scan running to the file's end: a photo cut
+  // short, which its decoder shows as far as its data goes.
+  bool cut = false;
 };
 // The frame of a JPEG file; none when `bytes` are not JPEG or hold no frame header.
 std::optional<JpegFrame> jpegFrame(const QByteArray& bytes);
@@ -196,6 +199,7 @@ struct PlannedPicture {
   QByteArray bytes, format;
   QSize natural, decoded;
   double micros = 0;
+  bool cut = false;  // its data ends early (pictureCut): shown as far as its decoder reads it, and said
 };
 // The picture of a \pict group whose kind (pngblip, jpegblip, dibitmap, ...) is `kind`, read in the
 // format of its kind (PNG, JPEG, BMP for both bitmaps) and no other, shown at `goal`, counted into

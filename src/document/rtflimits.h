@@ -75,6 +75,11 @@ inline constexpr double kGifCodedPixelWork = 8.0;
 inline constexpr double kBitmapPixelWork = 8.0;
 inline constexpr double kFileByteWork = 1.5;
 inline constexpr double kRunLengthByteWork = 45.0;
+// - a PBM, PGM or PPM in text (P1 to P3): each byte of its file, whose decoder reads its numbers a
+//   character at a time (14 to 17 ns a byte measured on pictures of a million pixels, 28 to 32 while
+//   the machine was busier; a text PPM takes 11 bytes a pixel: 160 to 320 ns a pixel), in place of
+//   the weight of a file's byte above.
+inline constexpr double kTextPictureByteWork = 45.0;
 // - each byte of memory a picture is decoded into whole (a PNG, GIF or BMP before it is scaled, a
 //   JPEG's coefficients when it comes in several scans) where it is more than the allocator keeps for
 //   the next picture (it hands out a block that large fresh from the system each time): the system

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kv::rtfdetail {
@@ -48,6 +49,7 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return std::nullopt;
   std::optional<JpegFrame> frame;
   int scans = 0;
+  bool ended = false, damaged = false;
   qsizetype i = 2;
   while (i + 1 < n && scans <= kMaxJpegScans) {
     if (d[i] != 0xFF) {
@@ -64,10 +66,16 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
     }
     i += 2;
     if (m == 0x00 || m == 0x01 || m == 0xD8 || (m >= 0xD0 && m <= 0xD7)) continue;  // no segment follows
-    if (m == 0xD9) break;                                                            // end of picture
+    if (m == 0xD9) {  // end of picture
+      ended = true;
+      break;
+    }
     if (i + 1 >= n) break;
     const int length = d[i] << 8 | d[i + 1];
-    if (length < 2) break;
+    if (length < 2) {
+      damaged = true;
+      break;
+    }
     const bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
     if (sof && !frame && i + 7 < n) {
       JpegFrame f;
@@ -86,7 +94,12 @@ std::optional<JpegFrame> jpegFrame(const QByteArray& bytes) {
     }
     i += length;
   }
-  if (frame) frame->scans = scans;
+  if (frame) {
+    frame->scans = scans;
+    // The walk ran out of bytes before the end marker (a photo cut short), not at damage or at the
+    // scans' bound, past which nothing more was looked at.
+    frame->cut = !ended && !damaged && scans <= kMaxJpegScans;
+  }
   return frame;
 }
 
@@ -113,6 +126,11 @@ int jpegEighths(QSize natural, QSize decoded) {
 // letter) the decoder needs or refuses.  Text (tEXt, zTXt, iTXt), a colour profile and the rest
 // show nothing.
 constexpr const char* kShownAncillary[] = {"tRNS", "gAMA", "cHRM", "sRGB", "sBIT", "bKGD", "pHYs"};
+// The most bytes each of them holds (a palette's 256 transparencies, RGB's six bytes of background):
+// a longer one is invalid, and its decoder passes it over.  So is it here, without its checksum
+// being worked out or its bytes copied: a 60 MB transparency chunk would cost the window seconds.
+constexpr qsizetype kShownAncillaryBytes[] = {256, 4, 32, 1, 4, 6, 9};
+static_assert(std::size(kShownAncillary) == std::size(kShownAncillaryBytes));
 
 // The CRC-32 of PNG's chunks (ISO 3309), over `n` bytes at `d`.
 quint32 pngCrc(const uchar* d, qsizetype n) {
@@ -151,7 +169,8 @@ long long forEachShownRun(const QByteArray& png, Kept kept) {
     if (!shown) {
       for (unsigned k = 0; k < std::size(kShownAncillary); ++k)
         if (std::memcmp(type, kShownAncillary[k], 4) == 0) {
-          shown = !(seen & (1u << k)) && i + 12 + length <= n && pngCrc(type, 4 + length) == be32At(d + i + 8 + length);
+          shown = !(seen & (1u << k)) && length <= kShownAncillaryBytes[k] && i + 12 + length <= n &&
+                  pngCrc(type, 4 + length) == be32At(d + i + 8 + length);
           if (shown) seen |= 1u << k;
         }
     }
@@ -276,6 +295,11 @@ bool runLengthBmp(const QByteArray& bytes) {
   return header >= 40 && (d[30] == 1 || d[30] == 2) && d[31] == 0 && d[32] == 0 && d[33] == 0;
 }
 
+// A PBM, PGM or PPM file in text (P1, P2, P3), whose decoder reads its numbers a character at a time.
+bool textNetpbm(const QByteArray& bytes) {
+  return bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
+}
+
 }  // namespace
 
 double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>& jpeg, QSize natural, QSize decoded) {
@@ -306,7 +330,7 @@ double pictureDecodeWork(const QByteArray& bytes, const std::optional<JpegFrame>
   } else {
     thinned = paletteBmp(bytes);
     ns += kBitmapPixelWork * px + freshMemoryWork((thinned ? 1 : 4) * px) +
-          (runLengthBmp(bytes) ? kRunLengthByteWork : kFileByteWork) * fileBytes;
+          (runLengthBmp(bytes) ? kRunLengthByteWork : textNetpbm(bytes) ? kTextPictureByteWork : kFileByteWork) * fileBytes;
   }
   // Every pixel given is converted and, where smaller than decoded, scaled once more; a picture of
   // fewer or more bits is first thinned to twice that size each way, then scaled.
@@ -325,13 +349,13 @@ QByteArray pngInIcon(const QByteArray& bytes) {
 
 QByteArray plainPng(const QByteArray& png) {
   if (!png.startsWith(kPngSignature)) return png;
+  // The runs first, copied only where some chunk is left out: a file that is all picture is itself.
+  std::vector<std::pair<qsizetype, qsizetype>> runs;
+  forEachShownRun(png, [&](qsizetype from, qsizetype to) { runs.emplace_back(from, to); });
+  if (runs.size() == 1 && runs[0] == std::pair<qsizetype, qsizetype>(0, png.size())) return png;
   QByteArray plain;
-  bool whole = false;
-  forEachShownRun(png, [&](qsizetype from, qsizetype to) {
-    whole = plain.isEmpty() && from == 0 && to == png.size();
-    plain.append(png.constData() + from, to - from);
-  });
-  return whole ? png : plain;
+  for (const auto& [from, to] : runs) plain.append(png.constData() + from, to - from);
+  return plain;
 }
 
 }  // namespace kv::rtfdetail
@@ -450,6 +474,7 @@ std::optional<PlannedPicture> planPictureOfKind(const QByteArray& kind, const QB
   plan.natural = sizes.natural;
   plan.decoded = sizes.decoded;
   plan.micros = totals.decodeWork - before;
+  plan.cut = pictureCut(plan.bytes, plan.format);
   return plan;
 }
 

@@ -39,6 +39,11 @@ struct PictureExtent {
   QSize covered;
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
+// Whether the picture file `bytes` in `format` ends before its data does, told from its structures
+// alone: a JPEG whose last scan runs to the file's end without its end marker, a PNG without its end
+// chunk or with a chunk past the file's end, a GIF without its trailer.  What its decoder shows of
+// such a picture is its own; the teacher is told.  False for other formats.
+bool pictureCut(const QByteArray& bytes, const QByteArray& format);
 
 // The bounds a file's pictures share (rtflimits.h), as a picture may pass them: their number
 // (kMaxPictures), their bytes (kMaxPictureDataBytes), their decoding (kMaxPictureDecodeWork and the
@@ -72,6 +77,8 @@ struct PictureFile {
   // a document does not keep) pass kMaxKeptPictureBytes or it is too large to decode whole.
   bool smaller = false;
   std::optional<PictureBound> smallerFor;
+  // Its data ends early (pictureCut): shown as far as its decoder read it.
+  bool cut = false;
 };
 // NotAPicture: no picture this program reads; TooLarge: past what a school PC can spare, alone;
 // PastAccount: the picture, even as shown, would pass a bound of the document's account; Failed: its
@@ -82,6 +89,7 @@ struct PictureRefusal {
   PictureFault fault = PictureFault::NotAPicture;
   PictureBound bound = PictureBound::Count;
   PictureFailure failure = PictureFailure::Failed;
+  bool cut = false;  // the file ends before its data does (pictureCut)
   bool operator==(PictureFault f) const { return fault == f; }
 };
 // Reads the picture file `bytes` as 插入对象 inserts it into a document whose pictures' account is
@@ -91,8 +99,10 @@ struct PictureRefusal {
 // its own bytes up to kMaxKeptPictureBytes while the account has room for them; one its header turns
 // keeps the whole picture upright instead, in its format, and a larger picture of any other format
 // (GIF, BMP) the whole picture as PNG.  Past those the picture as kept is encoded; where even that
-// passes what the account has left, the picture is refused.
-std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {});
+// passes what the account has left, the picture is refused.  `progress` is told while its worker
+// decodes, the window painting meanwhile.
+std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {},
+                                                           const pictures::DecodeProgress& progress = {});
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).

@@ -127,6 +127,7 @@ void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PicturePr
     // What a worker sends back is taken only as large as it was counted.
     if (r && !r->image.isNull() && r->image.sizeInBytes() <= std::max<long long>(p.memory, 4)) {
       addPicture(doc, p.name, r->image, p.own);
+      if (p.plan.cut) losses.cutPictures.push_back(p.number);
       continue;
     }
     const PictureFailure why = r ? PictureFailure::Failed : pictureFailureOf(r.error());

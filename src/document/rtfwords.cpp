@@ -9,7 +9,9 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -130,6 +132,17 @@ QString rtfEditFaultText(RtfFault fault) {
 // Pictures named one by one in a line of the message; past them, only their number.
 constexpr qsizetype kNamedPictures = 8;
 
+namespace {
+// "第 2、5 个图片" for the pictures at `numbers`, the first kNamedPictures of them named.
+QString picturesAt(const std::vector<int>& numbers) {
+  QStringList named;
+  for (qsizetype k = 0; k < std::min<qsizetype>(kNamedPictures, std::ssize(numbers)); ++k)
+    named << QString::number(numbers[static_cast<std::size_t>(k)]);
+  return QStringLiteral("第 %1 个图片").arg(named.join(u'、')) +
+         (std::ssize(numbers) > kNamedPictures ? QStringLiteral("等 %1 个图片").arg(numbers.size()) : QString());
+}
+}  // namespace
+
 QString rtfLossMessage(const RtfLosses& losses) {
   QStringList lines;
   if (losses.pictures > 0)
@@ -141,13 +154,11 @@ QString rtfLossMessage(const RtfLosses& losses) {
   // Pictures whose decoding failed, by the cause, each named by its place in the file.
   for (const PictureFailure why : {PictureFailure::TooSlow, PictureFailure::TooMuchMemory, PictureFailure::Failed,
                                    PictureFailure::NoWorker}) {
-    QStringList numbers;
-    qsizetype count = 0;
+    std::vector<int> numbers;
     for (const FailedPicture& f : losses.failedPictures)
-      if (f.why == why && ++count <= kNamedPictures) numbers << QString::number(f.number);
-    if (count == 0) continue;
-    const QString which = QStringLiteral("第 %1 个图片").arg(numbers.join(u'、')) +
-                          (count > kNamedPictures ? QStringLiteral("等 %1 个图片").arg(count) : QString());
+      if (f.why == why) numbers.push_back(f.number);
+    if (numbers.empty()) continue;
+    const QString which = picturesAt(numbers);
     switch (why) {
       case PictureFailure::TooSlow: lines << which + QStringLiteral("解码需要的时间太长，已停止，无法显示，保存时将丢失。"); break;
       case PictureFailure::TooMuchMemory: lines << which + QStringLiteral("解码需要的内存太多，已停止，无法显示，保存时将丢失。"); break;
@@ -155,6 +166,9 @@ QString rtfLossMessage(const RtfLosses& losses) {
       default: lines << which + QStringLiteral("解码时出错，无法显示，保存时将丢失。"); break;
     }
   }
+  // A picture cut short is saved again as it came: said, but nothing of it is lost.
+  if (!losses.cutPictures.empty())
+    lines << picturesAt(losses.cutPictures) + QStringLiteral("的数据不完整，只显示了能读出的部分。");
   if (losses.tables > 0)
     lines << QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。").arg(losses.tables);
   if (losses.other > 0)
@@ -176,8 +190,7 @@ QString rtfLossMessage(const RtfLosses& losses) {
   else if (losses.undecoded > 0)
     lines << QStringLiteral("%1 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。").arg(losses.undecoded);
   if (losses.cut) lines << QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。");
-  if (lines.isEmpty()) return {};
-  lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
+  if (losses.any()) lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
   return lines.join(u'\n');
 }
 

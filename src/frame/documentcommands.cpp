@@ -231,10 +231,11 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // What the document cannot keep would be gone for good if the next save went over the original
   // without asking: say so now, and let the next save ask for a file name.
   lossyOriginal_ = read->any() || cut;
-  if (lossyOriginal_)
+  // Pictures cut short are said too, though the file keeps them as they are.
+  const QString losses = rtfLossMessage(*read);
+  if (lossyOriginal_ || !losses.isEmpty())
     p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") +
-                  (cut ? kCutBySave + (read->any() ? QStringLiteral("\n") : QString()) : QString()) +
-                  (read->any() ? rtfLossMessage(*read) : QString()));
+                  (cut ? kCutBySave + (losses.isEmpty() ? QString() : QStringLiteral("\n")) : QString()) + losses);
 }
 
 void DocumentCommands::wdyw_Click(DocumentPorts& p) { save(p); }
@@ -485,6 +486,7 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
   // The fragment as QTextEdit itself would make it of the same data.
   QTextDocument& doc = box_.document();
   QTextDocumentFragment fragment;
+  bool html = true;  // only a page's HTML names pictures
   if (source.hasFormat(QStringLiteral("application/x-qrichtext")) && richText) {
     fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
                                                    QString::fromUtf8(source.data(QStringLiteral("application/x-qrichtext"))),
@@ -493,13 +495,24 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
     fragment = QTextDocumentFragment::fromHtml(source.html(), &doc);
   } else if (const QString text = source.text(); !text.isNull()) {
     fragment = QTextDocumentFragment::fromPlainText(text);
+    html = false;
   } else {
     return false;
   }
+  // The pictures it names are read here, as 插入对象 reads a picture file: those that cannot be are
+  // left out, and she is told how many and why, not shown a broken picture without a word.
+  const UnpastedPictures unpasted = html ? readPastedPictures(fragment, doc) : UnpastedPictures{};
   const int from = box_.textCursor().selectionStart();
-  if (!editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p))
-    return false;
+  const auto paste = [&fragment, &unpasted](QTextCursor& c) {
+    c.beginEditBlock();
+    const int start = c.selectionStart();
+    c.insertFragment(fragment);
+    removeUnpasted(*c.document(), start, c.position(), unpasted);
+    c.endEditBlock();
+  };
+  if (!editWithinBounds(QStringLiteral("无法粘贴："), paste, p)) return false;
   rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
+  if (!unpasted.counts.empty()) p.dlg.message(unpastedPicturesText(unpasted));
   return true;
 }
 

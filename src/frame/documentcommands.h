@@ -16,9 +16,12 @@
 #include <QUrl>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QMimeData>
 
+#include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,10 +53,13 @@ public:
 
 // Shows how far a long opening has come: told a few times a second while a file's pictures decode,
 // the window painting meanwhile; `finished` once the opening is over, whatever its outcome.
+// 插入对象 shows how far the reading of its picture has come in the same way.
 class ProgressPort {
 public:
   virtual ~ProgressPort() = default;
   virtual void picturesDecoded(int done, int total) = 0;
+  // 插入对象: `done` of the `total` decodings its picture takes are over.
+  virtual void pictureRead(int done, int total) = 0;
   virtual void finished() = 0;
 };
 
@@ -81,10 +87,30 @@ inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TX
 // Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
 
+// Why a picture an HTML paste names is not pasted: a web address (this program fetches nothing from
+// the network); a local file that cannot be opened, or a name that is neither a file nor a data:
+// address; past what a school PC can spare (a file past kMaxPictureFileBytes); data that is no
+// picture this program reads, or whose decoding failed.
+enum class PasteFault { Online, Unopened, TooLarge, Unreadable };
 // The picture an HTML paste names (a local file, or its bytes in a data: address), read as 插入对象
 // reads a picture file and decoded by a picture worker: the box's own loading would decode it in the
-// window's process.  A null picture for anything else, or what cannot be shown.
-QImage pastedPicture(const QUrl& url);
+// window's process.
+std::expected<QImage, PasteFault> pastedPicture(const QUrl& url);
+// The pictures a pasted fragment names that could not be read: their names, and how many of the
+// pictures it shows each cause leaves out (a picture named twice counts twice).
+struct UnpastedPictures {
+  std::map<QString, PasteFault> why;
+  std::map<PasteFault, int> counts;
+};
+// Reads each picture of a page that `fragment` names (by a data: address, a file's or a web address),
+// as pastedPicture reads it: each read is added to `doc` under the name the fragment gives it, before
+// the paste lays out anything that would load it in this process; the rest are returned.  A name
+// without a scheme is a picture of this program's own documents, left to the document.
+UnpastedPictures readPastedPictures(const QTextDocumentFragment& fragment, QTextDocument& doc);
+// Takes the pictures `unpasted` names out of the characters from `from` to `to` of `doc`.
+void removeUnpasted(QTextDocument& doc, int from, int to, const UnpastedPictures& unpasted);
+// What she is told after a paste that left pictures out: how many, by cause.
+QString unpastedPicturesText(const UnpastedPictures& unpasted);
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
 const MenuNode& documentFileMenu();

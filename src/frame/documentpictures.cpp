@@ -1,15 +1,23 @@
 // The pictures of the document windows: 插入对象, and a picture an HTML paste names, both read as a
-// picture file and decoded by a picture worker, with what the teacher is told when one is not taken
-// or is kept smaller.
+// picture file and decoded by a picture worker, with what the teacher is told when one is not taken,
+// is kept smaller or is cut short.
 #include "frame/documentcommands.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QImage>
 #include <QTextImageFormat>
 #include <QUrl>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -36,8 +44,14 @@ QString keptSmallerText(std::optional<PictureBound> bound) {
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
 }
 
+const QString kCutPictureText = QStringLiteral("这张图片的数据不完整，只显示了能读出的部分。");
+
 // Why 插入对象 inserts nothing: the file, or the bound of the document's account it would pass.
 QString pictureFaultText(const PictureRefusal& refusal) {
+  // A file cut short that its decoder cannot read at all.
+  if (refusal.cut && (refusal.fault == PictureFault::NotAPicture ||
+                      (refusal.fault == PictureFault::Failed && refusal.failure == PictureFailure::Damaged)))
+    return QStringLiteral("这张图片的数据不完整，无法读取。");
   if (refusal.fault == PictureFault::NotAPicture) return QStringLiteral("这个文件不是可以读取的图片。");
   if (refusal.fault == PictureFault::TooLarge) return QStringLiteral("图片太大，这台电脑无法显示。");
   if (refusal.fault == PictureFault::Failed) {
@@ -63,22 +77,99 @@ QString pictureFaultText(const PictureRefusal& refusal) {
 
 }  // namespace
 
-QImage pastedPicture(const QUrl& url) {
+std::expected<QImage, PasteFault> pastedPicture(const QUrl& url) {
   QByteArray bytes;
   if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
     // data:[type][;base64],payload
     const QByteArray whole = url.toEncoded();
     const qsizetype comma = whole.indexOf(',');
-    if (comma < 0 || whole.size() > 2 * kMaxPictureFileBytes) return {};
+    if (comma < 0) return std::unexpected(PasteFault::Unreadable);
+    if (whole.size() > 2 * kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
     bytes = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
     if (whole.left(comma).endsWith(";base64")) bytes = QByteArray::fromBase64(bytes);
   } else if (url.isLocalFile()) {
     QFile f;
-    if (openRegularFile(f, url.toLocalFile()) != 0 || f.size() > kMaxPictureFileBytes) return {};
+    if (openRegularFile(f, url.toLocalFile()) != 0) return std::unexpected(PasteFault::Unopened);
+    if (f.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
     bytes = f.readAll();
+  } else if (!url.host().isEmpty()) {
+    // A web page's own pictures: this program fetches nothing from the network.
+    return std::unexpected(PasteFault::Online);
+  } else {
+    return std::unexpected(PasteFault::Unopened);
   }
-  if (bytes.isEmpty() || bytes.size() > kMaxPictureFileBytes) return {};
-  return decodePictureFile(bytes).value_or(QImage());
+  if (bytes.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
+  if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
+  auto decoded = decodePictureFile(bytes);
+  if (!decoded) return std::unexpected(decoded.error() == PictureFault::TooLarge ? PasteFault::TooLarge : PasteFault::Unreadable);
+  return std::move(*decoded);
+}
+
+UnpastedPictures readPastedPictures(const QTextDocumentFragment& fragment, QTextDocument& doc) {
+  // The fragment's pictures, found in a document of their own that never loads one.
+  QTextDocument scratch;
+  scratch.setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
+  QTextCursor(&scratch).insertFragment(fragment);
+  UnpastedPictures out;
+  std::set<QString> read;
+  for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
+      const QString name = frag.charFormat().toImageFormat().name();
+      const int places = static_cast<int>(frag.text().count(QChar::ObjectReplacementCharacter));
+      if (const auto it2 = out.why.find(name); it2 != out.why.end()) {
+        out.counts[it2->second] += places;
+        continue;
+      }
+      // A name without a scheme is a picture of this program's own documents (copied within the box),
+      // which the document holds: only a page's pictures are read here.
+      const QUrl url(name);
+      if (read.contains(name) || (url.scheme().isEmpty() && url.host().isEmpty())) continue;
+      const auto picture = pastedPicture(url);
+      if (!picture) {
+        out.why[name] = picture.error();
+        out.counts[picture.error()] += places;
+        continue;
+      }
+      doc.addResource(QTextDocument::ImageResource, url, *picture);
+      read.insert(name);
+    }
+  return out;
+}
+
+void removeUnpasted(QTextDocument& doc, int from, int to, const UnpastedPictures& unpasted) {
+  if (unpasted.why.empty()) return;
+  std::vector<std::pair<int, int>> places;
+  for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (frag.isValid() && frag.position() >= from && frag.position() < to && frag.charFormat().isImageFormat() &&
+          unpasted.why.contains(frag.charFormat().toImageFormat().name()))
+        places.emplace_back(frag.position(), frag.position() + frag.length());
+    }
+  // From the end backwards, so that each place still stands where it was found.
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    QTextCursor c(&doc);
+    c.setPosition(it->first);
+    c.setPosition(it->second, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+}
+
+QString unpastedPicturesText(const UnpastedPictures& unpasted) {
+  QStringList lines;
+  for (const auto& [why, count] : unpasted.counts) {
+    switch (why) {
+      case PasteFault::Online:
+        lines << QStringLiteral("%1 个图片是网上的图片，网上的图片无法粘贴：请先把图片保存到电脑上，再用插入对象插入。").arg(count);
+        break;
+      case PasteFault::Unopened: lines << QStringLiteral("%1 个图片的文件找不到或无法打开，无法粘贴。").arg(count); break;
+      case PasteFault::TooLarge: lines << QStringLiteral("%1 个图片太大，这台电脑无法显示，无法粘贴。").arg(count); break;
+      case PasteFault::Unreadable: lines << QStringLiteral("%1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。").arg(count); break;
+    }
+  }
+  return lines.join(u'\n') + QStringLiteral("\n其余内容已经粘贴。");
 }
 
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
@@ -108,7 +199,11 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   // The document's pictures have one account, which the save and the file's reader go by: a photo
   // past what it leaves is kept as it is shown, and she is told so; a picture past it even as shown
   // is not inserted, and she is told which bound it meets.
-  const auto read = readPictureFile(bytes, pictureAccount(box_.document()));
+  // The window paints while the worker decodes, and a long reading shows how far it has come.
+  const auto read = readPictureFile(bytes, pictureAccount(box_.document()), [&p](int done, int total) {
+    if (p.progress) p.progress->pictureRead(done, total);
+  });
+  if (p.progress) p.progress->finished();
   if (!read) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
     return;
@@ -125,8 +220,11 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QTextCursor c = box_.textCursor();
   c.insertImage(f);
   box_.setTextCursor(c);
-  if (read->smaller)
-    p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + keptSmallerText(read->smallerFor));
+  // What is shown of a picture cut short is its decoder's; that it is cut short is said.
+  QStringList notes;
+  if (read->cut) notes << kCutPictureText;
+  if (read->smaller) notes << keptSmallerText(read->smallerFor);
+  if (!notes.isEmpty()) p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + notes.join(u'\n'));
 }
 
 }  // namespace kv

@@ -80,12 +80,12 @@ protected:
     insert_(*source, acceptRichText());
     ensureCursorVisible();
   }
-  // A picture pasted as HTML names its file or holds its bytes: read as 插入对象 reads a picture file
-  // and decoded by a worker, never by the text document's own loading in this process.  What cannot be
-  // shown stays an empty picture.
+  // A pasted picture is read by the paste itself (which says what it could not read); one the box
+  // still asks for is read as a pasted one is, decoded by a worker, never by the text document's own
+  // loading in this process.  What cannot be shown stays an empty picture.
   QVariant loadResource(int type, const QUrl& name) override {
     if (type != QTextDocument::ImageResource) return QTextEdit::loadResource(type, name);
-    return QVariant(pastedPicture(name));
+    return QVariant(pastedPicture(name).value_or(QImage()));
   }
 
 private:
@@ -123,17 +123,10 @@ public:
   explicit QtProgress(QWidget* owner) : owner_(owner) {}
   ~QtProgress() override { finished(); }
   void picturesDecoded(int done, int total) override {
-    if (!dialog_) {
-      dialog_ = new QProgressDialog(owner_);
-      dialog_->setWindowTitle(QStringLiteral("打开文件"));
-      dialog_->setCancelButton(nullptr);
-      dialog_->setWindowModality(Qt::WindowModal);
-      dialog_->setMinimumDuration(500);
-    }
-    dialog_->setLabelText(QStringLiteral("正在显示文件中的图片（%1 / %2）……").arg(done).arg(total));
-    dialog_->setMaximum(std::max(1, total));
-    dialog_->setValue(std::min(done, std::max(1, total)));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    show(QStringLiteral("打开文件"), QStringLiteral("正在显示文件中的图片（%1 / %2）……").arg(done).arg(total), done, total);
+  }
+  void pictureRead(int done, int total) override {
+    show(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
   }
   void finished() override {
     delete dialog_;
@@ -141,6 +134,19 @@ public:
   }
 
 private:
+  void show(const QString& title, const QString& label, int done, int total) {
+    if (!dialog_) {
+      dialog_ = new QProgressDialog(owner_);
+      dialog_->setWindowTitle(title);
+      dialog_->setCancelButton(nullptr);
+      dialog_->setWindowModality(Qt::WindowModal);
+      dialog_->setMinimumDuration(500);
+    }
+    dialog_->setLabelText(label);
+    dialog_->setMaximum(std::max(1, total));
+    dialog_->setValue(std::min(done, std::max(1, total)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   QWidget* owner_;
   QProgressDialog* dialog_ = nullptr;
 };

@@ -56,6 +56,9 @@ TEST(PictureCosts, CostlyPicturesAreTakenOrRefusedWithinTheBound) {
       {"PNG with a hundred text chunks of 8 MB each", test::pngWithTextChunks(small, 100, 8000000),
        std::nullopt, "pngblip", true, small},
       {"arithmetic-coded JPEG of 2000 x 2000 at the best quality", arithmetic, std::nullopt, "jpegblip", true},
+      // Its decoder reads 43 MB of numbers a character at a time: counted as such, it is taken.
+      {"PPM in text of 2000 x 2000", test::netpbmTextOf(test::photoImage(QSize(2000, 2000), 4), 3), std::nullopt,
+       nullptr, false},
       // Past what a document's pictures may take, a letter's picture is left out and said.
       {"RGBA PNG of 8000 x 8000 zeros", test::pngOf(zeros), PictureFault::TooLarge, "pngblip", true},
   };

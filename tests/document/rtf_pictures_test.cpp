@@ -398,7 +398,8 @@ TEST(RtfPictures, EveryKindsMeasuredDecodingIsAtMostItsCount) {
       const double ms = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
       best = best < 0 ? ms : std::min(best, ms);
     }
-    std::printf("%-32s decoded in %6.1f ms, counted %6.1f ms\n", kind.what, best, counted);
+    std::printf("%-32s %7lld KB decoded in %6.1f ms, counted %6.1f ms\n", kind.what,
+                static_cast<long long>(kind.bytes.size() >> 10), best, counted);
     EXPECT_LE(best, counted) << kind.what;
   }
 }

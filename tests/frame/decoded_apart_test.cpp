@@ -5,11 +5,13 @@
 #include "frame/documentcommands.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "core/processortime.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 
 #include <QFile>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTextImageFormat>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -109,14 +112,63 @@ TEST_F(DecodedApart, CraftedPictureFilesAreDecidedWithinTheWindowsBound) {
   }
 }
 
+// A palette PNG whose transparency chunk holds 60 MB, far past the 256 entries a palette has: no
+// decoder takes such a chunk, and the window's thread neither checks nor copies it.
+TEST_F(DecodedApart, AHugeTransparencyChunkCostsTheWindowsThreadLittle) {
+  QImage palette(64, 48, QImage::Format_Indexed8);
+  palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+  palette.fill(1);
+  const QByteArray png = test::pngOf(palette);
+  const qsizetype data = png.indexOf("IDAT") - 4;
+  ASSERT_GT(data, 0);
+  const QString path = written(dir.path() + "/transparency.png",
+                               png.left(data) + test::pngChunk("tRNS", QByteArray(60 << 20, '\x80')) + png.mid(data));
+  ASSERT_FALSE(path.isEmpty());
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  common.openAnswers.push_back(path);
+  const long long start = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  DocumentCommands(box).rtcq_Click(ports);
+  const long long ms = (processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1000000;
+  std::printf("60 MB transparency chunk: %lld ms of the window's thread\n", ms);
+  EXPECT_LT(ms, 100);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  ASSERT_EQ(test::pictureCount(box.document()), 1);
+  const QString name = test::picturesIn(box.document()).at(0).name();
+  const QImage shown = box.document().resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(Qt::blue));
+  // What is kept, and saved, leaves the chunk out.
+  EXPECT_LT(pictureBytes(box.document(), name).size(), 4096);
+}
+
 // Records how far an opening says it has come.
 class RecordedProgress final : public ProgressPort {
 public:
-  std::vector<std::pair<int, int>> reports;
+  std::vector<std::pair<int, int>> reports, reads;
   int finishedCount = 0;
   void picturesDecoded(int done, int total) override { reports.emplace_back(done, total); }
+  void pictureRead(int done, int total) override { reads.emplace_back(done, total); }
   void finished() override { ++finishedCount; }
 };
+
+// 插入对象 lets the window paint while its worker decodes, and is told how far it has come: a GIF
+// whose codes stand for 250 million pixels takes its worker most of a second, however small it is.
+TEST_F(DecodedApart, AnInsertionReportsItsProgressWhileItsPictureDecodes) {
+  const QString path = written(dir.path() + "/long.gif", test::gifWithFrame(QSize(16, 16), QSize(16, 16), 250000000LL));
+  RecordedProgress progress;
+  ports.progress = &progress;
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  common.openAnswers.push_back(path);
+  DocumentCommands(box).rtcq_Click(ports);
+  ports.progress = nullptr;
+  EXPECT_EQ(test::pictureCount(box.document()), 1);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  EXPECT_TRUE(progress.reports.empty());
+  // Told while the picture was still decoding, and never past the whole.
+  ASSERT_FALSE(progress.reads.empty());
+  EXPECT_EQ(progress.reads.front().first, 0);
+  for (const auto& [done, total] : progress.reads) EXPECT_LE(done, total);
+  EXPECT_EQ(progress.finishedCount, 1);
+}
 
 TEST_F(DecodedApart, AnOpeningReportsHowManyOfItsPicturesAreDecoded) {
   QByteArray rtf = "{\\rtf1\\ansi a";
@@ -147,22 +199,25 @@ namespace kv {
 namespace {
 
 // A picture an HTML paste names is read as 插入对象 reads a picture file and decoded by a worker: its
-// bytes in a data: address or a local file of at most the bound; anything else is no picture.
+// bytes in a data: address or a local file of at most the bound; anything else is no picture, and why
+// is told.
 TEST(PastedPicture, IsReadAsAPictureFileIsAndDecodedApart) {
   const QByteArray png = test::pngOf(40, 30, Qt::red);
-  const QImage fromData = pastedPicture(QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
-  EXPECT_EQ(fromData.size(), QSize(40, 30));
-  EXPECT_EQ(fromData.pixelColor(5, 5), QColor(Qt::red));
+  const auto fromData = pastedPicture(QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+  ASSERT_TRUE(fromData.has_value());
+  EXPECT_EQ(fromData->size(), QSize(40, 30));
+  EXPECT_EQ(fromData->pixelColor(5, 5), QColor(Qt::red));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("p.png"));
   ASSERT_FALSE(written(path, png).isEmpty());
-  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).size(), QSize(40, 30));
+  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).value_or(QImage()).size(), QSize(40, 30));
   ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kMaxPictureFileBytes + 1), 0);
   kv::testing::CpuClock clock;
-  EXPECT_TRUE(pastedPicture(QUrl::fromLocalFile(path)).isNull());
+  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).error(), PasteFault::TooLarge);
   EXPECT_LT(clock.elapsed(), kWindowBound);
-  EXPECT_TRUE(pastedPicture(QUrl(QStringLiteral("data:text/plain,hello"))).isNull());
-  EXPECT_TRUE(pastedPicture(QUrl(QStringLiteral("a.png"))).isNull());
+  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("data:text/plain,hello"))).error(), PasteFault::Unreadable);
+  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("a.png"))).error(), PasteFault::Unopened);
+  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("https://example.com/a.png"))).error(), PasteFault::Online);
 }
 
 }  // namespace

@@ -290,6 +290,32 @@ QByteArray pngInOneByteChunks(const QByteArray& png) {
   return out;
 }
 
+QByteArray netpbmTextOf(const QImage& img, int kind) {
+  const QImage rgb = img.convertToFormat(QImage::Format_RGB32);
+  QByteArray out = "P" + QByteArray::number(kind) + "\n" + QByteArray::number(rgb.width()) + " " +
+                   QByteArray::number(rgb.height()) + (kind == 1 ? "\n" : "\n255\n");
+  out.reserve(out.size() + static_cast<qsizetype>(rgb.width()) * rgb.height() * (kind == 3 ? 12 : 4));
+  char number[8];
+  auto add = [&](int v) {
+    const int n = std::snprintf(number, sizeof number, "%d ", v);
+    out.append(number, n);
+  };
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) {
+      if (kind == 1) {
+        out += qGray(line[x]) < 128 ? "1 " : "0 ";
+      } else if (kind == 2) {
+        add(qGray(line[x]));
+      } else {
+        add(qRed(line[x])), add(qGreen(line[x])), add(qBlue(line[x]));
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 std::vector<PictureKind> pictureKinds(bool large) {
   const QImage phone = photoImage(QSize(4000, 3000), 1);
   const QImage photo = phone.scaled(2400, 1800);
@@ -330,6 +356,10 @@ std::vector<PictureKind> pictureKinds(bool large) {
       {"PNG in one-byte chunks", pngInOneByteChunks(pngOf(photo.scaled(600, 450)))},
       {"PNG with text chunks", pngWithTextChunks(pngOf(small), 10, 8000000)},
       {"GIF, long code stream", gifWithFrame(QSize(16, 16), QSize(16, 16), 100000000)},
+      // Text pictures, their numbers read a character at a time.
+      {"PPM as text", netpbmTextOf(small, 3)},
+      {"PGM as text", netpbmTextOf(small, 2)},
+      {"PBM as text", netpbmTextOf(small, 1)},
   };
   if (large) {
     QImage zeros(5000, 5000, QImage::Format_ARGB32);

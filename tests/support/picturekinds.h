@@ -24,6 +24,10 @@ QByteArray interlacedPngOf(const QImage& img);
 // The GIF file of `img` in its 256 colours, each run of literal codes cut short before the table
 // would widen them: what any GIF decoder goes over pixel by pixel.
 QByteArray gifOf(const QImage& img);
+// The text form of `img` as a PBM (`kind` 1: black where darker than half), PGM (2: grey) or PPM (3)
+// file, each value followed by a space, each row by a line feed; QImageWriter writes only the binary
+// forms.
+QByteArray netpbmTextOf(const QImage& img, int kind);
 // The BMP file of `img` in 256 colours, run-length coded (BI_RLE8).
 QByteArray rleBmpOf(const QImage& img);
 
@@ -54,7 +58,8 @@ struct PictureKind {
 // Baseline and progressive JPEG photos, PNG of 8 and 16 bits a channel, interlaced PNG, palette and
 // one-bit PNG, GIF, BMP without and with run-length coding, an icon holding a PNG, and the kinds whose
 // decoding costs more than their pixels: arithmetic-coded JPEG, JPEG in many scans, PNG in one-byte
-// chunks or with text chunks, a GIF whose code stream stands for far more pixels than its frame.
+// chunks or with text chunks, a GIF whose code stream stands for far more pixels than its frame, and
+// the text forms of PBM, PGM and PPM.
 // Each of a few million pixels, so that its decoding is measured in tens of milliseconds; with
 // `large`, also pictures whose decoding takes a second or more (what memory costs when a picture no
 // longer fits the processor's caches).
