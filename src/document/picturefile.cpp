@@ -123,16 +123,13 @@ std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteA
   return r;
 }
 
-// One picture decoded by a worker, `progress` told while it decodes (the window paints meanwhile).
-pictures::DecodeResult decodeOne(const pictures::DecodeRequest& request, const pictures::DecodeProgress& progress) {
-  return std::move(pictures::pictureWorkers().decodeAll({request}, progress).front());
-}
-
+// The picture file `bytes` decoded by a worker as a document shows it, `progress` told while it
+// decodes (the window paints meanwhile).
 std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteArray& bytes, bool wholeAsPng = false,
                                                                     const pictures::DecodeProgress& progress = {}) {
   const auto request = shownRequest(bytes, wholeAsPng);
   if (!request) return std::unexpected(request.error());
-  auto decoded = decodeOne(*request, progress);
+  auto decoded = pictures::pictureWorkers().decode(*request, progress);
   if (!decoded) return std::unexpected(refusalOf(decoded.error()));
   return std::move(*decoded);
 }
@@ -153,7 +150,7 @@ QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const
   r.wholePixels = static_cast<long long>(extent.size.width()) * extent.size.height();
   r.whole = format == "jpeg" ? pictures::DecodeRequest::Whole::Jpeg : pictures::DecodeRequest::Whole::Png;
   r.countedMicros = totals.decodeWork + kPngEncodePixelWork * extent.size.width() * extent.size.height() / 1000;
-  const auto decoded = decodeOne(r, progress);
+  const auto decoded = pictures::pictureWorkers().decode(r, progress);
   return decoded ? decoded->whole : QByteArray();
 }
 

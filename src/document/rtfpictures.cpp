@@ -111,7 +111,7 @@ FilePictures::Outcome FilePictures::place(bool shownHere, Placed& placed) {
     r.countedMicros = plan->micros;
     if (!batch_) batch_ = std::make_unique<pictures::PictureWorkers::Batch>(pictures::pictureWorkers());
     batch_->add(std::move(r));
-    pending_.push_back({placed.name, named_, own, memory});
+    pending_.push_back({placed.name, named_, own, memory, plan->cut});
   }
   return Outcome::Shown;
 }
@@ -127,7 +127,7 @@ void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PicturePr
     // What a worker sends back is taken only as large as it was counted.
     if (r && !r->image.isNull() && r->image.sizeInBytes() <= std::max<long long>(p.memory, 4)) {
       addPicture(doc, p.name, r->image, p.own);
-      if (p.plan.cut) losses.cutPictures.push_back(p.number);
+      if (p.cut) losses.cutPictures.push_back(p.number);
       continue;
     }
     const PictureFailure why = r ? PictureFailure::Failed : pictureFailureOf(r.error());

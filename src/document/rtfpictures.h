@@ -74,6 +74,7 @@ private:
     int number;
     QByteArray own;  // the bytes the document keeps with it, to write it again as it came
     long long memory;  // what its decoded picture may take, as counted
+    bool cut;          // its data ends before its picture does
   };
   std::vector<Pending> pending_;
   // The workers decoding the pictures shown, from the first on; given up with the reading where it
