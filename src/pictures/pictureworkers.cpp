@@ -364,7 +364,10 @@ bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::dequ
     end(s);
     return false;
   }
-  s.in = QByteArray();
+  // Its room is kept for the next replies, up to what a few reads take: each page of memory the
+  // system gives afresh costs more than the bytes it receives.  A large picture's is given back.
+  if (s.in.capacity() > 2 * kReadChunk) s.in = QByteArray();
+  else s.in.resize(0);
   s.taken = 0;
   return true;
 }
