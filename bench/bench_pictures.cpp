@@ -162,32 +162,39 @@ void BM_Layout(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The program's own file of twenty phone photos (4000 × 3000, about 5.2 MB each: 211 MB of RTF),
-// opened as 打开文件 opens it: read, judged and laid out.
+// The program's own file of twenty phone photos (4000 × 3000, about 5.2 MB each: 211 MB of RTF), as
+// 插入对象 and 保存文件 make it; empty when a photo was not kept whole.
+QByteArray twentyPhotosRtf() {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  for (unsigned i = 0; i < 20; ++i) {
+    const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    photo.save(&buf, "JPEG", 96);
+    const auto read = kv::readPictureFile(jpeg);
+    if (!read || read->encoded != jpeg) return {};
+    const QString name = QStringLiteral("p%1").arg(i);
+    kv::addPicture(doc, name, read->image, read->encoded);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(read->image.width());
+    f.setHeight(read->image.height());
+    c.insertImage(f);
+  }
+  return kv::writeRtf(doc);
+}
+
+// The twenty photos opened as 打开文件 opens them: read, judged and laid out.
 void BM_OpenTwentyPhotos(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("相册.rtf"));
   {
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    for (unsigned i = 0; i < 20; ++i) {
-      const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
-      QByteArray jpeg;
-      QBuffer buf(&jpeg);
-      buf.open(QIODevice::WriteOnly);
-      photo.save(&buf, "JPEG", 96);
-      const auto read = kv::readPictureFile(jpeg);
-      if (!read || read->encoded != jpeg) return state.SkipWithError("a photo was not kept whole");
-      const QString name = QStringLiteral("p%1").arg(i);
-      kv::addPicture(doc, name, read->image, read->encoded);
-      QTextImageFormat f;
-      f.setName(name);
-      f.setWidth(read->image.width());
-      f.setHeight(read->image.height());
-      c.insertImage(f);
-    }
+    const QByteArray rtf = twentyPhotosRtf();
+    if (rtf.isEmpty()) return state.SkipWithError("a photo was not kept whole");
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kv::writeRtf(doc)) < 0) return state.SkipWithError("not written");
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) < 0) return state.SkipWithError("not written");
   }
   double measured = 0, counted = 0;
   bool opened = true;
@@ -324,25 +331,9 @@ BENCHMARK(BM_OpenThousandSmallPicturesCold)->Iterations(1)->Unit(benchmark::kMil
 
 // The program's own file of twenty phone photos, the workers cold.
 void BM_OpenTwentyPhotosCold(benchmark::State& state) {
-  QTextDocument doc;
-  QTextCursor c(&doc);
-  for (unsigned i = 0; i < 20; ++i) {
-    const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    photo.save(&buf, "JPEG", 96);
-    const auto read = kv::readPictureFile(jpeg);
-    if (!read || read->encoded != jpeg) return state.SkipWithError("a photo was not kept whole");
-    const QString name = QStringLiteral("p%1").arg(i);
-    kv::addPicture(doc, name, read->image, read->encoded);
-    QTextImageFormat f;
-    f.setName(name);
-    f.setWidth(read->image.width());
-    f.setHeight(read->image.height());
-    c.insertImage(f);
-  }
-  reportCold(state, kv::writeRtf(doc));
+  const QByteArray rtf = twentyPhotosRtf();
+  if (rtf.isEmpty()) return state.SkipWithError("a photo was not kept whole");
+  reportCold(state, rtf);
 }
 BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -282,6 +282,24 @@ PictureAccount pictureAccount(const QTextDocument& doc) {
   return account;
 }
 
+void removePictures(QTextDocument& doc, const std::function<bool(const QString& name)>& named, int from, int to) {
+  std::vector<std::pair<int, int>> places;
+  for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (frag.isValid() && frag.position() >= from && frag.position() < to && frag.charFormat().isImageFormat() &&
+          named(frag.charFormat().toImageFormat().name()))
+        places.emplace_back(frag.position(), frag.position() + frag.length());
+    }
+  // From the end backwards, so that each place still stands where it was found.
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    QTextCursor c(&doc);
+    c.setPosition(it->first);
+    c.setPosition(it->second, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+}
+
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
   doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
   if (!keptFormat(bytes).isEmpty()) doc.addResource(QTextDocument::ImageResource, bytesUrl(name), bytes);

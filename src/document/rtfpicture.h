@@ -13,6 +13,8 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
+#include <limits>
 #include <optional>
 
 class QTextDocument;
@@ -107,6 +109,10 @@ std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& byt
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& encoded);
+// Takes every picture whose name `named` picks, among the characters from `from` to `to` of `doc`, out
+// of it, the characters that stand for it with it.
+void removePictures(QTextDocument& doc, const std::function<bool(const QString& name)>& named, int from = 0,
+                    int to = std::numeric_limits<int>::max());
 // The PNG or JPEG bytes kept with the picture `name` of `doc`; empty when none are known.
 QByteArray pictureBytes(const QTextDocument& doc, const QString& name);
 // The size a picture is written at, in the document's pixels: the size its format shows it at, or

@@ -5,10 +5,7 @@
 
 #include "pictures/pictureworkers.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextImageFormat>
 
 #include <algorithm>
@@ -27,28 +24,6 @@ PictureFailure pictureFailureOf(pictures::DecodeFailure f) {
   }
   return PictureFailure::Failed;
 }
-
-namespace {
-
-// Takes every picture named in `names` out of `doc`, the characters that stand for it with it.
-void removePictures(QTextDocument& doc, const std::unordered_set<QString>& names) {
-  std::vector<std::pair<int, int>> places;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (frag.isValid() && frag.charFormat().isImageFormat() && names.contains(frag.charFormat().toImageFormat().name()))
-        places.emplace_back(frag.position(), frag.position() + frag.length());
-    }
-  // From the end backwards, so that each place still stands where it was found.
-  for (auto it = places.rbegin(); it != places.rend(); ++it) {
-    QTextCursor c(&doc);
-    c.setPosition(it->first);
-    c.setPosition(it->second, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-  }
-}
-
-}  // namespace
 
 void FilePictures::gathered() {
   if (totals_.dataBytes + pict.hex.size() + pict.binary.size() <= kMaxPictureDataBytes) return;
@@ -136,7 +111,7 @@ void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PicturePr
     failed.insert(p.name);
   }
   pending_.clear();
-  if (!failed.empty()) removePictures(doc, failed);
+  if (!failed.empty()) removePictures(doc, [&](const QString& name) { return failed.contains(name); });
 }
 
 }  // namespace kv::rtfdetail

@@ -140,21 +140,7 @@ UnpastedPictures readPastedPictures(const QTextDocumentFragment& fragment, QText
 
 void removeUnpasted(QTextDocument& doc, int from, int to, const UnpastedPictures& unpasted) {
   if (unpasted.why.empty()) return;
-  std::vector<std::pair<int, int>> places;
-  for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (frag.isValid() && frag.position() >= from && frag.position() < to && frag.charFormat().isImageFormat() &&
-          unpasted.why.contains(frag.charFormat().toImageFormat().name()))
-        places.emplace_back(frag.position(), frag.position() + frag.length());
-    }
-  // From the end backwards, so that each place still stands where it was found.
-  for (auto it = places.rbegin(); it != places.rend(); ++it) {
-    QTextCursor c(&doc);
-    c.setPosition(it->first);
-    c.setPosition(it->second, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-  }
+  removePictures(doc, [&](const QString& name) { return unpasted.why.contains(name); }, from, to);
 }
 
 QString unpastedPicturesText(const UnpastedPictures& unpasted) {
