@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -108,16 +109,53 @@ long long usedMicros() {
 
 // The system stops this worker (SIGXCPU) once its processor time passes what was spent before this
 // picture and what the picture may take.  Only the soft limit: a worker's hard limit could never be
-// raised again for the next picture; the window stops a worker that lets SIGXCPU pass.
+// raised again for the next picture; the window stops a worker that lets SIGXCPU pass.  The limit is
+// set again only where it changes (small pictures one after another mostly share their second).
 void boundProcessorTime(double countedMicros) {
-  rlimit cpu{};
-  getrlimit(RLIMIT_CPU, &cpu);
+  static rlimit cpu = [] {
+    rlimit r{};
+    getrlimit(RLIMIT_CPU, &r);
+    return r;
+  }();
   const long long spent = (usedMicros() + 999999) / 1000000;
   rlim_t soft = static_cast<rlim_t>(spent + static_cast<long long>(workerSeconds(countedMicros)) * kv::kCheckedBuildSlowdown);
   if (cpu.rlim_max != RLIM_INFINITY && soft > cpu.rlim_max) soft = cpu.rlim_max;
+  if (soft == cpu.rlim_cur) return;
   cpu.rlim_cur = soft;
   setrlimit(RLIMIT_CPU, &cpu);
 }
+
+// The requests as they come, read a slice at a time: many small pictures sent together cost a read
+// or two, not two each.
+class Input {
+public:
+  // Exactly `n` bytes into `at`; false at the end of the input or on an error.
+  bool take(char* at, size_t n) {
+    const size_t buffered = std::min(n, static_cast<size_t>(end_ - next_));
+    std::memcpy(at, buf_.data() + next_, buffered);
+    next_ += buffered;
+    at += buffered;
+    n -= buffered;
+    // What is left of a large picture is read straight where it goes.
+    if (n >= buf_.size()) return whole(::read, 0, at, n);
+    while (n > 0) {
+      const ssize_t got = ::read(0, buf_.data(), buf_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      const size_t part = std::min(n, static_cast<size_t>(got));
+      std::memcpy(at, buf_.data(), part);
+      at += part;
+      n -= part;
+      next_ = part;
+      end_ = static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+private:
+  std::vector<char> buf_ = std::vector<char>(64 * 1024);
+  size_t next_ = 0, end_ = 0;
+};
 
 [[noreturn]] void spin() {
   volatile unsigned long long n = 0;
@@ -212,9 +250,10 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 
+  Input input;
   for (;;) {
     char head[protocol::kHeaderBytes];
-    if (!whole(::read, 0, head, sizeof head)) return 0;
+    if (!input.take(head, sizeof head)) return 0;
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
     if (!header || header->kind != protocol::Kind::Request ||
         header->bodyLength > static_cast<quint64>(protocol::kMaxRequestBody))
@@ -223,7 +262,7 @@ int main(int argc, char** argv) {
     bool again = true;
     try {
       QByteArray body(static_cast<qsizetype>(header->bodyLength), Qt::Uninitialized);
-      if (!whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
+      if (!input.take(body.data(), static_cast<size_t>(body.size()))) return 0;
       const auto request = protocol::readRequest(body);
       if (!request) return 1;
       allocationRefused = 0;
