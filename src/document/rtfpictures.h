@@ -61,6 +61,13 @@ public:
   // Waits for the workers to decode the pictures shown, puts each into `doc` and takes the place of
   // each that could not be decoded out of it, said in `losses`.
   void decode(QTextDocument& doc, RtfLosses& losses, const PictureProgress& progress);
+  // The picture group being read is left out as it is opened, before anything of it is counted: its
+  // data passed what a file's pictures may hold, or the document shows as many pictures as it may.
+  bool leftOutUncounted() const {
+    return mode_ == RtfPictures::Show && (pict.leftOut || counted_ >= kMaxPictures);
+  }
+  // The bytes of the picture group being read gathered so far.
+  qsizetype gatheredBytes() const { return pict.hex.size() + pict.binary.size(); }
   // A save's check passed the pictures' totals: the file would not open whole.
   bool over() const { return totals_.over; }
 

@@ -224,12 +224,15 @@ void RtfReader::pictureDigits() {
   // bytes, not as what the file keeps besides, and charged by their count, not as the clock finds
   // them: the digits at the weight of decoding them, white space among them at the weight of
   // passing it over a character at a time.
-  const long long started = budget_ ? ProcessorBudget::now() : 0;
+  // A short run of digits (a small picture's, or a line of a larger one's) is left to the clock, as a
+  // short step is: reading the clock twice would cost more than the digits.
   const qsizetype from = pos_ - 1;
+  const bool counted = budget_ && skippedEnd(from, kLongPass) - from >= kLongPass;
+  const long long started = counted ? ProcessorBudget::now() : 0;
   const HexPass pass = pictureHex(from);
   pictures_.dataBytes += pass.end - from;
   pos_ = pass.end;
-  if (budget_)
+  if (counted)
     chargePass(started, static_cast<double>(pass.end - from - pass.spaces) * kPictureDigitWork +
                             static_cast<double>(pass.spaces) * kPictureSpaceWork);
   if (pass.damaged) return pictureDamaged();
@@ -542,12 +545,15 @@ void RtfReader::insertPicture() {
   const bool shapePicture = !stack_.empty() && stack_.back().dest == Dest::ShapeValue;
   if (const auto goal = shapePicture ? shapeGoal() : std::nullopt) pictures_.pict.goal = *goal;
   const bool shownHere = shapePicture || (!stack_.empty() && stack_.back().dest == Dest::Text);
-  // Counted from its headers, not decoded here: the workers decode the pictures shown once the file
-  // is read, each bounded by its count, so the reading's clock leaves the count out.
-  const long long started = budget_ ? ProcessorBudget::now() : 0;
+  // Counted from its headers, not decoded here: a worker decodes each picture shown, bounded by its
+  // count, which the reading's clock therefore leaves out.  One left out before it is counted (past the document's number of pictures, or its data past
+  // what they may hold) costs next to nothing, and a small one's count little more: they are left to
+  // the clock, as a short step is, for reading the clock would cost more than they do.
+  const bool timed = budget_ && !pictures_.leftOutUncounted() && pictures_.gatheredBytes() >= kLongPass;
+  const long long started = timed ? ProcessorBudget::now() : 0;
   FilePictures::Placed placed;
   const FilePictures::Outcome outcome = pictures_.place(shownHere, placed);
-  if (budget_) {
+  if (timed) {
     budget_->leaveOut(started);
     if (budget_->over()) outOfTime_ = true;
   }

@@ -74,23 +74,28 @@ TEST(PictureCosts, CostlyPicturesAreTakenOrRefusedWithinTheBound) {
       EXPECT_EQ(QImage::fromData(read->encoded), QImage::fromData(c.shows));
     }
     if (!c.kind) continue;
+    // The file made first: only its opening is the program's to bound.
+    const QByteArray rtf = rtfHolding(c.bytes, c.kind);
     QTextDocument doc;
     clock.start();
-    EXPECT_EQ(judgeRtf(rtfHolding(c.bytes, c.kind), doc).has_value(), c.opens);
+    EXPECT_EQ(judgeRtf(rtf, doc).has_value(), c.opens);
     EXPECT_LT(clock.elapsed(), kDecidedMs);
   }
   // Photos that open one by one, but not eight in one file: those past their count are left out and
   // said, the window having spent no more than its bound whatever the workers decode.
+  // Made first (eight copies of a large photo's digits take the test longer to write than the
+  // program to read): only the opening is bounded.
+  const QByteArray eightPhotos = rtfHolding(arithmetic, "jpegblip", 8);
   QTextDocument doc;
   kv::testing::CpuClock clock;
-  const auto eight = judgeRtf(rtfHolding(arithmetic, "jpegblip", 8), doc);
+  const auto eight = judgeRtf(eightPhotos, doc);
   EXPECT_LT(clock.elapsed(), kDecidedMs);
   ASSERT_TRUE(eight.has_value());
   EXPECT_GT(eight->picturesLeftOut, 0);
   EXPECT_EQ(test::pictureCount(doc) + eight->picturesLeftOut, 8);
   // A save's check, which meets the same, refuses: such a file would never open whole.
   QTextDocument checked;
-  EXPECT_EQ(judgeRtf(rtfHolding(arithmetic, "jpegblip", 8), checked, true, RtfPictures::Check).error(),
+  EXPECT_EQ(judgeRtf(eightPhotos, checked, true, RtfPictures::Check).error(),
             RtfFault::TooManyPictures);
 }
 
