@@ -249,10 +249,11 @@ TEST(PictureWorkers, AWorkerThatSpinsIsStoppedWithinItsBound) {
   spin.countedMicros = 0;
   const long long bound = workerSeconds(spin.countedMicros) * 1000000LL;
   EXPECT_EQ(failure(workers.decode(spin)), DecodeFailure::OutOfTime);
-  // It spent its bound and no more than the second its start is rounded up to (the system looks at a
-  // process's time at each of its ticks).
+  // It spent its bound and no more than the second its start is rounded up to, and what the system
+  // lets pass before it looks at a process's time again: a tick on an idle machine, up to 0.3 s seen
+  // on a virtual machine loaded to four programs a processor.
   EXPECT_GE(workers.lastEndedWorkerMicros(), bound);
-  EXPECT_LE(workers.lastEndedWorkerMicros(), bound + 1000000 + 200000);
+  EXPECT_LE(workers.lastEndedWorkerMicros(), bound + 1000000 + 500000);
   // The next picture gets a new worker.
   EXPECT_TRUE(workers.decode(request(test::pngOf(4, 4), "png")).has_value());
 }
