@@ -55,8 +55,9 @@ constexpr auto kStepEvery = std::chrono::milliseconds(2);
 // How often the progress is told: a few times a second, enough for the window to paint.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 // A worker is started for each this much counted decoding (microseconds of processor time), up to
-// the most the machine takes at once: its start costs the program tens of milliseconds of processor
-// time, which a few small pictures would never pay back.
+// the most the machine takes at once: its start costs tens of milliseconds of processor time, which a
+// few small pictures would never pay back, and decoders side by side slow one another (eight workers
+// spent 1.4 times the processor time of four on twenty photos, and were done no sooner).
 constexpr double kWorkPerWorker = 400e3;
 // What a worker is sent at once before its first answer: pictures together up to this much counted
 // decoding, this many and this many bytes.  A worker decodes them one after another without waiting
