@@ -93,12 +93,26 @@ PictureRefusal refusalOf(pictures::DecodeFailure f) {
   return r;
 }
 
-// What a worker is asked to decode for the picture file `bytes` as a document shows it: no larger
-// than the page's text area, turned as its header says; with `wholeAsPng`, the whole picture as PNG
-// beside it, decoded once for both.  The refusal where its count passes what one picture may take.
-std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteArray& bytes, bool wholeAsPng) {
-  const QByteArray format = pictureFormat(bytes);
+// A picture file as its own structures tell it: its format and extent, read once for all a command
+// does with it (the walk of a photo's markers goes over its megabytes).
+struct HeadedFile {
+  const QByteArray& bytes;
+  QByteArray format;
+  PictureExtent extent;
+};
+HeadedFile headed(const QByteArray& bytes) {
+  QByteArray format = pictureFormat(bytes);
   const PictureExtent extent = pictureExtent(bytes, format);
+  return {bytes, std::move(format), extent};
+}
+
+// What a worker is asked to decode for the picture `file` as a document shows it: no larger than the
+// page's text area, turned as its header says; with `wholeAsPng`, the whole picture as PNG beside it,
+// decoded once for both.  The refusal where its count passes what one picture may take.
+std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const HeadedFile& file, bool wholeAsPng) {
+  const QByteArray& bytes = file.bytes;
+  const QByteArray& format = file.format;
+  const PictureExtent& extent = file.extent;
   if (format.isEmpty() || !extent.size.isValid()) return std::unexpected(PictureRefusal{PictureFault::NotAPicture});
   // A picture larger than the page's text area is shown, printed and so kept no larger than that
   // area.
@@ -123,22 +137,24 @@ std::expected<pictures::DecodeRequest, PictureRefusal> shownRequest(const QByteA
   return r;
 }
 
-// The picture file `bytes` decoded by a worker as a document shows it, `progress` told while it
-// decodes (the window paints meanwhile).
-std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const QByteArray& bytes, bool wholeAsPng = false,
+// The picture `file` decoded by a worker as a document shows it, `progress` told while it decodes
+// (the window paints meanwhile).
+std::expected<pictures::DecodedPicture, PictureRefusal> decodeShown(const HeadedFile& file, bool wholeAsPng = false,
                                                                     const pictures::DecodeProgress& progress = {}) {
-  const auto request = shownRequest(bytes, wholeAsPng);
+  const auto request = shownRequest(file, wholeAsPng);
   if (!request) return std::unexpected(request.error());
   auto decoded = pictures::pictureWorkers().decode(*request, progress);
   if (!decoded) return std::unexpected(refusalOf(decoded.error()));
   return std::move(*decoded);
 }
 
-// The whole picture of the file `bytes` in its own format (png or jpeg), upright as its header turns
-// it, encoded in that format (a JPEG at the quality photos are kept at); empty when decoding it whole
+// The whole picture of `file` in its own format (png or jpeg), upright as its header turns it,
+// encoded in that format (a JPEG at the quality photos are kept at); empty when decoding it whole
 // would pass what one picture may take, or its worker fails.
-QByteArray uprightWhole(const QByteArray& bytes, const QByteArray& format, const PictureExtent& extent,
-                        const pictures::DecodeProgress& progress) {
+QByteArray uprightWhole(const HeadedFile& file, const pictures::DecodeProgress& progress) {
+  const QByteArray& bytes = file.bytes;
+  const QByteArray& format = file.format;
+  const PictureExtent& extent = file.extent;
   PictureTotals totals;
   if (!chargePicture(bytes, extent.covered, extent.size, totals)) return {};
   pictures::DecodeRequest r;
@@ -163,9 +179,10 @@ struct Decoded {
   bool larger = false;  // larger than the page's text area
 };
 
-std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes, const pictures::DecodeProgress& progress) {
-  const QByteArray format = pictureFormat(bytes);
-  const PictureExtent extent = pictureExtent(bytes, format);
+std::expected<Decoded, PictureRefusal> decodeForDocument(const HeadedFile& file, const pictures::DecodeProgress& progress) {
+  const QByteArray& bytes = file.bytes;
+  const QByteArray& format = file.format;
+  const PictureExtent& extent = file.extent;
   Decoded d;
   d.larger = pastPage(extent.size);
   // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
@@ -177,7 +194,7 @@ std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes
   const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
   PictureTotals whole;
   const bool wholeAsPng = !ownFormat && d.larger && chargePicture(bytes, extent.covered, extent.size, whole);
-  auto shown = decodeShown(bytes, wholeAsPng, progress);
+  auto shown = decodeShown(file, wholeAsPng, progress);
   if (!shown) return std::unexpected(shown.error());
   d.image = shown->image;
   if (wholeAsPng) {
@@ -186,7 +203,7 @@ std::expected<Decoded, PictureRefusal> decodeForDocument(const QByteArray& bytes
     const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
     d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
   } else if (ownFormat && d.larger) {
-    d.own = uprightWhole(bytes, format, extent, progress);
+    d.own = uprightWhole(file, progress);
   }
   return d;
 }
@@ -205,12 +222,12 @@ std::optional<PictureBound> addToAccount(PictureAccount& account, const QByteArr
 }  // namespace
 
 std::optional<pictures::DecodeRequest> shownPictureRequest(const QByteArray& bytes) {
-  const auto request = shownRequest(bytes, false);
+  const auto request = shownRequest(headed(bytes), false);
   return request ? std::optional(*request) : std::nullopt;
 }
 
 std::expected<QImage, PictureFault> decodePictureFile(const QByteArray& bytes) {
-  auto shown = decodeShown(bytes);
+  auto shown = decodeShown(headed(bytes));
   if (!shown) return std::unexpected(shown.error().fault);
   return std::move(shown->image);
 }
@@ -235,9 +252,11 @@ std::optional<PictureBound> passedBound(const PictureTotals& totals, long long p
 
 std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account,
                                                            const pictures::DecodeProgress& progress) {
-  // Told from its headers, never by decoding here: whatever its decoder makes of the rest, she is told.
-  const bool cut = pictureCut(bytes, pictureFormat(bytes));
-  auto decoded = decodeForDocument(bytes, progress);
+  const HeadedFile picture = headed(bytes);
+  // Told from its structures, never by decoding here: whatever its decoder makes of the rest, she is
+  // told.
+  const bool cut = picture.extent.cut;
+  auto decoded = decodeForDocument(picture, progress);
   if (!decoded) {
     PictureRefusal refusal = decoded.error();
     refusal.cut = cut;

@@ -187,18 +187,24 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
   const QByteArray f = format.toLower();
   const qsizetype n = bytes.size();
   QSize size;
+  bool cut = false;
   if (f == "png") {
-    if (n >= 24 && bytes.startsWith(rtfdetail::kPngSignature) && QByteArrayView(bytes).sliced(12, 4) == "IHDR")
+    if (n >= 24 && bytes.startsWith(rtfdetail::kPngSignature) && QByteArrayView(bytes).sliced(12, 4) == "IHDR") {
       size = sizeOf(rtfdetail::be32At(udata(bytes) + 16), rtfdetail::be32At(udata(bytes) + 20));
+      cut = pngCut(bytes);
+    }
   } else if (f == "jpeg" || f == "jpg") {
-    if (const auto frame = rtfdetail::jpegFrame(bytes)) size = sizeOf(frame->width, frame->height);
+    if (const auto frame = rtfdetail::jpegFrame(bytes)) {
+      size = sizeOf(frame->width, frame->height);
+      cut = frame->cut;
+    }
   } else if (f == "gif") {
     if (n >= 13 && (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))) {
       // A screen of no size is shown at the first frame's.
       size = sizeOf(le16(bytes, 6), le16(bytes, 8));
       const QSize covered = gifCovered(bytes, size.isValid() ? size : QSize(0, 0));
       if (!size.isValid()) size = sizeOf(covered.width(), covered.height());
-      if (size.isValid()) return {size, covered.expandedTo(size)};
+      if (size.isValid()) return {size, covered.expandedTo(size), gifCut(bytes)};
     }
     return {};
   } else if (f == "bmp") {
@@ -227,18 +233,7 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
     size = xpmSize(QByteArrayView(bytes).first(std::min(bytes.size(), kTextHeaderBytes)));
   }
   if (!size.isValid()) return {};
-  return {size, size};
-}
-
-bool pictureCut(const QByteArray& bytes, const QByteArray& format) {
-  const QByteArray f = format.toLower();
-  if (f == "jpeg" || f == "jpg") {
-    const auto frame = rtfdetail::jpegFrame(bytes);
-    return frame && frame->cut;
-  }
-  if (f == "png") return pngCut(bytes);
-  if (f == "gif") return gifCut(bytes);
-  return false;
+  return {size, size, cut};
 }
 
 }  // namespace kv

@@ -175,6 +175,7 @@ double fontPixels(const QFont& font);
 struct ReadCount {
   QSize natural;
   bool within = false;
+  bool cut = false;  // PictureExtent::cut
 };
 ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals);
 
@@ -199,7 +200,7 @@ struct PlannedPicture {
   QByteArray bytes, format;
   QSize natural, decoded;
   double micros = 0;
-  bool cut = false;  // its data ends early (pictureCut): shown as far as its decoder reads it, and said
+  bool cut = false;  // its data ends early (PictureExtent::cut): shown as far as its decoder reads it, and said
 };
 // The picture of a \pict group whose kind (pngblip, jpegblip, dibitmap, ...) is `kind`, read in the
 // format of its kind (PNG, JPEG, BMP for both bitmaps) and no other, shown at `goal`, counted into

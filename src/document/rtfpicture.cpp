@@ -423,13 +423,13 @@ DecodePlan planDecoding(QSize natural, const PictureGoal& goal) {
 }
 
 ReadCount countAsRead(const QByteArray& bytes, const char* format, const PictureGoal& goal, PictureTotals& totals) {
-  const QSize natural = pictureExtent(bytes, format).size;
-  const DecodePlan plan = planDecoding(natural, goal);
+  const PictureExtent extent = pictureExtent(bytes, format);
+  const DecodePlan plan = planDecoding(extent.size, goal);
   if (!plan.natural.isValid()) return {};
-  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false};
+  if (!chargePicture(bytes, plan.natural, plan.decoded, totals)) return {plan.natural, false, extent.cut};
   totals.bytes += decodedBytes(plan.decoded, pictureDecodedBits(bytes, format));
   if (totals.bytes > kMaxPictureBytes) totals.over = true;
-  return {plan.natural, !totals.over};
+  return {plan.natural, !totals.over, extent.cut};
 }
 
 QByteArray bmpFromDib(const QByteArray& dib) {
@@ -474,7 +474,7 @@ std::optional<PlannedPicture> planPictureOfKind(const QByteArray& kind, const QB
   plan.natural = sizes.natural;
   plan.decoded = sizes.decoded;
   plan.micros = totals.decodeWork - before;
-  plan.cut = pictureCut(plan.bytes, plan.format);
+  plan.cut = count.cut;
   return plan;
 }
 

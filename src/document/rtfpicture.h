@@ -36,16 +36,16 @@ int pictureDecodedBits(const QByteArray& bytes, const QByteArray& format);
 // file's own structures where its header may understate them: a GIF's first frame may be far larger
 // than the screen its header names, an icon's PNG image larger than its directory says.  Invalid
 // sizes when the bytes cannot be read in `format`.
+// `cut`: the file ends before its data does, told from the same structures: a JPEG whose last scan
+// runs to the file's end without its end marker, a PNG without its end chunk or with a chunk past the
+// file's end, a GIF without its trailer (never for other formats).  What its decoder shows of such a
+// picture is its own; the teacher is told.
 struct PictureExtent {
   QSize size;
   QSize covered;
+  bool cut = false;
 };
 PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format);
-// Whether the picture file `bytes` in `format` ends before its data does, told from its structures
-// alone: a JPEG whose last scan runs to the file's end without its end marker, a PNG without its end
-// chunk or with a chunk past the file's end, a GIF without its trailer.  What its decoder shows of
-// such a picture is its own; the teacher is told.  False for other formats.
-bool pictureCut(const QByteArray& bytes, const QByteArray& format);
 
 // The bounds a file's pictures share (rtflimits.h), as a picture may pass them: their number
 // (kMaxPictures), their bytes (kMaxPictureDataBytes), their decoding (kMaxPictureDecodeWork and the
@@ -79,7 +79,7 @@ struct PictureFile {
   // a document does not keep) pass kMaxKeptPictureBytes or it is too large to decode whole.
   bool smaller = false;
   std::optional<PictureBound> smallerFor;
-  // Its data ends early (pictureCut): shown as far as its decoder read it.
+  // Its data ends early (PictureExtent::cut): shown as far as its decoder read it.
   bool cut = false;
 };
 // NotAPicture: no picture this program reads; TooLarge: past what a school PC can spare, alone;
@@ -91,7 +91,7 @@ struct PictureRefusal {
   PictureFault fault = PictureFault::NotAPicture;
   PictureBound bound = PictureBound::Count;
   PictureFailure failure = PictureFailure::Failed;
-  bool cut = false;  // the file ends before its data does (pictureCut)
+  bool cut = false;  // the file ends before its data does (PictureExtent::cut)
   bool operator==(PictureFault f) const { return fault == f; }
 };
 // Reads the picture file `bytes` as 插入对象 inserts it into a document whose pictures' account is

@@ -210,7 +210,9 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
       bytes, *doc, true, RtfPictures::Show, [&mapped](qsizetype upTo) { return mapped.passed(upTo); },
       [&mapped](qsizetype from) { return mapped.holeAfter(from); },
       [&p](int done, int total) {
-        if (p.progress) p.progress->picturesDecoded(done, total);
+        if (p.progress)
+          p.progress->progress(QStringLiteral("打开文件"),
+                               QStringLiteral("正在显示文件中的图片（%1 / %2）……").arg(done).arg(total), done, total);
       });
   if (p.progress) p.progress->finished();
   if (mapped.changed()) {

@@ -51,15 +51,14 @@ public:
   virtual DocumentBox* makeWindow(const QString& cls) = 0;
 };
 
-// Shows how far a long opening has come: told a few times a second while a file's pictures decode,
-// the window painting meanwhile; `finished` once the opening is over, whatever its outcome.
-// 插入对象 shows how far the reading of its picture has come in the same way.
+// Shows how far a long command has come (打开文件 while a file's pictures decode, 插入对象 while its
+// picture does): told a few times a second, the window painting meanwhile, with the title and text
+// the command words it in and `done` of `total`; `finished` once the command's work is over,
+// whatever its outcome.
 class ProgressPort {
 public:
   virtual ~ProgressPort() = default;
-  virtual void picturesDecoded(int done, int total) = 0;
-  // 插入对象: `done` of the `total` decodings its picture takes are over.
-  virtual void pictureRead(int done, int total) = 0;
+  virtual void progress(const QString& title, const QString& text, int done, int total) = 0;
   virtual void finished() = 0;
 };
 

@@ -187,7 +187,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   // is not inserted, and she is told which bound it meets.
   // The window paints while the worker decodes, and a long reading shows how far it has come.
   const auto read = readPictureFile(bytes, pictureAccount(box_.document()), [&p](int done, int total) {
-    if (p.progress) p.progress->pictureRead(done, total);
+    if (p.progress) p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
   });
   if (p.progress) p.progress->finished();
   if (!read) {

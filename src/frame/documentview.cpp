@@ -122,19 +122,7 @@ class QtProgress : public ProgressPort {
 public:
   explicit QtProgress(QWidget* owner) : owner_(owner) {}
   ~QtProgress() override { finished(); }
-  void picturesDecoded(int done, int total) override {
-    show(QStringLiteral("打开文件"), QStringLiteral("正在显示文件中的图片（%1 / %2）……").arg(done).arg(total), done, total);
-  }
-  void pictureRead(int done, int total) override {
-    show(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
-  }
-  void finished() override {
-    delete dialog_;
-    dialog_ = nullptr;
-  }
-
-private:
-  void show(const QString& title, const QString& label, int done, int total) {
+  void progress(const QString& title, const QString& text, int done, int total) override {
     if (!dialog_) {
       dialog_ = new QProgressDialog(owner_);
       dialog_->setWindowTitle(title);
@@ -142,11 +130,17 @@ private:
       dialog_->setWindowModality(Qt::WindowModal);
       dialog_->setMinimumDuration(500);
     }
-    dialog_->setLabelText(label);
+    dialog_->setLabelText(text);
     dialog_->setMaximum(std::max(1, total));
     dialog_->setValue(std::min(done, std::max(1, total)));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
+  void finished() override {
+    delete dialog_;
+    dialog_ = nullptr;
+  }
+
+private:
   QWidget* owner_;
   QProgressDialog* dialog_ = nullptr;
 };

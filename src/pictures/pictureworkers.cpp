@@ -132,7 +132,20 @@ struct PictureWorkers::State {
       return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
     }
   };
-  using Answer = std::function<void(int index, DecodeResult)>;
+  // The pictures of one decodeAll or Batch: those asked for so far, their results, and those waiting
+  // for a worker.
+  struct Run {
+    std::vector<DecodeRequest> requests;
+    std::vector<std::optional<DecodeResult>> results;
+    std::deque<int> waiting;
+    int done = 0;
+    double counted = 0;
+    Clock::time_point stepped;  // when pictures were last handed out as they came
+    void answer(int index, DecodeResult r) {
+      results[static_cast<size_t>(index)] = std::move(r);
+      ++done;
+    }
+  };
 
   Options options;
   int workers = 1;
@@ -157,40 +170,19 @@ struct PictureWorkers::State {
   DecodeFailure endedWithout(Slot& s);
   // The worker of `s` is ended: the picture it decoded fails for `why` (none: for why it ended), and
   // those it was given after it wait for another worker.
-  void lose(Slot& s, std::optional<DecodeFailure> why, const Answer& answer, std::deque<int>& waiting);
+  void lose(Slot& s, std::optional<DecodeFailure> why, Run& run);
   // The picture it decodes now starts: its bound of processor time is set from its count.
   void begin(Slot& s);
   void give(Slot& s, int index, const DecodeRequest& request);
   // Gives `s` the next waiting requests: at least one, more while they are small together.
-  void fill(Slot& s, std::deque<int>& waiting, const std::vector<DecodeRequest>& requests);
+  void fill(Slot& s, Run& run);
   // Sends what it can of the requests and reads what has come of the replies, answering each reply
   // that is whole.
-  void serve(Slot& s, short events, const Answer& answer, std::deque<int>& waiting);
+  void serve(Slot& s, short events, Run& run);
   // Takes every whole reply read so far; false when the worker was ended for one.
-  bool takeReplies(Slot& s, const Answer& answer, std::deque<int>& waiting);
+  bool takeReplies(Slot& s, Run& run);
   // Stops a worker that has spent its processor time, or waited `waitedMs` without spending any.
-  void watch(Slot& s, double waitedMs, const Answer& answer, std::deque<int>& waiting);
-  // The pictures of one decodeAll or Batch: those asked for so far, their results, and those waiting
-  // for a worker.
-  struct Run {
-    Run();
-    Run(const Run&) = delete;
-    Run& operator=(Run&& other) {
-      requests = std::move(other.requests);
-      results = std::move(other.results);
-      waiting = std::move(other.waiting);
-      done = other.done;
-      counted = other.counted;
-      return *this;
-    }
-    std::vector<DecodeRequest> requests;
-    std::vector<std::optional<DecodeResult>> results;
-    std::deque<int> waiting;
-    int done = 0;
-    double counted = 0;
-    Answer answer;
-    Clock::time_point stepped;  // when pictures were last handed out as they came
-  };
+  void watch(Slot& s, double waitedMs, Run& run);
   // Hands out waiting pictures, waits up to `timeoutMs` for the workers and takes what they sent.
   void step(Run& run, int timeoutMs);
   void add(Run& run, DecodeRequest request);
@@ -284,16 +276,15 @@ DecodeFailure PictureWorkers::State::endedWithout(Slot& s) {
   return DecodeFailure::Crashed;
 }
 
-void PictureWorkers::State::lose(Slot& s, std::optional<DecodeFailure> why, const Answer& answer,
-                                 std::deque<int>& waiting) {
+void PictureWorkers::State::lose(Slot& s, std::optional<DecodeFailure> why, Run& run) {
   const std::deque<Given> given = std::move(s.given);
   s.given.clear();
   if (why) end(s);
   const DecodeFailure failure = why ? *why : endedWithout(s);
   if (given.empty()) return;
   // The others first again, in their order.
-  for (auto it = given.rbegin(); it != std::prev(given.rend()); ++it) waiting.push_front(it->index);
-  answer(given.front().index, std::unexpected(failure));
+  for (auto it = given.rbegin(); it != std::prev(given.rend()); ++it) run.waiting.push_front(it->index);
+  run.answer(given.front().index, std::unexpected(failure));
 }
 
 void PictureWorkers::State::begin(Slot& s) {
@@ -317,18 +308,18 @@ void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& reques
   if (s.given.size() == 1) begin(s);
 }
 
-void PictureWorkers::State::fill(Slot& s, std::deque<int>& waiting, const std::vector<DecodeRequest>& requests) {
-  while (!waiting.empty()) {
-    const DecodeRequest& r = requests[static_cast<std::size_t>(waiting.front())];
+void PictureWorkers::State::fill(Slot& s, Run& run) {
+  while (!run.waiting.empty()) {
+    const DecodeRequest& r = run.requests[static_cast<std::size_t>(run.waiting.front())];
     if (s.busy() && (s.given.size() >= kBatchPictures || s.givenMicros + r.countedMicros > kBatchMicros ||
                      s.givenBytes + r.bytes.size() > kBatchBytes))
       return;
-    give(s, waiting.front(), r);
-    waiting.pop_front();
+    give(s, run.waiting.front(), r);
+    run.waiting.pop_front();
   }
 }
 
-bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::deque<int>& waiting) {
+bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
   while (s.busy()) {
     const qsizetype ready = s.in.size() - s.taken;
     const Given& g = s.given.front();
@@ -337,7 +328,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::dequ
       // Its header first, checked before anything more of it is kept.
       const auto header = protocol::readHeader(QByteArrayView(s.in).sliced(s.taken, protocol::kHeaderBytes));
       if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(g.bound)) {
-        lose(s, DecodeFailure::BadReply, answer, waiting);
+        lose(s, DecodeFailure::BadReply, run);
         return false;
       }
       s.frame = protocol::kHeaderBytes + header->bodyLength;
@@ -350,7 +341,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::dequ
     // A worker that answers what was not asked is not asked again; one that ran out of memory ends
     // once it has said so, and is not waited for.
     if (!result && (result.error() == DecodeFailure::BadReply || result.error() == DecodeFailure::OutOfMemory)) {
-      lose(s, result.error(), answer, waiting);
+      lose(s, result.error(), run);
       return false;
     }
     const int index = g.index;
@@ -358,7 +349,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::dequ
     s.givenBytes -= g.bytes;
     s.given.pop_front();
     if (s.busy()) begin(s);
-    answer(index, std::move(result));
+    run.answer(index, std::move(result));
   }
   // Nothing more was asked of it: anything else it sends is not an answer.
   if (s.taken < s.in.size()) {
@@ -373,7 +364,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, const Answer& answer, std::dequ
   return true;
 }
 
-void PictureWorkers::State::serve(Slot& s, short events, const Answer& answer, std::deque<int>& waiting) {
+void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
   bool moved = false;
   if ((events & POLLOUT) && !s.out.empty()) {
     // As many of the waiting pieces as one call takes.
@@ -400,13 +391,13 @@ void PictureWorkers::State::serve(Slot& s, short events, const Answer& answer, s
         s.sent = 0;
       }
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      lose(s, std::nullopt, answer, waiting);
+      lose(s, std::nullopt, run);
       return;
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
     for (;;) {
-      if (!takeReplies(s, answer, waiting) || !s.busy()) return;
+      if (!takeReplies(s, run) || !s.busy()) return;
       // What is left of the reply being read is moved to the front once no more than what was
       // taken before it: each byte is moved at most once on the whole.
       const qsizetype ready = s.in.size() - s.taken;
@@ -428,7 +419,7 @@ void PictureWorkers::State::serve(Slot& s, short events, const Answer& answer, s
       s.in.resize(had + std::max<ssize_t>(got, 0));
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
       if (got <= 0) {
-        lose(s, std::nullopt, answer, waiting);
+        lose(s, std::nullopt, run);
         return;
       }
       moved = true;
@@ -438,12 +429,12 @@ void PictureWorkers::State::serve(Slot& s, short events, const Answer& answer, s
   if (moved && !s.cpuClock) s.idleMs = 0;
 }
 
-void PictureWorkers::State::watch(Slot& s, double waitedMs, const Answer& answer, std::deque<int>& waiting) {
+void PictureWorkers::State::watch(Slot& s, double waitedMs, Run& run) {
   const long long cpu = s.cpuMicros();
   if (cpu >= 0 && s.stopAtMicros >= 0 && cpu > s.stopAtMicros) {
     // It let its own bound pass (SIGXCPU blocked or ignored by a decoder).
     s.stoppedForTime = true;
-    lose(s, std::nullopt, answer, waiting);
+    lose(s, std::nullopt, run);
     return;
   }
   if (cpu >= 0) {
@@ -456,7 +447,7 @@ void PictureWorkers::State::watch(Slot& s, double waitedMs, const Answer& answer
   }
   if (s.idleMs > kStalledMs * kCheckedBuildSlowdown) {
     s.stoppedForTime = true;
-    lose(s, std::nullopt, answer, waiting);
+    lose(s, std::nullopt, run);
   }
 }
 
@@ -481,7 +472,7 @@ void PictureWorkers::State::step(Run& run, int timeoutMs) {
         }
         ++running;
       }
-      fill(s, run.waiting, run.requests);
+      fill(s, run);
     }
   std::vector<pollfd> polled;
   std::vector<Slot*> polledSlots;
@@ -497,13 +488,13 @@ void PictureWorkers::State::step(Run& run, int timeoutMs) {
       timeoutMs > 0 ? std::chrono::duration<double, std::milli>(Clock::now() - before).count() : 0.0;
   if (ready < 0 && errno != EINTR) {
     // Nothing can be heard from the workers: their pictures are not decoded.
-    for (Slot* s : polledSlots) lose(*s, std::nullopt, run.answer, run.waiting);
+    for (Slot* s : polledSlots) lose(*s, std::nullopt, run);
     return;
   }
   for (size_t k = 0; k < polled.size(); ++k) {
     Slot& s = *polledSlots[k];
-    if (ready > 0 && polled[k].revents) serve(s, polled[k].revents, run.answer, run.waiting);
-    if (s.busy()) watch(s, waitedMs, run.answer, run.waiting);
+    if (ready > 0 && polled[k].revents) serve(s, polled[k].revents, run);
+    if (s.busy()) watch(s, waitedMs, run);
   }
 }
 
@@ -537,13 +528,6 @@ void PictureWorkers::State::abandon(Run& run) {
   for (Slot& s : pool)
     if (s.busy()) end(s);
   run = Run{};
-}
-
-PictureWorkers::State::Run::Run() {
-  answer = [this](int index, DecodeResult r) {
-    results[static_cast<size_t>(index)] = std::move(r);
-    ++done;
-  };
 }
 
 PictureWorkers::PictureWorkers(Options options) : state_(std::make_unique<State>()) {
@@ -613,7 +597,7 @@ std::vector<DecodeResult> PictureWorkers::decodeAll(const std::vector<DecodeRequ
                                                    const DecodeProgress& progress) {
   if (requests.empty()) return {};
   Batch batch(*this);
-  for (const DecodeRequest& r : requests) batch.taken_->state->add(batch.taken_->run, r);
+  for (const DecodeRequest& r : requests) batch.add(r);
   return batch.finish(progress);
 }
 

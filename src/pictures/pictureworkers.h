@@ -66,7 +66,6 @@ public:
     std::vector<DecodeResult> finish(const DecodeProgress& progress = {});
 
   private:
-    friend class PictureWorkers;
     struct Taken;
     std::unique_ptr<Taken> taken_;
   };

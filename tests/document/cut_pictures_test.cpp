@@ -41,7 +41,7 @@ TEST(CutPictures, AFileEndingBeforeItsEndIsToldFromItsHeaders) {
       {"a GIF cut inside its frame", gif.left(gif.size() / 2), "gif", true},
       {"a GIF without its trailer", gif.chopped(1), "gif", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(pictureCut(c.bytes, c.format), c.cut) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(pictureExtent(c.bytes, c.format).cut, c.cut) << c.what;
 }
 
 // 打开文件 shows a photo cut short as far as its decoder reads it, and names it by its place.

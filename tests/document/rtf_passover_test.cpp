@@ -65,6 +65,8 @@ TEST(RtfPassOver, TheLetterShowsItsPhotoOnceAndLosesNothing) {
   const auto read = readRtf(test::dataFile("libreoffice-letter-with-photo.rtf"), doc);
   ASSERT_TRUE(read) << rtfFaultText(read.error()).toStdString();
   EXPECT_FALSE(read->any()) << rtfLossMessage(*read).toStdString();
+  // Nor is its photo taken for one cut short: the message says nothing at all.
+  EXPECT_EQ(rtfLossMessage(*read), QString());
   EXPECT_EQ(pictureCount(doc), 1);
   EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("small.jpg")));
 }

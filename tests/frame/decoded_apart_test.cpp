@@ -140,13 +140,19 @@ TEST_F(DecodedApart, AHugeTransparencyChunkCostsTheWindowsThreadLittle) {
   EXPECT_LT(pictureBytes(box.document(), name).size(), 4096);
 }
 
-// Records how far an opening says it has come.
+// Records how far a command says it has come: an opening's reports, an insertion's reads, each with
+// the words the dialog shows.
 class RecordedProgress final : public ProgressPort {
 public:
   std::vector<std::pair<int, int>> reports, reads;
+  QStringList texts;
   int finishedCount = 0;
-  void picturesDecoded(int done, int total) override { reports.emplace_back(done, total); }
-  void pictureRead(int done, int total) override { reads.emplace_back(done, total); }
+  void progress(const QString& title, const QString& text, int done, int total) override {
+    if (title == QStringLiteral("打开文件")) reports.emplace_back(done, total);
+    else if (title == QStringLiteral("插入对象")) reads.emplace_back(done, total);
+    else ADD_FAILURE() << "a progress titled " << title.toStdString();
+    texts << text;
+  }
   void finished() override { ++finishedCount; }
 };
 
@@ -167,6 +173,7 @@ TEST_F(DecodedApart, AnInsertionReportsItsProgressWhileItsPictureDecodes) {
   ASSERT_FALSE(progress.reads.empty());
   EXPECT_EQ(progress.reads.front().first, 0);
   for (const auto& [done, total] : progress.reads) EXPECT_LE(done, total);
+  for (const QString& text : progress.texts) EXPECT_EQ(text, QStringLiteral("正在读取图片……"));
   EXPECT_EQ(progress.finishedCount, 1);
 }
 
@@ -185,6 +192,7 @@ TEST_F(DecodedApart, AnOpeningReportsHowManyOfItsPicturesAreDecoded) {
   EXPECT_EQ(test::pictureCount(box.document()), 5);
   ASSERT_FALSE(progress.reports.empty());
   EXPECT_EQ(progress.reports.back(), std::make_pair(5, 5));
+  EXPECT_EQ(progress.texts.back(), QStringLiteral("正在显示文件中的图片（5 / 5）……"));
   for (const auto& [done, total] : progress.reports) {
     EXPECT_EQ(total, 5);
     EXPECT_LE(done, total);

@@ -112,6 +112,8 @@ TEST_F(DocumentShapes, LibreOfficesPhotoInAShapeOpensSavesInPlaceAndReopens) {
     DocumentCommands cmds(box);
     open(cmds, path);
     EXPECT_EQ(box.text(), QStringLiteral("照片\n") + QChar::ObjectReplacementCharacter);
+    // LibreOffice's photo, whole as it wrote it, is not said to be cut short.
+    EXPECT_FALSE(dlg.messages.join(u'\n').contains(QStringLiteral("数据不完整"))) << dlg.messages.join(u'\n').toStdString();
   }
 }
 
