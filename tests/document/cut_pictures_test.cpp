@@ -48,10 +48,7 @@ TEST(CutPictures, AFileEndingBeforeItsEndIsToldFromItsHeaders) {
 TEST(CutPictures, AFilesPictureCutShortIsShownAndSaidByItsPlace) {
   const QByteArray photo = test::photoJpeg(QSize(640, 480), 3);
   const QByteArray cut = photo.left(photo.size() * 4 / 10);
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (const QByteArray& jpeg : {photo, cut, photo})
-    rtf += "{\\pict\\jpegblip\\picwgoal2400\\pichgoal1800\n" + jpeg.toHex() + "\n}";
-  rtf += "b}";
+  const QByteArray rtf = test::rtfBetweenAAndB("\\jpegblip", {photo, cut, photo}, QSize(2400, 1800));
   QTextDocument doc;
   const auto read = judgeRtf(rtf, doc);
   ASSERT_TRUE(read.has_value());

@@ -289,10 +289,7 @@ TEST(RtfPictures, PictureBytesHaveABoundOfTheirOwn) {
 }
 
 QByteArray rtfWithPicture(const char* kind, const QByteArray& bytes, int copies = 1) {
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (int i = 0; i < copies; ++i)
-    rtf += QByteArray("{\\pict") + kind + "\\picwgoal240\\pichgoal240\n" + bytes.toHex() + "\n}";
-  return rtf + "b}";
+  return test::rtfBetweenAAndB(kind, std::vector<QByteArray>(static_cast<std::size_t>(copies), bytes), QSize(240, 240));
 }
 
 // Bytes of another format inside a picture kind are not decoded: a GIF whose screen is 1 × 1 around a
@@ -421,9 +418,8 @@ TEST(RtfPictures, ALetterPastThePictureAccountOpensWithThePicturesThatFit) {
   // pictures' bytes may take, the fourth is left out; the small fifth fits.
   const QByteArray padded =
       pngWithChunkAfterHeader(test::pngOf(16, 16, Qt::red), pngChunk("prVt", QByteArray(30 << 20, 'x')), 1);
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (int i = 0; i < 4; ++i) rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + padded.toHex() + "\n}";
-  rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + test::pngOf(8, 8, Qt::blue).toHex() + "\n}b}";
+  const QByteArray rtf =
+      test::rtfBetweenAAndB("\\pngblip", {padded, padded, padded, padded, test::pngOf(8, 8, Qt::blue)}, QSize(240, 240));
   QTextDocument doc;
   const auto read = readRtf(rtf, doc);
   ASSERT_TRUE(read.has_value());
@@ -443,10 +439,8 @@ TEST(RtfPictures, APictureItsDecoderCannotReadCostsOnlyItself) {
   QByteArray broken = test::pngOf(64, 64, Qt::red);
   const qsizetype data = broken.indexOf("IDAT") + 4;
   for (qsizetype i = data; i < data + 20; ++i) broken[i] = static_cast<char>(0x5A);
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (const QByteArray& png : {test::pngOf(8, 8, Qt::red), broken, test::pngOf(8, 8, Qt::blue)})
-    rtf += "{\\pict\\pngblip\\picwgoal240\\pichgoal240\n" + png.toHex() + "\n}";
-  rtf += "b}";
+  const QByteArray rtf =
+      test::rtfBetweenAAndB("\\pngblip", {test::pngOf(8, 8, Qt::red), broken, test::pngOf(8, 8, Qt::blue)}, QSize(240, 240));
   QTextDocument doc;
   const auto read = readRtf(rtf, doc);
   ASSERT_TRUE(read.has_value());

@@ -178,10 +178,9 @@ TEST_F(DecodedApart, AnInsertionReportsItsProgressWhileItsPictureDecodes) {
 }
 
 TEST_F(DecodedApart, AnOpeningReportsHowManyOfItsPicturesAreDecoded) {
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (int i = 0; i < 5; ++i)
-    rtf += "{\\pict\\jpegblip\\picwgoal2400\\pichgoal1800\n" + test::photoJpeg(QSize(800, 600), i).toHex() + "\n}";
-  rtf += "b}";
+  std::vector<QByteArray> photos;
+  for (unsigned i = 0; i < 5; ++i) photos.push_back(test::photoJpeg(QSize(800, 600), i));
+  const QByteArray rtf = test::rtfBetweenAAndB("\\jpegblip", photos, QSize(2400, 1800));
   const QString path = written(dir.path() + "/photos.rtf", rtf);
   RecordedProgress progress;
   ports.progress = &progress;

@@ -56,10 +56,7 @@ TEST_F(SaidPictures, APhotoCutShortIsInsertedAndSaid) {
 // file again without asking for a name.
 TEST_F(SaidPictures, AnOpenedFilesPictureCutShortIsSaidAndTheFileSavedInPlace) {
   const QByteArray photo = test::photoJpeg(QSize(640, 480), 2);
-  QByteArray rtf = "{\\rtf1\\ansi a";
-  for (const QByteArray& jpeg : {photo, photo.left(photo.size() / 2)})
-    rtf += "{\\pict\\jpegblip\\picwgoal2400\\pichgoal1800\n" + jpeg.toHex() + "\n}";
-  rtf += "b}";
+  const QByteArray rtf = test::rtfBetweenAAndB("\\jpegblip", {photo, photo.left(photo.size() / 2)}, QSize(2400, 1800));
   const QString path = file(QStringLiteral("cut.rtf"));
   ASSERT_TRUE(test::writeFile(path, rtf));
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));

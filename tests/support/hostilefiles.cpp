@@ -44,6 +44,14 @@ QByteArray jpegStart(int width, int height, int components, bool progressive, in
   return out;
 }
 
+QByteArray rtfBetweenAAndB(const char* kind, const std::vector<QByteArray>& pictures, QSize goal) {
+  QByteArray rtf = "{\\rtf1\\ansi a";
+  for (const QByteArray& p : pictures)
+    rtf += QByteArray("{\\pict") + kind + "\\picwgoal" + QByteArray::number(goal.width()) + "\\pichgoal" +
+           QByteArray::number(goal.height()) + "\n" + p.toHex() + "\n}";
+  return rtf + "b}";
+}
+
 QByteArray rtfWithJpeg(const QByteArray& jpeg) {
   return "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard {\\pict\\jpegblip\\picw16000\\pich16000\\picwgoal9600\\pichgoal9600\n" +
          jpeg.toHex() + "\n}\\par }";

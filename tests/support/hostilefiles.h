@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QSize>
 
+#include <vector>
+
 namespace kv::test {
 
 // The start of a JPEG as a hostile file has it: SOI, a frame header of `width` × `height` with
@@ -17,6 +19,10 @@ QByteArray jpegStart(int width = 16000, int height = 16000, int components = 4, 
 
 // An RTF file holding `jpeg` as a \jpegblip picture in hex; with the default JPEG it is 446 bytes.
 QByteArray rtfWithJpeg(const QByteArray& jpeg);
+// A letter "a", then `pictures` as \pict groups of the kind `kind` names ("\\pngblip", "\\jpegblip";
+// "" for none) each shown at `goal` (in twips), then "b": where its pictures stood is told by the
+// text around them.
+QByteArray rtfBetweenAAndB(const char* kind, const std::vector<QByteArray>& pictures, QSize goal);
 
 }  // namespace kv::test
 
