@@ -22,6 +22,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -179,33 +180,50 @@ struct Decoded {
   bool larger = false;  // larger than the page's text area
 };
 
-std::expected<Decoded, PictureRefusal> decodeForDocument(const HeadedFile& file, const pictures::DecodeProgress& progress) {
-  const QByteArray& bytes = file.bytes;
-  const QByteArray& format = file.format;
-  const PictureExtent& extent = file.extent;
-  Decoded d;
-  d.larger = pastPage(extent.size);
-  // A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the whole
-  // picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes, but only what
-  // shows its picture (once): text and the like would be saved with it for nothing.  Any other
-  // picture larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses
-  // nothing of it: it too prints as sharp as it is, and is decoded once for both where it may be
-  // decoded whole.
-  const bool ownFormat = !keptFormat(bytes).isEmpty() && format == keptFormat(bytes);
+// What a worker is asked for a picture file a document will keep, and what the document keeps of it
+// once decoded.  A photo keeps the JPEG it came as: its own bytes, or, turned upright, the JPEG of the
+// whole picture upright (so that it prints as sharp as it is).  A PNG keeps its own bytes, but only
+// what shows its picture (once): text and the like would be saved with it for nothing.  Any other
+// picture larger than the page (a scan as GIF or BMP) keeps the whole picture as a PNG, which loses
+// nothing of it: it too prints as sharp as it is, and is decoded once for both where it may be decoded
+// whole.
+struct DocumentPlan {
+  bool larger = false, ownFormat = false, wholeAsPng = false;
+  std::expected<pictures::DecodeRequest, PictureRefusal> request;
+};
+DocumentPlan planForDocument(const HeadedFile& file) {
+  DocumentPlan plan;
+  plan.larger = pastPage(file.extent.size);
+  plan.ownFormat = !keptFormat(file.bytes).isEmpty() && file.format == keptFormat(file.bytes);
   PictureTotals whole;
-  const bool wholeAsPng = !ownFormat && d.larger && chargePicture(bytes, extent.covered, extent.size, whole);
-  auto shown = decodeShown(file, wholeAsPng, progress);
-  if (!shown) return std::unexpected(shown.error());
-  d.image = shown->image;
-  if (wholeAsPng) {
+  plan.wholeAsPng = !plan.ownFormat && plan.larger &&
+                    chargePicture(file.bytes, file.extent.covered, file.extent.size, whole);
+  plan.request = shownRequest(file, plan.wholeAsPng);
+  return plan;
+}
+
+std::expected<Decoded, PictureRefusal> decodedForDocument(const HeadedFile& file, const DocumentPlan& plan,
+                                                          pictures::DecodeResult shown,
+                                                          const pictures::DecodeProgress& progress) {
+  if (!shown) return std::unexpected(refusalOf(shown.error()));
+  Decoded d;
+  d.larger = plan.larger;
+  d.image = std::move(shown->image);
+  if (plan.wholeAsPng) {
     d.own = shown->whole;
-  } else if (ownFormat && !shown->turned) {
-    const QByteArray own = format == "png" ? rtfdetail::plainPng(bytes) : bytes;
+  } else if (plan.ownFormat && !shown->turned) {
+    const QByteArray own = file.format == "png" ? rtfdetail::plainPng(file.bytes) : file.bytes;
     d.own = QByteArray(own.constData(), own.size());  // a copy: `bytes` may be a mapped file
-  } else if (ownFormat && d.larger) {
+  } else if (plan.ownFormat && d.larger) {
     d.own = uprightWhole(file, progress);
   }
   return d;
+}
+
+std::expected<Decoded, PictureRefusal> decodeForDocument(const HeadedFile& file, const pictures::DecodeProgress& progress) {
+  const DocumentPlan plan = planForDocument(file);
+  if (!plan.request) return std::unexpected(plan.request.error());
+  return decodedForDocument(file, plan, pictures::pictureWorkers().decode(*plan.request, progress), progress);
 }
 
 // The bytes `written` of a picture shown at `shown` pixels, added to `account` as the writer and the
@@ -250,13 +268,16 @@ std::optional<PictureBound> passedBound(const PictureTotals& totals, long long p
   return std::nullopt;
 }
 
-std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account,
-                                                           const pictures::DecodeProgress& progress) {
-  const HeadedFile picture = headed(bytes);
+namespace {
+
+// What a document keeps of the picture `picture`, `decoded` for it, in a document whose pictures'
+// account is `account`.
+std::expected<PictureFile, PictureRefusal> keptPicture(const HeadedFile& picture,
+                                                       std::expected<Decoded, PictureRefusal> decoded,
+                                                       const PictureAccount& account) {
   // Told from its structures, never by decoding here: whatever its decoder makes of the rest, she is
   // told.
   const bool cut = picture.extent.cut;
-  auto decoded = decodeForDocument(picture, progress);
   if (!decoded) {
     PictureRefusal refusal = decoded.error();
     refusal.cut = cut;
@@ -278,7 +299,7 @@ std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& byt
     }
   }
   // Else the picture as kept: a photo as JPEG, anything else as PNG, as the writer would write it.
-  file.encoded = pictures::encodedPicture(d.image, keptFormat(bytes) == "jpeg" ? "JPEG" : "PNG");
+  file.encoded = pictures::encodedPicture(d.image, keptFormat(picture.bytes) == "jpeg" ? "JPEG" : "PNG");
   PictureAccount trial = account;
   if (const auto passes = addToAccount(trial, file.encoded, shown))
     return std::unexpected(PictureRefusal{PictureFault::PastAccount, *passes});
@@ -287,14 +308,148 @@ std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& byt
   return file;
 }
 
+// The bytes a document writes for the picture `p` of `doc`, and the size it is written at: its own
+// bytes, or the picture as kept encoded as the writer encodes it; none for a picture with neither.
+std::pair<QByteArray, QSizeF> writtenOf(const QTextDocument& doc, const PlacedPicture& p) {
+  const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
+  // A picture is written where an object replacement character carries its format, as large as shown.
+  const QSizeF shown = writtenPictureSize(p.format, kept);
+  QByteArray written = pictureBytes(doc, p.format.name());
+  if (written.isEmpty() && !kept.isNull()) written = pictures::encodedPicture(kept, "PNG");
+  return {written, shown};
+}
+
+}  // namespace
+
+std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account,
+                                                           const pictures::DecodeProgress& progress) {
+  const HeadedFile picture = headed(bytes);
+  return keptPicture(picture, decodeForDocument(picture, progress), account);
+}
+
+std::vector<std::expected<PictureFile, PictureRefusal>> readPictureFiles(const std::vector<QByteArray>& files,
+                                                                         PictureAccount account,
+                                                                         const pictures::DecodeProgress& progress) {
+  std::vector<HeadedFile> heads;
+  std::vector<DocumentPlan> plans;
+  heads.reserve(files.size());
+  plans.reserve(files.size());
+  // Every picture's request goes to the workers before any answer is awaited: they decode together,
+  // small ones several to a worker.
+  pictures::PictureWorkers::Batch batch(pictures::pictureWorkers());
+  for (const QByteArray& bytes : files) {
+    heads.push_back(headed(bytes));
+    plans.push_back(planForDocument(heads.back()));
+    if (plans.back().request) batch.add(*plans.back().request);
+  }
+  std::vector<pictures::DecodeResult> results = batch.finish(progress);
+  std::vector<std::expected<PictureFile, PictureRefusal>> out;
+  out.reserve(files.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::expected<Decoded, PictureRefusal> decoded = std::unexpected(PictureRefusal{});
+    if (plans[i].request)
+      decoded = decodedForDocument(heads[i], plans[i], std::move(results[next++]), progress);
+    else
+      decoded = std::unexpected(plans[i].request.error());
+    auto kept = keptPicture(heads[i], std::move(decoded), account);
+    // Each picture counts against what those before it left.
+    if (kept) addToAccount(account, kept->encoded, QSizeF(kept->image.size()));
+    out.push_back(std::move(kept));
+  }
+  return out;
+}
+
+int keepPicturesWithin(QTextDocument& added, PictureAccount account) {
+  std::set<QString> over;
+  int leftOut = 0;
+  for (const PlacedPicture& p : placedPictures(added)) {
+    if (over.contains(p.format.name())) {
+      leftOut += p.pictures;
+      continue;
+    }
+    const auto [written, shown] = writtenOf(added, p);
+    if (written.isEmpty()) continue;
+    // Counted on a copy: a picture past the account leaves it as it was, so that a smaller one after
+    // it may still fit.
+    PictureAccount trial = account;
+    bool passes = false;
+    for (int k = 0; k < p.pictures && !passes; ++k) passes = addToAccount(trial, written, shown).has_value();
+    if (passes) {
+      over.insert(p.format.name());
+      leftOut += p.pictures;
+    } else {
+      account = trial;
+    }
+  }
+  if (!over.empty()) removePictures(added, [&over](const QString& name) { return over.contains(name); });
+  return leftOut;
+}
+
+void adoptPictures(QTextDocument& from, QTextDocument& into) {
+  static long long serial = 0;
+  std::map<QString, QString> renamed;
+  const std::vector<PlacedPicture> placed = placedPictures(from);
+  for (const PlacedPicture& p : placed) {
+    const QString old = p.format.name();
+    if (renamed.contains(old)) continue;
+    const QString name = QStringLiteral("kvpasted%1").arg(++serial);
+    renamed[old] = name;
+    addPicture(into, name, from.resource(QTextDocument::ImageResource, QUrl(old)).value<QImage>(),
+               pictureBytes(from, old));
+  }
+  // Renamed where they stand, once all are found: a changed format may join fragments.
+  for (const PlacedPicture& p : placed) {
+    QTextImageFormat f = p.format;
+    f.setName(renamed[p.format.name()]);
+    QTextCursor c(&from);
+    c.setPosition(p.from);
+    c.setPosition(p.to, QTextCursor::KeepAnchor);
+    c.setCharFormat(f);
+  }
+}
+
+void namePicturesByTheirData(QTextDocument& doc) {
+  std::map<QString, QString> named;
+  const std::vector<PlacedPicture> placed = placedPictures(doc);
+  for (const PlacedPicture& p : placed) {
+    if (named.contains(p.format.name())) continue;
+    const QByteArray written = writtenOf(doc, p).first;
+    named[p.format.name()] = written.isEmpty() ? QString()
+                                               : QStringLiteral("data:image/") +
+                                                     (keptFormat(written) == "jpeg" ? QStringLiteral("jpeg") : QStringLiteral("png")) +
+                                                     QStringLiteral(";base64,") + QString::fromLatin1(written.toBase64());
+  }
+  for (const PlacedPicture& p : placed) {
+    const QString& name = named[p.format.name()];
+    if (name.isEmpty()) continue;
+    QTextImageFormat f = p.format;
+    // Shown at the size it stands at here, whatever its data's own size.
+    const QSizeF shown = writtenPictureSize(p.format, doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>());
+    f.setName(name);
+    f.setWidth(shown.width());
+    f.setHeight(shown.height());
+    QTextCursor c(&doc);
+    c.setPosition(p.from);
+    c.setPosition(p.to, QTextCursor::KeepAnchor);
+    c.setCharFormat(f);
+  }
+}
+
+int picturesWithoutData(const QTextDocument& doc) {
+  int missing = 0;
+  for (const PlacedPicture& p : placedPictures(doc)) {
+    const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name()));
+    const bool image = v.canConvert<QImage>() && !v.value<QImage>().isNull();
+    if (!image && !(v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty())) missing += p.pictures;
+  }
+  return missing;
+}
+
 PictureAccount pictureAccount(const QTextDocument& doc) {
   PictureAccount account;
   for (const PlacedPicture& p : placedPictures(doc)) {
-    const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
-    // A picture is written where an object replacement character carries its format, as large as shown.
-    const QSizeF shown = writtenPictureSize(p.format, kept);
-    QByteArray written = pictureBytes(doc, p.format.name());
-    if (written.isEmpty() && !kept.isNull()) written = pictures::encodedPicture(kept, "PNG");
+    const auto [written, shown] = writtenOf(doc, p);
     if (written.isEmpty()) continue;
     for (int k = 0; k < p.pictures; ++k) addToAccount(account, written, shown);
   }

@@ -120,8 +120,9 @@ inline constexpr RtfPage kPrintedPage{11906, 16838, 850, 850, 850, 850, false};
 std::optional<RtfPage> documentPage(const QTextDocument& doc);
 void setDocumentPage(QTextDocument& doc, const RtfPage& page);
 
-// The teacher's message for `losses` (empty when nothing was lost and no picture was cut short).
-QString rtfLossMessage(const RtfLosses& losses);
+// The teacher's message for `losses` (empty when nothing was lost and no picture was cut short); for
+// what was `pasted` it ends on what was pasted, not on the next save.
+QString rtfLossMessage(const RtfLosses& losses, bool pasted = false);
 
 // The whole document as RTF.  Every picture goes out as the JPEG or PNG bytes kept with it (see
 // rtfpicture.h), else as PNG; pictures are counted as the reader counts them and, where a picture's
@@ -147,6 +148,10 @@ QString rtfFaultText(RtfFault fault);
 // The reason a save is refused when what it would write could not be opened again: what would not
 // fit, and what to do about it, in words about saving.
 QString rtfSaveFaultText(RtfFault fault);
+
+// Why pasted rich text was refused: what it holds past a document's bounds, and that the document is
+// unchanged.
+QString rtfPasteFaultText(RtfFault fault);
 
 // Why an edit (字体, 粘贴) was refused, after its headline: what it would have made of the document,
 // and that the document is unchanged.

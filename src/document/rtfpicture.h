@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <vector>
 
 class QTextDocument;
 class QTextImageFormat;
@@ -105,6 +106,28 @@ struct PictureRefusal {
 // decodes, the window painting meanwhile.
 std::expected<PictureFile, PictureRefusal> readPictureFile(const QByteArray& bytes, const PictureAccount& account = {},
                                                            const pictures::DecodeProgress& progress = {});
+
+// Several picture files read as readPictureFile reads one, into a document whose pictures' account
+// is `account`: their decoding done together by the picture workers (small ones several to a
+// worker), `progress` told meanwhile, and each counted against what those before it left of the
+// account.  The results in the order of `files`.
+std::vector<std::expected<PictureFile, PictureRefusal>> readPictureFiles(const std::vector<QByteArray>& files,
+                                                                         PictureAccount account,
+                                                                         const pictures::DecodeProgress& progress = {});
+// Takes out of `added` (what is about to join a document whose pictures' account is `account`) each
+// picture past what the account leaves, in order, so that those after it that fit still join; how
+// many places were taken out.
+int keepPicturesWithin(QTextDocument& added, PictureAccount account);
+// Gives every picture of `from` a name of its own among the pictures of `into` and puts it, with the
+// bytes it keeps, among the resources of `into`: `from` may then join `into` (a paste) and show the
+// same pictures, whatever pictures `into` already holds under the names `from` used.
+void adoptPictures(QTextDocument& from, QTextDocument& into);
+// Names every picture of `doc` by a data: address of the bytes the writer writes for it, at the size
+// it is shown: a page made of `doc` (HTML, for other programs) then carries its pictures whole.
+void namePicturesByTheirData(QTextDocument& doc);
+// The places in `doc` that show a picture the document holds no picture for (neither decoded nor as
+// bytes): what the writer would leave out.
+int picturesWithoutData(const QTextDocument& doc);
 
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).

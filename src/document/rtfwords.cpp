@@ -103,6 +103,15 @@ QString rtfSaveFaultText(RtfFault fault) {
   return QStringLiteral("这样保存的文件以后将无法打开。");
 }
 
+QString rtfPasteFaultText(RtfFault fault) {
+  // Said as of a file, of what was pasted.
+  QString text = openFaultText(fault);
+  if (text.startsWith(QStringLiteral("文件"))) text.replace(0, 2, QStringLiteral("粘贴的内容"));
+  text.replace(QStringLiteral("无法打开。"), QStringLiteral("无法粘贴。"));
+  text.replace(QStringLiteral("不能打开。"), QStringLiteral("不能粘贴。"));
+  return text + QStringLiteral("文档没有改动。");
+}
+
 QString rtfEditFaultText(RtfFault fault) {
   QString why;
   switch (fault) {
@@ -143,7 +152,7 @@ QString picturesAt(const std::vector<int>& numbers) {
 }
 }  // namespace
 
-QString rtfLossMessage(const RtfLosses& losses) {
+QString rtfLossMessage(const RtfLosses& losses, bool pasted) {
   QStringList lines;
   if (losses.pictures > 0)
     lines << QStringLiteral("%1 个图片或对象无法显示，保存时将丢失。").arg(losses.pictures);
@@ -190,7 +199,8 @@ QString rtfLossMessage(const RtfLosses& losses) {
   else if (losses.undecoded > 0)
     lines << QStringLiteral("%1 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。").arg(losses.undecoded);
   if (losses.cut) lines << QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。");
-  if (losses.any()) lines << QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。");
+  if (losses.any())
+    lines << (pasted ? QStringLiteral("其余内容已经粘贴。") : QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。"));
   return lines.join(u'\n');
 }
 

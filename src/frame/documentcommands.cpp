@@ -362,6 +362,11 @@ bool DocumentCommands::changed() { return box_.document().isModified(); }
 
 QString fileCaption(const QString& path) { return QFileInfo(path).fileName(); }
 
+QString missingPicturesPrompt(int pictures) {
+  return QStringLiteral("文档中有 %1 个图片没有图片数据（显示为无法显示的图标），保存的文件中将没有这些图片。\n仍然保存吗？")
+      .arg(pictures);
+}
+
 QString saveChangesPrompt(const QString& name) {
   return QStringLiteral("是否保存对") + name + QStringLiteral("的修改？");
 }
@@ -400,6 +405,10 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
     p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget);
     return false;
   }
+  // A picture the document shows with nothing to write for it (its data never came) would be left out
+  // of the file: never without her word.
+  if (const int missing = picturesWithoutData(box_.document()); missing > 0 && !p.dlg.askOkCancel(missingPicturesPrompt(missing)))
+    return false;
   PictureTotals pictures;
   const QByteArray rtf = writeRtf(box_.document(), &pictures);
   if (!reopens(rtf, path, p, pictures)) return false;
@@ -482,40 +491,6 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
   const int from = box_.textCursor().selectionStart();
   if (editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p))
     rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
-}
-
-bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
-  // The fragment as QTextEdit itself would make it of the same data.
-  QTextDocument& doc = box_.document();
-  QTextDocumentFragment fragment;
-  bool html = true;  // only a page's HTML names pictures
-  if (source.hasFormat(QStringLiteral("application/x-qrichtext")) && richText) {
-    fragment = QTextDocumentFragment::fromHtml(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
-                                                   QString::fromUtf8(source.data(QStringLiteral("application/x-qrichtext"))),
-                                               &doc);
-  } else if (source.hasHtml() && richText) {
-    fragment = QTextDocumentFragment::fromHtml(source.html(), &doc);
-  } else if (const QString text = source.text(); !text.isNull()) {
-    fragment = QTextDocumentFragment::fromPlainText(text);
-    html = false;
-  } else {
-    return false;
-  }
-  // The pictures it names are read here, as 插入对象 reads a picture file: those that cannot be are
-  // left out, and she is told how many and why, not shown a broken picture without a word.
-  const UnpastedPictures unpasted = html ? readPastedPictures(fragment, doc) : UnpastedPictures{};
-  const int from = box_.textCursor().selectionStart();
-  const auto paste = [&fragment, &unpasted](QTextCursor& c) {
-    c.beginEditBlock();
-    const int start = c.selectionStart();
-    c.insertFragment(fragment);
-    removeUnpasted(*c.document(), start, c.position(), unpasted);
-    c.endEditBlock();
-  };
-  if (!editWithinBounds(QStringLiteral("无法粘贴："), paste, p)) return false;
-  rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
-  if (!unpasted.counts.empty()) p.dlg.message(unpastedPicturesText(unpasted));
-  return true;
 }
 
 bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,

@@ -86,29 +86,38 @@ inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TX
 // Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
 
-// Why a picture an HTML paste names is not pasted: a web address (this program fetches nothing from
-// the network); a local file that cannot be opened, or a name that is neither a file nor a data:
-// address; past what a school PC can spare (a file past kMaxPictureFileBytes); data that is no
-// picture this program reads, or whose decoding failed.
-enum class PasteFault { Online, Unopened, TooLarge, Unreadable };
-// The picture an HTML paste names (a local file, or its bytes in a data: address), read as 插入对象
-// reads a picture file and decoded by a picture worker: the box's own loading would decode it in the
-// window's process.
-std::expected<QImage, PasteFault> pastedPicture(const QUrl& url);
-// The pictures a pasted fragment names that could not be read: their names, and how many of the
-// pictures it shows each cause leaves out (a picture named twice counts twice).
+// A page pasted from another program (its HTML), with the data: addresses in it taken out before it is
+// parsed: each stands in `html` as "kvpagedata:N", N its place in `data`, which holds where it stands
+// in `source` (the page as it came).  An address is read only when its picture is, and one whose
+// length alone shows its picture past a picture file's bound (kMaxPictureFileBytes, for one and for
+// all of a page's together) is never read: its place in `data` is empty.
+struct PastedPage {
+  QString source;
+  QString html;
+  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in `source`; length 0: too large
+};
+PastedPage withoutPageData(const QString& page);
+
+// Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
+// network); a file that cannot be opened, a name relative to a page whose place is unknown, or a
+// name that is neither a file nor a data: address; past what a school PC can spare (a file past
+// kMaxPictureFileBytes); data that is no picture this program reads; past what the document's pictures
+// may take altogether; its decoding stopped or failed in its worker.
+enum class PasteFault { Online, Unopened, TooLarge, Unreadable, NoRoom, Failed };
+// The bytes of the picture a pasted page names `name` (a local file by its address or its absolute
+// path, or a data: address `page` took out), read as 插入对象 reads a picture file, its size bounded
+// before it is read.
+std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, const PastedPage& page = {});
+// The pictures a paste names that could not be brought: their names, and how many of the pictures it
+// shows each cause leaves out (a picture named twice counts twice); and those brought that are cut
+// short, shown as far as their decoders read them.
 struct UnpastedPictures {
   std::map<QString, PasteFault> why;
   std::map<PasteFault, int> counts;
+  int cut = 0;
 };
-// Reads each picture of a page that `fragment` names (by a data: address, a file's or a web address),
-// as pastedPicture reads it: each read is added to `doc` under the name the fragment gives it, before
-// the paste lays out anything that would load it in this process; the rest are returned.  A name
-// without a scheme is a picture of this program's own documents, left to the document.
-UnpastedPictures readPastedPictures(const QTextDocumentFragment& fragment, QTextDocument& doc);
-// Takes the pictures `unpasted` names out of the characters from `from` to `to` of `doc`.
-void removeUnpasted(QTextDocument& doc, int from, int to, const UnpastedPictures& unpasted);
-// What she is told after a paste that left pictures out: how many, by cause.
+// What she is told after a paste that left pictures out or brought some cut short: how many, by cause
+// (empty when all came whole).
 QString unpastedPicturesText(const UnpastedPictures& unpasted);
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
@@ -143,6 +152,12 @@ public:
   // when refused (the teacher is told why, the document unchanged) or when `source` holds nothing
   // the box takes.
   bool insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p);
+
+  // What the box's own copy, cut or drag puts on the clipboard of its selection: the selection as RTF
+  // with its pictures' own bytes (what this program's paste reads first, here or in another of its
+  // windows or runs), as HTML with its pictures in data: addresses and as plain text, for other
+  // programs.  Each form is made when it is first asked for.
+  std::unique_ptr<QMimeData> selectionMimeData() const;
 
   // The file (its whole path) last opened into or saved from this window (empty before the first).
   const QString& filePath() const { return filePath_; }
@@ -188,6 +203,11 @@ private:
   // document stays as it was.  True when applied.
   bool editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit, DocumentPorts& p);
   bool writeTo(const QString& path, DocumentPorts& p);
+  // What the box's paste takes of rich text into `pasted` (a document of its own, nothing of it
+  // loaded by the box): RTF read as 打开文件 reads a file, a page with its pictures read as 插入对象
+  // reads a picture file; each adds what she is told to `said`.  False when refused (and said).
+  bool readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
+  bool readPastedPage(const QString& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
   // passes).
@@ -215,6 +235,9 @@ const CommandTable<DocumentCommand>& documentCommandTable();
 
 // What the caption of a window shows of its file at `path`: the file's name.
 QString fileCaption(const QString& path);
+
+// The question before a save that would leave out `pictures` pictures the document has no data for.
+QString missingPicturesPrompt(int pictures);
 
 // "是否保存对…的修改？" for a document called `name` (its window's title, or its file's name).
 QString saveChangesPrompt(const QString& name);

@@ -1,6 +1,5 @@
-// The pictures of the document windows: 插入对象, and a picture an HTML paste names, both read as a
-// picture file and decoded by a picture worker, with what the teacher is told when one is not taken,
-// is kept smaller or is cut short.
+// 插入对象: a picture file read and decoded by a picture worker, with what the teacher is told when it
+// is not taken, is kept smaller or is cut short.
 #include "frame/documentcommands.h"
 
 #include "document/rtf.h"
@@ -76,87 +75,6 @@ QString pictureFaultText(const PictureRefusal& refusal) {
 }
 
 }  // namespace
-
-std::expected<QImage, PasteFault> pastedPicture(const QUrl& url) {
-  QByteArray bytes;
-  if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
-    // data:[type][;base64],payload
-    const QByteArray whole = url.toEncoded();
-    const qsizetype comma = whole.indexOf(',');
-    if (comma < 0) return std::unexpected(PasteFault::Unreadable);
-    if (whole.size() > 2 * kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-    bytes = QByteArray::fromPercentEncoding(whole.mid(comma + 1));
-    if (whole.left(comma).endsWith(";base64")) bytes = QByteArray::fromBase64(bytes);
-  } else if (url.isLocalFile()) {
-    QFile f;
-    if (openRegularFile(f, url.toLocalFile()) != 0) return std::unexpected(PasteFault::Unopened);
-    if (f.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-    bytes = f.readAll();
-  } else if (!url.host().isEmpty()) {
-    // A web page's own pictures: this program fetches nothing from the network.
-    return std::unexpected(PasteFault::Online);
-  } else {
-    return std::unexpected(PasteFault::Unopened);
-  }
-  if (bytes.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-  if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
-  auto decoded = decodePictureFile(bytes);
-  if (!decoded) return std::unexpected(decoded.error() == PictureFault::TooLarge ? PasteFault::TooLarge : PasteFault::Unreadable);
-  return std::move(*decoded);
-}
-
-UnpastedPictures readPastedPictures(const QTextDocumentFragment& fragment, QTextDocument& doc) {
-  // The fragment's pictures, found in a document of their own that never loads one.
-  QTextDocument scratch;
-  scratch.setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
-  QTextCursor(&scratch).insertFragment(fragment);
-  UnpastedPictures out;
-  std::set<QString> read;
-  for (QTextBlock b = scratch.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
-      const QString name = frag.charFormat().toImageFormat().name();
-      const int places = static_cast<int>(frag.text().count(QChar::ObjectReplacementCharacter));
-      if (const auto it2 = out.why.find(name); it2 != out.why.end()) {
-        out.counts[it2->second] += places;
-        continue;
-      }
-      // A name without a scheme is a picture of this program's own documents (copied within the box),
-      // which the document holds: only a page's pictures are read here.
-      const QUrl url(name);
-      if (read.contains(name) || (url.scheme().isEmpty() && url.host().isEmpty())) continue;
-      const auto picture = pastedPicture(url);
-      if (!picture) {
-        out.why[name] = picture.error();
-        out.counts[picture.error()] += places;
-        continue;
-      }
-      doc.addResource(QTextDocument::ImageResource, url, *picture);
-      read.insert(name);
-    }
-  return out;
-}
-
-void removeUnpasted(QTextDocument& doc, int from, int to, const UnpastedPictures& unpasted) {
-  if (unpasted.why.empty()) return;
-  removePictures(doc, [&](const QString& name) { return unpasted.why.contains(name); }, from, to);
-}
-
-QString unpastedPicturesText(const UnpastedPictures& unpasted) {
-  QStringList lines;
-  for (const auto& [why, count] : unpasted.counts) {
-    switch (why) {
-      case PasteFault::Online:
-        lines << QStringLiteral("%1 个图片是网上的图片，网上的图片无法粘贴：请先把图片保存到电脑上，再用插入对象插入。").arg(count);
-        break;
-      case PasteFault::Unopened: lines << QStringLiteral("%1 个图片的文件找不到或无法打开，无法粘贴。").arg(count); break;
-      case PasteFault::TooLarge: lines << QStringLiteral("%1 个图片太大，这台电脑无法显示，无法粘贴。").arg(count); break;
-      case PasteFault::Unreadable: lines << QStringLiteral("%1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。").arg(count); break;
-    }
-  }
-  return lines.join(u'\n') + QStringLiteral("\n其余内容已经粘贴。");
-}
 
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(pictureFilter());

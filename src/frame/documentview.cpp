@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -66,29 +67,35 @@ private:
   QTextEdit* box_;
 };
 
-// The rich-text box, whose own paste (Ctrl+V, the context menu) and drops go to the document
-// commands, checked there like 粘贴: a long text in a large type would leave a document the box
-// never finishes laying out.
+// The rich-text box, whose own copy, cut and drag (Ctrl+C, Ctrl+X, the context menu) and paste and
+// drop (Ctrl+V) go to the document commands: a copy carries its pictures whole, and a paste is read and
+// checked there like 粘贴 (a long text in a large type would leave a document the box never finishes
+// laying out), its pictures read before anything lays it out.
 class CheckedPasteBox final : public QTextEdit {
 public:
-  CheckedPasteBox(QWidget* parent, std::function<void(const QMimeData&, bool richText)> insert)
-      : QTextEdit(parent), insert_(std::move(insert)) {}
+  CheckedPasteBox(QWidget* parent, std::function<QMimeData*()> copy,
+                  std::function<void(const QMimeData&, bool richText)> insert)
+      : QTextEdit(parent), copy_(std::move(copy)), insert_(std::move(insert)) {}
 
 protected:
+  QMimeData* createMimeDataFromSelection() const override { return copy_(); }
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return source && (source->hasFormat(QStringLiteral("text/rtf")) || QTextEdit::canInsertFromMimeData(source));
+  }
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;
     insert_(*source, acceptRichText());
     ensureCursorVisible();
   }
-  // A pasted picture is read by the paste itself (which says what it could not read); one the box
-  // still asks for is read as a pasted one is, decoded by a worker, never by the text document's own
-  // loading in this process.  What cannot be shown stays an empty picture.
+  // Every picture the box shows was read and put among its document's resources before it came in; one
+  // it still asks for has nothing behind it, and nothing is decoded for it in this process.
   QVariant loadResource(int type, const QUrl& name) override {
     if (type != QTextDocument::ImageResource) return QTextEdit::loadResource(type, name);
-    return QVariant(pastedPicture(name).value_or(QImage()));
+    return QVariant(QImage());
   }
 
 private:
+  std::function<QMimeData*()> copy_;
   std::function<void(const QMimeData&, bool richText)> insert_;
 };
 
@@ -159,7 +166,9 @@ auto withDocumentPorts(QWidget* owner, F f) {
 DocumentView::DocumentView(const QString& windowClass, const QString& designCaption, QWidget* parent)
     : QMainWindow(parent), windowClass_(windowClass), commands_(*this) {
   setWindowTitle(designCaption);
-  box_ = new CheckedPasteBox(this, [this](const QMimeData& source, bool richText) {
+  box_ = new CheckedPasteBox(
+      this, [this] { return commands_.selectionMimeData().release(); },
+      [this](const QMimeData& source, bool richText) {
     runViewCommand(this, [&] {
       withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.insertMimeData(source, richText, p); });
     });

@@ -210,21 +210,27 @@ namespace {
 // is told.
 TEST(PastedPicture, IsReadAsAPictureFileIsAndDecodedApart) {
   const QByteArray png = test::pngOf(40, 30, Qt::red);
-  const auto fromData = pastedPicture(QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+  const auto fromData = pastedPictureBytes(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
   ASSERT_TRUE(fromData.has_value());
-  EXPECT_EQ(fromData->size(), QSize(40, 30));
-  EXPECT_EQ(fromData->pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_EQ(*fromData, png);
+  const auto decoded = readPictureFile(*fromData);
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->image.size(), QSize(40, 30));
+  EXPECT_EQ(decoded->image.pixelColor(5, 5), QColor(Qt::red));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("p.png"));
   ASSERT_FALSE(written(path, png).isEmpty());
-  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).value_or(QImage()).size(), QSize(40, 30));
+  EXPECT_EQ(pastedPictureBytes(QUrl::fromLocalFile(path).toString()).value_or(QByteArray()), png);
+  EXPECT_EQ(pastedPictureBytes(path).value_or(QByteArray()), png);
   ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kMaxPictureFileBytes + 1), 0);
   kv::testing::CpuClock clock;
-  EXPECT_EQ(pastedPicture(QUrl::fromLocalFile(path)).error(), PasteFault::TooLarge);
+  EXPECT_EQ(pastedPictureBytes(QUrl::fromLocalFile(path).toString()).error(), PasteFault::TooLarge);
   EXPECT_LT(clock.elapsed(), kWindowBound);
-  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("data:text/plain,hello"))).error(), PasteFault::Unreadable);
-  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("a.png"))).error(), PasteFault::Unopened);
-  EXPECT_EQ(pastedPicture(QUrl(QStringLiteral("https://example.com/a.png"))).error(), PasteFault::Online);
+  const auto text = pastedPictureBytes(QStringLiteral("data:text/plain,hello"));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(readPictureFile(*text).error(), PictureFault::NotAPicture);
+  EXPECT_EQ(pastedPictureBytes(QStringLiteral("a.png")).error(), PasteFault::Unopened);
+  EXPECT_EQ(pastedPictureBytes(QStringLiteral("https://example.com/a.png")).error(), PasteFault::Online);
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// The box's own copy and paste: a copy keeps its pictures whole into another window of this run or of
+// another, a pasted page is bounded before it is parsed, and every picture a paste cannot bring is
+// said; a save never drops a picture without a word.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/documentview.h"
+#include "document/rtf.h"
+#include "document/rtfpicture.h"
+#include "support/cpuclock.h"
+#include "support/hostilefiles.h"
+#include "support/picturekinds.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QDataStream>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+class Clipboard : public test::DocumentFileTest {
+protected:
+  // A window holding "甲", a photo, "乙", a PNG and "丙", each picture inserted from its file; the
+  // pictures' files' bytes, in order.
+  std::vector<QByteArray> fillWithPictures(DocumentBox& box) {
+    const std::vector<QByteArray> files{test::photoJpeg(QSize(320, 240), 7), test::pngOf(40, 30, Qt::red)};
+    DocumentCommands cmds(box);
+    QTextCursor c(&box.document());
+    c.insertText(QStringLiteral("甲"));
+    box.setTextCursor(c);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const QString path = file(QStringLiteral("p%1").arg(i));
+      EXPECT_TRUE(test::writeFile(path, files[i]));
+      common.openAnswers.push_back(path);
+      cmds.rtcq_Click(ports);
+      QTextCursor after = box.textCursor();
+      after.insertText(i == 0 ? QStringLiteral("乙") : QStringLiteral("丙"));
+      box.setTextCursor(after);
+    }
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    return files;
+  }
+  // The pictures' own bytes of the file `path` as 打开文件 reads it, in order.
+  std::vector<QByteArray> savedPictures(const QString& path) {
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(box);
+    open(cmds, path);
+    std::vector<QByteArray> out;
+    for (const QTextImageFormat& f : test::picturesIn(box.document())) out.push_back(pictureBytes(box.document(), f.name()));
+    return out;
+  }
+  // Pastes `mime` into a new window and saves it as `name`; the saved file's path.
+  QString pasteAndSave(const QMimeData& mime, const QString& name, const QString& expectedText) {
+    FakeBox into(cls::Paper, QStringLiteral("试卷出题自动化"));
+    DocumentCommands cmds(into);
+    EXPECT_TRUE(cmds.insertMimeData(mime, true, ports));
+    EXPECT_EQ(into.text(), expectedText);
+    const QString path = file(name);
+    common.saveAnswers.push_back(path);
+    EXPECT_TRUE(cmds.save(ports));
+    return path;
+  }
+};
+
+const QString kPictureText = QStringLiteral("甲\uFFFC乙\uFFFC丙");
+
+// Ctrl+A, Ctrl+C in one window, Ctrl+V in another: the same text and the same pictures, whose own bytes
+// the save writes; nothing is asked or said.  The copy's page (for other programs) carries them too.
+TEST_F(Clipboard, ACopysPicturesArePastedWholeIntoAnotherWindowAndSaved) {
+  FakeBox from(cls::Exercise, QStringLiteral("整数出题自动化"));
+  const std::vector<QByteArray> files = fillWithPictures(from);
+  ASSERT_EQ(from.text(), kPictureText);
+  from.select(0, from.document().characterCount() - 1);
+  const auto mime = DocumentCommands(from).selectionMimeData();
+  EXPECT_EQ(mime->text(), QStringLiteral("甲乙丙"));
+  EXPECT_EQ(savedPictures(pasteAndSave(*mime, QStringLiteral("pasted.rtf"), kPictureText)), files);
+  // The page alone, as another program that reads no RTF would offer it back.
+  QMimeData page;
+  page.setHtml(mime->html());
+  EXPECT_EQ(savedPictures(pasteAndSave(page, QStringLiteral("page.rtf"), kPictureText)).size(), 2u);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  EXPECT_TRUE(dlg.okAnswers.empty());
+}
+
+// Through the real windows: Ctrl+A and Ctrl+X in one, Ctrl+V in another; the cut leaves its window
+// empty, and the other saves the same pictures' bytes.
+TEST_F(Clipboard, TheWindowsOwnCutAndPasteKeepThePictures) {
+  test::ViewDialogs viewDialogs(dlg);
+  DocumentView from(cls::Exercise, QStringLiteral("整数出题自动化")), into(cls::Paper, QStringLiteral("试卷出题自动化"));
+  from.show();
+  into.show();
+  const std::vector<QByteArray> files = fillWithPictures(from);
+  const auto keys = [](QTextEdit& box, std::initializer_list<Qt::Key> pressed) {
+    for (const Qt::Key k : pressed) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier);
+      QApplication::sendEvent(&box, &press);
+    }
+    QApplication::processEvents();
+  };
+  keys(*from.richTextBox(), {Qt::Key_A, Qt::Key_X});
+  EXPECT_EQ(from.richTextBox()->toPlainText(), QString());
+  keys(*into.richTextBox(), {Qt::Key_V});
+  EXPECT_EQ(into.richTextBox()->toPlainText(), kPictureText);
+  const QString path = file(QStringLiteral("into.rtf"));
+  common.saveAnswers.push_back(path);
+  ASSERT_TRUE(into.documentCommands().save(ports));
+  EXPECT_EQ(savedPictures(path), files);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+}
+
+// The clipboard's forms written out and read back in a fresh process of this program, as between two
+// runs: the same pictures' bytes at its save.
+TEST_F(Clipboard, ACopyIsPastedWholeInAnotherRun) {
+  if (const char* dir = std::getenv("KALVIMO_TEST_CLIPBOARD")) {
+    // The other run: what the first one copied, read from its file, pasted and saved.
+    QFile in(QString::fromLocal8Bit(dir) + QStringLiteral("/clipboard"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QDataStream s(&in);
+    QStringList formats;
+    s >> formats;
+    QMimeData mime;
+    for (const QString& f : formats) {
+      QByteArray bytes;
+      s >> bytes;
+      mime.setData(f, bytes);
+    }
+    FakeBox into(cls::Paper, QStringLiteral("试卷出题自动化"));
+    DocumentCommands cmds(into);
+    ASSERT_TRUE(cmds.insertMimeData(mime, true, ports));
+    common.saveAnswers.push_back(QString::fromLocal8Bit(dir) + QStringLiteral("/pasted.rtf"));
+    ASSERT_TRUE(cmds.save(ports));
+    return;
+  }
+  FakeBox from(cls::Exercise, QStringLiteral("整数出题自动化"));
+  const std::vector<QByteArray> files = fillWithPictures(from);
+  from.select(0, from.document().characterCount() - 1);
+  const auto mime = DocumentCommands(from).selectionMimeData();
+  {
+    QFile out(file(QStringLiteral("clipboard")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    QDataStream s(&out);
+    s << mime->formats();
+    for (const QString& f : mime->formats()) s << mime->data(f);
+  }
+  QProcess other;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KALVIMO_TEST_CLIPBOARD"), dir.path());
+  other.setProcessEnvironment(env);
+  other.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=Clipboard.ACopyIsPastedWholeInAnotherRun")});
+  ASSERT_TRUE(other.waitForFinished(-1));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+  EXPECT_EQ(savedPictures(file(QStringLiteral("pasted.rtf"))), files);
+}
+
+// A document showing a picture it holds no data for (a copy made elsewhere without its pictures) is
+// not saved without her word: 取消 writes nothing, 确定 writes the rest.
+TEST_F(Clipboard, ASaveThatWouldDropAPictureAsksFirst) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QTextCursor c(&box.document());
+  c.insertText(QStringLiteral("甲"));
+  QTextImageFormat broken;
+  broken.setName(QStringLiteral("kvpicture-nowhere"));
+  c.insertImage(broken);
+  c.insertText(QStringLiteral("乙"));
+  DocumentCommands cmds(box);
+  const QString path = file(QStringLiteral("a.rtf"));
+  common.saveAnswers = {path, path};
+  EXPECT_FALSE(cmds.save(ports));
+  EXPECT_FALSE(QFile::exists(path));
+  dlg.okAnswers.push_back(true);
+  EXPECT_TRUE(cmds.save(ports));
+  EXPECT_EQ(dlg.prompts, QStringList(2, missingPicturesPrompt(1)));
+  EXPECT_TRUE(QFile::exists(path));
+}
+
+// A page whose one picture is a data: address of 100 MB is decided within the window's bound, its
+// picture left out and said; what the page names by a relative path, by the plain path of a file that
+// is no picture, and a photo cut short are said by their causes, the photo pasted as far as it reads.
+TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
+  {
+    QString page = QStringLiteral("<p>甲<img src=\"data:image/png;base64,");
+    page += QString(100 * 1024 * 1024, u'A');
+    page += QStringLiteral("\">乙</p>");
+    QMimeData mime;
+    mime.setHtml(page);
+    page.clear();
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    kv::testing::CpuClock clock;
+    ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(box.text(), QStringLiteral("甲乙"));
+    EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。")});
+  }
+  dlg.messages.clear();
+  const QByteArray photo = test::photoJpeg(QSize(640, 480), 3);
+  const QString cut = file(QStringLiteral("cut.jpg")), text = file(QStringLiteral("notes.txt")), whole = file(QStringLiteral("whole.png"));
+  ASSERT_TRUE(test::writeFile(cut, photo.left(photo.size() / 2)));
+  ASSERT_TRUE(test::writeFile(text, "not a picture"));
+  ASSERT_TRUE(test::writeFile(whole, test::pngOf(20, 10, Qt::blue)));
+  QMimeData mime;
+  mime.setHtml(QStringLiteral("<p>甲<img src=\"images/a.png\"><img src=\"%1\">乙<img src=\"%2\"><img src=\"%3\">丙</p>")
+                   .arg(text, QUrl::fromLocalFile(cut).toString(), whole));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+  EXPECT_EQ(box.text(), QStringLiteral("甲乙\uFFFC\uFFFC丙"));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("1 个图片的文件找不到或无法打开，无法粘贴。\n"
+                                                     "1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n"
+                                                     "1 个图片的数据不完整，只显示了能读出的部分。\n"
+                                                     "其余内容已经粘贴。")});
+}
+
+// Rich text past a document's bounds is refused whole, the document unchanged; RTF that is not RTF
+// leaves the page or the text to be pasted.
+TEST_F(Clipboard, PastedRtfIsJudgedAsAnOpenedFileIs) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("一二"));
+  box.select(1, 1);
+  const QByteArray many = "{\\rtf1\\ansi " + QByteArray(kMaxParagraphChars + 1, 'x') + "}";
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/rtf"), many);
+  EXPECT_FALSE(DocumentCommands(box).insertMimeData(mime, true, ports));
+  EXPECT_EQ(box.text(), QStringLiteral("一二"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("无法粘贴：粘贴的内容中有一段文字太长"))) << dlg.messages[0].toStdString();
+  EXPECT_TRUE(dlg.messages[0].endsWith(QStringLiteral("文档没有改动。"))) << dlg.messages[0].toStdString();
+  dlg.messages.clear();
+  QMimeData notRtf;
+  notRtf.setData(QStringLiteral("text/rtf"), "plain words");
+  notRtf.setText(QStringLiteral("三"));
+  EXPECT_TRUE(DocumentCommands(box).insertMimeData(notRtf, true, ports));
+  EXPECT_EQ(box.text(), QStringLiteral("一三二"));
+}
+
+}  // namespace
+}  // namespace kv
