@@ -142,12 +142,17 @@ PastedPage withoutPageData(const QString& page) {
   out.source = page;
   qsizetype at = 0;
   qsizetype dataTotal = 0;
+  // Where the last tag seen opened and closed: an address stands only inside a tag, never in the text.
+  qsizetype opened = -1, closed = -1;
   static const QString kData = QStringLiteral("data:");
   for (qsizetype i = page.indexOf(kData, 0, Qt::CaseInsensitive); i >= 0;
        i = page.indexOf(kData, at, Qt::CaseInsensitive)) {
+    const QStringView passed = QStringView(page).mid(at, i - at);
+    if (const qsizetype o = passed.lastIndexOf(u'<'); o >= 0) opened = at + o;
+    if (const qsizetype c = passed.lastIndexOf(u'>'); c >= 0) closed = at + c;
     // Only an address that stands as an attribute's value or in url(…) is one.
     const QChar before = i > 0 ? page[i - 1] : QChar();
-    if (before != u'"' && before != u'\'' && before != u'=' && before != u'(') {
+    if (opened <= closed || (before != u'"' && before != u'\'' && before != u'=' && before != u'(')) {
       out.html += QStringView(page).mid(at, i + kData.size() - at);
       at = i + kData.size();
       continue;

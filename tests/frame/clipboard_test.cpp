@@ -225,6 +225,19 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
                                                      "其余内容已经粘贴。")});
 }
 
+// A page's data: addresses are taken out of the page wherever a tag holds them (quoted, bare, in
+// url(…)), never out of its text.
+TEST(PastedPage, DataAddressesAreTakenOutOfTagsOnly) {
+  const QString page = QStringLiteral("<p>写作 x=\"data:a,b\"</p><img src=\"data:image/png;base64,QUJD\">"
+                                      "<img src=data:,xyz><p style=\"background:url(data:,q)\">。</p>");
+  const PastedPage bounded = withoutPageData(page);
+  EXPECT_EQ(bounded.html, QStringLiteral("<p>写作 x=\"data:a,b\"</p><img src=\"kvpagedata:0\">"
+                                         "<img src=kvpagedata:1><p style=\"background:url(kvpagedata:2)\">。</p>"));
+  ASSERT_EQ(bounded.data.size(), 3u);
+  EXPECT_EQ(pastedPictureBytes(QStringLiteral("kvpagedata:0"), bounded).value_or(QByteArray()), QByteArray("ABC"));
+  EXPECT_EQ(pastedPictureBytes(QStringLiteral("kvpagedata:1"), bounded).value_or(QByteArray()), QByteArray("xyz"));
+}
+
 // Rich text past a document's bounds is refused whole, the document unchanged; RTF that is not RTF
 // leaves the page or the text to be pasted.
 TEST_F(Clipboard, PastedRtfIsJudgedAsAnOpenedFileIs) {
