@@ -264,24 +264,40 @@ bool labelAsks(const QString& label, const QString& clause, bool several) {
   return several && subject.contains(label);
 }
 
-// Whether a label is the question's words that ask for all n quantities at once, written once
-// before the list of them in the question's order ("男、女生各有" of 男、女生各有多少人, "三个队各修了"
-// before "460米、532米、368米"): it ends the words before what the clause asks and holds every
-// quantity's mark, or where the clause lists none, the numeral that counts them ("三个队"), so
-// that "女生各有" and "队各修了" name no list.
-bool asksEvery(const QString& label, const QString& question, std::size_t n) {
+// The quantities that one clause asks at once (各, 分别): that clause (an index into
+// `askingClauses`), the place of the first of them and the place after the last.
+struct SeveralAsked {
+  std::size_t clause;
+  std::size_t first;
+  std::size_t end;
+};
+
+std::optional<SeveralAsked> severalAsked(const std::optional<std::vector<std::size_t>>& clauseOf) {
+  if (!clauseOf) return std::nullopt;
+  const std::vector<std::size_t>& of = *clauseOf;
+  for (std::size_t i = 0; i + 1 < of.size(); ++i) {
+    if (of[i] != of[i + 1]) continue;
+    std::size_t end = i + 1;
+    while (end < of.size() && of[end] == of[i]) ++end;
+    return SeveralAsked{of[i], i, end};
+  }
+  return std::nullopt;
+}
+
+// Whether a label is the words that ask m quantities at once, `subject` being those before what
+// their clause asks, written once before the list of them in the question's order ("男、女生各有"
+// of 男、女生各有多少人, "三个班各分得" before "60本、80本、100本"): it ends those words, with or
+// without their "、" ("男女生各有"), and holds every quantity's mark, or where the clause lists none,
+// the numeral that counts them ("三个队"), so that "女生各有" and "队各修了" name no list.
+bool asksEvery(const QString& label, const QString& subject, std::size_t m) {
   static const QRegularExpression each(QStringLiteral("各|分别"));
   static const QRegularExpression numeral(QStringLiteral("[两二三四五六七八九十]"));
-  if (n < 2 || !label.contains(each)) return false;
-  for (const QString& c : questionClauses(question)) {
-    if (!c.contains(each) || !asksQuantity(c) || !askedSubject(c).endsWith(label)) continue;
-    if (const auto marks = enumerationMarks(c, static_cast<qsizetype>(n), true)) {
-      if (std::all_of(marks->begin(), marks->end(), [&](const QString& m) { return label.contains(m); })) return true;
-    } else if (label.left(label.indexOf(each)).contains(numeral)) {
-      return true;
-    }
-  }
-  return false;
+  if (m < 2 || !label.contains(each)) return false;
+  if (!subject.endsWith(label) && (label.contains(u'、') || !QString(subject).remove(u'、').endsWith(label)))
+    return false;
+  if (const auto marks = enumerationMarks(subject, static_cast<qsizetype>(m), true))
+    return std::all_of(marks->begin(), marks->end(), [&](const QString& mark) { return label.contains(mark); });
+  return label.left(label.indexOf(each)).contains(numeral);
 }
 
 bool hasLabels(const WordReading& e) {
@@ -347,6 +363,54 @@ std::vector<std::size_t> placesNamed(QString label, const WordReading& e, const 
   return places;
 }
 
+// The places that a pupil's sentence for one of the quantities a clause asks at once names, among
+// them, with the clause's words around the name left out: "甲车间" or "甲" of "甲车间做了" for
+// 甲、乙两个车间各做了多少个零件, "课桌" of "课桌的单价是" for 课桌和椅子的单价各是多少元, "男生" of
+// "参加植树的男生有" for 参加植树的男、女生各有多少人.  The words after 各 ("做了", "是") may end the
+// label; before them, words that end the clause's words before 各 ("车间", "的单价", "原来") but
+// hold no quantity's mark and end no name of the answer's ("乙两数" of 甲、乙两数 names both, "笔" is
+// 钢笔's), and at its start the clause's words before its first mark ("参加植树的", "需要"; not "课" of
+// 课桌和椅子的单价, which begins 课桌).  What is
+// left must name the quantity as any label does (`placesNamed`), be the question's own words and
+// begin with that quantity's label or mark, or begin its label ("是女生" names none).  A label with 各
+// names none of them alone.
+std::vector<std::size_t> placesNamedInSentence(const QString& label, const WordReading& e, const QuantityNames& names,
+                                               const QString& question, const QString& subject,
+                                               const SeveralAsked& several) {
+  static const QRegularExpression each(QStringLiteral("各|分别"));
+  const QRegularExpressionMatch m = each.match(subject);
+  if (!m.hasMatch() || label.contains(each)) return {};
+  const QString before = subject.left(m.capturedStart()), verb = subject.mid(m.capturedEnd());
+  const QStringList marks =
+      enumerationMarks(before, static_cast<qsizetype>(several.end - several.first), true).value_or(QStringList{});
+  const QString opening = marks.isEmpty() ? QString() : before.left(before.indexOf(marks.front()));
+  auto closing = [&](const QString& words) {
+    return words.isEmpty() ||
+           (before.endsWith(words) && std::ranges::none_of(marks, [&](const QString& k) { return words.contains(k); }) &&
+            std::ranges::none_of(e.numbers, [&](const Stated& s) { return s.label.endsWith(words); }));
+  };
+  QString name = label;
+  if (!verb.isEmpty() && name.endsWith(verb)) name.chop(verb.size());
+  for (const qsizetype head : {qsizetype{0}, opening.size()}) {
+    if (head > 0 && (head >= name.size() || !name.startsWith(opening) ||
+                     std::ranges::any_of(e.numbers, [&](const Stated& s) { return s.label.startsWith(opening); })))
+      continue;
+    for (qsizetype tail = 0; head + tail < name.size() && closing(name.right(tail)); ++tail) {
+      const QString left = name.mid(head, name.size() - head - tail);
+      std::vector<std::size_t> places = placesNamed(left, e, names, question, false);
+      std::erase_if(places, [&](std::size_t k) {
+        const QString& own = e.numbers[k].label.isEmpty() && names.kind == QuantityNames::Kind::Marks
+                                 ? names.of[static_cast<qsizetype>(k)]
+                                 : e.numbers[k].label;
+        return k < several.first || k >= several.end || !question.contains(left) || own.isEmpty() ||
+               !(left.startsWith(own) || own.startsWith(left));
+      });
+      if (!places.empty()) return places;
+    }
+  }
+  return {};
+}
+
 // The places the labels tell: each label that names one quantity takes it, and one that names
 // several takes the first of them left whose unit its number's unit fits ("起步价占1/2，车费20元").
 // A number without a label takes the quantity whose unit its own unit alone fits ("8小时" beside
@@ -389,19 +453,25 @@ std::optional<std::vector<std::size_t>> placesByLabels(const WordReading& t, con
 }
 
 // Which expected number each typed number answers: where every typed number bears a label that
-// names a quantity, the labels tell (in any order, `placesByLabels`); otherwise the numbers stand in
+// names a quantity (or the pupil's sentence names one the question asks at once), the labels tell
+// (in any order, `placesByLabels`); otherwise the numbers stand in
 // the expected order and each label there must name its own number (among others, where the
 // question's words name several), or, out of that order, the labels tell their numbers' places and
 // the units the others' ("8小时 每小时行60千米").
 std::optional<std::vector<std::size_t>> answeredPlaces(const WordReading& t, const WordReading& e,
-                                                       const QString& question) {
+                                                       const QString& question, const std::vector<AskingClause>& asking,
+                                                       const std::optional<SeveralAsked>& several) {
   const std::size_t n = e.numbers.size();
   const QuantityNames names = hasLabels(e) && n > 1 ? QuantityNames{} : questionNames(question, n);
   std::vector<std::vector<std::size_t>> named(n);
   bool allLabelled = true;
   for (std::size_t i = 0; i < n; ++i) {
     if (t.numbers[i].label.isEmpty()) allLabelled = false;
-    else named[i] = placesNamed(t.numbers[i].label, e, names, question, t.spliced[i].has_value());
+    // Words that ask several quantities at once ("乙两个车间各做了") name none of them alone.
+    else if (!t.numbers[i].label.contains(u'各'))
+      named[i] = placesNamed(t.numbers[i].label, e, names, question, t.spliced[i].has_value());
+    if (named[i].empty() && several && !t.numbers[i].label.isEmpty())
+      named[i] = placesNamedInSentence(t.numbers[i].label, e, names, question, asking[several->clause].before, *several);
   }
   if (allLabelled)
     if (auto byLabel = placesByLabels(t, e, named, question)) return byLabel;
@@ -509,20 +579,24 @@ bool WordAnswerMatch(const QString& typed, const QString& expected, const QStrin
   }
   // A number missing or too many is another answer.
   if (t.numbers.size() != n) return false;
-  // "男、女生各有42人、63人": the quantities in the question's order, none named alone.
-  if (asksEvery(t.numbers[0].label, question, n)) t.numbers[0].label.clear();
-  partSplicedRuns(t, e, question);
-  // The pupil's asking sentence ("还要5小时完成"): the clause's words after its unit belong to the
-  // quantity that clause asks, one clause for each quantity.
   const std::vector<AskingClause> asking = askingClauses(question);
+  const auto clauseOf = askedClauseOfPlaces(question, n);
+  const auto several = severalAsked(clauseOf);
+  // "男、女生各有42人、63人", "这批图书共有240本，三个班各分得60本、80本、100本": the quantities that
+  // one clause asks at once in the question's order, none named alone.
+  if (several && asksEvery(t.numbers[several->first].label, asking[several->clause].before, several->end - several->first))
+    t.numbers[several->first].label.clear();
+  partSplicedRuns(t, e, question);
+  // The pupil's asking sentence ("还要5小时完成", "甲车间做了155个零件"): the clause's words after its
+  // unit belong to a quantity that clause asks.
   std::vector<std::vector<std::size_t>> sentenceOf(n);
   for (std::size_t i = 0; i < n; ++i) sentenceOf[i] = takeAskedWords(t.numbers[i], asking);
   giveClosingUnits(t);
-  const auto places = answeredPlaces(t, e, question);
+  const auto places = answeredPlaces(t, e, question, asking, several);
   if (!places) return false;
   for (std::size_t i = 0; i < n; ++i) {
     const std::vector<std::size_t>& clauses = sentenceOf[i];
-    if (!clauses.empty() && (asking.size() != n || std::ranges::find(clauses, (*places)[i]) == clauses.end()))
+    if (!clauses.empty() && (!clauseOf || std::ranges::find(clauses, (*clauseOf)[(*places)[i]]) == clauses.end()))
       return false;
   }
   for (std::size_t i = 0; i < n; ++i) {

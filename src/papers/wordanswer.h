@@ -35,10 +35,15 @@ namespace kv {
 // for 第二天看了多少页, "现价是原价的99%" for 现价是原价的百分之几), also without its "、" ("甲乙两地相距
 // 450千米"), so a number of the question's words is never taken for the answer.  Words that ask for
 // several quantities at once ("男、女生各有", "三个队各修了") name none of them alone; written once
-// before the first number they stand for the list, in the question's order ("男、女生各有42人、63人").
+// before the first of those quantities, with or without their "、", after the sentences of the
+// question's other clauses, they stand for the list in the question's order ("男、女生各有42人、63人",
+// "男女生各有42人、63人", "这批图书共有240本，三个班各分得60本、80本、100本").  One sentence for each of
+// those quantities names it in the question's words, those of the clause left out around the name
+// ("甲车间做了155个零件，乙车间做了145个零件", "参加植树的男生有60人，女生有40人").
 // The question's words after what a clause asks may follow the value and its unit, all of them
 // ("还要5小时完成" for 还要几小时完成, "再修40米刚好修了这条水渠的3/5"): so written, the number answers
-// that clause's quantity, one clause for each quantity ("需要加水600毫升，能配成750毫升的饮料").
+// one of the quantities that clause asks, one clause for each quantity or for several at once
+// ("需要加水600毫升，能配成750毫升的饮料", "甲、乙两个车间各做了155个、145个零件").
 // Out of the expected order, a number without a label is told by its unit, when that fits one
 // quantity alone ("8小时 每小时行60千米" for 60千米，8小时。, not "32人，男生120人").  Where the
 // question's words name more than one of the quantities ("车费" of 应付车费多少元 and

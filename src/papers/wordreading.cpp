@@ -329,6 +329,21 @@ std::vector<AskingClause> askingClauses(const QString& question) {
   return clauses;
 }
 
+bool asksSeveral(const QString& before) {
+  return before.contains(u'各') || before.contains(QStringLiteral("分别"));
+}
+
+std::optional<std::vector<std::size_t>> askedClauseOfPlaces(const QString& question, std::size_t n) {
+  const std::vector<AskingClause> asking = askingClauses(question);
+  if (asking.empty() || n < asking.size()) return std::nullopt;
+  const auto several = std::ranges::count_if(asking, [](const AskingClause& c) { return asksSeveral(c.before); });
+  if (n > asking.size() && several != 1) return std::nullopt;
+  std::vector<std::size_t> of;
+  for (std::size_t k = 0; k < asking.size(); ++k)
+    of.insert(of.end(), n > asking.size() && asksSeveral(asking[k].before) ? n - asking.size() + 1 : 1, k);
+  return of;
+}
+
 // The units of primary-school problems and their speeds in the spellings pupils use.  Words that
 // often begin a label ("周长", "行完", "部分") are left out, so that a bare number before such a
 // label is not taken to be in a unit.

@@ -45,6 +45,14 @@ struct AskingClause {
 };
 // The question's clauses that ask a quantity (`asksQuantity`), in its order.
 std::vector<AskingClause> askingClauses(const QString& question);
+// Whether the words before what a clause asks ask several quantities at once ("三个班各分得",
+// "这两个数分别是").
+bool asksSeveral(const QString& before);
+// The asking clause (an index into `askingClauses`) that each of an answer's n quantities answers,
+// in the question's order: one quantity for each clause, or, where one clause asks several at once
+// (`asksSeveral`), one for each other clause and the rest for that one ("这批图书共有多少本？三个班
+// 各分得多少本？" for four).  Nothing where the clauses do not add up to n so.
+std::optional<std::vector<std::size_t>> askedClauseOfPlaces(const QString& question, std::size_t n);
 // The length of the longest start of `text` that is a unit a pupil writes on a number ("平方厘米"
 // of "平方厘米15", "千米/时", "时"), 0 for none.
 qsizetype unitWordAt(const QString& text);

@@ -373,17 +373,186 @@ QString writeAsked(FormWriter& forms, const std::vector<Asked>& clauses, const Q
   return t + forms.blanks();
 }
 
+// A question that asks several quantities in one clause, with 各 or 分别 ("甲、乙两个车间各做了多少个
+// 零件", "这批图书共有多少本？三个班各分得多少本？"), parted for the plain list that answers it: the
+// clauses before it ask one entry each, that one the rest.
+struct EachQuestion {
+  std::vector<Asked> before;  // the clauses before it, one entry each
+  QString subject;            // the words before 各: "甲、乙两个车间"
+  QString each;               // "各" or "分别"
+  QString verb;               // the words between it and what is asked: "做了"
+  QString after;              // the unit and the words after what is asked: "个零件"
+  std::size_t first = 0;      // the first entry it asks
+};
+
+std::optional<EachQuestion> eachQuestion(const QString& question, const std::vector<ListEntry>& list) {
+  static const QRegularExpression clauseEnd(QStringLiteral("[，,。？?！!；;]"));
+  static const QRegularExpression asked(QStringLiteral("百分之几|几分之几|多少|几"));
+  static const QRegularExpression each(QStringLiteral("各|分别"));
+  std::optional<EachQuestion> q;
+  std::vector<Asked> before;
+  for (const QString& clause : question.split(clauseEnd, Qt::SkipEmptyParts)) {
+    const QRegularExpressionMatch m = asked.match(clause);
+    if (!m.hasMatch()) continue;
+    const QString words = clause.left(m.capturedStart());
+    const QRegularExpressionMatch e = each.match(words);
+    // One such clause, and the last that asks.
+    if (q) return std::nullopt;
+    if (!e.hasMatch()) {
+      before.push_back({words, clause.mid(m.capturedEnd())});
+      continue;
+    }
+    q = EachQuestion{{}, words.left(e.capturedStart()), e.captured(), words.mid(e.capturedEnd()), clause.mid(m.capturedEnd())};
+  }
+  if (!q || list.size() < before.size() + 2) return std::nullopt;
+  q->before = before;
+  q->first = before.size();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const QString& unit = list[i].listUnit;
+    const QString& after = i < q->first ? before[i].after : q->after;
+    if (list[i].label_ == Show::Always || !after.startsWith(unit) || (unit.isEmpty() && !after.isEmpty()))
+      return std::nullopt;
+  }
+  return q;
+}
+
+// How the question names each entry its 各 clause asks, for one sentence each: the stored answer's
+// labels ("甲仓", "男生"), or the items of the clause's own list, the one-character ones given what
+// follows the last one's mark and numeral ("甲、乙两个车间": 甲车间, 乙车间; "男、女生": 男生, 女生;
+// "水泥、沙子、石子" as they are); nothing where the clause lists none.
+std::optional<QStringList> eachNames(const EachQuestion& q, const std::vector<ListEntry>& list) {
+  QStringList names;
+  for (std::size_t i = q.first; i < list.size(); ++i) names << list[i].label;
+  if (!names.contains(QString()) && names.removeDuplicates() == 0) return names;
+  QStringList items = q.subject.split(u'、');
+  if (items.size() < 2) items = q.subject.split(u'和');
+  if (items.size() != static_cast<qsizetype>(list.size() - q.first)) return std::nullopt;
+  static const QRegularExpression numeral(QStringLiteral("^[两二三四五六七八九十][个根位名条只台辆]?"));
+  if (std::all_of(items.begin(), items.end() - 1, [](const QString& item) { return item.size() == 1; })) {
+    const QString rest = items.back().mid(1).remove(numeral);
+    for (QString& item : items) item = item.left(1) + rest;
+  }
+  return items;
+}
+
+// The kinds of answer a pupil writes to a 各 question: the clause's words with the values listed,
+// the same without the "、" of its list, and one sentence for each entry named as the question names
+// it; each after the sentences of the clauses before it.
+enum class EachForm { Listed, ListedWithout, Sentences };
+
+// Such an answer with `values` in place of the entries' ("甲、乙两个车间各做了155个、145个零件",
+// "甲车间做了155个零件，乙车间做了145个零件", "这批图书共有240本，三个班各分得60本、80本、100本").  A
+// listed value carries its unit, or leaves it to the next one's where they share it; the words after
+// the unit come after the last.  `names` for the sentences; `subject` for the words before 各, the
+// question's or others; with "左右" after value `foreign`, and the 各 words written after value `moved`
+// of the list in place of before it.
+QString writeEach(FormWriter& forms, const EachQuestion& q, const std::vector<ListEntry>& list, const QStringList& values,
+                  EachForm form, const QStringList& names, const QString& subject, int foreign = -1, int moved = -1) {
+  auto sep = [&] { return forms.blanks() + forms.pick<QString>({"，", ",", " "}) + forms.blanks(); };
+  auto entry = [&](qsizetype i, bool unit, bool after) {
+    const ListEntry& e = list[static_cast<std::size_t>(std::min<qsizetype>(i, static_cast<qsizetype>(list.size()) - 1))];
+    const QString& asked = static_cast<std::size_t>(i) < q.first ? q.before[static_cast<std::size_t>(i)].after : q.after;
+    QString t = forms.anyWidth(values[i]);
+    if (after && !asked.isEmpty()) t += forms.blanks() + asked;
+    else if (unit && !e.listUnit.isEmpty()) t += forms.blanks() + e.listUnit;
+    if (i == foreign) t += QStringLiteral("左右");
+    return t;
+  };
+  QString t = forms.blanks() + forms.answerWord();
+  const qsizetype n = values.size();
+  for (qsizetype i = 0; i < std::min<qsizetype>(n, static_cast<qsizetype>(q.first)); ++i)
+    t += q.before[static_cast<std::size_t>(i)].before + forms.blanks() + entry(i, true, true) + sep();
+  const QString words = subject + q.each + q.verb;
+  if (form == EachForm::Sentences) {
+    for (qsizetype i = static_cast<qsizetype>(q.first); i < n; ++i) {
+      if (i > static_cast<qsizetype>(q.first)) t += sep();
+      t += names[i - static_cast<qsizetype>(q.first)] + q.verb + forms.blanks() + entry(i, true, forms.coin());
+    }
+  } else {
+    const QString listed = form == EachForm::ListedWithout ? QString(words).remove(u'、') : words;
+    if (moved < 0) t += listed + forms.blanks();
+    for (qsizetype i = static_cast<qsizetype>(q.first); i < n; ++i) {
+      if (i > static_cast<qsizetype>(q.first)) t += forms.blanks() + forms.pick<QString>({"、", "，", ","}) + forms.blanks();
+      if (i == moved) t += listed + forms.blanks();
+      const bool last = i + 1 == n;
+      const bool shared = !last && list[static_cast<std::size_t>(i)].listUnit == list[static_cast<std::size_t>(i) + 1].listUnit;
+      t += entry(i, last || !shared || forms.coin(), last);
+    }
+  }
+  if (forms.coin()) t += forms.blanks() + forms.fullStop();
+  return t + forms.blanks();
+}
+
+// One random form of each kind a 各 question takes, written with `values`, and the wrong neighbours
+// beside the right values: another value, a number of the question's own, two values swapped, the
+// last value left out, two names swapped, the 各 words after the list's first value, the 各 words
+// without the first item of their list, a word added.
+struct EachForms {
+  std::vector<std::pair<const char*, QString>> right, wrong;  // what each is, and its text
+};
+
+EachForms eachForms(FormWriter& forms, const EachQuestion& q, const std::vector<ListEntry>& list, const QString& question) {
+  static const QRegularExpression questionNumber(QStringLiteral("\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
+  QStringList values;
+  for (const ListEntry& e : list) values << e.number;
+  const auto names = eachNames(q, list);
+  std::vector<EachForm> kinds{EachForm::Listed};
+  if (q.subject.contains(u'、')) kinds.push_back(EachForm::ListedWithout);
+  if (names) kinds.push_back(EachForm::Sentences);
+  EachForms out;
+  static const char* const kindNames[] = {"listed", "listed without 、", "sentences"};
+  for (EachForm k : kinds)
+    out.right.emplace_back(kindNames[static_cast<int>(k)], writeEach(forms, q, list, values, k, names.value_or(QStringList{}), q.subject));
+  auto anyKind = [&] { return kinds[static_cast<std::size_t>(forms.upTo(static_cast<int>(kinds.size()) - 1))]; };
+  auto wrong = [&](const char* what, const QStringList& v, EachForm k, const QStringList& ns, const QString& subject,
+                   int foreign = -1, int moved = -1) {
+    out.wrong.emplace_back(what, writeEach(forms, q, list, v, k, ns, subject, foreign, moved));
+  };
+  const QStringList ns = names.value_or(QStringList{});
+  const int n = static_cast<int>(values.size());
+  const int at = static_cast<int>(q.first) + forms.upTo(n - 1 - static_cast<int>(q.first));
+  auto replaced = [&](const char* what, const QString& other) {
+    QStringList v = values;
+    v[at] = other;
+    wrong(what, v, anyKind(), ns, q.subject);
+  };
+  replaced("another value", forms.otherValue(values[at]));
+  for (auto it = questionNumber.globalMatch(question); it.hasNext();)
+    if (const QString number = it.next().captured(); !values.contains(number)) replaced("the question's number", number);
+  for (int j = 0; j + 1 < n; ++j)
+    if (values[j] != values[j + 1]) {
+      QStringList v = values;
+      v.swapItemsAt(j, j + 1);
+      wrong("values swapped", v, anyKind(), ns, q.subject);
+      if (names && j >= static_cast<int>(q.first)) {
+        QStringList swapped = ns;
+        swapped.swapItemsAt(j - static_cast<int>(q.first), j + 1 - static_cast<int>(q.first));
+        wrong("names swapped", values, EachForm::Sentences, swapped, q.subject);
+      }
+    }
+  wrong("the last value left out", values.mid(0, n - 1), anyKind(), ns, q.subject);
+  wrong("各 words after the first value", values, kinds[static_cast<std::size_t>(forms.upTo(q.subject.contains(u'、') ? 1 : 0))], ns, q.subject, -1,
+        static_cast<int>(q.first) + 1);
+  if (const qsizetype cut = q.subject.indexOf(u'、'); cut > 0)
+    wrong("各 words without their first item", values, EachForm::Listed, ns, q.subject.mid(cut + 1));
+  wrong("a word added", values, anyKind(), ns, q.subject, at);
+  return out;
+}
+
 // Every answer of the bank in twenty random forms a teacher counts, marked with its question; with
 // one digit changed, a ratio turned round, or (for a plain list) a number missing, extra or
 // lengthened, a unit wrong or closing a number of another unit, two numbers or labels swapped, none
 // counts.  The answer also counts written as the question's asking sentences, one for each
 // quantity in its order, with the words before and after the value; not so with another value or a
-// number of the question's own in place of one, two values swapped or a word added.
+// number of the question's own in place of one, two values swapped or a word added.  Where one
+// clause asks several quantities (各, 分别), so does each form a pupil writes for it, after the other
+// clauses' sentences: its words with the values listed, without their "、", and one sentence for
+// each quantity named as the question names it; not so with the wrong neighbours of `eachForms`.
 TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   FormWriter forms(2026);
   static const QRegularExpression ratio(QStringLiteral("^(\\d+)：(\\d+)。$"));
   static const QRegularExpression questionNumber(QStringLiteral("\\d+(?:\\.\\d+)?(?:/\\d+)?%?"));
-  int reorderedLists = 0, askedSentences = 0, wordsAfter = 0;
+  int reorderedLists = 0, askedSentences = 0, wordsAfter = 0, eachQuestions = 0;
   for (int n = 1; n <= kBankSize; ++n) {
     const QString stored = bankAnswerText(n);
     const QString question = bankProblemText(n);
@@ -403,6 +572,14 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
       for (const auto& wrongList : wrongLists(forms, *list)) {
         const QString typedWrong = writeList(forms, wrongList);
         EXPECT_FALSE(counts(typedWrong)) << n << ": " << typedWrong.toStdString() << " for " << stored.toStdString();
+      }
+      if (const auto each = eachQuestion(question, *list)) {
+        ++eachQuestions;
+        const EachForms written = eachForms(forms, *each, *list, question);
+        for (const auto& [what, typed] : written.right)
+          EXPECT_TRUE(counts(typed)) << n << " (" << what << "): " << typed.toStdString() << " for " << stored.toStdString();
+        for (const auto& [what, typed] : written.wrong)
+          EXPECT_FALSE(counts(typed)) << n << " (" << what << "): " << typed.toStdString() << " for " << stored.toStdString();
       }
       const auto clauses = askingClauses(forms, question, *list);
       if (!clauses) continue;
@@ -447,7 +624,9 @@ TEST(ExamForms, WordAnswersCountInEveryAcceptedFormAndNoOtherValueDoes) {
   EXPECT_GT(reorderedLists, 0);
   EXPECT_GT(askedSentences, 0);
   EXPECT_GT(wordsAfter, 0);
+  EXPECT_GT(eachQuestions, 0);
 }
+
 
 }  // namespace
 }  // namespace kv
