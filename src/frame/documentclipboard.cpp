@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 #include <vector>
@@ -87,12 +88,52 @@ qsizetype dataBytesAtMost(QStringView address) {
   return address.left(comma).endsWith(u";base64", Qt::CaseInsensitive) ? length / 4 * 3 + 3 : length;
 }
 
+// The bytes of base64 text, read straight from the page's characters: a picture of a hundred
+// megabytes is not copied once more on its way.  What is no base64 digit (a line break) is passed
+// over; the padding ends it.
+QByteArray base64Bytes(QStringView text) {
+  static const auto digits = [] {
+    std::array<signed char, 128> d{};
+    d.fill(-1);
+    for (int i = 0; i < 64; ++i)
+      d[static_cast<std::size_t>("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i])] =
+          static_cast<signed char>(i);
+    return d;
+  }();
+  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+  char* to = out.data();
+  unsigned bits = 0;
+  int held = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'=') break;
+    if (u >= 128 || digits[u] < 0) continue;
+    bits = (bits << 6) | static_cast<unsigned>(digits[u]);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      *to++ = static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  out.truncate(to - out.constData());
+  return out;
+}
+
 std::expected<QByteArray, PasteFault> dataAddressBytes(QStringView address) {
   const qsizetype comma = address.indexOf(u',');
   if (comma < 0) return std::unexpected(PasteFault::Unreadable);
-  QByteArray bytes = address.mid(comma + 1).toLatin1();
-  if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);
-  if (address.left(comma).endsWith(u";base64", Qt::CaseInsensitive)) bytes = QByteArray::fromBase64(bytes);
+  const QStringView payload = address.mid(comma + 1);
+  const bool base64 = address.left(comma).endsWith(u";base64", Qt::CaseInsensitive);
+  const auto bytesOf = [base64](QStringView text) {
+    if (base64 && !text.contains(u'%')) return base64Bytes(text);
+    QByteArray bytes = text.toLatin1();
+    if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);
+    return base64 ? QByteArray::fromBase64(bytes) : bytes;
+  };
+  // What it is shows in its first bytes: data that starts as no picture does is not read further.
+  if (payload.size() > 256 && pictureFormat(bytesOf(payload.left(256))).isEmpty())
+    return std::unexpected(PasteFault::Unreadable);
+  QByteArray bytes = bytesOf(payload);
   if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
   return bytes;
 }

@@ -201,6 +201,7 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
     mime.setHtml(page);
     page.clear();
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    dlg.messages.clear();
     kv::testing::CpuClock clock;
     ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
     EXPECT_LT(clock.elapsed(), 2000);
