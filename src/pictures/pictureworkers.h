@@ -75,6 +75,8 @@ public:
   long long lastEndedWorkerMicros() const;
   // How many workers have been started so far (for tests: small pictures start no more than pays).
   int workersStarted() const;
+  // The workers running now, by process id (for tests: the memory idle workers hold).
+  std::vector<int> runningWorkers() const;
 
 private:
   struct State;
