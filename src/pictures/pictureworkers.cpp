@@ -379,7 +379,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
 }
 
 void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
-  bool moved = false;
+  bool moved = false, unsent = false;
   if ((events & POLLOUT) && !s.out.empty()) {
     // As many of the waiting pieces as one call takes.
     std::array<iovec, 64> pieces{};
@@ -405,8 +405,13 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
         s.sent = 0;
       }
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      lose(s, std::nullopt, run);
-      return;
+      // It has ended (crashed on a picture, with more of the batch still to send): the replies it
+      // sent before are taken first, and its end is known once they are.  Were it lost here, the
+      // picture whose reply lies unread would be blamed for the crash of the next.
+      s.out.clear();
+      s.sent = 0;
+      events |= POLLIN;
+      unsent = true;
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
@@ -431,7 +436,8 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
       s.in.resize(had + chunk);
       const ssize_t got = recv(s.fd, s.in.data() + had, static_cast<size_t>(chunk), MSG_DONTWAIT);
       s.in.resize(had + std::max<ssize_t>(got, 0));
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+      // Nothing more to read while its requests can no more be sent: it is lost all the same.
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !unsent) break;
       if (got <= 0) {
         lose(s, std::nullopt, run);
         return;
@@ -556,6 +562,19 @@ PictureWorkers::PictureWorkers(Options options) : state_(std::make_unique<State>
 PictureWorkers::~PictureWorkers() {
   for (State::Slot& s : state_->pool)
     if (s.running()) state_->end(s);
+}
+
+void PictureWorkers::prepare() {
+  State& s = *state_;
+  // Pictures being decoded have their workers already.
+  if (s.owner.load() == std::this_thread::get_id()) return;
+  std::unique_lock lock(s.mutex, std::try_to_lock);
+  if (!lock) return;
+  for (State::Slot& slot : s.pool) {
+    if (slot.running()) s.dropIfEnded(slot);
+    if (slot.running()) return;
+  }
+  s.start(s.pool.front());
 }
 
 DecodeResult PictureWorkers::decode(const DecodeRequest& request, const DecodeProgress& progress) {

@@ -220,6 +220,16 @@ TEST(PictureWorkers, ManySmallPicturesStartOneWorkerAndComeBackAsAlone) {
   EXPECT_EQ(more.workersStarted(), 3);
 }
 
+TEST(PictureWorkers, APreparedWorkerDecodesTheFirstPictures) {
+  PictureWorkers workers(options(2));
+  workers.prepare();
+  workers.prepare();  // one is running already
+  EXPECT_EQ(workers.workersStarted(), 1);
+  const DecodeRequest picture = request(test::pngOf(drawn({12, 7}, QImage::Format_ARGB32)), "png");
+  expectSame(workers.decode(picture), oracle(picture), "after prepare");
+  EXPECT_EQ(workers.workersStarted(), 1);
+}
+
 TEST(PictureWorkers, WhatIsNoPictureInItsFormatIsNotAPicture) {
   const QByteArray png = test::pngOf(drawn({8, 8}, QImage::Format_RGB32));
   QByteArray cut = png.left(png.size() / 2);
