@@ -266,14 +266,14 @@ int openOnce(const char* path, bool prepared) {
   QFile in(QString::fromLocal8Bit(path));
   if (!in.open(QIODevice::ReadOnly)) return 2;
   const QByteArray bytes = in.readAll();
+  processBefore = rusageMs(RUSAGE_SELF);
+  // Run after the program's picture workers are stopped and waited for, so that their time is in.
+  std::atexit(printWorkers);
   // As 打开文件 opens it: a worker started while its dialog was shown, a third of a second at least.
   if (prepared) {
     kv::pictures::pictureWorkers().prepare();
     QThread::msleep(300);
   }
-  processBefore = rusageMs(RUSAGE_SELF);
-  // Run after the program's picture workers are stopped and waited for, so that their time is in.
-  std::atexit(printWorkers);
   QTextDocument doc;
   const auto start = std::chrono::steady_clock::now();
   const long long thread = threadNanoseconds();
