@@ -49,6 +49,10 @@ constexpr double kWorkingShare = 0.5;
 // The span judged at once: long enough that a sleeping worker's wake-up (a trickle's byte, which
 // under load may wait milliseconds for a processor) never makes it look at work.
 constexpr double kJudgedMs = 250;
+// A worker that sent this much of its reply in a span works, though it waited on the window to take
+// it (blocked on a full socket while the window's own turn on a loaded processor had not come): a
+// trickle's bytes are a handful a second.
+constexpr qsizetype kFlowingBytes = 64 * 1024;
 // How often decodeAll looks at its workers when none answers.
 constexpr int kTickMs = 50;
 // The least and the most a worker's replies are read in one go.
@@ -127,6 +131,7 @@ struct PictureWorkers::State {
     // long it has slept in the spans judged since its picture began.
     long long lastRanMicros = -1;
     double judgedMs = 0;
+    qsizetype receivedBytes = 0;
     double idleMs = 0;
     bool stoppedForTime = false;
 
@@ -320,6 +325,7 @@ void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& reques
   begin(s);
   s.lastRanMicros = s.ranMicros();
   s.judgedMs = 0;
+  s.receivedBytes = 0;
 }
 
 void PictureWorkers::State::fill(Slot& s, Run& run) {
@@ -443,6 +449,7 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
         return;
       }
       moved = true;
+      s.receivedBytes += got;
     }
   }
   // Without its processor time in sight, only what it sends shows that it works.
@@ -461,11 +468,14 @@ void PictureWorkers::State::watch(Slot& s, double waitedMs, Run& run) {
   s.judgedMs += waitedMs;
   if (s.judgedMs < kJudgedMs) return;
   const long long ran = s.ranMicros();
-  const bool worked = ran >= 0 && s.lastRanMicros >= 0 && static_cast<double>(ran - s.lastRanMicros) / 1000 >= kWorkingShare * s.judgedMs;
+  const bool worked =
+      (ran >= 0 && s.lastRanMicros >= 0 && static_cast<double>(ran - s.lastRanMicros) / 1000 >= kWorkingShare * s.judgedMs) ||
+      s.receivedBytes >= kFlowingBytes;
   if (worked) s.idleMs = 0;
   else s.idleMs += s.judgedMs;
   s.lastRanMicros = ran;
   s.judgedMs = 0;
+  s.receivedBytes = 0;
   if (s.idleMs > kStalledMs * kCheckedBuildSlowdown) {
     s.stoppedForTime = true;
     lose(s, std::nullopt, run);
