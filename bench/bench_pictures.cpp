@@ -5,6 +5,7 @@
 // rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "pictures/pictureworkers.h"
 #include "pictureworker/workerdecode.h"
 #include "core/processortime.h"
 #include "support/hostilefiles.h"
@@ -23,6 +24,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -248,7 +250,7 @@ struct ColdOpening {
   double wallMs = 0, threadMs = 0, processMs = 0, workersMs = 0;
 };
 
-// `--open FILE`: opens FILE and prints its wall time, the window thread's and the whole process's
+// `--open FILE [--prepared]`: opens FILE (with a worker started before, where prepared) and prints its wall time, the window thread's and the whole process's
 // processor time, and at the end that of the workers (reaped as the program ends).
 double rusageMs(int who) {
   rusage u{};
@@ -260,13 +262,18 @@ void printWorkers() {
   std::printf(" process_ms %.1f workers_ms %.1f\n", rusageMs(RUSAGE_SELF) - processBefore, rusageMs(RUSAGE_CHILDREN));
   std::fflush(stdout);
 }
-int openOnce(const char* path) {
+int openOnce(const char* path, bool prepared) {
   QFile in(QString::fromLocal8Bit(path));
   if (!in.open(QIODevice::ReadOnly)) return 2;
   const QByteArray bytes = in.readAll();
   processBefore = rusageMs(RUSAGE_SELF);
   // Run after the program's picture workers are stopped and waited for, so that their time is in.
   std::atexit(printWorkers);
+  // As 打开文件 opens it: a worker started while its dialog was shown, a third of a second at least.
+  if (prepared) {
+    kv::pictures::pictureWorkers().prepare();
+    QThread::msleep(300);
+  }
   QTextDocument doc;
   const auto start = std::chrono::steady_clock::now();
   const long long thread = threadNanoseconds();
@@ -342,7 +349,8 @@ BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc == 3 && std::strcmp(argv[1], "--open") == 0) return openOnce(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0)
+    return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--prepared") == 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

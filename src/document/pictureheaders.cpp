@@ -69,26 +69,6 @@ QSize iconSize(const QByteArray& b, QSize claimed) {
   return claimed;
 }
 
-// The whole numbers of a text header (PBM, PGM, PPM), after its two-character magic, comments (from
-// "#" to the line's end) passed over: the first two are the picture's width and height.
-QSize netpbmSize(const QByteArray& b) {
-  long long values[2] = {0, 0};
-  qsizetype i = 2;
-  for (long long& v : values) {
-    for (;;) {
-      while (i < b.size() && std::isspace(static_cast<uchar>(b[i]))) ++i;
-      if (i < b.size() && b[i] == '#') {
-        while (i < b.size() && b[i] != '\n' && b[i] != '\r') ++i;
-        continue;
-      }
-      break;
-    }
-    if (i >= b.size() || !std::isdigit(static_cast<uchar>(b[i]))) return {};
-    while (i < b.size() && std::isdigit(static_cast<uchar>(b[i])) && v <= INT_MAX) v = v * 10 + (b[i++] - '0');
-  }
-  return sizeOf(values[0], values[1]);
-}
-
 // The number after the first "`suffix` " of an X bitmap's "#define name_width 16" lines.
 long long xbmDefine(QByteArrayView head, QByteArrayView suffix) {
   const qsizetype at = head.indexOf(suffix);
@@ -145,6 +125,7 @@ bool gifCut(const QByteArray& b) {
   };
   qsizetype i = 13;
   if (udata(b)[10] & 0x80) i += 3LL << ((udata(b)[10] & 7) + 1);  // the global colour table
+  bool framed = false;
   while (i < n) {
     const uchar block = udata(b)[i];
     if (block == 0x3B) return false;
@@ -156,11 +137,119 @@ bool gifCut(const QByteArray& b) {
       i += 10;
       if (flags & 0x80) i += 3LL << ((flags & 7) + 1);  // the frame's own colour table
       i = subBlocks(i + 1);                             // past the codes' least width
+      framed = i <= n;
     } else {
       return false;
     }
   }
-  return true;
+  // Ending right after a whole block, with a whole frame before it, loses only the trailer's one
+  // byte: nothing of the picture.
+  return i > n || !framed;
+}
+
+// Whether a BMP file ends before its pixels do.  Rows stored as they are take the header's rows at
+// their padded width from where the pixels start; run-length rows are followed code by code, and end
+// at their end-of-picture code or once every row is ended.
+bool bmpCut(const QByteArray& b, QSize size, int bits, long long compression) {
+  const qsizetype n = b.size();
+  const long long start = le32(b, 10);
+  if (start <= 14 || start > n) return start > n;
+  if (compression == 0 || compression == 3 || compression == 6) {
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    const long long row = (static_cast<long long>(size.width()) * bits + 31) / 32 * 4;
+    return n - start < row * size.height();
+  }
+  if ((compression != 1 || bits != 8) && (compression != 2 || bits != 4)) return false;
+  qsizetype i = start;
+  long long rows = 0;
+  while (rows < size.height()) {
+    if (i + 2 > n) return true;
+    const uchar count = udata(b)[i], code = udata(b)[i + 1];
+    i += 2;
+    if (count != 0) continue;  // a run: one byte of pixels, repeated
+    if (code == 0) ++rows;     // the row's end
+    else if (code == 1) return false;  // the picture's end
+    else if (code == 2) {              // a move: right and down
+      if (i + 2 > n) return true;
+      rows += udata(b)[i + 1];
+      i += 2;
+    } else {  // pixels as they are, padded to a whole word
+      const qsizetype bytes = compression == 1 ? code : (code + 1) / 2;
+      i += (bytes + 1) / 2 * 2;
+      if (i > n) return true;
+    }
+  }
+  return false;
+}
+
+// A binary PBM, PGM or PPM's header, after its magic: width, height and (but for PBM) the largest
+// value, each after white space and comments; where its pixels start, one white-space byte after the
+// last.  None where the header does not hold them.
+struct NetpbmHeader {
+  long long values[3] = {0, 0, 0};
+  qsizetype pixels = 0;
+};
+std::optional<NetpbmHeader> netpbmHeader(const QByteArray& b, int count) {
+  NetpbmHeader h;
+  qsizetype i = 2;
+  for (int k = 0; k < count; ++k) {
+    for (;;) {
+      while (i < b.size() && std::isspace(static_cast<uchar>(b[i]))) ++i;
+      if (i < b.size() && b[i] == '#') {
+        while (i < b.size() && b[i] != '\n' && b[i] != '\r') ++i;
+        continue;
+      }
+      break;
+    }
+    if (i >= b.size() || !std::isdigit(static_cast<uchar>(b[i]))) return std::nullopt;
+    long long& v = h.values[k];
+    while (i < b.size() && std::isdigit(static_cast<uchar>(b[i])) && v <= INT_MAX) v = v * 10 + (b[i++] - '0');
+  }
+  h.pixels = i + 1;
+  return h;
+}
+
+// Whether a PBM, PGM or PPM file ends before its pixels do: a binary one holds fewer bytes than its
+// rows take, a text one fewer numbers (a text PBM's digits need no space between them).
+bool netpbmCut(const QByteArray& b, QSize size) {
+  const char kind = b[1];
+  const bool bitmap = kind == '1' || kind == '4';
+  const auto h = netpbmHeader(b, bitmap ? 2 : 3);
+  if (!h) return false;
+  const long long channels = kind == '3' || kind == '6' ? 3 : 1;
+  const long long pixels = static_cast<long long>(size.width()) * size.height();
+  if (kind >= '4') {
+    const long long bytes = bitmap ? (size.width() + 7LL) / 8 * size.height() : pixels * channels * (h->values[2] > 255 ? 2 : 1);
+    return b.size() - h->pixels < bytes;
+  }
+  const long long wanted = pixels * channels;
+  long long found = 0;
+  for (qsizetype i = h->pixels - 1; i < b.size() && found < wanted;) {
+    const char c = b[i];
+    if (c == '#') {
+      while (i < b.size() && b[i] != '\n' && b[i] != '\r') ++i;
+    } else if (std::isdigit(static_cast<uchar>(c))) {
+      ++found;
+      ++i;
+      if (!bitmap)
+        while (i < b.size() && std::isdigit(static_cast<uchar>(b[i]))) ++i;
+    } else {
+      ++i;
+    }
+  }
+  return found < wanted;
+}
+
+// Whether an icon or cursor file ends before the first image's data, the one its decoder shows.
+bool iconCut(const QByteArray& b) {
+  if (b.size() < 22) return false;
+  return le32(b, 18) + le32(b, 14) > b.size();
+}
+
+// Whether an X bitmap or pixmap, C source, ends before the brace that closes its data.
+bool sourceCut(const QByteArray& b) {
+  const qsizetype open = b.indexOf('{');
+  return open >= 0 && b.lastIndexOf('}') < open;
 }
 
 }  // namespace
@@ -212,25 +301,34 @@ PictureExtent pictureExtent(const QByteArray& bytes, const QByteArray& format) {
       const long long header = le32(bytes, 14);
       if (header == 12) {
         size = sizeOf(le16(bytes, 18), le16(bytes, 20));
+        if (size.isValid()) cut = bmpCut(bytes, size, le16(bytes, 24), 0);
       } else if (header == 40 || header == 52 || header == 56 || header == 64 || header == 108 || header == 124) {
         // The information headers Windows and OS/2 write, none other.
         // Rows stored from the top down say so by a negative height.
         const auto w = static_cast<qint32>(le32(bytes, 18)), h = static_cast<qint32>(le32(bytes, 22));
         size = sizeOf(w, std::llabs(static_cast<long long>(h)));
+        if (size.isValid() && n >= 34) cut = bmpCut(bytes, size, le16(bytes, 28), le32(bytes, 30));
       }
     }
   } else if (f == "ico" || f == "cur") {
     if (pictureFormat(bytes) == f) {
       const QSize claimed(udata(bytes)[6] ? udata(bytes)[6] : 256, udata(bytes)[7] ? udata(bytes)[7] : 256);
       size = iconSize(bytes, claimed);
+      cut = iconCut(bytes);
     }
   } else if (f == "pbm" || f == "pgm" || f == "ppm") {
-    if (pictureFormat(bytes) == f) size = netpbmSize(bytes.left(kTextHeaderBytes));
+    if (pictureFormat(bytes) == f)
+      if (const auto h = netpbmHeader(bytes.left(kTextHeaderBytes), 2)) {
+        size = sizeOf(h->values[0], h->values[1]);
+        if (size.isValid()) cut = netpbmCut(bytes, size);
+      }
   } else if (f == "xbm") {
     const QByteArrayView head = QByteArrayView(bytes).first(std::min(bytes.size(), kTextHeaderBytes));
     size = sizeOf(xbmDefine(head, "_width"), xbmDefine(head, "_height"));
+    cut = sourceCut(bytes);
   } else if (f == "xpm") {
     size = xpmSize(QByteArrayView(bytes).first(std::min(bytes.size(), kTextHeaderBytes)));
+    cut = sourceCut(bytes);
   }
   if (!size.isValid()) return {};
   return {size, size, cut};

@@ -39,8 +39,12 @@ int pictureDecodedBits(const QByteArray& bytes, const QByteArray& format);
 // sizes when the bytes cannot be read in `format`.
 // `cut`: the file ends before its data does, told from the same structures: a JPEG whose last scan
 // runs to the file's end without its end marker, a PNG without its end chunk or with a chunk past the
-// file's end, a GIF without its trailer (never for other formats).  What its decoder shows of such a
-// picture is its own; the teacher is told.
+// file's end, a GIF whose last block runs past the file's end (one that lacks only its trailer byte
+// after whole frames has lost nothing), a BMP with fewer bytes than its rows take (or whose
+// run-length codes end before its rows do), an icon or cursor whose first image runs past the file's
+// end, a PBM, PGM or PPM with fewer bytes or numbers than its pixels take, an X bitmap or pixmap
+// without the brace that closes its data.  What its decoder shows of such a picture is its own; the
+// teacher is told.
 struct PictureExtent {
   QSize size;
   QSize covered;

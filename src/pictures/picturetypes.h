@@ -47,7 +47,8 @@ struct DecodedPicture {
 };
 
 // Why a picture was not decoded: NotAPicture, its decoder could not read it; OutOfTime, its worker
-// passed its processor time, or spent none and sent nothing for a few seconds, and was stopped;
+// passed its processor time, or slept for a few seconds while the window waited for it (neither
+// running nor waiting for a processor, whatever bytes it trickled), and was stopped;
 // OutOfMemory, its worker passed its address space; Crashed, its worker ended otherwise; BadReply,
 // what its worker sent back was not what was asked (a size past maxPixels, lengths that do not add
 // up); NoWorker, no worker could be started.

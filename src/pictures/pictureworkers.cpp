@@ -2,6 +2,7 @@
 
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
+#include "pictures/workerwatch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,15 +37,22 @@ namespace kv::pictures {
 
 namespace {
 
-// A worker with pictures to decode that spends (almost) no processor time for this long, while the
-// window waits for it, is stopped: it waits on something that never comes, or sends its reply a
-// trickle at a time.  A worker that decodes spends processor time whatever the machine's load; one
-// that only waits spends next to none.
+// A worker with pictures to decode that sleeps for this long, while the window waits for it, is
+// stopped: it waits on something that never comes, or sends its reply a trickle at a time.  What it
+// sends meanwhile shows nothing: a byte now and then costs no work.
 constexpr double kStalledMs = 3000;
-// What counts as spending processor time: this share of the time waited for it, at least.  A worker
-// that decodes on a machine loaded to several programs a core gets far more; one that sends a byte
-// now and then, far less.
-constexpr double kWorkingShare = 0.05;
+// A worker sleeps where, over a span of the window's waiting, it ran or was ready to run (waiting for
+// a processor the machine's other programs hold) less than this share of it.  One that decodes is
+// ready to run all the time, however loaded the machine and however little of a processor it gets;
+// one that waits on its input, or sleeps between bytes, is ready for a few microseconds now and then.
+constexpr double kWorkingShare = 0.5;
+// The span judged at once: long enough that a sleeping worker's wake-up (a trickle's byte, which
+// under load may wait milliseconds for a processor) never makes it look at work.
+constexpr double kJudgedMs = 250;
+// A worker that sent this much of its reply in a span works, though it waited on the window to take
+// it (blocked on a full socket while the window's own turn on a loaded processor had not come): a
+// trickle's bytes are a handful a second.
+constexpr qsizetype kFlowingBytes = 64 * 1024;
 // How often decodeAll looks at its workers when none answers.
 constexpr int kTickMs = 50;
 // The least and the most a worker's replies are read in one go.
@@ -117,10 +125,13 @@ struct PictureWorkers::State {
     QByteArray in;
     qsizetype taken = 0;
     std::optional<quint64> frame;
-    // The processor time past which the window stops it itself, for the picture it decodes; the
-    // processor time last seen, and how long the window has waited for it without its spending any.
+    // The processor time past which the window stops it itself, for the picture it decodes.
     long long stopAtMicros = -1;
-    long long lastCpuMicros = -1;
+    // What it had run or waited to run when last judged, the window's waiting since then, and how
+    // long it has slept in the spans judged since its picture began.
+    long long lastRanMicros = -1;
+    double judgedMs = 0;
+    qsizetype receivedBytes = 0;
     double idleMs = 0;
     bool stoppedForTime = false;
 
@@ -130,6 +141,11 @@ struct PictureWorkers::State {
       timespec t{};
       if (!cpuClock || clock_gettime(*cpuClock, &t) != 0) return -1;
       return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+    }
+    // The processor time it ran or waited for; where the system does not say, the time it ran.
+    long long ranMicros() const {
+      const long long ran = ranOrWaitedToRunMicros(pid);
+      return ran >= 0 ? ran : cpuMicros();
     }
   };
   // The pictures of one decodeAll or Batch: those asked for so far, their results, and those waiting
@@ -293,7 +309,6 @@ void PictureWorkers::State::begin(Slot& s) {
   const long long bound = static_cast<long long>(workerSeconds(s.given.front().counted)) * kCheckedBuildSlowdown;
   const long long cpu = s.cpuMicros();
   s.stopAtMicros = cpu < 0 ? -1 : cpu + (bound + 2) * 1000000;
-  s.lastCpuMicros = cpu;
   s.idleMs = 0;
   s.stoppedForTime = false;
 }
@@ -305,7 +320,12 @@ void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& reques
   s.given.push_back(g);
   s.givenMicros += g.counted;
   s.givenBytes += g.bytes;
-  if (s.given.size() == 1) begin(s);
+  if (s.given.size() > 1) return;
+  // Idle until now: its judging starts afresh.
+  begin(s);
+  s.lastRanMicros = s.ranMicros();
+  s.judgedMs = 0;
+  s.receivedBytes = 0;
 }
 
 void PictureWorkers::State::fill(Slot& s, Run& run) {
@@ -365,7 +385,7 @@ bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
 }
 
 void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
-  bool moved = false;
+  bool moved = false, unsent = false;
   if ((events & POLLOUT) && !s.out.empty()) {
     // As many of the waiting pieces as one call takes.
     std::array<iovec, 64> pieces{};
@@ -391,8 +411,13 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
         s.sent = 0;
       }
     } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      lose(s, std::nullopt, run);
-      return;
+      // It has ended (crashed on a picture, with more of the batch still to send): the replies it
+      // sent before are taken first, and its end is known once they are.  Were it lost here, the
+      // picture whose reply lies unread would be blamed for the crash of the next.
+      s.out.clear();
+      s.sent = 0;
+      events |= POLLIN;
+      unsent = true;
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
@@ -417,12 +442,14 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
       s.in.resize(had + chunk);
       const ssize_t got = recv(s.fd, s.in.data() + had, static_cast<size_t>(chunk), MSG_DONTWAIT);
       s.in.resize(had + std::max<ssize_t>(got, 0));
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+      // Nothing more to read while its requests can no more be sent: it is lost all the same.
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !unsent) break;
       if (got <= 0) {
         lose(s, std::nullopt, run);
         return;
       }
       moved = true;
+      s.receivedBytes += got;
     }
   }
   // Without its processor time in sight, only what it sends shows that it works.
@@ -437,14 +464,18 @@ void PictureWorkers::State::watch(Slot& s, double waitedMs, Run& run) {
     lose(s, std::nullopt, run);
     return;
   }
-  if (cpu >= 0) {
-    const double spentMs = static_cast<double>(cpu - s.lastCpuMicros) / 1000;
-    s.lastCpuMicros = cpu;
-    if (spentMs >= kWorkingShare * waitedMs && spentMs > 0) s.idleMs = 0;
-    else s.idleMs += waitedMs;
-  } else {
-    s.idleMs += waitedMs;
-  }
+  // Judged a span at a time: whether it ran or was ready to run for a good share of it.
+  s.judgedMs += waitedMs;
+  if (s.judgedMs < kJudgedMs) return;
+  const long long ran = s.ranMicros();
+  const bool worked =
+      (ran >= 0 && s.lastRanMicros >= 0 && static_cast<double>(ran - s.lastRanMicros) / 1000 >= kWorkingShare * s.judgedMs) ||
+      s.receivedBytes >= kFlowingBytes;
+  if (worked) s.idleMs = 0;
+  else s.idleMs += s.judgedMs;
+  s.lastRanMicros = ran;
+  s.judgedMs = 0;
+  s.receivedBytes = 0;
   if (s.idleMs > kStalledMs * kCheckedBuildSlowdown) {
     s.stoppedForTime = true;
     lose(s, std::nullopt, run);
@@ -543,6 +574,19 @@ PictureWorkers::~PictureWorkers() {
     if (s.running()) state_->end(s);
 }
 
+void PictureWorkers::prepare() {
+  State& s = *state_;
+  // Pictures being decoded have their workers already.
+  if (s.owner.load() == std::this_thread::get_id()) return;
+  std::unique_lock lock(s.mutex, std::try_to_lock);
+  if (!lock) return;
+  for (State::Slot& slot : s.pool) {
+    if (slot.running()) s.dropIfEnded(slot);
+    if (slot.running()) return;
+  }
+  s.start(s.pool.front());
+}
+
 DecodeResult PictureWorkers::decode(const DecodeRequest& request, const DecodeProgress& progress) {
   return std::move(decodeAll({request}, progress).front());
 }
@@ -604,6 +648,13 @@ std::vector<DecodeResult> PictureWorkers::decodeAll(const std::vector<DecodeRequ
 long long PictureWorkers::lastEndedWorkerMicros() const { return state_->lastEndedMicros; }
 
 int PictureWorkers::workersStarted() const { return state_->started; }
+
+std::vector<int> PictureWorkers::runningWorkers() const {
+  std::vector<int> out;
+  for (const State::Slot& s : state_->pool)
+    if (s.running()) out.push_back(static_cast<int>(s.pid));
+  return out;
+}
 
 PictureWorkers& pictureWorkers() {
   static PictureWorkers workers;

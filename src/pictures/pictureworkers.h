@@ -45,6 +45,11 @@ public:
   PictureWorkers(const PictureWorkers&) = delete;
   PictureWorkers& operator=(const PictureWorkers&) = delete;
 
+  // Starts one worker where none runs, without waiting for it: called where pictures are about to be
+  // asked for (a file being chosen), so that the first finds a worker ready instead of waiting for
+  // its start.  An idle worker holds little more than its program.
+  void prepare();
+
   // One picture, decoded by one worker; `progress` told a few times a second while it decodes.
   DecodeResult decode(const DecodeRequest& request, const DecodeProgress& progress = {});
   // Every picture of `requests`, decoded by as many workers at once as their counted work pays for
@@ -75,6 +80,8 @@ public:
   long long lastEndedWorkerMicros() const;
   // How many workers have been started so far (for tests: small pictures start no more than pays).
   int workersStarted() const;
+  // The workers running now, by process id (for tests: the memory idle workers hold).
+  std::vector<int> runningWorkers() const;
 
 private:
   struct State;

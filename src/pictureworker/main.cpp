@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <malloc.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -28,6 +29,10 @@
 namespace {
 
 using namespace kv::pictures;
+
+// How long a worker waits for its next request before it gives back the memory it keeps for one.
+// Long enough that a document's pictures, which come one after another while it is read, find it kept.
+constexpr int kIdleMs = 500;
 
 // Set when an allocation was refused while the current picture decoded: a decoder that then fails,
 // or crashes on the null it was given, failed for want of memory.
@@ -152,10 +157,25 @@ public:
     return true;
   }
 
+  // Whether a request's bytes have come that are not taken yet.
+  bool buffered() const { return next_ < end_; }
+
 private:
   std::vector<char> buf_ = std::vector<char>(64 * 1024);
   size_t next_ = 0, end_ = 0;
 };
+
+// Waits for the next request; where none comes for a while (the document's pictures are done), the
+// memory kept for the next picture is given back to the system first: an idle worker holds little
+// more than its program.
+void awaitRequest(const Input& input) {
+  if (input.buffered()) return;
+  pollfd p{0, POLLIN, 0};
+  int ready;
+  do ready = poll(&p, 1, kIdleMs);
+  while (ready < 0 && errno == EINTR);
+  if (ready == 0) malloc_trim(0);
+}
 
 [[noreturn]] void spin() {
   volatile unsigned long long n = 0;
@@ -246,12 +266,14 @@ int main(int argc, char** argv) {
   // workers is where the pictures go in parallel.
   QThreadPool::globalInstance()->setMaxThreadCount(1);
   // Memory a picture was decoded in is kept for the next, up to a photo's: each page the system
-  // gives afresh costs more than decoding what it holds.  A far larger picture's is given back.
+  // gives afresh costs more than decoding what it holds.  A far larger picture's is given back, and
+  // all of it once no picture comes for a while (awaitRequest).
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
 
   Input input;
   for (;;) {
+    awaitRequest(input);
     char head[protocol::kHeaderBytes];
     if (!input.take(head, sizeof head)) return 0;
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));

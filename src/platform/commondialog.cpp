@@ -1,6 +1,7 @@
 #include "platform/commondialog.h"
 
 #include "document/cellcolumns.h"
+#include "pictures/pictureworkers.h"
 #include "platform/fontdialog.h"
 
 #include <QApplication>
@@ -119,6 +120,9 @@ void rememberDialogFolder(const QString& chosenFile) {
 void forgetDialogFolder() { lastFolder().clear(); }
 
 QString QtCommonDialog::openFileName(const QString& filter) {
+  // What is chosen here is a document or a picture to insert: a picture worker starts while the
+  // teacher chooses, so that the first picture does not wait for its start.
+  pictures::pictureWorkers().prepare();
   QFileDialog dialog(parent_, QStringLiteral("打开"), dialogStartFolder(), qtFileFilter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

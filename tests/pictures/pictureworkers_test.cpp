@@ -7,8 +7,10 @@
 #include "support/picturekinds.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,16 @@ TEST(PictureWorkers, ManySmallPicturesStartOneWorkerAndComeBackAsAlone) {
   EXPECT_EQ(more.workersStarted(), 3);
 }
 
+TEST(PictureWorkers, APreparedWorkerDecodesTheFirstPictures) {
+  PictureWorkers workers(options(2));
+  workers.prepare();
+  workers.prepare();  // one is running already
+  EXPECT_EQ(workers.workersStarted(), 1);
+  const DecodeRequest picture = request(test::pngOf(drawn({12, 7}, QImage::Format_ARGB32)), "png");
+  expectSame(workers.decode(picture), oracle(picture), "after prepare");
+  EXPECT_EQ(workers.workersStarted(), 1);
+}
+
 TEST(PictureWorkers, WhatIsNoPictureInItsFormatIsNotAPicture) {
   const QByteArray png = test::pngOf(drawn({8, 8}, QImage::Format_RGB32));
   QByteArray cut = png.left(png.size() / 2);
@@ -272,6 +284,42 @@ TEST(PictureWorkers, AWorkerThatWaitsOrTricklesIsStoppedWithoutSpendingItsBound)
     EXPECT_EQ(failure(both[0]), DecodeFailure::OutOfTime) << how;
     EXPECT_TRUE(both[1].has_value()) << how;
     EXPECT_LT(workers.lastEndedWorkerMicros(), 1000000) << how;
+  }
+}
+
+// The memory of its own (not its program's, shared with others) that process `pid` holds, in bytes;
+// -1 where the system does not say.
+long long ownMemory(int pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').front().toLongLong() * 1024;
+  return -1;
+}
+
+TEST(PictureWorkers, IdleWorkersGiveBackTheMemoryOfLargePictures) {
+  // Photos that take tens of megabytes each to decode, shared out between two workers; once no
+  // picture comes for a while, each holds little more than a worker that decoded nothing.
+  std::vector<DecodeRequest> photos;
+  for (unsigned k = 0; k < 4; ++k) {
+    DecodeRequest r = request(test::photoJpeg({3000, 2000}, 20 + k), "jpeg");
+    r.countedMicros = 400e3;
+    photos.push_back(r);
+  }
+  PictureWorkers workers(options(2));
+  for (const DecodeResult& r : workers.decodeAll(photos)) ASSERT_TRUE(r.has_value());
+  const std::vector<int> pids = workers.runningWorkers();
+  ASSERT_EQ(pids.size(), 2u);
+  constexpr long long kIdleWorker = 12LL << 20;
+  for (int pid : pids) {
+    // Waited for as long as a loaded machine may take to let it look, never longer.
+    long long held = ownMemory(pid);
+    ASSERT_GE(held, 0);
+    for (int k = 0; k < 600 && held > kIdleWorker; ++k) {
+      QThread::msleep(50);
+      held = ownMemory(pid);
+    }
+    EXPECT_LE(held, kIdleWorker) << "worker " << pid;
   }
 }
 
