@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <map>
 #include <vector>
+
+#include <malloc.h>
 
 namespace kv {
 
@@ -98,6 +101,14 @@ private:
   std::function<QMimeData*()> copy_;
   std::function<void(const QMimeData&, bool richText)> insert_;
 };
+
+// Once a document has gone (its window closed, or another opened in its place), the memory its text
+// and pictures took is given back to the system, not kept by the allocator for the rest of the run:
+// a teacher's laptop runs the program for hours beside everything else.  After the window's own
+// deletions have run.
+void giveBackFreedMemory() {
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { ::malloc_trim(0); });
+}
 
 class QtWindowMaker final : public NewWindowPort {
 public:
@@ -190,6 +201,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
 DocumentView::~DocumentView() {
   unfollow();
   std::erase(openViews(), this);
+  giveBackFreedMemory();
 }
 
 void DocumentView::follow(DocumentText& state) {
@@ -288,6 +300,7 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
     box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
   if (ours) old->deleteLater();
+  giveBackFreedMemory();
   // The generators' sections went with the document they were part of.
   if (followed_) followed_->forgetShown();
 }
