@@ -9,6 +9,7 @@
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
+#include "support/testdata.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -166,6 +167,34 @@ TEST_F(Clipboard, ACopyIsPastedWholeInAnotherRun) {
   ASSERT_TRUE(other.waitForFinished(-1));
   ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
   EXPECT_EQ(savedPictures(file(QStringLiteral("pasted.rtf"))), files);
+}
+
+// What LibreOffice puts on the clipboard as RTF (its letter with a photo, a photo anchored to its
+// paragraph, one in a styled frame) is pasted as 打开文件 opens the same file: the same text and
+// photo, saved with the same bytes, and the same words about what it cannot keep.
+TEST_F(Clipboard, LibreOfficesRtfIsPastedAsItsFileOpens) {
+  for (const char* name : {"libreoffice-letter-with-photo.rtf", "libreoffice-photo-anchored-to-paragraph.rtf",
+                           "libreoffice-photo-in-styled-frame.rtf"}) {
+    SCOPED_TRACE(name);
+    const QByteArray rtf = test::dataFile(name);
+    const QString path = file(QString::fromLatin1(name));
+    ASSERT_TRUE(test::writeFile(path, rtf));
+    FakeBox opened(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands openedCmds(opened);
+    dlg.messages.clear();
+    open(openedCmds, path);
+    const QStringList openedSaid = dlg.messages;
+    dlg.messages.clear();
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/rtf"), rtf);
+    const QString saved = pasteAndSave(mime, QStringLiteral("pasted-") + QString::fromLatin1(name), opened.text());
+    const QStringList pastedSaid = dlg.messages;
+    EXPECT_EQ(savedPictures(saved), savedPictures(path));
+    ASSERT_EQ(pastedSaid.size(), openedSaid.size());
+    // The same lines, but for the last: what was pasted, not what the next save will ask.
+    if (!openedSaid.isEmpty())
+      EXPECT_EQ(pastedSaid[0].section(u'\n', 0, -2), openedSaid[0].section(u'\n', 1, -2));
+  }
 }
 
 // A document showing a picture it holds no data for (a copy made elsewhere without its pictures) is
