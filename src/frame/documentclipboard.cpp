@@ -305,8 +305,13 @@ bool DocumentCommands::readPastedPage(const QString& page, QTextDocument& pasted
   std::vector<QString> names;
   std::vector<int> places;
   std::vector<QByteArray> files;
+  // The page's pictures are held together while they decode: no more of them than one picture file
+  // may be, whatever the page names.
+  qsizetype held = 0;
   for (const auto& [name, count] : pictureNames(pasted)) {
     auto bytes = pastedPictureBytes(name, bounded);
+    if (bytes && held + bytes->size() > kMaxPictureFileBytes) bytes = std::unexpected(PasteFault::TooLarge);
+    if (bytes) held += bytes->size();
     if (!bytes) {
       unpasted.why[name] = bytes.error();
       unpasted.counts[bytes.error()] += count;

@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -252,6 +254,23 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
   EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("1 个图片的文件找不到或无法打开，无法粘贴。\n"
                                                      "1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n"
                                                      "1 个图片的数据不完整，只显示了能读出的部分。\n"
+                                                     "其余内容已经粘贴。")});
+  // Pictures a page names are held together while they decode: past a picture file's bound together,
+  // the rest are too large, each within it alone.
+  dlg.messages.clear();
+  const qsizetype most = kMaxPictureFileBytes * 3 / 5;
+  const QString first = file(QStringLiteral("first.bmp")), second = file(QStringLiteral("second.bmp"));
+  for (const QString& f : {first, second}) {
+    ASSERT_TRUE(test::writeFile(f, "BM"));
+    ASSERT_EQ(::truncate(QFile::encodeName(f).constData(), most), 0);
+  }
+  QMimeData two;
+  two.setHtml(QStringLiteral("<p>丁<img src=\"%1\"><img src=\"%2\"></p>").arg(first, second));
+  FakeBox other(cls::Exercise, QStringLiteral("整数出题自动化"));
+  ASSERT_TRUE(DocumentCommands(other).insertMimeData(two, true, ports));
+  EXPECT_EQ(other.text(), QStringLiteral("丁"));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("1 个图片太大，这台电脑无法显示，无法粘贴。\n"
+                                                     "1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n"
                                                      "其余内容已经粘贴。")});
 }
 
