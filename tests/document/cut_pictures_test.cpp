@@ -96,7 +96,8 @@ TEST(CutPictures, EveryFormatCutAnywhereInItsDataIsSaid) {
       {"gif", test::gifOf(photo), 1},
       {"bmp", test::encodedAs(photo, "BMP"), 0},
       {"bmp", test::encodedAs(photo.convertToFormat(QImage::Format_Indexed8), "BMP"), 0},
-      {"bmp", test::rleBmpOf(photo), 0},
+      // Every row ends on its own code: a file missing only the picture's end code loses nothing.
+      {"bmp", test::rleBmpOf(photo), 2},
       {"ico", test::encodedAs(photo.scaled(32, 32), "ICO"), 0},
       {"ppm", test::encodedAs(photo, "PPM"), 0},
       {"pgm", test::encodedAs(photo.convertToFormat(QImage::Format_Grayscale8), "PGM"), 0},
