@@ -8,12 +8,16 @@
 #include "pictures/pictureworkers.h"
 #include "pictureworker/workerdecode.h"
 #include "core/processortime.h"
+#include "frame/docdoubles.h"
+#include "frame/documentview.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMimeData>
+#include <QTextEdit>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QAbstractTextDocumentLayout>
@@ -343,6 +347,124 @@ void BM_OpenTwentyPhotosCold(benchmark::State& state) {
   reportCold(state, rtf);
 }
 BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+
+// What a paste holds the window for, beside 打开文件 of the same content, in the real document windows:
+// each command's window-thread processor time, the box's own layout of the result included.
+struct DoorCost {
+  double openMs = 0, pasteMs = 0;
+  QString said;
+};
+
+double layoutFinishedMs(kv::DocumentView& view, const std::function<void()>& command) {
+  const long long start = threadNanoseconds();
+  command();
+  // The box lays a large document out in steps while the window is idle: all of it, as the teacher
+  // scrolls through it.
+  (void)view.richTextBox()->document()->documentLayout()->documentSize();
+  return static_cast<double>(threadNanoseconds() - start) / 1e6;
+}
+
+// `rtf` opened in one window, copied whole (the box's own copy) and pasted into another; with `asRtf`
+// the copy's RTF alone is pasted, as from another program.
+DoorCost openThenPaste(const QByteArray& rtf, const QString& form = QStringLiteral("own")) {
+  kv::test::DocumentTestPorts t;
+  kv::test::ViewDialogs dialogs(t.dlg);
+  const QString path = t.file(QStringLiteral("opened.rtf"));
+  kv::test::writeFile(path, rtf);
+  DoorCost cost;
+  kv::DocumentView from(kv::cls::Exercise, QStringLiteral("整数出题自动化")), into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+  from.show();
+  into.show();
+  QApplication::processEvents();
+  t.common.openAnswers.push_back(path);
+  cost.openMs = layoutFinishedMs(from, [&] { from.documentCommands().rgyw_Click(t.ports); });
+  from.richTextBox()->selectAll();
+  std::unique_ptr<QMimeData> mime = from.documentCommands().selectionMimeData();
+  QMimeData offered;
+  for (const QString& f : mime->formats())
+    if (form == QStringLiteral("own") || f == form) offered.setData(f, mime->data(f));
+  cost.pasteMs = layoutFinishedMs(into, [&] { into.documentCommands().insertMimeData(offered, true, t.ports); });
+  cost.said = t.dlg.messages.join(u'\n');
+  if (into.richTextBox()->toPlainText() != from.richTextBox()->toPlainText()) cost.said += QStringLiteral(" (not the same text)");
+  return cost;
+}
+
+QByteArray smallPicturesRtf(int count, int perParagraph) {
+  QByteArray rtf = "{\\rtf1\\ansi\\pard ";
+  for (int i = 0; i < count; ++i) {
+    QImage img(24, 24, QImage::Format_RGB32);
+    img.fill(qRgb((i * 7) & 255, (i * 13) & 255, (i * 29) & 255));
+    rtf += "{\\pict\\pngblip\\picw24\\pich24 " + kv::test::pngOf(img).toHex() + "}";
+    if (perParagraph > 0 && i % perParagraph == perParagraph - 1) rtf += "\\par ";
+  }
+  return rtf + "\\par}";
+}
+
+void reportDoors(benchmark::State& state, const QByteArray& rtf, const QString& form = QStringLiteral("own")) {
+  DoorCost best;
+  for (auto _ : state)
+    for (int k = 0; k < 3; ++k) {
+      const DoorCost c = openThenPaste(rtf, form);
+      if (k == 0 || c.pasteMs < best.pasteMs) best.pasteMs = c.pasteMs, best.said = c.said;
+      if (k == 0 || c.openMs < best.openMs) best.openMs = c.openMs;
+    }
+  if (!best.said.isEmpty()) state.SetLabel(best.said.toStdString());
+  state.counters["open_ms"] = best.openMs;
+  state.counters["paste_ms"] = best.pasteMs;
+  state.counters["paste/open"] = best.openMs > 0 ? best.pasteMs / best.openMs : 0;
+}
+
+// The box's own copy of small pictures (symbols, counting icons) pasted into another window.
+void BM_PasteSmallPictures(benchmark::State& state) {
+  reportDoors(state, smallPicturesRtf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+BENCHMARK(BM_PasteSmallPictures)->Args({1000, 0})->Args({3000, 0})->Args({10000, 1})->Args({10000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same pictures' RTF alone, as another program offers it.
+void BM_PasteSmallPicturesRtf(benchmark::State& state) {
+  reportDoors(state, smallPicturesRtf(static_cast<int>(state.range(0)), 0), QStringLiteral("text/rtf"));
+}
+BENCHMARK(BM_PasteSmallPicturesRtf)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The twenty phone photos copied whole and pasted into another window.
+void BM_PasteTwentyPhotos(benchmark::State& state) {
+  const QByteArray rtf = twentyPhotosRtf();
+  if (rtf.isEmpty()) return state.SkipWithError("a photo was not kept whole");
+  reportDoors(state, rtf);
+}
+BENCHMARK(BM_PasteTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A web page naming many pictures (each a tiny data: PNG), pasted: the window thread's time.
+void BM_PastePageOfPictures(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool paragraphs = state.range(1) != 0;
+  const QString png = QString::fromLatin1(kv::test::pngOf(4, 4, Qt::red).toBase64());
+  QString page = QStringLiteral("<p>");
+  for (int i = 0; i < count; ++i) {
+    page += QStringLiteral("<img src=\"data:image/png;base64,") + png + QStringLiteral("\">");
+    if (paragraphs) page += QStringLiteral("</p><p>");
+  }
+  page += QStringLiteral("</p>");
+  QMimeData mime;
+  mime.setHtml(page);
+  double best = -1;
+  QString said;
+  for (auto _ : state)
+    for (int k = 0; k < 2; ++k) {
+      kv::test::DocumentTestPorts t;
+      kv::test::ViewDialogs dialogs(t.dlg);
+      kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+      into.show();
+      QApplication::processEvents();
+      const double ms = layoutFinishedMs(into, [&] { into.documentCommands().insertMimeData(mime, true, t.ports); });
+      if (best < 0 || ms < best) best = ms;
+      said = t.dlg.messages.join(u'\n');
+    }
+  state.SetLabel(said.left(60).toStdString());
+  state.counters["paste_ms"] = best;
+}
+BENCHMARK(BM_PastePageOfPictures)->Args({3000, 0})->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

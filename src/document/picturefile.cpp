@@ -386,10 +386,27 @@ int keepPicturesWithin(QTextDocument& added, PictureAccount account) {
   return leftOut;
 }
 
+namespace {
+// Gives each place of `doc` its format in one edit of the document: whatever lays the document out
+// does so once for them all, not once a place (a paragraph of a thousand pictures, laid out again at
+// each of its pictures, took seconds).
+void setPictureFormats(QTextDocument& doc, const std::vector<PlacedPicture>& places) {
+  if (places.empty()) return;
+  QTextCursor c(&doc);
+  c.beginEditBlock();
+  for (const PlacedPicture& p : places) {
+    c.setPosition(p.from);
+    c.setPosition(p.to, QTextCursor::KeepAnchor);
+    c.setCharFormat(p.format);
+  }
+  c.endEditBlock();
+}
+}  // namespace
+
 void adoptPictures(QTextDocument& from, QTextDocument& into) {
   static long long serial = 0;
   std::map<QString, QString> renamed;
-  const std::vector<PlacedPicture> placed = placedPictures(from);
+  std::vector<PlacedPicture> placed = placedPictures(from);
   for (const PlacedPicture& p : placed) {
     const QString old = p.format.name();
     if (renamed.contains(old)) continue;
@@ -399,41 +416,30 @@ void adoptPictures(QTextDocument& from, QTextDocument& into) {
                pictureBytes(from, old));
   }
   // Renamed where they stand, once all are found: a changed format may join fragments.
-  for (const PlacedPicture& p : placed) {
-    QTextImageFormat f = p.format;
-    f.setName(renamed[p.format.name()]);
-    QTextCursor c(&from);
-    c.setPosition(p.from);
-    c.setPosition(p.to, QTextCursor::KeepAnchor);
-    c.setCharFormat(f);
-  }
+  for (PlacedPicture& p : placed) p.format.setName(renamed[p.format.name()]);
+  setPictureFormats(from, placed);
 }
 
-void namePicturesByTheirData(QTextDocument& doc) {
-  std::map<QString, QString> named;
+std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& prefix) {
+  std::map<QString, int> numbered;
+  std::vector<QByteArray> written;
   const std::vector<PlacedPicture> placed = placedPictures(doc);
+  std::vector<PlacedPicture> renamed;
+  renamed.reserve(placed.size());
   for (const PlacedPicture& p : placed) {
-    if (named.contains(p.format.name())) continue;
-    const QByteArray written = writtenOf(doc, p).first;
-    named[p.format.name()] = written.isEmpty() ? QString()
-                                               : QStringLiteral("data:image/") +
-                                                     (keptFormat(written) == "jpeg" ? QStringLiteral("jpeg") : QStringLiteral("png")) +
-                                                     QStringLiteral(";base64,") + QString::fromLatin1(written.toBase64());
-  }
-  for (const PlacedPicture& p : placed) {
-    const QString& name = named[p.format.name()];
-    if (name.isEmpty()) continue;
-    QTextImageFormat f = p.format;
+    auto [at, added] = numbered.try_emplace(p.format.name(), static_cast<int>(written.size()));
+    if (added) written.push_back(writtenOf(doc, p).first);
+    if (written[static_cast<std::size_t>(at->second)].isEmpty()) continue;
+    PlacedPicture r = p;
     // Shown at the size it stands at here, whatever its data's own size.
     const QSizeF shown = writtenPictureSize(p.format, doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>());
-    f.setName(name);
-    f.setWidth(shown.width());
-    f.setHeight(shown.height());
-    QTextCursor c(&doc);
-    c.setPosition(p.from);
-    c.setPosition(p.to, QTextCursor::KeepAnchor);
-    c.setCharFormat(f);
+    r.format.setName(prefix + QString::number(at->second));
+    r.format.setWidth(shown.width());
+    r.format.setHeight(shown.height());
+    renamed.push_back(std::move(r));
   }
+  setPictureFormats(doc, renamed);
+  return written;
 }
 
 int picturesWithoutData(const QTextDocument& doc) {
@@ -465,13 +471,17 @@ void removePictures(QTextDocument& doc, const std::function<bool(const QString& 
           named(frag.charFormat().toImageFormat().name()))
         places.emplace_back(frag.position(), frag.position() + frag.length());
     }
-  // From the end backwards, so that each place still stands where it was found.
+  // From the end backwards, so that each place still stands where it was found; in one edit, so that
+  // the document is laid out once for them all.
+  if (places.empty()) return;
+  QTextCursor c(&doc);
+  c.beginEditBlock();
   for (auto it = places.rbegin(); it != places.rend(); ++it) {
-    QTextCursor c(&doc);
     c.setPosition(it->first);
     c.setPosition(it->second, QTextCursor::KeepAnchor);
     c.removeSelectedText();
   }
+  c.endEditBlock();
 }
 
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
@@ -500,12 +510,7 @@ void fitPictures(QTextDocument& doc, QSizeF area) {
     p.format.setHeight(h / over);
     fitted.push_back(p);
   }
-  for (const PlacedPicture& p : fitted) {
-    QTextCursor c(&doc);
-    c.setPosition(p.from);
-    c.setPosition(p.to, QTextCursor::KeepAnchor);
-    c.setCharFormat(p.format);
-  }
+  setPictureFormats(doc, fitted);
 }
 
 namespace {

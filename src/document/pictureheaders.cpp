@@ -148,7 +148,7 @@ bool gifCut(const QByteArray& b) {
 }
 
 // Whether a BMP file ends before its pixels do.  Rows stored as they are take the header's rows at
-// their padded width from where the pixels start; run-length rows are followed code by code, and end
+// their padded width from where the pixels start, the last without its padding; run-length rows are followed code by code, and end
 // at their end-of-picture code or once every row is ended.
 bool bmpCut(const QByteArray& b, QSize size, int bits, long long compression) {
   const qsizetype n = b.size();
@@ -157,7 +157,9 @@ bool bmpCut(const QByteArray& b, QSize size, int bits, long long compression) {
   if (compression == 0 || compression == 3 || compression == 6) {
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     const long long row = (static_cast<long long>(size.width()) * bits + 31) / 32 * 4;
-    return n - start < row * size.height();
+    // The last row's padding holds no pixel: a file that ends without it has lost nothing.
+    const long long lastRow = (static_cast<long long>(size.width()) * bits + 7) / 8;
+    return size.height() > 0 && n - start < row * (size.height() - 1) + lastRow;
   }
   if ((compression != 1 || bits != 8) && (compression != 2 || bits != 4)) return false;
   qsizetype i = start;

@@ -126,9 +126,11 @@ int keepPicturesWithin(QTextDocument& added, PictureAccount account);
 // bytes it keeps, among the resources of `into`: `from` may then join `into` (a paste) and show the
 // same pictures, whatever pictures `into` already holds under the names `from` used.
 void adoptPictures(QTextDocument& from, QTextDocument& into);
-// Names every picture of `doc` by a data: address of the bytes the writer writes for it, at the size
-// it is shown: a page made of `doc` (HTML, for other programs) then carries its pictures whole.
-void namePicturesByTheirData(QTextDocument& doc);
+// Names the pictures of `doc` `prefix`0, `prefix`1, … in the order they first stand, each at the size
+// it is shown, and returns for each number the bytes the writer writes for it (PNG or JPEG; empty for a
+// picture with nothing to write, which keeps its name): a page made of `doc` (HTML, for other
+// programs) can then carry its pictures whole, their data put in where their names stand.
+std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& prefix);
 // The places in `doc` that show a picture the document holds no picture for (neither decoded nor as
 // bytes): what the writer would leave out.
 int picturesWithoutData(const QTextDocument& doc);

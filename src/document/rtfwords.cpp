@@ -198,7 +198,9 @@ QString rtfLossMessage(const RtfLosses& losses, bool pasted) {
                  .arg(losses.undecoded);
   else if (losses.undecoded > 0)
     lines << QStringLiteral("%1 个字符无法按文件的字符编码读取，无法显示，保存时将丢失。").arg(losses.undecoded);
-  if (losses.cut) lines << QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。");
+  if (losses.cut)
+    lines << (pasted ? QStringLiteral("粘贴的内容不完整（在中途结束），后面的内容可能已经丢失。")
+                     : QStringLiteral("文件不完整（在中途结束），后面的内容可能已经丢失。"));
   if (losses.any())
     lines << (pasted ? QStringLiteral("其余内容已经粘贴。") : QStringLiteral("保存文件时将请您另选文件名，以免覆盖原文件。"));
   return lines.join(u'\n');

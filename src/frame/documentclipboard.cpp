@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,8 +24,11 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -39,8 +43,48 @@ const QString kPlain = QStringLiteral("text/plain");
 const QString kQtRichText = QStringLiteral("application/x-qrichtext");
 const QString kPageData = QStringLiteral("kvpagedata:");
 
-// The box's selection on the clipboard: a document of its own (a copy, its pictures with it), each
-// form made of it when first asked for, so that a copy costs nothing until something pastes it.
+// The pictures of a page made for other programs are named so while it is written, their data put in
+// where their names stand once it is.
+const QString kPageName = QStringLiteral("kvpagepicture:");
+
+// The page (HTML, UTF-8) of `part` for other programs, each picture in a data: address of the bytes the
+// save writes for it.  Written with short names in the pictures' places, their data put in after: the
+// page is never held as text with the pictures' data in it.
+QByteArray pageOf(const QTextDocument& part) {
+  const std::unique_ptr<QTextDocument> page(part.clone());
+  const std::vector<QByteArray> pictures = namePicturesInOrder(*page, kPageName);
+  const QByteArray html = page->toHtml().toUtf8();
+  if (pictures.empty()) return html;
+  const QByteArray name = kPageName.toUtf8();
+  qsizetype size = html.size();
+  for (const QByteArray& b : pictures) size += b.size() / 3 * 4 + 32;
+  QByteArray out;
+  out.reserve(size);
+  qsizetype at = 0;
+  for (qsizetype i = html.indexOf(name); i >= 0; i = html.indexOf(name, at)) {
+    qsizetype end = i + name.size();
+    qsizetype n = 0;
+    while (end < html.size() && html[end] >= '0' && html[end] <= '9') n = n * 10 + (html[end++] - '0');
+    out.append(QByteArrayView(html).sliced(at, i - at));
+    at = end;
+    if (n >= std::ssize(pictures) || pictures[static_cast<std::size_t>(n)].isEmpty()) continue;
+    const QByteArray& bytes = pictures[static_cast<std::size_t>(n)];
+    out += "data:image/";
+    out += pictureFormat(bytes) == "jpeg" ? "jpeg" : "png";
+    out += ";base64,";
+    out += bytes.toBase64();
+  }
+  out.append(QByteArrayView(html).sliced(at));
+  return out;
+}
+
+// A form larger than this is made again when asked again, not kept while the copy is on the clipboard:
+// a copy holds its pictures once, not once more in each form.
+constexpr qsizetype kKeptFormBytes = 1 << 20;
+
+// The box's selection on the clipboard: a document of its own (a copy of the selection alone, its
+// pictures with it), each form made of it when something asks for it, so that a selection costs next
+// to nothing until something pastes it.
 class SelectionMime final : public QMimeData {
 public:
   explicit SelectionMime(std::unique_ptr<QTextDocument> part) : part_(std::move(part)) {}
@@ -49,27 +93,46 @@ public:
 
 protected:
   QVariant retrieveData(const QString& format, QMetaType) const override {
-    if (format == kRtf) {
-      if (rtf_.isNull()) rtf_ = writeRtf(*part_);
-      return rtf_;
-    }
-    if (format == kHtml) {
-      if (html_.isNull()) {
-        const std::unique_ptr<QTextDocument> page(part_->clone());
-        namePicturesByTheirData(*page);
-        html_ = page->toHtml();
-      }
-      return html_;
-    }
-    if (format == kPlain) return part_->toPlainText().remove(QChar::ObjectReplacementCharacter);
-    return {};
+    QByteArray* kept = format == kRtf ? &rtf_ : format == kHtml ? &html_ : nullptr;
+    if (kept && !kept->isNull()) return *kept;
+    QByteArray form;
+    if (format == kRtf)
+      form = writeRtf(*part_);
+    else if (format == kHtml)
+      form = pageOf(*part_);
+    else if (format == kPlain)
+      return pastedText(part_->toPlainText());
+    else
+      return {};
+    if (kept && form.size() <= kKeptFormBytes) *kept = form;
+    return form;
   }
 
 private:
   std::unique_ptr<QTextDocument> part_;
-  mutable QByteArray rtf_;
-  mutable QString html_;
+  mutable QByteArray rtf_, html_;
 };
+
+// The selection [from, to) of `doc` as a document of its own, made of the selection alone (its cost
+// grows with the selection, not with the document): its text and formats, the document's own settings
+// and the pictures it shows, with their bytes.
+std::unique_ptr<QTextDocument> selectionPart(const QTextDocument& doc, const QTextCursor& selection) {
+  auto part = std::make_unique<QTextDocument>();
+  part->setUndoRedoEnabled(false);
+  part->setDefaultFont(doc.defaultFont());
+  part->setDefaultTextOption(doc.defaultTextOption());
+  for (const QByteArray& name : doc.dynamicPropertyNames()) part->setProperty(name.constData(), doc.property(name.constData()));
+  if (!selection.hasSelection()) return part;
+  QTextCursor(part.get()).insertFragment(QTextDocumentFragment(selection));
+  std::set<QString> names;
+  for (QTextBlock b = part->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+        names.insert(f.charFormat().toImageFormat().name());
+  for (const QString& name : names)
+    addPicture(*part, name, doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(), pictureBytes(doc, name));
+  return part;
+}
 
 // A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
@@ -81,71 +144,77 @@ std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
 
 // The most a data: address's bytes can be, from its length: base64 gives three bytes for four
 // characters, percent-encoding only ever fewer bytes than characters.
-qsizetype dataBytesAtMost(QStringView address) {
-  const qsizetype comma = address.indexOf(u',');
+qsizetype dataBytesAtMost(QByteArrayView address) {
+  const qsizetype comma = address.indexOf(',');
   if (comma < 0) return 0;
   const qsizetype length = address.size() - comma - 1;
-  return address.left(comma).endsWith(u";base64", Qt::CaseInsensitive) ? length / 4 * 3 + 3 : length;
+  return address.first(comma).endsWith(";base64") || address.first(comma).endsWith(";BASE64") ? length / 4 * 3 + 3 : length;
 }
 
-// The bytes of base64 text, read straight from the page's characters: a picture of a hundred
-// megabytes is not copied once more on its way.  What is no base64 digit (a line break) is passed
-// over; the padding ends it.
-QByteArray base64Bytes(QStringView text) {
-  static const auto digits = [] {
-    std::array<signed char, 128> d{};
-    d.fill(-1);
-    for (int i = 0; i < 64; ++i)
-      d[static_cast<std::size_t>("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i])] =
-          static_cast<signed char>(i);
-    return d;
-  }();
-  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
-  char* to = out.data();
-  unsigned bits = 0;
-  int held = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u'=') break;
-    if (u >= 128 || digits[u] < 0) continue;
-    bits = (bits << 6) | static_cast<unsigned>(digits[u]);
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      *to++ = static_cast<char>((bits >> held) & 0xFF);
-    }
-  }
-  out.truncate(to - out.constData());
-  return out;
-}
-
-std::expected<QByteArray, PasteFault> dataAddressBytes(QStringView address) {
-  const qsizetype comma = address.indexOf(u',');
+// The bytes of a data: address, read straight from the page's bytes: a picture of a hundred megabytes
+// is not copied once more on its way.  What is no base64 digit (a line break) is passed over.
+std::expected<QByteArray, PasteFault> dataAddressBytes(QByteArrayView address) {
+  const qsizetype comma = address.indexOf(',');
   if (comma < 0) return std::unexpected(PasteFault::Unreadable);
-  const QStringView payload = address.mid(comma + 1);
-  const bool base64 = address.left(comma).endsWith(u";base64", Qt::CaseInsensitive);
-  const auto bytesOf = [base64](QStringView text) {
-    if (base64 && !text.contains(u'%')) return base64Bytes(text);
-    QByteArray bytes = text.toLatin1();
+  const QByteArrayView payload = address.sliced(comma + 1);
+  const QByteArray head = address.first(comma).toByteArray().toLower();
+  const bool base64 = head.endsWith(";base64");
+  const auto bytesOf = [base64](QByteArrayView text) {
+    QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
     if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);
-    return base64 ? QByteArray::fromBase64(bytes) : bytes;
+    return base64 ? QByteArray::fromBase64(bytes) : QByteArray(bytes.constData(), bytes.size());
   };
   // What it is shows in its first bytes: data that starts as no picture does is not read further.
-  if (payload.size() > 256 && pictureFormat(bytesOf(payload.left(256))).isEmpty())
+  if (payload.size() > 256 && pictureFormat(bytesOf(payload.first(256))).isEmpty())
     return std::unexpected(PasteFault::Unreadable);
   QByteArray bytes = bytesOf(payload);
   if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
   return bytes;
 }
 
-std::expected<QByteArray, PasteFault> localPictureBytes(const QString& path) {
-  QFile f;
-  if (openRegularFile(f, path) != 0) return std::unexpected(PasteFault::Unopened);
-  if (f.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-  QByteArray bytes = f.readAll();
+// A picture file a page names, opened: its size and which file it is (the same file named by two
+// spellings of its path is one), told before a byte of it is read.
+struct NamedFile {
+  std::shared_ptr<QFile> file;
+  qint64 size = 0;
+  std::pair<dev_t, ino_t> id{};
+};
+
+std::expected<NamedFile, PasteFault> openNamedFile(const QString& path) {
+  NamedFile named{std::make_shared<QFile>()};
+  if (openRegularFile(*named.file, path) != 0) return std::unexpected(PasteFault::Unopened);
+  struct stat st{};
+  if (::fstat(named.file->handle(), &st) != 0) return std::unexpected(PasteFault::Unopened);
+  named.size = st.st_size;
+  named.id = {st.st_dev, st.st_ino};
+  if (named.size > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
+  return named;
+}
+
+std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named) {
+  QByteArray bytes = named.file->read(kMaxPictureFileBytes + 1);
   if (bytes.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
   if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
   return bytes;
+}
+
+// Where a pasted page's picture called `name` stands as a file: its path, or empty where it names no
+// local file.
+QString namedFilePath(const QString& name) {
+  if (name.startsWith(kPageData)) return {};
+  const QUrl url(name);
+  if (url.isLocalFile()) return url.toLocalFile();
+  if (url.scheme().isEmpty() && QDir::isAbsolutePath(name)) return name;
+  return {};
+}
+
+// Why a picture a page names by `name` (neither data of its own nor a local file) cannot come.
+PasteFault unnamedFault(const QString& name) {
+  const QUrl url(name);
+  // A web page's own pictures: this program fetches nothing from the network.
+  if (!url.host().isEmpty()) return PasteFault::Online;
+  // A name relative to a page whose place is not known names no file.
+  return PasteFault::Unopened;
 }
 
 PasteFault pasteFaultOf(const PictureRefusal& refusal) {
@@ -161,62 +230,124 @@ PasteFault pasteFaultOf(const PictureRefusal& refusal) {
 // The names of the pictures `doc` shows, in order, each once, with the places that show it.
 std::vector<std::pair<QString, int>> pictureNames(const QTextDocument& doc) {
   std::vector<std::pair<QString, int>> out;
+  std::unordered_map<QString, std::size_t> at;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment frag = it.fragment();
       if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
       const QString name = frag.charFormat().toImageFormat().name();
       const int places = static_cast<int>(frag.text().count(QChar::ObjectReplacementCharacter));
-      const auto known = std::find_if(out.begin(), out.end(), [&name](const auto& n) { return n.first == name; });
-      if (known != out.end())
-        known->second += places;
-      else
+      const auto [known, added] = at.try_emplace(name, out.size());
+      if (added)
         out.emplace_back(name, places);
+      else
+        out[known->second].second += places;
     }
   return out;
 }
 
+// The pictures `doc` shows, counted where they stand.
+qsizetype pictureCount(const QTextDocument& doc) {
+  qsizetype n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+        n += f.text().count(QChar::ObjectReplacementCharacter);
+  return n;
+}
+
+bool equalsIgnoringCase(QByteArrayView text, qsizetype at, QByteArrayView word) {
+  if (at < 0 || at + word.size() > text.size()) return false;
+  for (qsizetype k = 0; k < word.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(text[at + k])) != word[k]) return false;
+  return true;
+}
+
+// How many <img> tags `html` holds: one linear scan.
+qsizetype imageTags(QByteArrayView html) {
+  qsizetype n = 0;
+  for (qsizetype i = html.indexOf('<'); i >= 0; i = html.indexOf('<', i + 1))
+    if (equalsIgnoringCase(html, i + 1, "img") && i + 4 < html.size() &&
+        (html[i + 4] == '>' || html[i + 4] == '/' || std::isspace(static_cast<unsigned char>(html[i + 4]))))
+      ++n;
+  return n;
+}
+
 }  // namespace
 
-PastedPage withoutPageData(const QString& page) {
+QByteArray pageAsUtf8(QByteArray page) {
+  // UTF-16 shows in its mark, or in a zero byte beside each Latin letter.
+  if (page.size() > 1) {
+    const auto b0 = static_cast<unsigned char>(page[0]), b1 = static_cast<unsigned char>(page[1]);
+    const bool little = (b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0);
+    const bool big = (b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0);
+    if (little || big) {
+      QString text(page.size() / 2, Qt::Uninitialized);
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        const auto lo = static_cast<unsigned char>(page[2 * k + (big ? 1 : 0)]);
+        const auto hi = static_cast<unsigned char>(page[2 * k + (big ? 0 : 1)]);
+        text[k] = QChar(static_cast<char16_t>(hi << 8 | lo));
+      }
+      page.clear();
+      if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+      page = text.toUtf8();
+    }
+  }
+  while (page.endsWith('\0')) page.chop(1);
+  return page;
+}
+
+PastedPage withoutPageData(const QByteArray& page) {
   PastedPage out;
   out.source = page;
+  const QByteArrayView view(page);
+  QByteArray html;
   qsizetype at = 0;
   qsizetype dataTotal = 0;
   // Where the last tag seen opened and closed: an address stands only inside a tag, never in the text.
   qsizetype opened = -1, closed = -1;
-  static const QString kData = QStringLiteral("data:");
-  for (qsizetype i = page.indexOf(kData, 0, Qt::CaseInsensitive); i >= 0;
-       i = page.indexOf(kData, at, Qt::CaseInsensitive)) {
-    const QStringView passed = QStringView(page).mid(at, i - at);
-    if (const qsizetype o = passed.lastIndexOf(u'<'); o >= 0) opened = at + o;
-    if (const qsizetype c = passed.lastIndexOf(u'>'); c >= 0) closed = at + c;
+  // Every "data:" has its colon, a byte no base64 holds: found by the colons alone.
+  for (qsizetype colon = view.indexOf(':', at); colon >= 0; colon = view.indexOf(':', std::max(at, colon + 1))) {
+    const qsizetype i = colon - 4;
+    if (!equalsIgnoringCase(view, i, "data") || i < at) continue;
+    const QByteArrayView passed = view.sliced(at, i - at);
+    if (const qsizetype o = passed.lastIndexOf('<'); o >= 0) opened = at + o;
+    if (const qsizetype c = passed.lastIndexOf('>'); c >= 0) closed = at + c;
     // Only an address that stands as an attribute's value or in url(…) is one.
-    const QChar before = i > 0 ? page[i - 1] : QChar();
-    if (opened <= closed || (before != u'"' && before != u'\'' && before != u'=' && before != u'(')) {
-      out.html += QStringView(page).mid(at, i + kData.size() - at);
-      at = i + kData.size();
+    const char before = i > 0 ? page[i - 1] : '\0';
+    if (opened <= closed || (before != '"' && before != '\'' && before != '=' && before != '(')) {
+      html += view.sliced(at, colon + 1 - at);
+      at = colon + 1;
       continue;
     }
     qsizetype end = -1;
-    if (before == u'"' || before == u'\'')
-      end = page.indexOf(before, i);
-    else if (before == u'(')
-      end = page.indexOf(u')', i);
+    if (before == '"' || before == '\'')
+      end = view.indexOf(before, i);
+    else if (before == '(')
+      end = view.indexOf(')', i);
     else
-      for (end = i; end < page.size() && !page[end].isSpace() && page[end] != u'>';) ++end;
-    if (end < 0) end = page.size();
-    out.html += QStringView(page).mid(at, i - at);
-    out.html += kPageData + QString::number(out.data.size());
+      for (end = i; end < view.size() && !std::isspace(static_cast<unsigned char>(page[end])) && page[end] != '>';) ++end;
+    html += view.sliced(at, i - at);
+    html += kPageData.toLatin1() + QByteArray::number(static_cast<qsizetype>(out.data.size()));
+    if (end < 0) {
+      // A quote that never closes: the tag never ends, and what follows is no picture's data.
+      out.data.emplace_back(i, -1);
+      at = view.size();
+      break;
+    }
     // Told from its length alone, before a byte of it is read: one past what a picture file may be,
     // or past what the page's pictures together may be, is never read.
-    const qsizetype most = dataBytesAtMost(QStringView(page).mid(i, end - i));
+    const qsizetype most = dataBytesAtMost(view.sliced(i, end - i));
     const bool tooLarge = most > kMaxPictureFileBytes || dataTotal + most > kMaxPictureFileBytes;
     if (!tooLarge) dataTotal += most;
     out.data.emplace_back(i, tooLarge ? 0 : end - i);
     at = end;
   }
-  out.html += QStringView(page).mid(at);
+  html += view.sliced(at);
+  out.pictures = imageTags(html);
+  // Past the bound on what a document keeps it is refused before it is parsed: not made into text.
+  if (html.size() <= kMaxRtfBytes) out.html = QString::fromUtf8(html);
+  else out.html = QString(html.size(), u' ');
   return out;
 }
 
@@ -227,20 +358,21 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
     if (!ok || n < 0 || n >= static_cast<qsizetype>(page.data.size())) return std::unexpected(PasteFault::Unreadable);
     const auto [start, length] = page.data[static_cast<std::size_t>(n)];
     if (length == 0) return std::unexpected(PasteFault::TooLarge);
-    return dataAddressBytes(QStringView(page.source).mid(start, length));
+    if (length < 0) return std::unexpected(PasteFault::Unreadable);
+    return dataAddressBytes(QByteArrayView(page.source).sliced(start, length));
   }
   const QUrl url(name);
   if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
-    if (dataBytesAtMost(name) > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-    return dataAddressBytes(name);
+    const QByteArray address = name.toUtf8();
+    if (dataBytesAtMost(address) > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
+    return dataAddressBytes(address);
   }
-  if (url.isLocalFile()) return localPictureBytes(url.toLocalFile());
-  // A web page's own pictures: this program fetches nothing from the network.
-  if (!url.host().isEmpty()) return std::unexpected(PasteFault::Online);
-  // A plain path is a file's where it says where the file is; one relative to a page whose place is not
-  // known names no file.
-  if (url.scheme().isEmpty() && QDir::isAbsolutePath(name)) return localPictureBytes(name);
-  return std::unexpected(PasteFault::Unopened);
+  if (const QString path = namedFilePath(name); !path.isEmpty()) {
+    const auto named = openNamedFile(path);
+    if (!named) return std::unexpected(named.error());
+    return readNamedFile(*named);
+  }
+  return std::unexpected(unnamedFault(name));
 }
 
 QString unpastedPicturesText(const UnpastedPictures& unpasted) {
@@ -262,23 +394,67 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
   return lines.join(u'\n');
 }
 
-std::unique_ptr<QMimeData> DocumentCommands::selectionMimeData() const {
-  const QTextCursor c = box_.textCursor();
-  if (!c.hasSelection()) return std::make_unique<SelectionMime>(pasteDocument(box_.document()));
-  // A document of its own, its pictures with it: the window may change or close before it is pasted.
-  return std::make_unique<SelectionMime>(selectionDocument(box_.document(), c));
+bool MimeOffer::has(const QString& format) const {
+  return format == kPlain ? source_.hasText() : source_.hasFormat(format);
 }
+
+std::expected<OfferedBytes, OfferFault> MimeOffer::read(const QString& format, qint64 most, const OfferProgress&) {
+  QByteArray bytes = format == kPlain ? source_.text().toUtf8() : source_.data(format);
+  // An empty text is nothing to paste; any other form named and empty was refused on the way.
+  if (bytes.isEmpty() && format != kPlain) return std::unexpected(OfferFault::Refused);
+  if (bytes.size() > most) return std::unexpected(OfferFault::TooLarge);
+  return OfferedBytes{std::move(bytes), nullptr};
+}
+
+QString offerFaultText(OfferFault fault, qint64 most, bool picture) {
+  QString why;
+  switch (fault) {
+    case OfferFault::Refused:
+      why = QStringLiteral("复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。");
+      break;
+    case OfferFault::Stalled:
+      why = QStringLiteral("复制这些内容的程序在 %1 秒内没有交出内容。").arg(kOfferSilenceMs / 1000);
+      break;
+    case OfferFault::TooLarge:
+      why = QStringLiteral("粘贴的内容太大（超过 %1 MB）。").arg(most >> 20);
+      break;
+  }
+  return QStringLiteral("无法粘贴：") + why + QStringLiteral("文档没有改动。\n") +
+         (picture ? QStringLiteral("可以在那个程序中把图片保存为文件，再用“插入对象”插入。")
+                  : QStringLiteral("可以在那个程序中把内容保存为文件，再用“打开文件”打开。"));
+}
+
+QString pastedText(QString text) { return text.remove(QChar::ObjectReplacementCharacter); }
+
+std::unique_ptr<QMimeData> DocumentCommands::selectionMimeData() const {
+  // A document of its own, its pictures with it: the window may change or close before it is pasted.
+  return std::make_unique<SelectionMime>(selectionPart(box_.document(), box_.textCursor()));
+}
+
+namespace {
+// The progress of a paste's reading, as 打开文件 shows an opening's.
+PictureProgress pasteProgress(DocumentPorts& p, const QString& words) {
+  return [&p, words](int done, int total) {
+    if (p.progress) p.progress->progress(QStringLiteral("粘贴"), words.arg(done).arg(total), done, total);
+  };
+}
+
+// The pictures forms are offered in, as their MIME types, in the order a paste takes them.
+const QStringList kPictureFormats{QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+                                  QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp"), QStringLiteral("image/webp")};
+
+// The most a pasted page may be: its data: pictures as a picture file may be, the rest as a document's
+// text, each in UTF-16 at worst.
+constexpr qint64 kMaxPastedPageBytes = 2 * (kMaxPictureFileBytes / 3 * 4 + kMaxRtfBytes);
+}  // namespace
 
 bool DocumentCommands::readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
   if (rtf.size() > kMaxRtfFileBytes) {
     p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooLarge));
     return false;
   }
-  const auto read = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {}, [&p](int done, int total) {
-    if (p.progress)
-      p.progress->progress(QStringLiteral("粘贴"), QStringLiteral("正在显示粘贴内容中的图片（%1 / %2）……").arg(done).arg(total),
-                           done, total);
-  });
+  const auto read = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {},
+                             pasteProgress(p, QStringLiteral("正在显示粘贴内容中的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
   if (!read) {
     p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(read.error()));
@@ -291,51 +467,82 @@ bool DocumentCommands::readPastedRtf(const QByteArray& rtf, QTextDocument& paste
   return true;
 }
 
-bool DocumentCommands::readPastedPage(const QString& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
-  // Bounded before it is parsed: its data: pictures are taken out by their length, and the rest may
-  // be no more than a document keeps.
+bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
+  // Bounded before it is parsed: its data: pictures are taken out by their length, its pictures
+  // counted, and the rest may be no more than a document keeps.
   const PastedPage bounded = withoutPageData(page);
   if (bounded.html.size() > kMaxRtfBytes) {
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20));
     return false;
   }
+  if (const qsizetype held = pictureCount(box_.document()); bounded.pictures + held > kMaxPictures) {
+    p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
+                      .arg(bounded.pictures)
+                      .arg(kMaxPictures)
+                      .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
+    return false;
+  }
   QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(bounded.html, &pasted));
-  // Every picture it names is read as 插入对象 reads a picture file, all decoded together.
+  // Every picture it names is read as 插入对象 reads a picture file, all decoded together; a file named
+  // twice, by whatever spelling of its path, is read once.
   UnpastedPictures unpasted;
-  std::vector<QString> names;
+  std::vector<std::vector<QString>> names;
   std::vector<int> places;
   std::vector<QByteArray> files;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
   // The page's pictures are held together while they decode: no more of them than one picture file
-  // may be, whatever the page names.
+  // may be, whatever the page names.  A file's size is judged before it is read.
   qsizetype held = 0;
+  const auto refuse = [&unpasted](const QString& name, int count, PasteFault why) {
+    unpasted.why[name] = why;
+    unpasted.counts[why] += count;
+  };
   for (const auto& [name, count] : pictureNames(pasted)) {
-    auto bytes = pastedPictureBytes(name, bounded);
+    std::expected<QByteArray, PasteFault> bytes = std::unexpected(PasteFault::Unopened);
+    if (const QString path = namedFilePath(name); !path.isEmpty()) {
+      const auto named = openNamedFile(path);
+      if (!named) {
+        refuse(name, count, named.error());
+        continue;
+      }
+      if (const auto known = sameFile.find(named->id); known != sameFile.end()) {
+        names[known->second].push_back(name);
+        places[known->second] += count;
+        continue;
+      }
+      if (held + named->size > kMaxPictureFileBytes) {
+        refuse(name, count, PasteFault::TooLarge);
+        continue;
+      }
+      bytes = readNamedFile(*named);
+      if (bytes) sameFile.emplace(named->id, files.size());
+    } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
+      bytes = pastedPictureBytes(name, bounded);
+    } else {
+      bytes = std::unexpected(unnamedFault(name));
+    }
     if (bytes && held + bytes->size() > kMaxPictureFileBytes) bytes = std::unexpected(PasteFault::TooLarge);
-    if (bytes) held += bytes->size();
     if (!bytes) {
-      unpasted.why[name] = bytes.error();
-      unpasted.counts[bytes.error()] += count;
+      refuse(name, count, bytes.error());
       continue;
     }
-    names.push_back(name);
+    held += bytes->size();
+    names.push_back({name});
     places.push_back(count);
     files.push_back(std::move(*bytes));
   }
-  const auto read = readPictureFiles(files, pictureAccount(box_.document()), [&p](int done, int total) {
-    if (p.progress)
-      p.progress->progress(QStringLiteral("粘贴"), QStringLiteral("正在读取粘贴的图片（%1 / %2）……").arg(done).arg(total), done,
-                           total);
-  });
+  const auto read = readPictureFiles(files, pictureAccount(box_.document()),
+                                     pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
   files.clear();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!read[i]) {
       const PasteFault why = pasteFaultOf(read[i].error());
-      unpasted.why[names[i]] = why;
+      for (const QString& name : names[i]) unpasted.why[name] = why;
       unpasted.counts[why] += places[i];
       continue;
     }
-    addPicture(pasted, names[i], read[i]->image, read[i]->encoded);
+    for (const QString& name : names[i]) addPicture(pasted, name, read[i]->image, read[i]->encoded);
     if (read[i]->cut) unpasted.cut += places[i];
   }
   if (!unpasted.why.empty())
@@ -344,38 +551,119 @@ bool DocumentCommands::readPastedPage(const QString& page, QTextDocument& pasted
   return true;
 }
 
+bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, DocumentPorts& p) {
+  const auto read = readPictureFiles({bytes}, pictureAccount(box_.document()),
+                                     pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
+  if (p.progress) p.progress->finished();
+  if (!read.front()) {
+    // Said of what she pasted, not of a file.
+    p.dlg.message(QStringLiteral("无法粘贴图片：") +
+                  pictureFaultText(read.front().error()).replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容")) +
+                  QStringLiteral("文档没有改动。"));
+    return false;
+  }
+  const PictureFile& picture = *read.front();
+  const QString name = QStringLiteral("kvpicture:pasted");
+  addPicture(pasted, name, picture.image, picture.encoded);
+  QTextImageFormat f;
+  f.setName(name);
+  f.setWidth(picture.image.width());
+  f.setHeight(picture.image.height());
+  QTextCursor(&pasted).insertImage(f);
+  return true;
+}
+
 bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
+  MimeOffer offer(source);
+  return insertOffer(offer, richText, p);
+}
+
+bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
   const auto pasted = pasteDocument(doc);
   QStringList said;
-  // This program's own copy first (RTF, its pictures whole), then another program's page, then text.
-  const auto rtfFormat = std::find_if(kRtfFormats.begin(), kRtfFormats.end(),
-                                      [&source](const QString& f) { return source.hasFormat(f); });
+  // What holds the offered forms' bytes while they are read (a large one stands in a mapped file).
+  std::vector<std::shared_ptr<void>> kept;
+  // Each form is read as it is offered; one that does not come is said, the document unchanged.
+  const auto reading = [&p](qint64 got, qint64 announced) {
+    if (p.progress && got > (1 << 20))
+      p.progress->progress(QStringLiteral("粘贴"),
+                           QStringLiteral("正在接收粘贴的内容（%1 MB）……").arg(got >> 20),
+                           static_cast<int>(got >> 20), static_cast<int>(std::max(got, announced) >> 20) + 1);
+  };
+  const auto read = [&](const QString& format, qint64 most, bool picture) -> std::optional<QByteArray> {
+    auto bytes = offer.read(format, most, reading);
+    if (p.progress) p.progress->finished();
+    if (!bytes) {
+      p.dlg.message(offerFaultText(bytes.error(), most, picture));
+      return std::nullopt;
+    }
+    kept.push_back(std::move(bytes->keep));
+    return std::move(bytes->bytes);
+  };
+  const auto firstOf = [&offer](const QStringList& formats) {
+    const auto f = std::find_if(formats.begin(), formats.end(), [&offer](const QString& x) { return offer.has(x); });
+    return f == formats.end() ? QString() : *f;
+  };
+  // This program's own copy first (RTF, its pictures whole), then another program's RTF, a page, a
+  // picture offered as a picture, and text.
+  const QString rtfFormat = richText ? firstOf(kRtfFormats) : QString();
+  const QString imageFormat = richText ? firstOf(kPictureFormats) : QString();
   QByteArray rtf;
-  if (richText && rtfFormat != kRtfFormats.end()) rtf = source.data(*rtfFormat);
+  if (!rtfFormat.isEmpty()) {
+    const auto bytes = read(rtfFormat, kMaxRtfFileBytes, false);
+    if (!bytes) return false;
+    rtf = *bytes;
+  }
   QTextDocumentFragment fragment;
+  std::optional<QByteArray> page;
+  if (!looksLikeRtf(rtf) && richText && (offer.has(kQtRichText) || offer.has(kHtml))) {
+    const bool qt = offer.has(kQtRichText);
+    page = read(qt ? kQtRichText : kHtml, kMaxPastedPageBytes, false);
+    if (!page) return false;
+    *page = qt ? QByteArray("<meta name=\"qrichtext\" content=\"1\" />") + *page : pageAsUtf8(std::move(*page));
+    // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
+    // picture names it by its web address) brings the picture from its data.
+    if (!imageFormat.isEmpty()) {
+      const PastedPage bounded = withoutPageData(*page);
+      if (bounded.html.size() <= kMaxRtfBytes && bounded.pictures <= 1 &&
+          pastedText(QTextDocumentFragment::fromHtml(bounded.html).toPlainText()).trimmed().isEmpty())
+        page.reset();
+    }
+  }
   if (looksLikeRtf(rtf)) {
     if (!readPastedRtf(rtf, *pasted, said, p)) return false;
-  } else if (richText && source.hasFormat(kQtRichText)) {
-    if (!readPastedPage(QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") + QString::fromUtf8(source.data(kQtRichText)),
-                        *pasted, said, p))
-      return false;
-  } else if (richText && source.hasHtml()) {
-    if (!readPastedPage(source.html(), *pasted, said, p)) return false;
-  } else if (const QString text = source.text(); !text.isNull()) {
+  } else if (page) {
+    if (!readPastedPage(*page, *pasted, said, p)) return false;
+  } else if (!imageFormat.isEmpty()) {
+    const auto bytes = read(imageFormat, kMaxPictureFileBytes, true);
+    if (!bytes || !readPastedPicture(*bytes, *pasted, p)) return false;
+  } else if (offer.has(kPlain)) {
+    const auto bytes = read(kPlain, kMaxRtfBytes, false);
+    if (!bytes) return false;
+    const QString text = pastedText(QString::fromUtf8(*bytes));
+    if (text.isEmpty()) return false;
     fragment = QTextDocumentFragment::fromPlainText(text);
   } else {
     return false;
   }
+  rtf.clear();
+  page.reset();
+  kept.clear();
   if (fragment.isEmpty() && !pasted->isEmpty()) {
     // Its pictures take names of their own among the document's before it joins it.
     adoptPictures(*pasted, doc);
     fragment = QTextDocumentFragment(pasted.get());
   }
   const int from = box_.textCursor().selectionStart();
-  if (!editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p))
-    return false;
-  rowsLikeTheirOriginals(doc, from, box_.textCursor().position());
+  // One edit of the document, undone at once: the paste and the rows its paragraphs stand in.
+  QTextCursor edit(&doc);
+  edit.beginEditBlock();
+  const bool applied =
+      editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
+  if (applied) rowsLikeTheirOriginals(doc, from, box_.textCursor().position());
+  edit.endEditBlock();
+  if (!applied) return false;
   if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
   return true;
 }

@@ -469,23 +469,32 @@ void DocumentCommands::vebm_Click(DocumentPorts& p) {
     p.windows.quit();
 }
 
+namespace {
+// The selection as plain text, its pictures left out: a picture's mark (U+FFFC) would stand as an
+// invisible character wherever the text is pasted.
+QString selectedText(const QTextCursor& c) {
+  return c.hasSelection() ? pastedText(QTextDocumentFragment(c).toPlainText()) : QString();
+}
+}  // namespace
+
 void DocumentCommands::rfmh_Click(DocumentPorts& p) {
   const QTextCursor c = box_.textCursor();
   p.clip.clear();
-  p.clip.setText(c.hasSelection() ? QTextDocumentFragment(c).toPlainText() : QString());
+  p.clip.setText(selectedText(c));
 }
 
 void DocumentCommands::ueav_Click(DocumentPorts& p) {
   QTextCursor c = box_.textCursor();
   p.clip.clear();
-  p.clip.setText(c.hasSelection() ? QTextDocumentFragment(c).toPlainText() : QString());
+  p.clip.setText(selectedText(c));
   if (!c.hasSelection()) return;
   c.removeSelectedText();
   box_.setTextCursor(c);
 }
 
 void DocumentCommands::ohmh_Click(DocumentPorts& p) {
-  const QString text = p.clip.text();
+  // Another program's text may hold marks where its pictures stood: they would be invisible here.
+  const QString text = pastedText(p.clip.text());
   // Nothing to paste changes nothing: the selection is not wiped by an empty text.
   if (text.isEmpty()) return;
   const int from = box_.textCursor().selectionStart();

@@ -6,8 +6,10 @@
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "document/rtf.h"
+#include "document/rtfpicture.h"
 #include "core/documenttext.h"
 #include "core/menus.h"
+#include "platform/clipboardoffer.h"
 #include "platform/storagefault.h"
 #include "platform/windows.h"
 
@@ -86,17 +88,23 @@ inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TX
 // Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
 
-// A page pasted from another program (its HTML), with the data: addresses in it taken out before it is
-// parsed: each stands in `html` as "kvpagedata:N", N its place in `data`, which holds where it stands
-// in `source` (the page as it came).  An address is read only when its picture is, and one whose
-// length alone shows its picture past a picture file's bound (kMaxPictureFileBytes, for one and for
-// all of a page's together) is never read: its place in `data` is empty.
+// A page pasted from another program (its HTML, as UTF-8), with the data: addresses in it taken out
+// before it is parsed: each stands in `html` as "kvpagedata:N", N its place in `data`, which holds where
+// it stands in `source` (the page as it came).  An address is read only when its picture is, and one
+// whose length alone shows its picture past a picture file's bound (kMaxPictureFileBytes, for one and
+// for all of a page's together) is never read: its place in `data` has length 0; one that never
+// closes (its quote runs to the page's end) is damaged and never read either: length -1.  `pictures`
+// counts the pictures the page names (its <img> tags), found by the same scan before it is parsed.
 struct PastedPage {
-  QString source;
+  QByteArray source;
   QString html;
-  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in `source`; length 0: too large
+  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in `source`
+  qsizetype pictures = 0;
 };
-PastedPage withoutPageData(const QString& page);
+PastedPage withoutPageData(const QByteArray& page);
+// A page's bytes as a paste is offered them, as UTF-8: a page in UTF-16 (some browsers offer theirs so)
+// is turned into UTF-8, a closing zero byte dropped.
+QByteArray pageAsUtf8(QByteArray page);
 
 // Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
 // network); a file that cannot be opened, a name relative to a page whose place is unknown, or a
@@ -119,6 +127,42 @@ struct UnpastedPictures {
 // What she is told after a paste that left pictures out or brought some cut short: how many, by cause
 // (empty when all came whole).
 QString unpastedPicturesText(const UnpastedPictures& unpasted);
+
+// What a paste is offered, form by form (MIME types), as the platform hands each form over: a form
+// may be offered and still not come (the offering program refused it or stopped, or it is larger
+// than the paste may take), and the paste says so instead of bringing nothing without a word.
+class OfferPort {
+public:
+  virtual ~OfferPort() = default;
+  virtual bool has(const QString& format) const = 0;
+  virtual std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) = 0;
+};
+// The offer of a QMimeData (this program's own copy, a drop, the toolkit's clipboard): a form it
+// names but gives no bytes of was refused on the way.
+class MimeOffer final : public OfferPort {
+public:
+  explicit MimeOffer(const QMimeData& source) : source_(source) {}
+  bool has(const QString& format) const override;
+  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) override;
+
+private:
+  const QMimeData& source_;
+};
+// The program's own copy in a compact form: RTF whose pictures stand as their raw bytes (\bin) rather
+// than in hexadecimal, half the size, for a paste in another window or run of this program.
+inline const QString kOwnRtfFormat = QStringLiteral("application/x-kalvimo-rtf");
+
+// Why 插入对象 (or a paste of a picture offered as a picture) takes no picture: the file, or the bound
+// of the document's account it would pass.
+QString pictureFaultText(const PictureRefusal& refusal);
+// What she is told of a picture whose data ends early, shown as far as its decoder read it.
+extern const QString kCutPictureText;
+
+// What she is told when an offered form did not come (`picture`: a picture offered alone).
+QString offerFaultText(OfferFault fault, qint64 most, bool picture);
+// The text a paste puts in: the pictures' marks (U+FFFC, which another program's text may hold where
+// its pictures stood) left out, since they would stand as invisible characters.
+QString pastedText(QString text);
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
 const MenuNode& documentFileMenu();
@@ -152,6 +196,9 @@ public:
   // when refused (the teacher is told why, the document unchanged) or when `source` holds nothing
   // the box takes.
   bool insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p);
+  // The same for what `offer` holds: the forms are read through it (another program's clipboard, read
+  // by this program itself).
+  bool insertOffer(OfferPort& offer, bool richText, DocumentPorts& p);
 
   // What the box's own copy, cut or drag puts on the clipboard of its selection: the selection as RTF
   // with its pictures' own bytes (what this program's paste reads first, here or in another of its
@@ -207,7 +254,10 @@ private:
   // loaded by the box): RTF read as 打开文件 reads a file, a page with its pictures read as 插入对象
   // reads a picture file; each adds what she is told to `said`.  False when refused (and said).
   bool readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
-  bool readPastedPage(const QString& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
+  bool readPastedPage(const QByteArray& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
+  // A picture offered as a picture (a screenshot, a picture viewer's copy), read as 插入对象 reads a
+  // picture file.  False when refused (and said).
+  bool readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
   // passes).

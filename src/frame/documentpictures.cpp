@@ -43,9 +43,10 @@ QString keptSmallerText(std::optional<PictureBound> bound) {
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
 }
 
+}  // namespace
+
 const QString kCutPictureText = QStringLiteral("这张图片的数据不完整，只显示了能读出的部分。");
 
-// Why 插入对象 inserts nothing: the file, or the bound of the document's account it would pass.
 QString pictureFaultText(const PictureRefusal& refusal) {
   // A file cut short that its decoder cannot read at all.
   if (refusal.cut && (refusal.fault == PictureFault::NotAPicture ||
@@ -73,8 +74,6 @@ QString pictureFaultText(const PictureRefusal& refusal) {
   }
   return QStringLiteral("文档中的图片太多，显示它们需要的内存太多，这张图片放不下了。");
 }
-
-}  // namespace
 
 void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const QString file = p.common.openFileName(pictureFilter());

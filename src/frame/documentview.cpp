@@ -1,12 +1,15 @@
 #include "frame/documentview.h"
 
 #include "platform/boxscroll.h"
+#include "platform/clipboardoffer.h"
 #include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 #include "core/numbers.h"
 #include "platform/windows.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -83,7 +86,10 @@ public:
 protected:
   QMimeData* createMimeDataFromSelection() const override { return copy_(); }
   bool canInsertFromMimeData(const QMimeData* source) const override {
-    return source && (source->hasFormat(QStringLiteral("text/rtf")) || QTextEdit::canInsertFromMimeData(source));
+    if (!source) return false;
+    for (const QString& f : source->formats())
+      if (f == QStringLiteral("text/rtf") || f.startsWith(QStringLiteral("image/"))) return true;
+    return QTextEdit::canInsertFromMimeData(source);
   }
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;
@@ -109,6 +115,27 @@ private:
 void giveBackFreedMemory() {
   QTimer::singleShot(0, QCoreApplication::instance(), [] { ::malloc_trim(0); });
 }
+
+// Another program's clipboard as this program reads it itself (on X11, where the toolkit's reading
+// gives up on a large offer at a fixed time): each form as it comes, the window painting meanwhile.
+// Text stays the toolkit's, which reads it well; an offered text that comes empty was not handed over.
+class PlatformOffer final : public OfferPort {
+public:
+  explicit PlatformOffer(const QMimeData& source) : source_(source), formats_(clipboardOfferFormats()) {}
+  bool has(const QString& format) const override {
+    return format == QStringLiteral("text/plain") ? source_.hasText() : formats_.contains(format);
+  }
+  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) override {
+    if (format != QStringLiteral("text/plain")) return readClipboardOffer(format, most, progress);
+    QByteArray text = source_.text().toUtf8();
+    if (text.isEmpty()) return std::unexpected(OfferFault::Refused);
+    return OfferedBytes{std::move(text), nullptr};
+  }
+
+private:
+  const QMimeData& source_;
+  QStringList formats_;
+};
 
 class QtWindowMaker final : public NewWindowPort {
 public:
@@ -181,7 +208,14 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
       this, [this] { return commands_.selectionMimeData().release(); },
       [this](const QMimeData& source, bool richText) {
     runViewCommand(this, [&] {
-      withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.insertMimeData(source, richText, p); });
+      withDocumentPorts(this, [&](DocumentPorts& p) {
+        // Another program's clipboard is read by this program itself where it can be.
+        if (&source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) && readsClipboardOffersItself()) {
+          PlatformOffer offer(source);
+          return commands_.insertOffer(offer, richText, p);
+        }
+        return commands_.insertMimeData(source, richText, p);
+      });
     });
   });
   box_->setObjectName(QStringLiteral("RichTextBox1"));

@@ -61,7 +61,9 @@ TEST(CutPictures, AFileEndingBeforeItsEndIsToldFromItsHeaders) {
       {"a whole BMP, rows from the bottom up", bottomUp, "bmp", false},
       {"a BMP with bytes after its rows", bottomUp + QByteArray(64, '\0'), "bmp", false},
       {"a BMP cut after half its bytes", bottomUp.left(bottomUp.size() / 2), "bmp", true},
-      {"a BMP one byte short", bottomUp.chopped(1), "bmp", true},
+      // A 75-pixel row of 24 bits takes 225 bytes, padded to 228: the last row's padding holds no pixel.
+      {"a BMP short of its last row's padding alone", bottomUp.chopped(3), "bmp", false},
+      {"a BMP short of its last pixel's last byte", bottomUp.chopped(4), "bmp", true},
       {"a whole BMP, rows from the top down", topDown, "bmp", false},
       {"a top-down BMP cut after half its bytes", topDown.left(topDown.size() / 2), "bmp", true},
       {"a whole run-length BMP", rle, "bmp", false},
@@ -82,6 +84,16 @@ TEST(CutPictures, EveryFormatCutAnywhereInItsDataIsSaid) {
     qsizetype tail;
   };
   auto tailAfter = [](const QByteArray& b, char c) { return b.size() - 1 - b.lastIndexOf(c); };
+  // The padding of an uncoded BMP's last row, read from its header: its width and bits a pixel.
+  auto lastRowPadding = [](const QByteArray& b) {
+    const auto le = [&b](int at, int n) {
+      qsizetype v = 0;
+      for (int k = n - 1; k >= 0; --k) v = v << 8 | static_cast<uchar>(b[at + k]);
+      return v;
+    };
+    const qsizetype bits = le(18, 4) * le(28, 2);
+    return (bits + 31) / 32 * 4 - (bits + 7) / 8;
+  };
   // All but the first digit of the last number, and the white space after it.
   auto lastNumber = [](const QByteArray& b) {
     const QByteArray t = b.trimmed();
@@ -94,8 +106,9 @@ TEST(CutPictures, EveryFormatCutAnywhereInItsDataIsSaid) {
       {"jpeg", test::photoJpeg(QSize(61, 37), 5), 0},
       {"png", test::pngOf(photo), 0},
       {"gif", test::gifOf(photo), 1},
-      {"bmp", test::encodedAs(photo, "BMP"), 0},
-      {"bmp", test::encodedAs(photo.convertToFormat(QImage::Format_Indexed8), "BMP"), 0},
+      {"bmp", test::encodedAs(photo, "BMP"), lastRowPadding(test::encodedAs(photo, "BMP"))},
+      {"bmp", test::encodedAs(photo.convertToFormat(QImage::Format_Indexed8), "BMP"),
+       lastRowPadding(test::encodedAs(photo.convertToFormat(QImage::Format_Indexed8), "BMP"))},
       // Every row ends on its own code: a file missing only the picture's end code loses nothing.
       {"bmp", test::rleBmpOf(photo), 2},
       {"ico", test::encodedAs(photo.scaled(32, 32), "ICO"), 0},

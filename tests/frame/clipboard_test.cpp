@@ -194,8 +194,9 @@ TEST_F(Clipboard, LibreOfficesRtfIsPastedAsItsFileOpens) {
     EXPECT_EQ(savedPictures(saved), savedPictures(path));
     ASSERT_EQ(pastedSaid.size(), openedSaid.size());
     // The same lines, but for the last: what was pasted, not what the next save will ask.
-    if (!openedSaid.isEmpty())
+    if (!openedSaid.isEmpty()) {
       EXPECT_EQ(pastedSaid[0].section(u'\n', 0, -2), openedSaid[0].section(u'\n', 1, -2));
+    }
   }
 }
 
@@ -279,7 +280,7 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
 TEST(PastedPage, DataAddressesAreTakenOutOfTagsOnly) {
   const QString page = QStringLiteral("<p>写作 x=\"data:a,b\"</p><img src=\"data:image/png;base64,QUJD\">"
                                       "<img src=data:,xyz><p style=\"background:url(data:,q)\">。</p>");
-  const PastedPage bounded = withoutPageData(page);
+  const PastedPage bounded = withoutPageData(page.toUtf8());
   EXPECT_EQ(bounded.html, QStringLiteral("<p>写作 x=\"data:a,b\"</p><img src=\"kvpagedata:0\">"
                                          "<img src=kvpagedata:1><p style=\"background:url(kvpagedata:2)\">。</p>"));
   ASSERT_EQ(bounded.data.size(), 3u);

@@ -113,7 +113,7 @@ TEST_F(DocumentCommandsTest, TheBoxsOwnPasteTakesWhatTheBoxWouldAndIsCheckedAsPa
     if (!c.html.isEmpty()) source.setHtml(c.html);
     if (!c.qrichtext.isEmpty()) source.setData(QStringLiteral("application/x-qrichtext"), c.qrichtext.toUtf8());
     if (!c.text.isNull()) source.setText(c.text);
-    if (source.formats().isEmpty()) source.setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    if (source.formats().isEmpty()) source.setData(QStringLiteral("application/octet-stream"), QByteArray("\x89PNG"));
     DocumentCommands cmds(box);
     EXPECT_EQ(cmds.insertMimeData(source, c.richText, ports), c.applied) << c.what;
     EXPECT_EQ(box.text(), c.after) << c.what;
