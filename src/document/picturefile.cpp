@@ -405,19 +405,29 @@ void setPictureFormats(QTextDocument& doc, const std::vector<PlacedPicture>& pla
 
 void adoptPictures(QTextDocument& from, QTextDocument& into) {
   static long long serial = 0;
+  // The reader names every picture once in the whole run: what a paste read as RTF joins as it is,
+  // without an edit.  Names a page gave (its own addresses, which another paste may repeat) are
+  // changed.
+  const auto namedOnce = [](const QString& name) { return name.startsWith(QLatin1StringView(rtfdetail::kReadPictureName)); };
   std::map<QString, QString> renamed;
+  std::set<QString> adopted;
   std::vector<PlacedPicture> placed = placedPictures(from);
   for (const PlacedPicture& p : placed) {
     const QString old = p.format.name();
-    if (renamed.contains(old)) continue;
-    const QString name = QStringLiteral("kvpasted%1").arg(++serial);
-    renamed[old] = name;
-    addPicture(into, name, from.resource(QTextDocument::ImageResource, QUrl(old)).value<QImage>(),
-               pictureBytes(from, old));
+    if (!adopted.insert(old).second) continue;
+    QString name = old;
+    if (!namedOnce(old)) renamed[old] = name = QStringLiteral("kvpasted%1").arg(++serial);
+    addPicture(into, name, from.resource(QTextDocument::ImageResource, QUrl(old)).value<QImage>(), pictureBytes(from, old));
   }
+  if (renamed.empty()) return;
   // Renamed where they stand, once all are found: a changed format may join fragments.
-  for (PlacedPicture& p : placed) p.format.setName(renamed[p.format.name()]);
-  setPictureFormats(from, placed);
+  std::vector<PlacedPicture> changed;
+  for (PlacedPicture& p : placed)
+    if (const auto r = renamed.find(p.format.name()); r != renamed.end()) {
+      p.format.setName(r->second);
+      changed.push_back(std::move(p));
+    }
+  setPictureFormats(from, changed);
 }
 
 std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& prefix) {

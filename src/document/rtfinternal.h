@@ -18,6 +18,10 @@
 
 namespace kv::rtfdetail {
 
+// What the reader names a document's pictures by, followed by a number counted over the whole run:
+// no two documents read in one run share a picture's name.
+inline constexpr char kReadPictureName[] = "rtfpict";
+
 // `u` as the control word \uN, which takes a signed 16-bit number; the caller writes what a reader
 // without Unicode shows after it.
 inline QByteArray unicodeWord(char16_t u) {

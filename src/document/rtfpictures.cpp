@@ -9,6 +9,7 @@
 #include <QTextImageFormat>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 namespace kv::rtfdetail {
@@ -69,7 +70,10 @@ FilePictures::Outcome FilePictures::place(bool shownHere, Placed& placed) {
   totals_ = trial;
   ++counted_;
   if (!plan) return Outcome::CannotShow;
-  placed.name = QStringLiteral("rtfpict%1").arg(++named_);
+  // Named once in the whole run: what a paste reads joins another document without being renamed.
+  static std::atomic<long long> serial = 0;
+  placed.name = QLatin1StringView(kReadPictureName) + QString::number(++serial);
+  ++named_;
   placed.shown = shownPictureSize(plan->natural, pict.goal);
   if (mode_ == RtfPictures::Show && shownHere) {
     // A photo is written again as the JPEG it came as, a PNG with the chunks that show it.

@@ -137,6 +137,8 @@ std::unique_ptr<QTextDocument> selectionPart(const QTextDocument& doc, const QTe
 // A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   auto doc = std::make_unique<QTextDocument>();
+  // Nothing done to it before it is pasted is for the teacher to undo.
+  doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(like.defaultFont());
   doc->setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
   return doc;
@@ -271,6 +273,169 @@ qsizetype imageTags(QByteArrayView html) {
         (html[i + 4] == '>' || html[i + 4] == '/' || std::isspace(static_cast<unsigned char>(html[i + 4]))))
       ++n;
   return n;
+}
+
+// A picture a page names, its <img> tag taken out of the page before it is parsed: what it names and
+// the size the page gives it (none: -1).
+struct MarkedImage {
+  QString src;
+  double width = -1, height = -1;
+};
+
+// The marks that stand for a page's pictures while it is parsed: a start, the picture's number in hex
+// digits, an end, all from the private-use area.  The parser lays a run of pictures in one paragraph
+// out again at each picture (ten thousand took minutes); a run of marks it takes as text.
+constexpr char16_t kMarkStart = 0xF8F0, kMarkEnd = 0xF8F1, kMarkDigits = 0xF8E0;
+
+bool isMark(QChar c) { return c.unicode() >= kMarkDigits && c.unicode() <= kMarkEnd; }
+
+// An attribute's value with the page's character references read.
+QString attributeValue(QStringView v) {
+  if (!v.contains(u'&')) return v.toString();
+  static const std::pair<const char16_t*, char16_t> named[] = {
+      {u"amp;", u'&'}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"apos;", u'\''}, {u"nbsp;", 0xA0}};
+  QString out;
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    if (v[i] != u'&') {
+      out += v[i];
+      continue;
+    }
+    const QStringView rest = v.sliced(i + 1);
+    bool done = false;
+    for (const auto& [name, c] : named)
+      if (rest.startsWith(QStringView(name))) {
+        out += QChar(c);
+        i += QStringView(name).size();
+        done = true;
+        break;
+      }
+    if (!done && rest.startsWith(u'#')) {
+      const qsizetype semi = rest.indexOf(u';');
+      bool ok = false;
+      const bool hex = rest.size() > 1 && (rest[1] == u'x' || rest[1] == u'X');
+      const uint code = semi > 0 ? rest.sliced(hex ? 2 : 1, semi - (hex ? 2 : 1)).toUInt(&ok, hex ? 16 : 10) : 0;
+      if (ok && code > 0 && code <= 0x10FFFF) {
+        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        i += semi + 1;
+        done = true;
+      }
+    }
+    if (!done) out += u'&';
+  }
+  return out;
+}
+
+// A length in pixels as a page writes one ("120", "120px"); -1 for any other.
+double pixelLength(QString v) {
+  v = v.trimmed();
+  if (v.endsWith(QStringLiteral("px"), Qt::CaseInsensitive)) v.chop(2);
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok && d > 0 ? d : -1;
+}
+
+// Takes every <img> tag out of `html`, a mark in its place, and returns what each named, in order.
+std::vector<MarkedImage> markImages(QString& html) {
+  // A page's own private-use characters of the marks' kind would be taken for marks.
+  for (QChar& c : html)
+    if (isMark(c)) c = QChar::ReplacementCharacter;
+  std::vector<MarkedImage> images;
+  QString out;
+  qsizetype at = 0;
+  for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', std::max(i + 1, at))) {
+    if (i + 4 >= html.size() || QStringView(html).sliced(i + 1, 3).compare(u"img", Qt::CaseInsensitive) != 0 ||
+        !(html[i + 4].isSpace() || html[i + 4] == u'/' || html[i + 4] == u'>'))
+      continue;
+    MarkedImage image;
+    qsizetype k = i + 4;
+    bool closed = false;
+    while (k < html.size()) {
+      while (k < html.size() && (html[k].isSpace() || html[k] == u'/')) ++k;
+      if (k >= html.size()) break;
+      if (html[k] == u'>') {
+        closed = true;
+        ++k;
+        break;
+      }
+      const qsizetype nameStart = k;
+      while (k < html.size() && !html[k].isSpace() && html[k] != u'=' && html[k] != u'>' && html[k] != u'/') ++k;
+      const QString name = html.sliced(nameStart, k - nameStart).toLower();
+      while (k < html.size() && html[k].isSpace()) ++k;
+      QString value;
+      if (k < html.size() && html[k] == u'=') {
+        ++k;
+        while (k < html.size() && html[k].isSpace()) ++k;
+        if (k < html.size() && (html[k] == u'"' || html[k] == u'\'')) {
+          const qsizetype end = html.indexOf(html[k], k + 1);
+          if (end < 0) break;
+          value = attributeValue(QStringView(html).sliced(k + 1, end - k - 1));
+          k = end + 1;
+        } else {
+          const qsizetype valueStart = k;
+          while (k < html.size() && !html[k].isSpace() && html[k] != u'>') ++k;
+          value = attributeValue(QStringView(html).sliced(valueStart, k - valueStart));
+        }
+      }
+      if (name == QStringLiteral("src")) image.src = value.trimmed();
+      else if (name == QStringLiteral("width")) image.width = pixelLength(value);
+      else if (name == QStringLiteral("height")) image.height = pixelLength(value);
+      else if (name == QStringLiteral("style"))
+        for (const QString& d : value.split(u';')) {
+          const QString property = d.section(u':', 0, 0).trimmed().toLower();
+          if (property == QStringLiteral("width")) image.width = pixelLength(d.section(u':', 1));
+          else if (property == QStringLiteral("height")) image.height = pixelLength(d.section(u':', 1));
+        }
+    }
+    // A tag that never closes is no picture: left as the parser takes it.
+    if (!closed) break;
+    out += QStringView(html).sliced(at, i - at);
+    out += QChar(kMarkStart);
+    for (const QChar digit : QString::number(images.size(), 16))
+      out += QChar(static_cast<char16_t>(kMarkDigits + (digit.isDigit() ? digit.unicode() - u'0' : digit.unicode() - u'a' + 10)));
+    out += QChar(kMarkEnd);
+    images.push_back(std::move(image));
+    at = k;
+  }
+  if (images.empty()) return images;
+  out += QStringView(html).sliced(at);
+  html = std::move(out);
+  return images;
+}
+
+// Puts each picture of `images` where its mark stands in `doc`, in the format of the text around it,
+// in one edit.
+void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images) {
+  struct Place {
+    int from, to;
+    std::size_t image;
+  };
+  std::vector<Place> places;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const QString text = b.text();
+    for (qsizetype i = text.indexOf(QChar(kMarkStart)); i >= 0; i = text.indexOf(QChar(kMarkStart), i + 1)) {
+      qsizetype k = i + 1;
+      std::size_t n = 0;
+      while (k < text.size() && text[k].unicode() >= kMarkDigits && text[k].unicode() < kMarkDigits + 16)
+        n = n * 16 + (text[k++].unicode() - kMarkDigits);
+      if (k >= text.size() || text[k] != QChar(kMarkEnd) || n >= images.size()) continue;
+      places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(k + 1), n});
+    }
+  }
+  QTextCursor c(&doc);
+  c.beginEditBlock();
+  for (auto p = places.rbegin(); p != places.rend(); ++p) {
+    c.setPosition(p->from + 1);
+    QTextImageFormat f;
+    f.merge(c.charFormat());
+    const MarkedImage& image = images[p->image];
+    f.setName(image.src);
+    if (image.width > 0) f.setWidth(image.width);
+    if (image.height > 0) f.setHeight(image.height);
+    c.setPosition(p->from);
+    c.setPosition(p->to, QTextCursor::KeepAnchor);
+    c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+  }
+  c.endEditBlock();
 }
 
 }  // namespace
@@ -462,7 +627,9 @@ bool DocumentCommands::readPastedRtf(const QByteArray& rtf, QTextDocument& paste
   }
   RtfLosses losses = *read;
   // Its pictures join those the document holds: what passes what they may take together stays out.
-  losses.picturesLeftOut += keepPicturesWithin(pasted, pictureAccount(box_.document()));
+  // Beside none it was judged as a file is, by the same account.
+  if (const PictureAccount held = pictureAccount(box_.document()); held.pictures > 0)
+    losses.picturesLeftOut += keepPicturesWithin(pasted, held);
   if (const QString text = rtfLossMessage(losses, true); !text.isEmpty()) said << text;
   return true;
 }
@@ -482,7 +649,12 @@ bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pas
                       .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
     return false;
   }
-  QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(bounded.html, &pasted));
+  // Its pictures are taken out before it is parsed and put back where they stood after.
+  QString html = bounded.html;
+  const std::vector<MarkedImage> images = markImages(html);
+  QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(html, &pasted));
+  html.clear();
+  placeMarkedImages(pasted, images);
   // Every picture it names is read as 插入对象 reads a picture file, all decoded together; a file named
   // twice, by whatever spelling of its path, is read once.
   UnpastedPictures unpasted;
@@ -580,7 +752,7 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
 
 bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
-  const auto pasted = pasteDocument(doc);
+  auto pasted = pasteDocument(doc);
   QStringList said;
   // What holds the offered forms' bytes while they are read (a large one stands in a mapped file).
   std::vector<std::shared_ptr<void>> kept;
@@ -650,6 +822,24 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
   rtf.clear();
   page.reset();
   kept.clear();
+  // Pasted into an empty document, what was pasted becomes the document, as an opened file does: no
+  // copy of it is made, no edit laid out.
+  if (fragment.isEmpty() && !pasted->isEmpty() && doc.isEmpty()) {
+    if (const auto fault = documentFault(*pasted)) {
+      p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
+      return false;
+    }
+    rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
+    pasted->setUndoRedoEnabled(true);
+    box_.replaceDocument(std::move(pasted));
+    box_.document().setModified(true);
+    generatedRevision_ = -1;
+    QTextCursor end(&box_.document());
+    end.movePosition(QTextCursor::End);
+    box_.setTextCursor(end);
+    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+    return true;
+  }
   if (fragment.isEmpty() && !pasted->isEmpty()) {
     // Its pictures take names of their own among the document's before it joins it.
     adoptPictures(*pasted, doc);

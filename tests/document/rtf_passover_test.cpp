@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 
@@ -151,7 +152,9 @@ TEST(RtfPassOver, HexDigitsHoweverBrokenIntoLinesGiveThePicturesBytes) {
     const auto read = readRtf(rtf, doc);
     ASSERT_TRUE(read) << round;
     ASSERT_EQ(pictureCount(doc), 1) << round;
-    EXPECT_EQ(pictureBytes(doc, QStringLiteral("rtfpict1")), png) << "round " << round << ", lines of " << line;
+    QTextCursor at(&doc);
+    at.setPosition(7);  // just after "before" and the picture
+    EXPECT_EQ(pictureBytes(doc, at.charFormat().toImageFormat().name()), png) << "round " << round << ", lines of " << line;
   }
 }
 
