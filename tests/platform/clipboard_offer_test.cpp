@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,7 +66,7 @@ constexpr const char* kUnoffered = "image/x-kalvimo-unoffered";
 const Offer kOffers[] = {
     // A letter with photos as a word processor offers it: it takes longer to answer than the toolkit
     // waits, then sends 40 MB in steps.
-    {"SlowLargeLetter", "text/rtf", 40 * kMB, 40 * kMB, 6000, 10, -1, false, "text/rtf", 64 * kMB, 0, {}, true},
+    {"SlowLargeLetter", "text/rtf", 40 * kMB, 40 * kMB, 7000, 10, -1, false, "text/rtf", 64 * kMB, 0, {}, true},
     {"OwnerEndsMidway", "text/rtf", 8 * kMB, 8 * kMB, 0, 0, 2 * kMB, true, "text/rtf", 64 * kMB, 0, OfferFault::Refused, false},
     {"OwnerFallsSilentMidway", "text/rtf", 8 * kMB, 8 * kMB, 0, 0, 2 * kMB, false, "text/rtf", 64 * kMB, 1500,
      OfferFault::Stalled, false},
@@ -73,7 +74,8 @@ const Offer kOffers[] = {
     {"FormNotOffered", "text/rtf", kMB, kMB, 0, 0, -1, false, kUnoffered, 64 * kMB, 0, OfferFault::Refused, false},
     {"FormNoProgramNamed", "text/rtf", kMB, kMB, 0, 0, -1, false, "image/x-kalvimo-never-named", 64 * kMB, 0,
      OfferFault::Refused, false},
-    {"AnnouncedPastBound", "text/rtf", 8 * kMB, 8 * kMB, 0, 0, -1, false, "text/rtf", kMB, 0, OfferFault::TooLarge, false},
+    // Said at once, without waiting for bytes that would come past the bound.
+    {"AnnouncedPastBound", "text/rtf", 8 * kMB, 8 * kMB, 0, 0, 0, false, "text/rtf", kMB, 1500, OfferFault::TooLarge, false},
     {"SentPastBound", "text/rtf", 8 * kMB, 0, 0, 0, -1, false, "text/rtf", 4 * kMB, 0, OfferFault::TooLarge, false},
     {"SentMoreThanAnnounced", "text/html", 5 * kMB + 3, kMB, 0, 0, -1, false, "text/html", 64 * kMB, 0, {}, false},
     {"WholeInOneProperty", "image/png", 3 * kMB + 1, -1, 0, 0, -1, false, "image/png", 64 * kMB, 0, {}, false},
@@ -81,6 +83,21 @@ const Offer kOffers[] = {
     {"Utf8TextAsPlainText", "UTF8_STRING", 5000, -1, 0, 0, -1, false, "text/plain", 64 * kMB, 0, {}, false},
     {"Latin1TextAsPlainText", "STRING", 5000, -1, 0, 0, -1, false, "text/plain", 64 * kMB, 0, {}, false},
 };
+
+// Gives a case its own name in the test's output.
+void PrintTo(const Offer& o, std::ostream* os) { *os << o.name; }
+
+std::string faultName(OfferFault f) {
+  switch (f) {
+    case OfferFault::Refused:
+      return "Refused";
+    case OfferFault::Stalled:
+      return "Stalled";
+    case OfferFault::TooLarge:
+      return "TooLarge";
+  }
+  return "?";
+}
 
 bool isTextForm(const Offer& o) { return !std::strchr(o.form, '/'); }
 
@@ -319,9 +336,9 @@ void runReader(const Offer& o) {
   EXPECT_FALSE(backwards);
   if (o.fault) {
     ASSERT_FALSE(read.has_value()) << read->bytes.size() << " bytes read";
-    EXPECT_EQ(read.error(), *o.fault);
+    EXPECT_EQ(faultName(read.error()), faultName(*o.fault));
   } else {
-    ASSERT_TRUE(read.has_value()) << "fault " << static_cast<int>(read.error());
+    ASSERT_TRUE(read.has_value()) << faultName(read.error());
     const QByteArray expected = expectedBytes(o);
     EXPECT_EQ(read->bytes.size(), expected.size());
     EXPECT_EQ(sha256(read->bytes), sha256(expected));
@@ -400,6 +417,12 @@ public:
     waitpid(pid_, &status_, 0);
     pid_ = -1;
   }
+  // Asks it to end (a server removes its lock and socket), and kills it should it not.
+  void end() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    wait(std::chrono::seconds(10));
+  }
 
 private:
   pid_t pid_ = -1;
@@ -449,7 +472,7 @@ protected:
     display_ = ':' + number;
   }
   void TearDown() override {
-    if (xvfb_) xvfb_->kill(SIGTERM);
+    if (xvfb_) xvfb_->end();
   }
 
   std::unique_ptr<Child> start(const char* role, const std::vector<std::pair<std::string, std::string>>& env) {
