@@ -40,7 +40,8 @@ struct OfferedBytes {
 // process) holds the clipboard.
 bool readsClipboardOffersItself();
 // The forms another program offers on the clipboard, as MIME types (empty when none, or when this
-// program does not read the clipboard itself).
+// program does not read the clipboard itself).  The window handles its events while the offering
+// program answers, as below.
 QStringList clipboardOfferFormats();
 // Reads the clipboard's form `mimeType` from the program that holds it, as its bytes, at most `most`
 // of them.  The window keeps painting while it waits (events other than the user's input are
