@@ -435,6 +435,36 @@ void BM_PasteTwentyPhotos(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The box's own copy of the twenty photos: what the copy costs the window, and what each of its forms
+// costs when another program asks for it (the source window answers it in its own thread).
+void BM_CopyFormsTwentyPhotos(benchmark::State& state) {
+  const QByteArray rtf = twentyPhotosRtf();
+  if (rtf.isEmpty()) return state.SkipWithError("a photo was not kept whole");
+  kv::test::DocumentTestPorts t;
+  const QString path = t.file(QStringLiteral("opened.rtf"));
+  kv::test::writeFile(path, rtf);
+  kv::test::FakeBox box(kv::cls::Exercise, QStringLiteral("整数出题自动化"));
+  kv::DocumentCommands cmds(box);
+  t.common.openAnswers.push_back(path);
+  cmds.rgyw_Click(t.ports);
+  box.select(0, box.document().characterCount() - 1);
+  std::unique_ptr<QMimeData> copy;
+  double copyMs = 0, rtfMs = 0, htmlMs = 0, ownMs = 0;
+  qsizetype rtfBytes = 0, htmlBytes = 0, ownBytes = 0;
+  for (auto _ : state) {
+    copyMs = bestOfThree([&] { copy = cmds.selectionMimeData(); });
+    rtfMs = bestOfThree([&] { rtfBytes = copy->data(QStringLiteral("text/rtf")).size(); });
+    htmlMs = bestOfThree([&] { htmlBytes = copy->data(QStringLiteral("text/html")).size(); });
+    if (copy->hasFormat(kv::kOwnRtfFormat)) ownMs = bestOfThree([&] { ownBytes = copy->data(kv::kOwnRtfFormat).size(); });
+  }
+  state.counters["copy_ms"] = copyMs;
+  state.counters["rtf_ms"] = rtfMs;
+  state.counters["html_ms"] = htmlMs;
+  state.counters["own_ms"] = ownMs;
+  state.SetLabel(QStringLiteral("RTF %1 MB, HTML %2 MB, own %3 MB").arg(rtfBytes >> 20).arg(htmlBytes >> 20).arg(ownBytes >> 20).toStdString());
+}
+BENCHMARK(BM_CopyFormsTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A web page naming many pictures (each a tiny data: PNG), pasted: the window thread's time.
 void BM_PastePageOfPictures(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -82,12 +82,46 @@ QByteArray pageOf(const QTextDocument& part) {
 // a copy holds its pictures once, not once more in each form.
 constexpr qsizetype kKeptFormBytes = 1 << 20;
 
-// The box's selection on the clipboard: a document of its own (a copy of the selection alone, its
-// pictures with it), each form made of it when something asks for it, so that a selection costs next
-// to nothing until something pastes it.
+// The selection of a document as the clipboard holds it: its text and formats (a copy of the
+// selection alone, its cost growing with the selection, not with the document), the pictures it shows
+// with their bytes (shared with the document, not copied), and the document's own settings.  Made into
+// a document of its own when something first asks for a form of it.
+struct SelectionCopy {
+  QTextDocumentFragment fragment;
+  QFont font;
+  QTextOption option;
+  std::vector<std::pair<QByteArray, QVariant>> properties;
+  struct Picture {
+    QString name;
+    QImage image;
+    QByteArray bytes;
+  };
+  std::vector<Picture> pictures;
+};
+
+SelectionCopy copyOf(const QTextDocument& doc, const QTextCursor& selection) {
+  SelectionCopy copy{selection.hasSelection() ? QTextDocumentFragment(selection) : QTextDocumentFragment(),
+                     doc.defaultFont(), doc.defaultTextOption(), {}, {}};
+  for (const QByteArray& name : doc.dynamicPropertyNames()) copy.properties.emplace_back(name, doc.property(name.constData()));
+  if (!selection.hasSelection()) return copy;
+  const int from = selection.selectionStart(), to = selection.selectionEnd();
+  std::set<QString> names;
+  for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.isValid() || f.position() + f.length() <= from || f.position() >= to || !f.charFormat().isImageFormat()) continue;
+      const QString name = f.charFormat().toImageFormat().name();
+      if (names.insert(name).second)
+        copy.pictures.push_back({name, doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(), pictureBytes(doc, name)});
+    }
+  return copy;
+}
+
+// The box's selection on the clipboard, each form made of it when something asks for it, so that a
+// selection costs next to nothing until something pastes it.
 class SelectionMime final : public QMimeData {
 public:
-  explicit SelectionMime(std::unique_ptr<QTextDocument> part) : part_(std::move(part)) {}
+  explicit SelectionMime(SelectionCopy copy) : copy_(std::move(copy)) {}
   QStringList formats() const override { return {kRtf, kHtml, kPlain}; }
   bool hasFormat(const QString& format) const override { return formats().contains(format); }
 
@@ -97,11 +131,11 @@ protected:
     if (kept && !kept->isNull()) return *kept;
     QByteArray form;
     if (format == kRtf)
-      form = writeRtf(*part_);
+      form = writeRtf(part());
     else if (format == kHtml)
-      form = pageOf(*part_);
+      form = pageOf(part());
     else if (format == kPlain)
-      return pastedText(part_->toPlainText());
+      return pastedText(copy_.fragment.toPlainText());
     else
       return {};
     if (kept && form.size() <= kKeptFormBytes) *kept = form;
@@ -109,30 +143,21 @@ protected:
   }
 
 private:
-  std::unique_ptr<QTextDocument> part_;
+  const QTextDocument& part() const {
+    if (part_) return *part_;
+    part_ = std::make_unique<QTextDocument>();
+    part_->setUndoRedoEnabled(false);
+    part_->setDefaultFont(copy_.font);
+    part_->setDefaultTextOption(copy_.option);
+    for (const auto& [name, value] : copy_.properties) part_->setProperty(name.constData(), value);
+    if (!copy_.fragment.isEmpty()) QTextCursor(part_.get()).insertFragment(copy_.fragment);
+    for (const SelectionCopy::Picture& p : copy_.pictures) addPicture(*part_, p.name, p.image, p.bytes);
+    return *part_;
+  }
+  SelectionCopy copy_;
+  mutable std::unique_ptr<QTextDocument> part_;
   mutable QByteArray rtf_, html_;
 };
-
-// The selection [from, to) of `doc` as a document of its own, made of the selection alone (its cost
-// grows with the selection, not with the document): its text and formats, the document's own settings
-// and the pictures it shows, with their bytes.
-std::unique_ptr<QTextDocument> selectionPart(const QTextDocument& doc, const QTextCursor& selection) {
-  auto part = std::make_unique<QTextDocument>();
-  part->setUndoRedoEnabled(false);
-  part->setDefaultFont(doc.defaultFont());
-  part->setDefaultTextOption(doc.defaultTextOption());
-  for (const QByteArray& name : doc.dynamicPropertyNames()) part->setProperty(name.constData(), doc.property(name.constData()));
-  if (!selection.hasSelection()) return part;
-  QTextCursor(part.get()).insertFragment(QTextDocumentFragment(selection));
-  std::set<QString> names;
-  for (QTextBlock b = part->begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
-        names.insert(f.charFormat().toImageFormat().name());
-  for (const QString& name : names)
-    addPicture(*part, name, doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(), pictureBytes(doc, name));
-  return part;
-}
 
 // A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
@@ -495,8 +520,10 @@ PastedPage withoutPageData(const QByteArray& page) {
     html += view.sliced(at, i - at);
     html += kPageData.toLatin1() + QByteArray::number(static_cast<qsizetype>(out.data.size()));
     if (end < 0) {
-      // A quote that never closes: the tag never ends, and what follows is no picture's data.
+      // A quote that never closes: what follows is no picture's data.  The tag is closed here, so that
+      // its picture is said damaged rather than lost with the tag.
       out.data.emplace_back(i, -1);
+      html += QByteArray(1, before) + ">";
       at = view.size();
       break;
     }
@@ -593,7 +620,7 @@ QString pastedText(QString text) { return text.remove(QChar::ObjectReplacementCh
 
 std::unique_ptr<QMimeData> DocumentCommands::selectionMimeData() const {
   // A document of its own, its pictures with it: the window may change or close before it is pasted.
-  return std::make_unique<SelectionMime>(selectionPart(box_.document(), box_.textCursor()));
+  return std::make_unique<SelectionMime>(copyOf(box_.document(), box_.textCursor()));
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include <unistd.h>
 #include <memory>
@@ -308,6 +309,162 @@ TEST_F(Clipboard, PastedRtfIsJudgedAsAnOpenedFileIs) {
   notRtf.setText(QStringLiteral("三"));
   EXPECT_TRUE(DocumentCommands(box).insertMimeData(notRtf, true, ports));
   EXPECT_EQ(box.text(), QStringLiteral("一三二"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+// Another program's offer as the platform hands it over: each form it names either comes or ends in a
+// fault.
+class PlayedOffer final : public OfferPort {
+public:
+  std::map<QString, std::expected<QByteArray, OfferFault>> forms;
+  bool has(const QString& format) const override { return forms.contains(format); }
+  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress&) override {
+    const auto& form = forms.at(format);
+    if (!form) return std::unexpected(form.error());
+    if (form->size() > most) return std::unexpected(OfferFault::TooLarge);
+    return OfferedBytes{*form, nullptr};
+  }
+};
+
+const QString kSaveElsewhere = QStringLiteral("可以在那个程序中把内容保存为文件，再用“打开文件”打开。");
+
+// An offered form that does not come (refused or ended early by the other program, silent, too large,
+// or named and read empty) is said with what she can do, and the document is unchanged: never nothing
+// without a word.  Another form beside it is not taken in its place.
+TEST_F(Clipboard, AnOfferThatDoesNotComeIsSaidAndChangesNothing) {
+  struct Case {
+    const char* what;
+    QString format;
+    std::expected<QByteArray, OfferFault> form;
+    QString said;
+  };
+  const std::vector<Case> cases = {
+      {"a letter its program stopped sending", QStringLiteral("text/rtf"), std::unexpected(OfferFault::Refused),
+       QStringLiteral("无法粘贴：复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。文档没有改动。\n") + kSaveElsewhere},
+      {"a letter whose program went silent", QStringLiteral("application/rtf"), std::unexpected(OfferFault::Stalled),
+       QStringLiteral("无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n") + kSaveElsewhere},
+      {"a page past what a paste may take", QStringLiteral("text/html"), std::unexpected(OfferFault::TooLarge),
+       QStringLiteral("无法粘贴：粘贴的内容太大（超过 %1 MB）。文档没有改动。\n").arg((2 * (kMaxPictureFileBytes / 3 * 4 + kMaxRtfBytes)) >> 20) +
+           kSaveElsewhere},
+      {"a picture its program refused", QStringLiteral("image/png"), std::unexpected(OfferFault::Refused),
+       QStringLiteral("无法粘贴：复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。文档没有改动。\n"
+                      "可以在那个程序中把图片保存为文件，再用“插入对象”插入。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    box.setText(QStringLiteral("一二"));
+    box.select(1, 2);
+    PlayedOffer offer;
+    offer.forms.emplace(c.format, c.form);
+    offer.forms.emplace(QStringLiteral("text/plain"), QByteArray("plain words"));
+    dlg.messages.clear();
+    EXPECT_FALSE(DocumentCommands(box).insertOffer(offer, true, ports));
+    EXPECT_EQ(dlg.messages, QStringList{c.said});
+    EXPECT_EQ(box.text(), QStringLiteral("一二"));
+  }
+  // The toolkit's own clipboard gives an empty form where its transfer ended early.
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QMimeData emptied;
+  emptied.setData(QStringLiteral("text/rtf"), QByteArray());
+  emptied.setText(QStringLiteral("words"));
+  dlg.messages.clear();
+  EXPECT_FALSE(DocumentCommands(box).insertMimeData(emptied, true, ports));
+  EXPECT_EQ(dlg.messages, QStringList{cases[0].said});
+  EXPECT_EQ(box.text(), QString());
+}
+
+// A picture offered as a picture (a screenshot, a viewer's copy) comes as 插入对象 brings its file: its
+// pixels shown and its own bytes saved.  Offered beside a page that names it by its web address (a
+// browser's copy of a picture), it comes from its data; damaged, it is said as what was pasted.
+TEST_F(Clipboard, APictureOfferedAsAPictureComes) {
+  QImage drawn(23, 17, QImage::Format_RGB32);
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) drawn.setPixel(x, y, qRgb(x * 11, y * 15, (x * y) & 255));
+  const QByteArray png = test::pngOf(drawn);
+  for (const bool browser : {false, true}) {
+    SCOPED_TRACE(browser ? "a browser's copy" : "a screenshot");
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/png"), png);
+    if (browser) mime.setHtml(QStringLiteral("<meta charset='utf-8'><img src=\"https://example.com/cat.png\" alt=\"猫\"/>"));
+    dlg.messages.clear();
+    const QString saved = pasteAndSave(mime, browser ? QStringLiteral("browser.rtf") : QStringLiteral("shot.rtf"), QStringLiteral("\uFFFC"));
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    EXPECT_EQ(savedPictures(saved), std::vector<QByteArray>{png});
+    FakeBox opened(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(opened);
+    open(cmds, saved);
+    const auto shown = test::picturesIn(opened.document());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(opened.document().resource(QTextDocument::ImageResource, QUrl(shown[0].name())).value<QImage>().convertToFormat(QImage::Format_RGB32),
+              drawn);
+  }
+  // A page with words beside its picture is the page: its web picture is said, its words come.
+  QMimeData page;
+  page.setHtml(QStringLiteral("<p>看这只猫<img src=\"https://example.com/cat.png\"></p>"));
+  page.setData(QStringLiteral("image/png"), png);
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  dlg.messages.clear();
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(page, true, ports));
+  EXPECT_EQ(box.text(), QStringLiteral("看这只猫"));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].startsWith(QStringLiteral("1 个图片是网上的图片"))) << dlg.messages[0].toStdString();
+  QMimeData damaged;
+  damaged.setData(QStringLiteral("image/png"), png.left(20));
+  dlg.messages.clear();
+  EXPECT_FALSE(DocumentCommands(box).insertMimeData(damaged, true, ports));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴图片：粘贴的内容不是可以读取的图片。文档没有改动。")});
+}
+
+// 编辑 > 拷贝 and 剪切 give the text without the pictures' marks, and 粘贴 puts no such mark in.
+TEST_F(Clipboard, TheMenusTextHoldsNoPictureMarks) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  fillWithPictures(box);
+  box.select(0, box.document().characterCount() - 1);
+  DocumentCommands cmds(box);
+  cmds.rfmh_Click(ports);
+  EXPECT_EQ(clip.text(), QStringLiteral("甲乙丙"));
+  cmds.ueav_Click(ports);
+  EXPECT_EQ(clip.text(), QStringLiteral("甲乙丙"));
+  EXPECT_EQ(box.text(), QString());
+  clip.setText(QStringLiteral("一\uFFFC二\uFFFC"));
+  cmds.ohmh_Click(ports);
+  EXPECT_EQ(box.text(), QStringLiteral("一二"));
+  QMimeData text;
+  text.setText(QStringLiteral("\uFFFC三"));
+  EXPECT_TRUE(cmds.insertMimeData(text, true, ports));
+  EXPECT_EQ(box.text(), QStringLiteral("一二三"));
+}
+
+// Pasted RTF cut short is said as what was pasted, not as a file; a page whose data: address never
+// closes is decided at once, the address not read.
+TEST_F(Clipboard, CutRtfAndAnUnclosedAddressAreSaidAsPasted) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QMimeData cut;
+  cut.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\pard 甲乙\\par 丙");
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(cut, true, ports));
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages[0].contains(QStringLiteral("粘贴的内容不完整（在中途结束）"))) << dlg.messages[0].toStdString();
+  EXPECT_FALSE(dlg.messages[0].contains(QStringLiteral("文件"))) << dlg.messages[0].toStdString();
+  QByteArray page = "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";
+  page += QByteArray(300 * 1024 * 1024, 'A');
+  QMimeData unclosed;
+  unclosed.setData(QStringLiteral("text/html"), page);
+  page.clear();
+  FakeBox other(cls::Exercise, QStringLiteral("整数出题自动化"));
+  dlg.messages.clear();
+  kv::testing::CpuClock clock;
+  DocumentCommands(other).insertMimeData(unclosed, true, ports);
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(other.text(), QStringLiteral("丁"));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。")});
 }
 
 }  // namespace

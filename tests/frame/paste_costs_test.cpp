@@ -1,0 +1,259 @@
+// What a paste, a copy and a page cost grows in line with what they hold: the box's document is laid
+// out a few times a paste, not once a picture; a page naming more pictures than a document may hold is
+// refused before it is parsed; a file a page names by several spellings of its path is read once; a
+// copy is made of the selection alone.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "document/rtf.h"
+#include "document/rtflimits.h"
+#include "document/rtfpicture.h"
+#include "support/cpuclock.h"
+#include "support/hostilefiles.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using test::FakeBox;
+
+// A layout that lays nothing out and counts how often the document asks it to.
+class CountingLayout final : public QAbstractTextDocumentLayout {
+public:
+  explicit CountingLayout(QTextDocument* doc) : QAbstractTextDocumentLayout(doc) {}
+  void draw(QPainter*, const PaintContext&) override {}
+  int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override { return {}; }
+  QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+  QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+  void documentChanged(int, int, int) override { ++changes; }
+  int changes = 0;
+};
+
+// `count` small pictures, each its own, `perParagraph` to a paragraph (0: all in one), as a file's RTF.
+QByteArray smallPictures(int count, int perParagraph) {
+  QByteArray rtf = "{\\rtf1\\ansi\\pard ";
+  for (int i = 0; i < count; ++i) {
+    QImage img(6, 6, QImage::Format_RGB32);
+    img.fill(qRgb(i & 255, (i >> 8) & 255, 99));
+    rtf += "{\\pict\\pngblip\\picw6\\pich6 " + test::pngOf(img).toHex() + "}";
+    if (perParagraph > 0 && i % perParagraph == perParagraph - 1) rtf += "\\par ";
+  }
+  return rtf + "\\par}";
+}
+
+// A page naming `count` small pictures in data: addresses, all in one paragraph.
+QByteArray pageOfPictures(int count) {
+  QByteArray page = "<p>";
+  for (int i = 0; i < count; ++i) {
+    QImage img(5, 5, QImage::Format_RGB32);
+    img.fill(qRgb(i & 255, 7, (i >> 8) & 255));
+    page += "<img src=\"data:image/png;base64," + test::pngOf(img).toBase64() + "\">";
+  }
+  return page + "</p>";
+}
+
+class PasteCosts : public test::DocumentFileTest {
+protected:
+  // Pastes `mime` after "甲" in a box laid out by a counting layout: how often it was laid out, after
+  // checking that the pictures came.
+  int layoutsOfPaste(const QMimeData& mime, int pictures) {
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    box.setText(QStringLiteral("甲"));
+    auto* layout = new CountingLayout(&box.document());
+    box.document().setDocumentLayout(layout);
+    box.select(1, 1);
+    layout->changes = 0;
+    EXPECT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+    EXPECT_EQ(box.text().count(QChar::ObjectReplacementCharacter), pictures);
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    return layout->changes;
+  }
+};
+
+// The box's own copy (RTF), another program's RTF in many paragraphs, and a page: pasting twice as
+// many pictures lays the document out no more often (each picture once laid out again, 1,000 took
+// seconds).
+TEST_F(PasteCosts, TwiceAsManyPicturesAreLaidOutNoMoreOften) {
+  for (const auto& [what, format, make] :
+       std::vector<std::tuple<const char*, QString, std::function<QByteArray(int)>>>{
+           {"RTF, one paragraph", QStringLiteral("text/rtf"), [](int n) { return smallPictures(n, 0); }},
+           {"RTF, a picture a paragraph", QStringLiteral("text/rtf"), [](int n) { return smallPictures(n, 1); }},
+           {"a page", QStringLiteral("text/html"), pageOfPictures}}) {
+    SCOPED_TRACE(what);
+    std::vector<int> layouts;
+    for (const int n : {150, 300}) {
+      QMimeData mime;
+      mime.setData(format, make(n));
+      layouts.push_back(layoutsOfPaste(mime, n));
+    }
+    EXPECT_LE(layouts[0], 3);
+    EXPECT_LE(layouts[1], layouts[0]);
+  }
+}
+
+// What a paste does to the pictures it brings (renamed to join a document, left out past its bounds,
+// named by their data for other programs, fitted to a page) is one edit of the document however many
+// pictures it holds: laid out once, not once a picture.
+TEST(PictureEdits, ManyPicturesAreOneEdit) {
+  for (const int n : {100, 200}) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (int i = 0; i < n; ++i) {
+      const QString name = QStringLiteral("kvpagedata:%1").arg(i);
+      addPicture(doc, name, QImage(2000, 10, QImage::Format_RGB32), test::pngOf(3, 2, Qt::red));
+      QTextImageFormat f;
+      f.setName(name);
+      f.setWidth(2000);
+      f.setHeight(10);
+      c.insertImage(f);
+    }
+    auto* layout = new CountingLayout(&doc);
+    doc.setDocumentLayout(layout);
+    QTextDocument into;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"named by their data", [&] { namePicturesInOrder(doc, QStringLiteral("kvpagepicture:")); }},
+        {"fitted to a page", [&] { fitPictures(doc, QSizeF(500, 500)); }},
+        {"renamed to join another document", [&] { adoptPictures(doc, into); }},
+        {"half left out", [&] {
+           int k = 0;
+           removePictures(doc, [&k](const QString&) { return k++ % 2 == 0; });
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+      layout->changes = 0;
+      edit();
+      EXPECT_EQ(layout->changes, 1) << what << ", " << n << " pictures";
+    }
+    EXPECT_EQ(doc.toPlainText().count(QChar::ObjectReplacementCharacter), n / 2);
+  }
+}
+
+// A page naming more pictures than a document may hold is refused before it is parsed, by the bound,
+// counting those the document holds; the document is unchanged.
+TEST_F(PasteCosts, APagePastThePictureCountIsRefusedAndSaid) {
+  QByteArray tags;
+  for (int i = 0; i < kMaxPictures; ++i) tags += "<img src=\"data:image/png;base64,AAAA\">";
+  struct Case {
+    const char* what;
+    QByteArray page;
+    int held;  // pictures the document holds already
+    QString said;
+  };
+  const QString bound = QString::number(kMaxPictures);
+  const std::vector<Case> cases = {
+      {"one past the bound", "<p>" + tags + "<IMG SRC=x></p>", 0,
+       QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个，文档没有改动。").arg(kMaxPictures + 1).arg(bound)},
+      {"within it, but not beside those held", "<p>" + tags.left(tags.size() / 2) + "</p>", kMaxPictures / 2 + 1,
+       QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个（文档中已有 %3 个），文档没有改动。")
+           .arg(kMaxPictures / 2)
+           .arg(bound)
+           .arg(kMaxPictures / 2 + 1)},
+      {"in paragraphs of their own", "<p>" + tags.replace("><", "></p><p><") + "</p><p><img/src=y>", 0,
+       QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个，文档没有改动。").arg(kMaxPictures + 1).arg(bound)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    QTextCursor at(&box.document());
+    at.insertText(QStringLiteral("甲"));
+    QTextImageFormat held;
+    held.setName(QStringLiteral("held"));
+    for (int i = 0; i < c.held; ++i) at.insertImage(held);
+    const QString before = box.text();
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), c.page);
+    dlg.messages.clear();
+    kv::testing::CpuClock clock;
+    EXPECT_FALSE(DocumentCommands(box).insertMimeData(mime, true, ports));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(dlg.messages, QStringList{c.said});
+    EXPECT_EQ(box.text(), before);
+  }
+}
+
+// A file a page names by several spellings of its path is read and decoded once: the pictures share
+// one decoded picture.  One of 200 MB named a hundred times is judged by its size, once.
+TEST_F(PasteCosts, AFileNamedBySeveralSpellingsIsReadOnce) {
+  const QString png = file(QStringLiteral("a.png"));
+  ASSERT_TRUE(test::writeFile(png, test::pngOf(12, 8, Qt::red)));
+  const QString folder = QDir(dir.path()).dirName();
+  const QString parent = QFileInfo(dir.path()).absolutePath();
+  const QStringList spellings{png, parent + QStringLiteral("/./") + folder + QStringLiteral("//a.png"),
+                              QUrl::fromLocalFile(png).toString(),
+                              parent + QStringLiteral("/") + folder + QStringLiteral("/../") + folder + QStringLiteral("/a.png")};
+  QString page = QStringLiteral("<p>");
+  for (const QString& s : spellings) page += QStringLiteral("<img src=\"%1\">").arg(s.toHtmlEscaped());
+  page += QStringLiteral("</p>");
+  QMimeData mime;
+  mime.setHtml(page);
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  box.setText(QStringLiteral("甲"));
+  box.select(1, 1);
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+  const std::vector<QTextImageFormat> shown = test::picturesIn(box.document());
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(spellings.size()));
+  const auto image = [&box](const QTextImageFormat& f) {
+    return box.document().resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  };
+  for (const QTextImageFormat& f : shown) {
+    EXPECT_EQ(image(f).size(), QSize(12, 8));
+    EXPECT_EQ(image(f).cacheKey(), image(shown.front()).cacheKey()) << f.name().toStdString();
+  }
+  // A large file named many times: its size told once, before anything is read.
+  const QString large = file(QStringLiteral("large.bmp"));
+  ASSERT_TRUE(test::writeFile(large, "BM"));
+  ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), 200LL * 1024 * 1024), 0);
+  QString many = QStringLiteral("<p>");
+  for (int i = 0; i < 100; ++i) many += QStringLiteral("<img src=\"%1%2\">").arg(QStringLiteral("/.").repeated(i), large);
+  many += QStringLiteral("</p>");
+  QMimeData manyMime;
+  manyMime.setHtml(many);
+  dlg.messages.clear();
+  kv::testing::CpuClock clock;
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(manyMime, true, ports));
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("100 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。")});
+}
+
+// The box's copy is made of the selection alone: a character of a long document costs a small share of
+// a copy of the whole, and carries only that character.
+TEST_F(PasteCosts, ACopyIsMadeOfTheSelectionAlone) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QString book;
+  for (int i = 0; i < 20000; ++i) book += QStringLiteral("第%1行：小明有 %2 本书，小红比他多 3 本。\n").arg(i).arg(i % 97);
+  box.setText(book);
+  DocumentCommands cmds(box);
+  const auto costOf = [&](int from, int to) {
+    box.select(from, to);
+    kv::testing::CpuClock clock;
+    std::unique_ptr<QMimeData> copy;
+    for (int k = 0; k < 20; ++k) copy = cmds.selectionMimeData();
+    const long long ms = clock.elapsed();
+    EXPECT_EQ(copy->text(), box.text().mid(from, to - from).replace(QChar::ParagraphSeparator, u'\n'));
+    return ms;
+  };
+  const long long whole = costOf(0, box.document().characterCount() - 1);
+  const long long one = costOf(5000, 5001);
+  EXPECT_LT(one * 20, std::max(whole, 20LL)) << "one character: " << one << " ms, the whole: " << whole << " ms";
+}
+
+}  // namespace
+}  // namespace kv
