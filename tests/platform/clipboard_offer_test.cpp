@@ -4,6 +4,7 @@
 // reader are this test program run again, so that each is a program of its own on that display.
 #include "core/processortime.h"
 #include "platform/clipboardoffer.h"
+#include "support/childprocess.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -38,6 +39,9 @@
 extern char** environ;
 
 using namespace kv;
+using kv::test::Child;
+using kv::test::environmentWith;
+using kv::test::TestDisplay;
 
 namespace {
 
@@ -452,33 +456,15 @@ class ClipboardOffer : public ::testing::TestWithParam<Offer> {
 protected:
   void SetUp() override {
     if (std::getenv("KALVIMO_TEST_OFFER_ROLE")) return;
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
     ASSERT_TRUE(dir_.isValid());
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    // The server takes a display number no other server holds, and says which.
-    xvfb_.emplace(xvfb.toStdString(),
-                  std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                                           "640x480x24"},
-                  environmentWith({}), dir_.filePath(QStringLiteral("xvfb.log")), fds[1]);
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char ch = 0;
-    while (::poll(&p, 1, 30000) > 0 && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << readAll(dir_.filePath(QStringLiteral("xvfb.log"))).toStdString();
-    display_ = ':' + number;
-  }
-  void TearDown() override {
-    if (xvfb_) xvfb_->end();
+    display_.emplace(dir_.path());
+    if (display_->name.empty()) GTEST_SKIP() << display_->error;
   }
 
   std::unique_ptr<Child> start(const char* role, const std::vector<std::pair<std::string, std::string>>& env) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::vector<std::pair<std::string, std::string>> all = env;
-    all.insert(all.end(), {{"KALVIMO_TEST_OFFER_ROLE", role}, {"DISPLAY", display_}});
+    all.insert(all.end(), {{"KALVIMO_TEST_OFFER_ROLE", role}, {"DISPLAY", display_->name}});
     return std::make_unique<Child>(
         QCoreApplication::applicationFilePath().toStdString(),
         std::vector<std::string>{std::string("--gtest_filter=") + test->test_suite_name() + '.' + test->name()},
@@ -486,8 +472,7 @@ protected:
   }
 
   QTemporaryDir dir_;
-  std::optional<Child> xvfb_;
-  std::string display_;
+  std::optional<TestDisplay> display_;
 };
 
 TEST_P(ClipboardOffer, ComesWholeOrIsSaidWhyNot) {
