@@ -1,8 +1,8 @@
 // The counts a document is judged by, beside what they stand for, measured on this machine: the
-// decoding of every kind of picture, the box's layout of every kind of content, and the opening of the
-// program's own file of twenty phone photos.  Each line prints the count and the measured processor
-// time (the best of three), so that on another machine one sees at once whether the weights of
-// rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
+// decoding of every kind of picture, the box's layout of every kind of content, and the opening and
+// the saving of the program's own file of twenty phone photos.  Each line prints the count and the
+// measured processor time (the best of three), so that on another machine one sees at once whether
+// the weights of rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "pictures/pictureworkers.h"
@@ -354,6 +354,23 @@ void BM_SaveTwentyPhotos(benchmark::State& state) {
   state.counters["check_ms"] = checkMs;
 }
 BENCHMARK(BM_SaveTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The twenty photos' document made whole in memory as RTF, as a copy to the clipboard makes it: with
+// the pictures as hex digits, and as their own bytes after \binN.
+void BM_CopyTwentyPhotos(benchmark::State& state) {
+  QTextDocument doc;
+  if (!insertTwentyPhotos(doc)) return state.SkipWithError("a photo was not kept whole");
+  double hexMs = 0, binaryMs = 0;
+  qsizetype hexBytes = 0, binaryBytes = 0;
+  for (auto _ : state) {
+    hexMs = bestOfThree([&] { hexBytes = kv::writeRtf(doc).size(); });
+    binaryMs = bestOfThree([&] { binaryBytes = kv::writeRtf(doc, nullptr, kv::RtfPictureData::Binary).size(); });
+  }
+  state.SetLabel(QStringLiteral("%1 MB as hex, %2 MB as binary").arg(hexBytes / 1000000).arg(binaryBytes / 1000000).toStdString());
+  state.counters["hex_ms"] = hexMs;
+  state.counters["binary_ms"] = binaryMs;
+}
+BENCHMARK(BM_CopyTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A file opened as 打开文件 opens it, in a process of its own: the picture workers start cold, as at the
 // program's first opening.  What the opening took, as `--open FILE` prints it.

@@ -434,9 +434,9 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
 bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p,
                                const PictureTotals& pictures, const PassedBytes& passed) {
   // Whatever is saved must open again: it is read back and judged as 打开文件 would judge it, before
-  // the file takes the original's place (or, written in place, before the original is touched).  A document unchanged since it was opened or saved
-  // here was laid out and judged then: what it writes reads back the same, so it is read back but
-  // not laid out a second time.
+  // the file takes the original's place (written in place, before the original is touched).  A
+  // document unchanged since it was opened or saved here was laid out and judged then: what it writes
+  // reads back the same, so it is read back but not laid out a second time.
   QTextDocument again;
   again.setDefaultFont(box_.document().defaultFont());
   // A document unchanged since it was opened or saved was laid out then: it is read back, not laid
