@@ -10,6 +10,7 @@
 #include "core/processortime.h"
 #include "frame/documentcommands.h"
 #include "frame/documentfile.h"
+#include "frame/documentview.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
 #include "support/scripted.h"
@@ -354,6 +355,40 @@ void BM_SaveTwentyPhotos(benchmark::State& state) {
   state.counters["check_ms"] = checkMs;
 }
 BENCHMARK(BM_SaveTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same save through a document window shown on the screen, as 保存文件 of its menu runs it: the
+// window thread's processor time and the wall clock.
+void BM_SaveTwentyPhotosInWindow(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("相册.rtf"));
+  kv::test::ScriptedDialogs dlg;
+  const kv::test::ViewDialogs answered(dlg);
+  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<SavingDialog>(path); });
+  double saveMs = 0, wallMs = 0;
+  {
+    kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
+    view.show();
+    if (!insertTwentyPhotos(view.document())) return state.SkipWithError("a photo was not kept whole");
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+      for (int k = 0; k < 3; ++k) {
+        view.document().setModified(true);
+        const auto start = std::chrono::steady_clock::now();
+        const long long thread = threadNanoseconds();
+        view.runDocumentCommand(QStringLiteral("wdyw"));
+        QCoreApplication::processEvents();
+        const double ms = static_cast<double>(threadNanoseconds() - thread) / 1e6;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        saveMs = k == 0 ? ms : std::min(saveMs, ms);
+        wallMs = k == 0 ? wall : std::min(wallMs, wall);
+      }
+    if (view.document().isModified() || !dlg.messages.isEmpty()) state.SkipWithError("not saved");
+  }
+  kv::setCommonDialogFactory({});
+  state.counters["window_thread_ms"] = saveMs;
+  state.counters["wall_ms"] = wallMs;
+}
+BENCHMARK(BM_SaveTwentyPhotosInWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The twenty photos' document made whole in memory as RTF, as a copy to the clipboard makes it: with
 // the pictures as hex digits, and as their own bytes after \binN.
