@@ -1,17 +1,20 @@
 // The counts a document is judged by, beside what they stand for, measured on this machine: the
-// decoding of every kind of picture, the box's layout of every kind of content, and the opening of the
-// program's own file of twenty phone photos.  Each line prints the count and the measured processor
-// time (the best of three), so that on another machine one sees at once whether the weights of
-// rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
+// decoding of every kind of picture, the box's layout of every kind of content, and the opening and
+// the saving of the program's own file of twenty phone photos.  Each line prints the count and the
+// measured processor time (the best of three), so that on another machine one sees at once whether
+// the weights of rtflimits.h and rtfpicture.h still hold: `count/cost` must stay at 1 or above.
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "pictures/pictureworkers.h"
 #include "pictureworker/workerdecode.h"
 #include "core/processortime.h"
 #include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/documentfile.h"
 #include "frame/documentview.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
+#include "support/scripted.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +42,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -168,10 +172,9 @@ void BM_Layout(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The program's own file of twenty phone photos (4000 × 3000, about 5.2 MB each: 211 MB of RTF), as
-// 插入对象 and 保存文件 make it; empty when a photo was not kept whole.
-QByteArray twentyPhotosRtf() {
-  QTextDocument doc;
+// Twenty phone photos (4000 × 3000, about 5.2 MB each) put into `doc` as 插入对象 puts them, each
+// keeping its own bytes; false when a photo was not kept whole.
+bool insertTwentyPhotos(QTextDocument& doc) {
   QTextCursor c(&doc);
   for (unsigned i = 0; i < 20; ++i) {
     const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
@@ -180,7 +183,7 @@ QByteArray twentyPhotosRtf() {
     buf.open(QIODevice::WriteOnly);
     photo.save(&buf, "JPEG", 96);
     const auto read = kv::readPictureFile(jpeg);
-    if (!read || read->encoded != jpeg) return {};
+    if (!read || read->encoded != jpeg) return false;
     const QString name = QStringLiteral("p%1").arg(i);
     kv::addPicture(doc, name, read->image, read->encoded);
     QTextImageFormat f;
@@ -189,7 +192,14 @@ QByteArray twentyPhotosRtf() {
     f.setHeight(read->image.height());
     c.insertImage(f);
   }
-  return kv::writeRtf(doc);
+  return true;
+}
+
+// The program's own file of twenty phone photos (211 MB of RTF), as 插入对象 and 保存文件 make it;
+// empty when a photo was not kept whole.
+QByteArray twentyPhotosRtf() {
+  QTextDocument doc;
+  return insertTwentyPhotos(doc) ? kv::writeRtf(doc) : QByteArray();
 }
 
 // The twenty photos opened as 打开文件 opens them: read, judged and laid out.
@@ -246,6 +256,159 @@ void BM_OpenTwentyPhotos(benchmark::State& state) {
   state.counters["decoding_counted_ms"] = counted;
 }
 BENCHMARK(BM_OpenTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The ports 保存文件 asks of a window, answering as a teacher saving to `path` would.
+class SavingBox final : public kv::DocumentBox {
+public:
+  QString windowClass() const override { return kv::cls::Exercise; }
+  QTextDocument& document() override { return *doc_; }
+  QTextCursor textCursor() const override { return QTextCursor(doc_.get()); }
+  void setTextCursor(const QTextCursor&) override {}
+  void replaceDocument(std::unique_ptr<QTextDocument> doc) override { doc_ = std::move(doc); }
+  QString caption() const override { return caption_; }
+  void setCaption(const QString& c) override { caption_ = c; }
+  void showWindow() override {}
+
+private:
+  std::unique_ptr<QTextDocument> doc_ = std::make_unique<QTextDocument>();
+  QString caption_ = QStringLiteral("整数、小数出题自动化");
+};
+class SavingDialog final : public kv::CommonDialogPort {
+public:
+  explicit SavingDialog(QString path) : path_(std::move(path)) {}
+  QString openFileName(const QString&) override { return {}; }
+  QString saveFileName(const QString&) override { return path_; }
+  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+  bool print(const QTextDocument&, bool) override { return false; }
+
+private:
+  QString path_;
+};
+class NoClipboard final : public kv::ClipboardPort {
+public:
+  QString text() const override { return {}; }
+  void setText(const QString&) override {}
+  void clear() override {}
+};
+class NoWindowMaker final : public kv::NewWindowPort {
+public:
+  bool canMake(const QString&) const override { return false; }
+  kv::DocumentBox* makeWindow(const QString&) override { return nullptr; }
+};
+
+// The twenty photos saved as 保存文件 saves them just after 插入对象 (the document changed, so the
+// check lays it out): the window thread's processor time for the whole save, and its steps timed
+// apart as the save takes them: the writer, the writing of the file, and the check that what was
+// written opens again (read back from the file before it takes the original's place).  The wall
+// clock of the whole save beside them.
+void BM_SaveTwentyPhotos(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("相册.rtf"));
+  SavingBox box;
+  box.document().setDefaultFont(QFont(QStringLiteral("Noto Sans Mono CJK SC"), 12));
+  if (!insertTwentyPhotos(box.document())) return state.SkipWithError("a photo was not kept whole");
+  kv::DocumentCommands commands(box);
+  kv::test::ScriptedDialogs dlg;
+  SavingDialog common(path);
+  NoClipboard clip;
+  kv::test::FakeWindows windows;
+  NoWindowMaker maker;
+  kv::DocumentPorts ports{dlg, common, clip, windows, maker, nullptr};
+  double saveMs = 0, wallMs = 0, writerMs = 0, checkMs = 0, fileMs = 0;
+  bool saved = true;
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      box.document().setModified(true);
+      const auto start = std::chrono::steady_clock::now();
+      const long long thread = threadNanoseconds();
+      saved = commands.save(ports) && saved;
+      const double ms = static_cast<double>(threadNanoseconds() - thread) / 1e6;
+      const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      saveMs = k == 0 ? ms : std::min(saveMs, ms);
+      wallMs = k == 0 ? wall : std::min(wallMs, wall);
+    }
+    for (int k = 0; k < 3; ++k) {
+      long long start = threadNanoseconds();
+      const kv::WrittenRtf rtf = kv::writtenRtf(box.document());
+      const double writer = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      bytes = rtf.size();
+      double check = 0;
+      start = threadNanoseconds();
+      saved = kv::writeWholeFile(path, rtf, [&](const QByteArray& written, const kv::PassedBytes& passed) {
+                const long long from = threadNanoseconds();
+                QTextDocument again;
+                again.setDefaultFont(box.document().defaultFont());
+                const bool opens = kv::judgeRtf(written, again, true, kv::RtfPictures::Check, passed).has_value();
+                check = static_cast<double>(threadNanoseconds() - from) / 1e6;
+                return opens;
+              }).has_value() && saved;
+      const double file = static_cast<double>(threadNanoseconds() - start) / 1e6 - check;
+      writerMs = k == 0 ? writer : std::min(writerMs, writer);
+      checkMs = k == 0 ? check : std::min(checkMs, check);
+      fileMs = k == 0 ? file : std::min(fileMs, file);
+    }
+  }
+  if (!saved || !dlg.messages.isEmpty()) return state.SkipWithError("not saved");
+  state.SetLabel(QStringLiteral("%1 MB").arg(bytes / 1000000).toStdString());
+  state.counters["window_thread_ms"] = saveMs;
+  state.counters["wall_ms"] = wallMs;
+  state.counters["writer_ms"] = writerMs;
+  state.counters["file_ms"] = fileMs;
+  state.counters["check_ms"] = checkMs;
+}
+BENCHMARK(BM_SaveTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same save through a document window shown on the screen, as 保存文件 of its menu runs it: the
+// window thread's processor time and the wall clock.
+void BM_SaveTwentyPhotosInWindow(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("相册.rtf"));
+  kv::test::ScriptedDialogs dlg;
+  const kv::test::ViewDialogs answered(dlg);
+  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<SavingDialog>(path); });
+  double saveMs = 0, wallMs = 0;
+  {
+    kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
+    view.show();
+    if (!insertTwentyPhotos(view.document())) return state.SkipWithError("a photo was not kept whole");
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+      for (int k = 0; k < 3; ++k) {
+        view.document().setModified(true);
+        const auto start = std::chrono::steady_clock::now();
+        const long long thread = threadNanoseconds();
+        view.runDocumentCommand(QStringLiteral("wdyw"));
+        QCoreApplication::processEvents();
+        const double ms = static_cast<double>(threadNanoseconds() - thread) / 1e6;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        saveMs = k == 0 ? ms : std::min(saveMs, ms);
+        wallMs = k == 0 ? wall : std::min(wallMs, wall);
+      }
+    if (view.document().isModified() || !dlg.messages.isEmpty()) state.SkipWithError("not saved");
+  }
+  kv::setCommonDialogFactory({});
+  state.counters["window_thread_ms"] = saveMs;
+  state.counters["wall_ms"] = wallMs;
+}
+BENCHMARK(BM_SaveTwentyPhotosInWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The twenty photos' document made whole in memory as RTF, as a copy to the clipboard makes it: with
+// the pictures as hex digits, and as their own bytes after \binN.
+void BM_CopyTwentyPhotos(benchmark::State& state) {
+  QTextDocument doc;
+  if (!insertTwentyPhotos(doc)) return state.SkipWithError("a photo was not kept whole");
+  double hexMs = 0, binaryMs = 0;
+  qsizetype hexBytes = 0, binaryBytes = 0;
+  for (auto _ : state) {
+    hexMs = bestOfThree([&] { hexBytes = kv::writeRtf(doc).size(); });
+    binaryMs = bestOfThree([&] { binaryBytes = kv::writeRtf(doc, nullptr, kv::RtfPictureData::Binary).size(); });
+  }
+  state.SetLabel(QStringLiteral("%1 MB as hex, %2 MB as binary").arg(hexBytes / 1000000).arg(binaryBytes / 1000000).toStdString());
+  state.counters["hex_ms"] = hexMs;
+  state.counters["binary_ms"] = binaryMs;
+}
+BENCHMARK(BM_CopyTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A file opened as 打开文件 opens it, in a process of its own: the picture workers start cold, as at the
 // program's first opening.  What the opening took, as `--open FILE` prints it.

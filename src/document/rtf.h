@@ -36,6 +36,7 @@
 #include "document/rtflimits.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSize>
 #include <QString>
 #include <expected>
@@ -129,7 +130,41 @@ QString rtfLossMessage(const RtfLosses& losses, bool pasted = false);
 // kept bytes would pass the reader's picture totals, written as the picture shown instead.  With
 // `pictures`, that count is added there: `pictures->over` tells that the reader will refuse the file,
 // as the size of the result past kMaxRtfBytes does.
-QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr);
+// Pictures' data goes as hex digits, as every word processor reads it, or with `Binary` as the bytes
+// themselves after \binN: half the size and no digits to write or read, for a copy only this program
+// reads.
+enum class RtfPictureData { Hex, Binary };
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr,
+                    RtfPictureData data = RtfPictureData::Hex);
+
+// A document written as RTF, its pictures' data still their own bytes (shared with the document, not
+// copied): their hex digits are made only as the file's bytes are handed out, a piece at a time, so
+// that a file of photos goes to the disk through a buffer of a megabyte instead of being made whole
+// in memory first (hundreds of megabytes the system must first find pages for).
+class WrittenRtf {
+public:
+  // The file's size in bytes.
+  qsizetype size() const;
+  // Hands the file's bytes to `out` in order, in pieces of at most a megabyte or so (a picture's bytes
+  // after \binN in one), each valid only during the call; false from `out` stops there, and is
+  // returned.
+  bool pieces(const std::function<bool(QByteArrayView)>& out) const;
+  // The whole file, as writeRtf gives it.
+  QByteArray bytes() const;
+
+private:
+  friend WrittenRtf writtenRtf(const QTextDocument&, PictureTotals*, RtfPictureData);
+  struct PictureData {
+    qsizetype at;  // where in the body they stand
+    QByteArray bytes;
+  };
+  QByteArray head_, body_, tail_;
+  std::vector<PictureData> data_;
+  RtfPictureData form_ = RtfPictureData::Hex;
+};
+// The document as writeRtf writes it, held as WrittenRtf.
+WrittenRtf writtenRtf(const QTextDocument& doc, PictureTotals* pictures = nullptr,
+                      RtfPictureData data = RtfPictureData::Hex);
 
 // Why a content could not be read.
 // TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;

@@ -19,10 +19,15 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kv {
 
@@ -73,30 +78,84 @@ QImage imageOf(const QTextDocument& doc, const QString& name) {
   return {};
 }
 
-void appendPicture(QByteArray& out, const QTextDocument& doc, const QTextImageFormat& f, PictureTotals& totals) {
+// A picture's data waiting in the body: its bytes go into the file only as the file is put together,
+// straight into place.
+struct PictureData {
+  qsizetype at;  // where in the body they stand
+  QByteArray bytes;
+};
+
+// The control word before a picture's `n` bytes given as they are.
+QByteArray binWord(qsizetype n) { return "\\bin" + QByteArray::number(n) + ' '; }
+
+// Bytes a picture's data of `n` bytes takes in the file: hex digits in lines of 128 (as word
+// processors write them), or the bytes themselves after \binN.
+qsizetype dataSize(qsizetype n, RtfPictureData form) {
+  if (form == RtfPictureData::Binary) return binWord(n).size() + n;
+  return 2 * n + (n + 63) / 64;
+}
+
+// The hex digits of every byte, two to an entry: a byte's pair written at once.
+constexpr auto kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 15]};
+  return pairs;
+}();
+
+#ifdef __SSE2__
+// Sixteen bytes at `in` as their thirty-two hex digits at `out`.
+void hexSixteen(const uchar* in, char* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i low = _mm_set1_epi8(0x0F);
+  const auto digits = [](__m128i n) {
+    // '0' to '9', then 'a' ('a' - '0' - 10 = 39 further on) for the values past nine.
+    const __m128i past9 = _mm_cmpgt_epi8(n, _mm_set1_epi8(9));
+    return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), _mm_and_si128(past9, _mm_set1_epi8(39)));
+  };
+  const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(v, 4), low));
+  const __m128i second = digits(_mm_and_si128(v, low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(high, second));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi8(high, second));
+}
+#endif
+
+// Writes the data of `bytes` at `to` as dataSize counts it; returns where it ends.
+char* writeData(const QByteArray& bytes, char* to, RtfPictureData form) {
+  const qsizetype n = bytes.size();
+  if (form == RtfPictureData::Binary) {
+    const QByteArray word = binWord(n);
+    to = std::copy(word.begin(), word.end(), to);
+    return n > 0 ? std::copy_n(bytes.constData(), n, to) : to;
+  }
+  const auto* from = reinterpret_cast<const uchar*>(bytes.constData());
+  qsizetype i = 0;
+#ifdef __SSE2__
+  for (; i + 64 <= n; i += 64) {
+    for (int k = 0; k < 64; k += 16) hexSixteen(from + i + k, to + 2 * k);
+    to += 128;
+    *to++ = '\n';
+  }
+#endif
+  for (qsizetype line = i; line < n; line += 64) {
+    const qsizetype end = std::min(n, line + 64);
+    for (qsizetype k = line; k < end; ++k) to = std::copy_n(kHexPairs[from[k]].data(), 2, to);
+    *to++ = '\n';
+  }
+  return to;
+}
+
+// The picture group of `f` into `out`, its data left to `data` to be written at its place.
+void appendPicture(QByteArray& out, std::vector<PictureData>& data, const QTextDocument& doc,
+                   const QTextImageFormat& f, PictureTotals& totals) {
   const QImage img = imageOf(doc, f.name());
   if (img.isNull()) return;
   const rtfdetail::PictureGoal goal = rtfdetail::writtenGoal(writtenPictureSize(f, img));
-  const rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
+  rtfdetail::WrittenPicture pict = rtfdetail::pictureToWrite(doc, f.name(), img, goal, totals);
   out += "{\\pict\\" + pict.kind + "\\picw" + QByteArray::number(pict.size.width()) + "\\pich" +
          QByteArray::number(pict.size.height()) + "\\picwgoal" + QByteArray::number(goal.width) + "\\pichgoal" +
          QByteArray::number(goal.height) + "\n";
-  // In lines of 128 digits, as word processors write them.
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const qsizetype start = out.size(), n = pict.bytes.size();
-  const qsizetype size = start + 2 * n + (n + 63) / 64;
-  if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));  // grown by halves, not per picture
-  out.resize(size);
-  char* to = out.data() + start;
-  const auto* from = reinterpret_cast<const uchar*>(pict.bytes.constData());
-  for (qsizetype line = 0; line < n; line += 64) {
-    const qsizetype end = std::min(n, line + 64);
-    for (qsizetype i = line; i < end; ++i) {
-      *to++ = kDigits[from[i] >> 4];
-      *to++ = kDigits[from[i] & 15];
-    }
-    *to++ = '\n';
-  }
+  data.push_back({out.size(), std::move(pict.bytes)});
   out += "}";
 }
 
@@ -212,14 +271,15 @@ public:
     }
   }
 
-  // The whole file: its head and the body written.
-  QByteArray file() const {
-    QByteArray out = header(fonts_, colours_, listFormats_, doc_);
-    out += body_;
+  // The file's head, the body written (its pictures' data left out) and its end.
+  void finish(QByteArray& head, QByteArray& body, QByteArray& tail) {
+    head = header(fonts_, colours_, listFormats_, doc_);
+    body = std::move(body_);
     // A file that ends in rows needs no further paragraph mark: it would add an empty paragraph.
-    out += afterRows_ ? "}\n" : "\\par\n}\n";
-    return out;
+    tail = afterRows_ ? "}\n" : "\\par\n}\n";
   }
+  // Each picture's data: where in the body it stands, and its bytes.
+  std::vector<PictureData>& pictureData() { return data_; }
 
 private:
   // Entry of `family` in the font table, in order of first use; the document's default font is
@@ -296,7 +356,7 @@ private:
     const QTextImageFormat imf = cf.toImageFormat();
     for (qsizetype k = 0; k < text.size();) {
       if (text[k] == QChar::ObjectReplacementCharacter) {
-        appendPicture(body_, doc_, imf, totals_);
+        appendPicture(body_, data_, doc_, imf, totals_);
         ++k;
         continue;
       }
@@ -363,6 +423,7 @@ private:
 
   const QTextDocument& doc_;
   PictureTotals& totals_;
+  std::vector<PictureData> data_;
   std::vector<QString> fonts_;
   std::vector<QRgb> colours_;
   std::vector<const QTextList*> lists_;
@@ -375,11 +436,64 @@ private:
 
 }  // namespace
 
-QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures) {
+WrittenRtf writtenRtf(const QTextDocument& doc, PictureTotals* pictures, RtfPictureData data) {
   PictureTotals counted;
   BodyWriter writer(doc, pictures ? *pictures : counted);
   writer.writeDocument();
-  return writer.file();
+  WrittenRtf out;
+  out.form_ = data;
+  writer.finish(out.head_, out.body_, out.tail_);
+  for (auto& [at, bytes] : writer.pictureData()) out.data_.push_back({at, std::move(bytes)});
+  return out;
+}
+
+QByteArray writeRtf(const QTextDocument& doc, PictureTotals* pictures, RtfPictureData data) {
+  return writtenRtf(doc, pictures, data).bytes();
+}
+
+qsizetype WrittenRtf::size() const {
+  qsizetype size = head_.size() + body_.size() + tail_.size();
+  for (const PictureData& d : data_) size += dataSize(d.bytes.size(), form_);
+  return size;
+}
+
+bool WrittenRtf::pieces(const std::function<bool(QByteArrayView)>& out) const {
+  if (!out(head_)) return false;
+  // A picture's hex digits are made a stretch at a time into one buffer, which stays in the caches.
+  constexpr qsizetype kStretch = 64 * 8192;
+  QByteArray buffer;
+  qsizetype from = 0;
+  for (const PictureData& d : data_) {
+    if (!out(QByteArrayView(body_).sliced(from, d.at - from))) return false;
+    from = d.at;
+    if (form_ == RtfPictureData::Binary) {
+      if (!out(binWord(d.bytes.size())) || !out(d.bytes)) return false;
+      continue;
+    }
+    if (buffer.isEmpty()) buffer.resize(dataSize(kStretch, RtfPictureData::Hex));
+    for (qsizetype at = 0; at < d.bytes.size(); at += kStretch) {
+      const QByteArray stretch = QByteArray::fromRawData(d.bytes.constData() + at, std::min(kStretch, d.bytes.size() - at));
+      char* end = writeData(stretch, buffer.data(), RtfPictureData::Hex);
+      if (!out(QByteArrayView(buffer.constData(), end - buffer.constData()))) return false;
+    }
+  }
+  return out(QByteArrayView(body_).sliced(from)) && out(tail_);
+}
+
+QByteArray WrittenRtf::bytes() const {
+  // Put together in one buffer of the file's size: a photo's megabytes are written once, straight
+  // into place.
+  QByteArray out(size(), Qt::Uninitialized);
+  char* to = std::copy(head_.begin(), head_.end(), out.data());
+  qsizetype from = 0;
+  for (const PictureData& d : data_) {
+    to = std::copy(body_.begin() + from, body_.begin() + d.at, to);
+    to = writeData(d.bytes, to, form_);
+    from = d.at;
+  }
+  to = std::copy(body_.begin() + from, body_.end(), to);
+  std::copy(tail_.begin(), tail_.end(), to);
+  return out;
 }
 
 }  // namespace kv

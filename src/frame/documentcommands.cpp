@@ -410,13 +410,16 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   if (const int missing = picturesWithoutData(box_.document()); missing > 0 && !p.dlg.askOkCancel(missingPicturesPrompt(missing)))
     return false;
   PictureTotals pictures;
-  const QByteArray rtf = writeRtf(box_.document(), &pictures);
-  if (!reopens(rtf, path, p, pictures)) return false;
-  // A new file beside the original takes its place only once it is whole; in a folder where no
-  // file may be made the original is written in place, and only when the disk holds all of it.
-  const auto written = writeWholeFile(path, rtf);
+  const WrittenRtf rtf = writtenRtf(box_.document(), &pictures);
+  // A new file beside the original takes its place only once it is whole and opens again; in a
+  // folder where no file may be made the original is written in place, and only when the disk holds
+  // all of it.
+  const auto written = writeWholeFile(path, rtf, [&](const QByteArray& bytes, const PassedBytes& passed) {
+    return reopens(bytes, path, p, pictures, passed);
+  });
   if (!written) {
     const WriteFault& fault = written.error();
+    if (fault.refused) return false;
     QString text = storageMessage(QStringLiteral("无法保存文件："), path, fileFault(path, fault.err, true));
     if (fault.originalTouched)
       text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
@@ -429,17 +432,17 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
 }
 
 bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p,
-                               const PictureTotals& pictures) {
+                               const PictureTotals& pictures, const PassedBytes& passed) {
   // Whatever is saved must open again: it is read back and judged as 打开文件 would judge it, before
-  // the file (perhaps the original) is touched.  A document unchanged since it was opened or saved
-  // here was laid out and judged then: what it writes reads back the same, so it is read back but
-  // not laid out a second time.
+  // the file takes the original's place (written in place, before the original is touched).  A
+  // document unchanged since it was opened or saved here was laid out and judged then: what it writes
+  // reads back the same, so it is read back but not laid out a second time.
   QTextDocument again;
   again.setDefaultFont(box_.document().defaultFont());
   // A document unchanged since it was opened or saved was laid out then: it is read back, not laid
   // out again.  Its pictures are counted as the writer counted them, not decoded again.
   const bool judged = boxHoldsFile_ && !box_.document().isModified();
-  const auto read = judgeRtf(rtf, again, !judged, RtfPictures::Check);
+  const auto read = judgeRtf(rtf, again, !judged, RtfPictures::Check, passed);
   if (read) return true;
   // Pictures past the file's bounds are named by the bound they pass, as the writer counted them.
   std::optional<PictureBound> bound;

@@ -260,8 +260,9 @@ private:
   bool readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
-  // passes).
-  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p, const PictureTotals& pictures);
+  // passes).  `passed` as the reader takes it, for `rtf` read from the file written.
+  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p, const PictureTotals& pictures,
+               const PassedBytes& passed = {});
   DocumentBox& box_;
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.

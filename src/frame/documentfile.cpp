@@ -201,6 +201,56 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
   return std::unexpected(WriteFault{err, false, false});
 }
 
+std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check) {
+  if (onlyInPlace(path)) {
+    const QByteArray bytes = rtf.bytes();
+    if (!check(bytes, {})) return std::unexpected(WriteFault{0, true, false, true});
+    return writeInPlace(path, bytes);
+  }
+  QSaveFile f(path);
+  // Never the save file's own fallback of writing over the original straight away: a full disk
+  // would cut it.
+  f.setDirectWriteFallback(false);
+  errno = 0;
+  bool ok = f.open(QIODevice::WriteOnly);
+  if (ok)
+    ok = rtf.pieces([&f](QByteArrayView piece) { return f.write(piece.data(), piece.size()) == piece.size(); }) &&
+         f.flush();
+  if (!ok) {
+    const int err = errno;
+    f.cancelWriting();
+    return std::unexpected(WriteFault{err, false, false});
+  }
+  // Read back from the new file as it stands: its pages are the system's already, and mapped they
+  // cost no copy.  Where it cannot be mapped, the bytes are made whole in memory instead.
+  bool fine = false, whole = true;
+  {
+    QFile back;
+    if (back.open(f.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+      MappedFile mapped(back);
+      if (mapped.mapped() && mapped.bytes().size() == rtf.size()) {
+        fine = check(mapped.bytes(), [&mapped](qsizetype upTo) { return mapped.passed(upTo); });
+        // Cut short by another program meanwhile: what was checked is not what would take the
+        // original's place.
+        whole = !mapped.changed();
+      } else {
+        fine = check(rtf.bytes(), {});
+      }
+    } else {
+      fine = check(rtf.bytes(), {});
+    }
+  }
+  if (!fine || !whole) {
+    f.cancelWriting();
+    return std::unexpected(WriteFault{fine ? EIO : 0, false, false, !fine});
+  }
+  errno = 0;
+  if (f.commit()) return {};
+  const int err = errno;
+  f.cancelWriting();
+  return std::unexpected(WriteFault{err, false, false});
+}
+
 std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArray& bytes) {
   const QByteArray local = QFile::encodeName(path);
   const int fd = ::open(local.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);

@@ -2,6 +2,7 @@
 // The file behind a document window: what it was when the window last read or wrote it, so that a
 // change by another program is noticed before the window saves over it, and the writing of a whole
 // file that never leaves a cut one behind.
+#include "document/rtf.h"
 #include "platform/storagefault.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -84,6 +86,7 @@ struct WriteFault {
   int err = 0;
   bool inPlace = false;
   bool originalTouched = false;
+  bool refused = false;  // the check refused what was written: nothing was written, the check said why
 };
 
 // Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place
@@ -91,6 +94,14 @@ struct WriteFault {
 // original as it was.  Where the folder allows no new file but the file may be written, it is
 // written in place (writeInPlace).
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// Writes the RTF file `rtf` as the whole file at `path`, as writeWholeFile writes bytes, and before it
+// takes the original's place, `check` reads it back as written: from the new file itself, mapped
+// (`passed` as MappedFile::passed tells it), so that the file's hundreds of megabytes are made only
+// once, by the system, into the file.  Where the file is written in place, `check` reads the bytes
+// before a byte of the original is touched.  False from `check`: nothing is written, `refused` said.
+using WrittenCheck = std::function<bool(const QByteArray& bytes, const PassedBytes& passed)>;
+std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check);
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the
