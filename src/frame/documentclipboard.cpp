@@ -37,7 +37,7 @@ namespace {
 // The RTF of this program's own copies, which its paste reads first; other programs offer theirs
 // under the other names.
 const QString kRtf = QStringLiteral("text/rtf");
-const QStringList kRtfFormats{kRtf, QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
+const QStringList kRtfFormats{kOwnRtfFormat, kRtf, QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
 const QString kHtml = QStringLiteral("text/html");
 const QString kPlain = QStringLiteral("text/plain");
 const QString kQtRichText = QStringLiteral("application/x-qrichtext");
@@ -122,15 +122,17 @@ SelectionCopy copyOf(const QTextDocument& doc, const QTextCursor& selection) {
 class SelectionMime final : public QMimeData {
 public:
   explicit SelectionMime(SelectionCopy copy) : copy_(std::move(copy)) {}
-  QStringList formats() const override { return {kRtf, kHtml, kPlain}; }
+  QStringList formats() const override { return {kOwnRtfFormat, kRtf, kHtml, kPlain}; }
   bool hasFormat(const QString& format) const override { return formats().contains(format); }
 
 protected:
   QVariant retrieveData(const QString& format, QMetaType) const override {
-    QByteArray* kept = format == kRtf ? &rtf_ : format == kHtml ? &html_ : nullptr;
+    QByteArray* kept = format == kOwnRtfFormat ? &own_ : format == kRtf ? &rtf_ : format == kHtml ? &html_ : nullptr;
     if (kept && !kept->isNull()) return *kept;
     QByteArray form;
-    if (format == kRtf)
+    if (format == kOwnRtfFormat)
+      form = writeRtf(part(), nullptr, RtfPictureData::Binary);
+    else if (format == kRtf)
       form = writeRtf(part());
     else if (format == kHtml)
       form = pageOf(part());
@@ -156,7 +158,7 @@ private:
   }
   SelectionCopy copy_;
   mutable std::unique_ptr<QTextDocument> part_;
-  mutable QByteArray rtf_, html_;
+  mutable QByteArray own_, rtf_, html_;
 };
 
 // A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
