@@ -628,6 +628,27 @@ void BM_CopyFormsTwentyPhotos(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFormsTwentyPhotos)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A selection in a long book (about 900 pages) put on the clipboard, as the desktop's primary selection
+// takes each change of a selection by the keys: a character, and the whole book.
+void BM_SelectionCopyInABook(benchmark::State& state) {
+  kv::test::FakeBox box(kv::cls::Exercise, QStringLiteral("整数出题自动化"));
+  QString book;
+  for (int i = 0; i < 45000; ++i) book += QStringLiteral("第%1行：小明有 %2 本书，小红比他多 3 本，两人一共有多少本？\n").arg(i).arg(i % 97);
+  box.setText(book);
+  kv::DocumentCommands cmds(box);
+  double one = 0, whole = 0;
+  for (auto _ : state) {
+    box.select(100000, 100001);
+    one = bestOfThree([&] { benchmark::DoNotOptimize(cmds.selectionMimeData()); });
+    box.select(0, box.document().characterCount() - 1);
+    whole = bestOfThree([&] { benchmark::DoNotOptimize(cmds.selectionMimeData()); });
+  }
+  state.SetLabel(QStringLiteral("%1 characters").arg(box.document().characterCount()).toStdString());
+  state.counters["one_character_ms"] = one;
+  state.counters["whole_book_ms"] = whole;
+}
+BENCHMARK(BM_SelectionCopyInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A web page naming many pictures (each a tiny data: PNG), pasted: the window thread's time.
 void BM_PastePageOfPictures(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -221,6 +221,11 @@ std::expected<NamedFile, PasteFault> openNamedFile(const QString& path) {
 }
 
 std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named) {
+  // Mapped where it can be: what its reading passes over (a file whose header shows no picture) is
+  // never read or copied.  The bytes stand in the mapping while `named` lives.
+  if (named.size > 0)
+    if (uchar* m = named.file->map(0, named.size))
+      return QByteArray::fromRawData(reinterpret_cast<const char*>(m), static_cast<qsizetype>(named.size));
   QByteArray bytes = named.file->read(kMaxPictureFileBytes + 1);
   if (bytes.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
   if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
@@ -564,7 +569,10 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
   if (const QString path = namedFilePath(name); !path.isEmpty()) {
     const auto named = openNamedFile(path);
     if (!named) return std::unexpected(named.error());
-    return readNamedFile(*named);
+    auto bytes = readNamedFile(*named);
+    // Its own copy: the mapping goes with `named`.
+    if (bytes) bytes = QByteArray(bytes->constData(), bytes->size());
+    return bytes;
   }
   return std::unexpected(unnamedFault(name));
 }
@@ -691,6 +699,8 @@ bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pas
   std::vector<int> places;
   std::vector<QByteArray> files;
   std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
+  // The files read, mapped, while their pictures decode.
+  std::vector<NamedFile> opened;
   // The page's pictures are held together while they decode: no more of them than one picture file
   // may be, whatever the page names.  A file's size is judged before it is read.
   qsizetype held = 0;
@@ -717,6 +727,7 @@ bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pas
       }
       bytes = readNamedFile(*named);
       if (bytes) sameFile.emplace(named->id, files.size());
+      opened.push_back(*named);
     } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
       bytes = pastedPictureBytes(name, bounded);
     } else {
@@ -736,6 +747,7 @@ bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pas
                                      pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
   files.clear();
+  opened.clear();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!read[i]) {
       const PasteFault why = pasteFaultOf(read[i].error());

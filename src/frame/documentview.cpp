@@ -208,6 +208,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
       this, [this] { return commands_.selectionMimeData().release(); },
       [this](const QMimeData& source, bool richText) {
     runViewCommand(this, [&] {
+      const Running running(running_);
       withDocumentPorts(this, [&](DocumentPorts& p) {
         // Another program's clipboard is read by this program itself where it can be.
         if (&source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) && readsClipboardOffersItself()) {
@@ -274,6 +275,7 @@ MenuBinding DocumentView::menuBinding() {
 }
 
 void DocumentView::runDocumentCommand(const QString& control) {
+  const Running running(running_);
   withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
 }
 
@@ -348,7 +350,9 @@ void DocumentView::showWindow() {
 void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 
 void DocumentView::closeEvent(QCloseEvent* e) {
-  if (!mayClose()) {
+  // While a command waits (a paste for another program's offer, an opening for its pictures) the
+  // window paints and takes the desktop's requests: it closes once the command is over, not under it.
+  if (running_ > 0 || !mayClose()) {
     e->ignore();
     return;
   }

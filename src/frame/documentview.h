@@ -75,6 +75,15 @@ private:
   QTextEdit* box_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
+  // How many commands of this window are running (one may wait, the window taking events meanwhile).
+  int running_ = 0;
+  struct Running {
+    explicit Running(int& n) : n_(n) { ++n_; }
+    ~Running() { --n_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    int& n_;
+  };
 };
 
 // How 新建文件 makes a further window of a class: the class's subsystem registers a maker that
