@@ -475,14 +475,15 @@ void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& image
 QByteArray pageAsUtf8(QByteArray page) {
   // UTF-16 shows in its mark, or in a zero byte beside each Latin letter.
   if (page.size() > 1) {
-    const auto b0 = static_cast<unsigned char>(page[0]), b1 = static_cast<unsigned char>(page[1]);
+    // Read through at(): a page of hundreds of megabytes shared with the clipboard is not copied.
+    const auto b0 = static_cast<unsigned char>(page.at(0)), b1 = static_cast<unsigned char>(page.at(1));
     const bool little = (b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0);
     const bool big = (b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0);
     if (little || big) {
       QString text(page.size() / 2, Qt::Uninitialized);
       for (qsizetype k = 0; k < text.size(); ++k) {
-        const auto lo = static_cast<unsigned char>(page[2 * k + (big ? 1 : 0)]);
-        const auto hi = static_cast<unsigned char>(page[2 * k + (big ? 0 : 1)]);
+        const auto lo = static_cast<unsigned char>(page.at(2 * k + (big ? 1 : 0)));
+        const auto hi = static_cast<unsigned char>(page.at(2 * k + (big ? 0 : 1)));
         text[k] = QChar(static_cast<char16_t>(hi << 8 | lo));
       }
       page.clear();

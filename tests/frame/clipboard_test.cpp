@@ -453,8 +453,10 @@ TEST_F(Clipboard, CutRtfAndAnUnclosedAddressAreSaidAsPasted) {
   ASSERT_EQ(dlg.messages.size(), 1);
   EXPECT_TRUE(dlg.messages[0].contains(QStringLiteral("粘贴的内容不完整（在中途结束）"))) << dlg.messages[0].toStdString();
   EXPECT_FALSE(dlg.messages[0].contains(QStringLiteral("文件"))) << dlg.messages[0].toStdString();
-  QByteArray page = "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";
-  page += QByteArray(300 * 1024 * 1024, 'A');
+  QByteArray page;
+  page.reserve(300 * 1024 * 1024 + 64);
+  page += "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";
+  page.append(300 * 1024 * 1024, 'A');
   QMimeData unclosed;
   unclosed.setData(QStringLiteral("text/html"), page);
   page.clear();
