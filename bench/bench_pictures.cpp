@@ -636,16 +636,22 @@ void BM_SelectionCopyInABook(benchmark::State& state) {
   for (int i = 0; i < 45000; ++i) book += QStringLiteral("第%1行：小明有 %2 本书，小红比他多 3 本，两人一共有多少本？\n").arg(i).arg(i % 97);
   box.setText(book);
   kv::DocumentCommands cmds(box);
-  double one = 0, whole = 0;
+  double one = 0, whole = 0, kept = 0;
   for (auto _ : state) {
     box.select(100000, 100001);
     one = bestOfThree([&] { benchmark::DoNotOptimize(cmds.selectionMimeData()); });
     box.select(0, box.document().characterCount() - 1);
     whole = bestOfThree([&] { benchmark::DoNotOptimize(cmds.selectionMimeData()); });
+    // Copied (Ctrl+C): the whole book kept as it stands.
+    kept = bestOfThree([&] {
+      const std::unique_ptr<QMimeData> copy = cmds.selectionMimeData();
+      kv::keepCopy(copy.get());
+    });
   }
   state.SetLabel(QStringLiteral("%1 characters").arg(box.document().characterCount()).toStdString());
   state.counters["one_character_ms"] = one;
   state.counters["whole_book_ms"] = whole;
+  state.counters["whole_book_kept_ms"] = kept;
 }
 BENCHMARK(BM_SelectionCopyInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
 

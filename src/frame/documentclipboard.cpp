@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <set>
 #include <unordered_map>
@@ -118,15 +119,32 @@ SelectionCopy copyOf(const QTextDocument& doc, const QTextCursor& selection) {
 }
 
 // The box's selection on the clipboard, each form made of it when something asks for it, so that a
-// selection costs next to nothing until something pastes it.
+// selection costs nothing until something pastes it.  Until it is kept (a copy, a cut) it stands for
+// the selection as the document holds it: the desktop's primary selection takes every change of a
+// selection by the keys, and copies nothing until some program asks.  Once the document has changed
+// under a selection not kept, the selection is gone, and nothing is offered.
 class SelectionMime final : public QMimeData {
 public:
-  explicit SelectionMime(SelectionCopy copy) : copy_(std::move(copy)) {}
-  QStringList formats() const override { return {kOwnRtfFormat, kRtf, kHtml, kPlain}; }
+  SelectionMime(const QTextDocument& doc, const QTextCursor& selection)
+      : doc_(&doc), anchor_(selection.anchor()), position_(selection.position()), revision_(doc.revision()) {}
+  // Copies the selection now: the document may change or close before it is pasted.
+  void keep() const {
+    if (copy_ || !doc_ || doc_->revision() != revision_) return;
+    QTextCursor selection(const_cast<QTextDocument*>(doc_.data()));
+    selection.setPosition(anchor_);
+    selection.setPosition(position_, QTextCursor::KeepAnchor);
+    copy_ = copyOf(*doc_, selection);
+  }
+  QStringList formats() const override {
+    if (!copy_ && (!doc_ || doc_->revision() != revision_)) return {};
+    return {kOwnRtfFormat, kRtf, kHtml, kPlain};
+  }
   bool hasFormat(const QString& format) const override { return formats().contains(format); }
 
 protected:
   QVariant retrieveData(const QString& format, QMetaType) const override {
+    keep();
+    if (!copy_) return {};
     QByteArray* kept = format == kOwnRtfFormat ? &own_ : format == kRtf ? &rtf_ : format == kHtml ? &html_ : nullptr;
     if (kept && !kept->isNull()) return *kept;
     QByteArray form;
@@ -137,7 +155,7 @@ protected:
     else if (format == kHtml)
       form = pageOf(part());
     else if (format == kPlain)
-      return pastedText(copy_.fragment.toPlainText());
+      return pastedText(copy_->fragment.toPlainText());
     else
       return {};
     if (kept && form.size() <= kKeptFormBytes) *kept = form;
@@ -149,14 +167,16 @@ private:
     if (part_) return *part_;
     part_ = std::make_unique<QTextDocument>();
     part_->setUndoRedoEnabled(false);
-    part_->setDefaultFont(copy_.font);
-    part_->setDefaultTextOption(copy_.option);
-    for (const auto& [name, value] : copy_.properties) part_->setProperty(name.constData(), value);
-    if (!copy_.fragment.isEmpty()) QTextCursor(part_.get()).insertFragment(copy_.fragment);
-    for (const SelectionCopy::Picture& p : copy_.pictures) addPicture(*part_, p.name, p.image, p.bytes);
+    part_->setDefaultFont(copy_->font);
+    part_->setDefaultTextOption(copy_->option);
+    for (const auto& [name, value] : copy_->properties) part_->setProperty(name.constData(), value);
+    if (!copy_->fragment.isEmpty()) QTextCursor(part_.get()).insertFragment(copy_->fragment);
+    for (const SelectionCopy::Picture& p : copy_->pictures) addPicture(*part_, p.name, p.image, p.bytes);
     return *part_;
   }
-  SelectionCopy copy_;
+  QPointer<const QTextDocument> doc_;
+  int anchor_, position_, revision_;
+  mutable std::optional<SelectionCopy> copy_;
   mutable std::unique_ptr<QTextDocument> part_;
   mutable QByteArray own_, rtf_, html_;
 };
@@ -630,8 +650,11 @@ QString offerFaultText(OfferFault fault, qint64 most, bool picture) {
 QString pastedText(QString text) { return text.remove(QChar::ObjectReplacementCharacter); }
 
 std::unique_ptr<QMimeData> DocumentCommands::selectionMimeData() const {
-  // A document of its own, its pictures with it: the window may change or close before it is pasted.
-  return std::make_unique<SelectionMime>(copyOf(box_.document(), box_.textCursor()));
+  return std::make_unique<SelectionMime>(box_.document(), box_.textCursor());
+}
+
+void keepCopy(const QMimeData* copy) {
+  if (const auto* mine = dynamic_cast<const SelectionMime*>(copy)) mine->keep();
 }
 
 namespace {

@@ -203,7 +203,9 @@ public:
   // What the box's own copy, cut or drag puts on the clipboard of its selection: the selection as RTF
   // with its pictures' own bytes (what this program's paste reads first, here or in another of its
   // windows or runs), as HTML with its pictures in data: addresses and as plain text, for other
-  // programs.  Each form is made when it is first asked for.
+  // programs.  Each form is made when it is first asked for, and the selection itself is copied then,
+  // or once the copy is kept (keepCopy); until then it stands for the selection as the document holds
+  // it, and offers nothing once the document has changed.
   std::unique_ptr<QMimeData> selectionMimeData() const;
 
   // The file (its whole path) last opened into or saved from this window (empty before the first).
@@ -283,6 +285,10 @@ private:
 // kept in refused(), for the start-up check and the menu tests).
 using DocumentCommand = void (DocumentCommands::*)(DocumentPorts&);
 const CommandTable<DocumentCommand>& documentCommandTable();
+
+// Keeps what the box's copy `copy` stands for (see DocumentCommands::selectionMimeData) once it is on the
+// clipboard: a copy or a cut, whatever the document does afterwards.  Anything else is left alone.
+void keepCopy(const QMimeData* copy);
 
 // What the caption of a window shows of its file at `path`: the file's name.
 QString fileCaption(const QString& path);

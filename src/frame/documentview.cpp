@@ -231,6 +231,12 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
   openViews().push_back(this);
+  // The box's copy on the clipboard (a copy, a cut) is kept as it was when copied, whatever the window
+  // does next; on the desktop's primary selection it stands for the selection until some program asks.
+  static const QMetaObject::Connection keeping =
+      QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, QCoreApplication::instance(), [](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard) keepCopy(QGuiApplication::clipboard()->mimeData(mode));
+      });
 }
 
 DocumentView::~DocumentView() {

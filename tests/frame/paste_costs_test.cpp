@@ -233,26 +233,40 @@ TEST_F(PasteCosts, AFileNamedBySeveralSpellingsIsReadOnce) {
   EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("100 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。")});
 }
 
-// The box's copy is made of the selection alone: a character of a long document costs a small share of
-// a copy of the whole, and carries only that character.
-TEST_F(PasteCosts, ACopyIsMadeOfTheSelectionAlone) {
+// The box's copy is made of the selection alone, and only once something asks for it or it is kept on
+// the clipboard: each change of a selection in a long book, as the desktop's primary selection takes
+// it, costs a small share of one copy of the whole.  A kept copy is what was selected whatever the
+// document does next; one not kept offers nothing once the document has changed under it.
+TEST_F(PasteCosts, ACopyIsMadeOfTheSelectionAloneWhenAsked) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   QString book;
   for (int i = 0; i < 20000; ++i) book += QStringLiteral("第%1行：小明有 %2 本书，小红比他多 3 本。\n").arg(i).arg(i % 97);
   box.setText(book);
   DocumentCommands cmds(box);
-  const auto costOf = [&](int from, int to) {
-    box.select(from, to);
-    kv::testing::CpuClock clock;
-    std::unique_ptr<QMimeData> copy;
-    for (int k = 0; k < 20; ++k) copy = cmds.selectionMimeData();
-    const long long ms = clock.elapsed();
-    EXPECT_EQ(copy->text(), box.text().mid(from, to - from).replace(QChar::ParagraphSeparator, u'\n'));
-    return ms;
-  };
-  const long long whole = costOf(0, box.document().characterCount() - 1);
-  const long long one = costOf(5000, 5001);
-  EXPECT_LT(one * 20, std::max(whole, 20LL)) << "one character: " << one << " ms, the whole: " << whole << " ms";
+  const int end = box.document().characterCount() - 1;
+  const QString all = box.text();
+  box.select(0, end);
+  kv::testing::CpuClock clock;
+  for (int k = 0; k < 20; ++k) (void)cmds.selectionMimeData();
+  const long long offered = clock.restart();
+  const std::unique_ptr<QMimeData> whole = cmds.selectionMimeData();
+  keepCopy(whole.get());
+  const long long kept = clock.elapsed();
+  EXPECT_LT(offered, std::max(kept, 20LL)) << "20 selections offered: " << offered << " ms, one kept: " << kept << " ms";
+  box.select(5000, 5040);
+  const std::unique_ptr<QMimeData> part = cmds.selectionMimeData(), stale = cmds.selectionMimeData();
+  keepCopy(part.get());
+  const QString selected = box.text().mid(5000, 40);
+  // The document changes: what was kept stays as it was, what was not is gone.
+  QTextCursor(&box.document()).insertText(QStringLiteral("新的一行\n"));
+  EXPECT_EQ(part->text(), selected);
+  EXPECT_EQ(whole->text(), all);
+  EXPECT_TRUE(stale->formats().isEmpty());
+  FakeBox into(cls::Paper, QStringLiteral("试卷出题自动化"));
+  EXPECT_FALSE(DocumentCommands(into).insertMimeData(*stale, true, ports));
+  EXPECT_TRUE(DocumentCommands(into).insertMimeData(*part, true, ports));
+  EXPECT_EQ(into.text(), selected);
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
 }
 
 }  // namespace
