@@ -139,12 +139,10 @@ TEST_P(ClipboardOnX11, CtrlVBringsTheOfferOrSaysWhyNot) {
     return;
   }
   const auto owner = start("owner");
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!output("owner").contains("owner ready") && owner->running() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
   ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
   const auto paster = start("paster");
-  EXPECT_EQ(paster->wait(std::chrono::seconds(120)), std::optional<int>(0)) << output("paster").toStdString();
+  EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, ClipboardOnX11, ::testing::ValuesIn(kX11Offers),

@@ -148,14 +148,16 @@ bool inMappedFile(const void* p) {
 
 // ---- the owner: a program that holds the clipboard, written on the display's own protocol ----
 
-using Clock = std::chrono::steady_clock;
+// Paces the owner's own answers, as a slow program's would come (a word processor writing a letter):
+// the reader's verdicts rest on what it received and its own processor time, never on this clock.
+using PaceClock = std::chrono::steady_clock;
 
 struct Transfer {
   xcb_window_t requestor;
   xcb_atom_t property;
   xcb_atom_t target;
   xcb_timestamp_t time;
-  Clock::time_point due;  // of its answer, then of its next step
+  PaceClock::time_point due;  // of its answer, then of its next step
   bool answered = false;
   bool waitingForDelete = false;
   bool done = false;
@@ -235,7 +237,7 @@ void notify(xcb_connection_t* c, xcb_window_t requestor, xcb_atom_t selection, x
           notify(c, r->requestor, r->selection, r->target, property, r->time);
         } else if (r->target == form) {
           Transfer t{r->requestor, property, r->target, r->time,
-                     Clock::now() + std::chrono::milliseconds(std::max(o.firstAnswerMs, 0))};
+                     PaceClock::now() + std::chrono::milliseconds(std::max(o.firstAnswerMs, 0))};
           t.done = o.firstAnswerMs < 0;
           transfers.push_back(t);
         } else if (!isTextForm(o) && (r->target == utf8 || r->target == XCB_ATOM_STRING || r->target == text)) {
@@ -250,13 +252,13 @@ void notify(xcb_connection_t* c, xcb_window_t requestor, xcb_atom_t selection, x
           if (t.requestor == n->window && t.property == n->atom && n->state == XCB_PROPERTY_DELETE &&
               t.waitingForDelete) {
             t.waitingForDelete = false;
-            t.due = Clock::now() + std::chrono::milliseconds(o.pauseMs);
+            t.due = PaceClock::now() + std::chrono::milliseconds(o.pauseMs);
           }
       }
       std::free(e);
     }
     if (xcb_connection_has_error(c)) _exit(0);
-    const auto now = Clock::now();
+    const auto now = PaceClock::now();
     auto next = now + std::chrono::milliseconds(200);
     for (Transfer& t : transfers) {
       if (t.done || t.waitingForDelete) continue;
@@ -295,7 +297,7 @@ void notify(xcb_connection_t* c, xcb_window_t requestor, xcb_atom_t selection, x
     }
     xcb_flush(c);
     pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - PaceClock::now()).count();
     ::poll(&p, 1, static_cast<int>(std::max<long long>(wait, 0) + 1));
   }
 }
@@ -402,14 +404,12 @@ TEST_P(ClipboardOffer, ComesWholeOrIsSaidWhyNot) {
   }
   const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
   const QString ownerOutput = dir_.filePath(QStringLiteral("owner"));
-  const auto until = Clock::now() + std::chrono::seconds(30);
-  while (!readAll(ownerOutput).contains("owner ready") && owner->running() && Clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  test::awaitPolls([&] { return readAll(ownerOutput).contains("owner ready") || !owner->running(); }, 1500);
   ASSERT_TRUE(readAll(ownerOutput).contains("owner ready")) << readAll(ownerOutput).toStdString();
   std::vector<std::pair<std::string, std::string>> env{{"QT_QPA_PLATFORM", "xcb"}};
   if (o.silenceMs > 0) env.emplace_back("KALVIMO_OFFER_SILENCE_MS", std::to_string(o.silenceMs));
   const auto reader = start("reader", env);
-  const std::optional<int> status = reader->wait(std::chrono::seconds(120));
+  const std::optional<int> status = reader->wait(6000);
   const QByteArray said = readAll(dir_.filePath(QStringLiteral("reader")));
   EXPECT_EQ(status, std::optional<int>(0)) << said.toStdString();
   for (const QByteArray& line : said.split('\n'))

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +25,17 @@
 extern char** environ;
 
 namespace kv::test {
+
+// Looks up to `polls` times, 20 ms apart, whether `done`; whether it came.  A guard against a hang,
+// counted rather than timed: on a busy machine the looks only come later, and no verdict rests on how
+// long they took.
+inline bool awaitPolls(const std::function<bool()>& done, int polls) {
+  for (int k = 0; k < polls; ++k) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
 
 // A program started by the test, ended with it even when the test is killed.
 class Child {
@@ -65,10 +77,9 @@ public:
     status_ = status;
     return false;
   }
-  // Its exit status, once it ended; none if it had to be killed after `guard` (it hung).
-  std::optional<int> wait(std::chrono::seconds guard) {
-    const auto until = std::chrono::steady_clock::now() + guard;
-    while (running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Its exit status, once it ended; none if it had to be killed after `polls` looks (it hung).
+  std::optional<int> wait(int polls) {
+    awaitPolls([this] { return !running(); }, polls);
     if (running()) {
       kill(SIGKILL);
       return std::nullopt;
@@ -85,7 +96,7 @@ public:
   void end() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    wait(std::chrono::seconds(10));
+    wait(500);
   }
 
 private:

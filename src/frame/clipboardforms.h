@@ -1,0 +1,22 @@
+#pragma once
+// What the box's copy and paste share between their files: the forms the clipboard names, and how a
+// paste tells its progress.
+#include "frame/documentcommands.h"
+
+#include <QString>
+
+namespace kv::clipforms {
+
+// The RTF of this program's own copies is also offered under its usual name, which other programs read;
+// they offer theirs under the other names (documentclipboard.cpp reads them in that order).
+inline const QString kRtf = QStringLiteral("text/rtf");
+inline const QString kHtml = QStringLiteral("text/html");
+inline const QString kPlain = QStringLiteral("text/plain");
+// Another Qt program's own rich text.
+inline const QString kQtRichText = QStringLiteral("application/x-qrichtext");
+
+// The progress of a paste's reading, as 打开文件 shows an opening's: `words` with the pictures done and
+// their number.
+PictureProgress pasteProgress(DocumentPorts& p, const QString& words);
+
+}  // namespace kv::clipforms
