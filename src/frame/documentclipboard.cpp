@@ -136,6 +136,12 @@ bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument&
   return true;
 }
 
+bool pasteTakesAny(const QStringList& formats) {
+  return std::any_of(formats.begin(), formats.end(), [](const QString& f) {
+    return kRtfFormats.contains(f) || kPictureFormats.contains(f) || f == kHtml || f == kQtRichText || f == kPlain;
+  });
+}
+
 bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, DocumentPorts& p) {
   MimeOffer offer(source);
   return insertOffer(offer, richText, p);

@@ -158,6 +158,10 @@ QString pictureFaultText(const PictureRefusal& refusal);
 // What she is told of a picture whose data ends early, shown as far as its decoder read it.
 extern const QString kCutPictureText;
 
+// Whether the box's paste takes any of `formats` (rich text, a page, a picture, text): what the box
+// offers to take in a drop.
+bool pasteTakesAny(const QStringList& formats);
+
 // What she is told when an offered form did not come (`picture`: a picture offered alone).
 QString offerFaultText(OfferFault fault, qint64 most, bool picture);
 // The text a paste puts in: the pictures' marks (U+FFFC, which another program's text may hold where

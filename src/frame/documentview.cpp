@@ -86,10 +86,7 @@ public:
 protected:
   QMimeData* createMimeDataFromSelection() const override { return copy_(); }
   bool canInsertFromMimeData(const QMimeData* source) const override {
-    if (!source) return false;
-    for (const QString& f : source->formats())
-      if (f == QStringLiteral("text/rtf") || f.startsWith(QStringLiteral("image/"))) return true;
-    return QTextEdit::canInsertFromMimeData(source);
+    return source && (pasteTakesAny(source->formats()) || QTextEdit::canInsertFromMimeData(source));
   }
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;

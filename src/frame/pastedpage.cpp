@@ -37,13 +37,16 @@ namespace {
 
 const QString kPageData = QStringLiteral("kvpagedata:");
 
+// Whether a data: address's head (what stands before its comma) says its data is base64, in any case.
+bool saysBase64(QByteArrayView head) { return head.toByteArray().toLower().endsWith(";base64"); }
+
 // The most a data: address's bytes can be, from its length: base64 gives three bytes for four
 // characters, percent-encoding only ever fewer bytes than characters.
 qsizetype dataBytesAtMost(QByteArrayView address) {
   const qsizetype comma = address.indexOf(',');
   if (comma < 0) return 0;
   const qsizetype length = address.size() - comma - 1;
-  return address.first(comma).endsWith(";base64") || address.first(comma).endsWith(";BASE64") ? length / 4 * 3 + 3 : length;
+  return saysBase64(address.first(comma)) ? length / 4 * 3 + 3 : length;
 }
 
 // The bytes of a data: address, read straight from the page's bytes: a picture of a hundred megabytes
@@ -52,8 +55,7 @@ std::expected<QByteArray, PasteFault> dataAddressBytes(QByteArrayView address) {
   const qsizetype comma = address.indexOf(',');
   if (comma < 0) return std::unexpected(PasteFault::Unreadable);
   const QByteArrayView payload = address.sliced(comma + 1);
-  const QByteArray head = address.first(comma).toByteArray().toLower();
-  const bool base64 = head.endsWith(";base64");
+  const bool base64 = saysBase64(address.first(comma));
   const auto bytesOf = [base64](QByteArrayView text) {
     QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
     if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);

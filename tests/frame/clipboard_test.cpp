@@ -448,11 +448,10 @@ TEST_F(Clipboard, TheMenusTextHoldsNoPictureMarks) {
 TEST_F(Clipboard, CutRtfAndAnUnclosedAddressAreSaidAsPasted) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   QMimeData cut;
-  cut.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\pard 甲乙\\par 丙");
+  cut.setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\pard \\u30002?\\u20057?\\par \\u19993?");
   ASSERT_TRUE(DocumentCommands(box).insertMimeData(cut, true, ports));
-  ASSERT_EQ(dlg.messages.size(), 1);
-  EXPECT_TRUE(dlg.messages[0].contains(QStringLiteral("粘贴的内容不完整（在中途结束）"))) << dlg.messages[0].toStdString();
-  EXPECT_FALSE(dlg.messages[0].contains(QStringLiteral("文件"))) << dlg.messages[0].toStdString();
+  EXPECT_EQ(box.text(), QStringLiteral("甲乙\n丙"));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("粘贴的内容不完整（在中途结束），后面的内容可能已经丢失。\n其余内容已经粘贴。")});
   QByteArray page;
   page.reserve(300 * 1024 * 1024 + 64);
   page += "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";

@@ -7,6 +7,7 @@
 #include "frame/documentview.h"
 #include "support/childprocess.h"
 #include "support/hostilefiles.h"
+#include "support/testdata.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,15 +33,21 @@ using test::Child;
 struct X11Offer {
   const char* name;
   const char* format;
-  int answerAfterMs;  // how long it takes to hand the form over
-  bool endsFirst;     // it ends before handing it over
+  int answerAfterMs;    // how long it takes to hand the form over
+  bool endsFirst;       // it ends before handing it over
+  const char* fixture;  // a file LibreOffice wrote, offered as it offers it; none: a letter made here
 };
 
 const X11Offer kX11Offers[] = {
     // A word processor writing a letter with photos as RTF takes longer than the toolkit's 5 s.
-    {"SlowLetter", "text/rtf", 6500, false},
-    {"ProgramEndsBeforeHandingOver", "text/rtf", 500, true},
-    {"PictureAlone", "image/png", 0, false},
+    {"SlowLetter", "text/rtf", 6500, false, nullptr},
+    {"ProgramEndsBeforeHandingOver", "text/rtf", 500, true, nullptr},
+    {"PictureAlone", "image/png", 0, false, nullptr},
+    // LibreOffice's own RTF: its letter with a photo (and the photo's large second copy), a photo
+    // anchored to its paragraph, a photo in a styled frame.
+    {"LibreOfficeLetter", "text/rtf", 0, false, "libreoffice-letter-with-photo.rtf"},
+    {"LibreOfficeAnchoredPhoto", "text/rtf", 0, false, "libreoffice-photo-anchored-to-paragraph.rtf"},
+    {"LibreOfficePhotoInFrame", "text/rtf", 0, false, "libreoffice-photo-in-styled-frame.rtf"},
 };
 
 // The letter: words, a photo, and a large second copy of it as a word processor writes one for older
@@ -64,6 +71,7 @@ protected:
     if (f != QString::fromLatin1(o_.format)) return {};
     QThread::msleep(static_cast<unsigned long>(o_.answerAfterMs));
     if (o_.endsFirst) std::_Exit(0);
+    if (o_.fixture) return test::dataFile(o_.fixture);
     return std::strcmp(o_.format, "image/png") == 0 ? test::pngOf(23, 17, Qt::red) : letter();
   }
 
@@ -121,6 +129,31 @@ void runPaster(const X11Offer& o) {
     ASSERT_EQ(t.dlg.messages.size(), 1);
     EXPECT_TRUE(t.dlg.messages[0].startsWith(QStringLiteral("无法粘贴：复制这些内容的程序没有把内容完整地交出来"))) << t.dlg.messages[0].toStdString();
     EXPECT_TRUE(t.dlg.messages[0].endsWith(QStringLiteral("再用“打开文件”打开。"))) << t.dlg.messages[0].toStdString();
+    return;
+  }
+  if (o.fixture) {
+    // As 打开文件 opens the same file: the same text, the same photo's bytes, the same words of what the
+    // document cannot keep.
+    const QStringList pastedSaid = t.dlg.messages;
+    t.dlg.messages.clear();
+    const QString path = t.file(QStringLiteral("letter.rtf"));
+    ASSERT_TRUE(test::writeFile(path, test::dataFile(o.fixture)));
+    test::FakeBox opened(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(opened);
+    t.common.openAnswers.push_back(path);
+    cmds.rgyw_Click(t.ports);
+    EXPECT_EQ(text, opened.text());
+    const auto bytesOf = [](QTextDocument& doc) {
+      std::vector<QByteArray> out;
+      for (const QTextImageFormat& f : test::picturesIn(doc)) out.push_back(pictureBytes(doc, f.name()));
+      return out;
+    };
+    EXPECT_EQ(bytesOf(*into.richTextBox()->document()), bytesOf(opened.document()));
+    ASSERT_EQ(pastedSaid.size(), t.dlg.messages.size());
+    // The same lines, but for the last: what was pasted, not what the next save will ask.
+    if (!pastedSaid.isEmpty()) {
+      EXPECT_EQ(pastedSaid[0].section(u'\n', 0, -2), t.dlg.messages[0].section(u'\n', 1, -2));
+    }
     return;
   }
   EXPECT_TRUE(t.dlg.messages.isEmpty()) << t.dlg.messages.join(u'\n').toStdString();
