@@ -9,6 +9,7 @@
 #include "pictureworker/workerdecode.h"
 #include "core/processortime.h"
 #include "frame/docdoubles.h"
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "frame/documentfile.h"
 #include "frame/documentview.h"

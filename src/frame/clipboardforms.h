@@ -1,6 +1,7 @@
 #pragma once
 // What the box's copy and paste share between their files: the forms the clipboard names, and how a
 // paste tells its progress.
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 
 #include <QString>

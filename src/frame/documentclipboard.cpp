@@ -9,6 +9,7 @@
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 
+#include <QDir>
 #include <QImage>
 #include <QMimeData>
 #include <QTextCursor>
@@ -55,30 +56,45 @@ bool MimeOffer::has(const QString& format) const {
   return format == kPlain ? source_.hasText() : source_.hasFormat(format);
 }
 
-std::expected<OfferedBytes, OfferFault> MimeOffer::read(const QString& format, qint64 most, const OfferProgress&) {
+std::expected<OfferedBytes, OfferFailure> MimeOffer::read(const QString& format, qint64 most, const OfferProgress&) {
   QByteArray bytes = format == kPlain ? source_.text().toUtf8() : source_.data(format);
-  // An empty text is nothing to paste; any other form named and empty was refused on the way.
-  if (bytes.isEmpty() && format != kPlain) return std::unexpected(OfferFault::Refused);
+  // A form named and handed over with nothing in it.
+  if (bytes.isEmpty()) return std::unexpected(OfferFault::Empty);
   if (bytes.size() > most) return std::unexpected(OfferFault::TooLarge);
   return OfferedBytes{std::move(bytes), nullptr};
 }
 
-QString offerFaultText(OfferFault fault, qint64 most, bool picture) {
-  QString why;
+namespace {
+
+// Why an offered form did not come, as a sentence; empty for the faults said in words of their own.
+QString offerFaultWhy(OfferFault fault, qint64 most) {
   switch (fault) {
-    case OfferFault::Refused:
-      why = QStringLiteral("复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。");
-      break;
-    case OfferFault::Stalled:
-      why = QStringLiteral("复制这些内容的程序在 %1 秒内没有交出内容。").arg(kOfferSilenceMs / 1000);
-      break;
-    case OfferFault::TooLarge:
-      why = QStringLiteral("粘贴的内容太大（超过 %1 MB）。").arg(most >> 20);
-      break;
+    case OfferFault::Refused: return QStringLiteral("复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。");
+    case OfferFault::Stalled: return QStringLiteral("复制这些内容的程序在 %1 秒内没有交出内容。").arg(kOfferSilenceMs / 1000);
+    case OfferFault::TooLarge: return QStringLiteral("粘贴的内容太大（超过 %1 MB）。").arg(most >> 20);
+    case OfferFault::Empty: return QStringLiteral("复制这些内容的程序交出的内容是空的。");
+    case OfferFault::Cancelled:
+    case OfferFault::TempFolder: break;
   }
-  return QStringLiteral("无法粘贴：") + why + QStringLiteral("文档没有改动。\n") +
-         (picture ? QStringLiteral("可以在那个程序中把图片保存为文件，再用“插入对象”插入。")
-                  : QStringLiteral("可以在那个程序中把内容保存为文件，再用“打开文件”打开。"));
+  return {};
+}
+
+}  // namespace
+
+QString offerFaultText(const OfferFailure& failure, qint64 most, bool picture) {
+  const QString saveElsewhere = picture ? QStringLiteral("可以在那个程序中把图片保存为文件，再用“插入对象”插入。")
+                                        : QStringLiteral("可以在那个程序中把内容保存为文件，再用“打开文件”打开。");
+  if (failure.fault == OfferFault::Cancelled) return QStringLiteral("粘贴已停止，文档没有改动。");
+  if (failure.fault == OfferFault::TempFolder) {
+    // The offer waits in the folder of temporary files while it comes: that folder, not the offer, is
+    // what failed, and she can make room in it.
+    const QString reason = storageFaultReason(failure.temp);
+    return QStringLiteral("无法粘贴：粘贴的内容要先放进临时文件夹 %1，但放不进去：").arg(QDir::toNativeSeparators(QDir::tempPath())) +
+           (reason.isEmpty() ? QStringLiteral("无法在这个文件夹中写入。") : reason) +
+           QStringLiteral("文档没有改动。\n可以在这个文件夹所在的磁盘上腾出空间后再粘贴，或者") + saveElsewhere;
+  }
+  const QString why = offerFaultWhy(failure.fault, most);
+  return QStringLiteral("无法粘贴：") + why + QStringLiteral("文档没有改动。\n") + saveElsewhere;
 }
 
 QString pastedText(QString text) { return text.remove(QChar::ObjectReplacementCharacter); }
@@ -114,14 +130,14 @@ bool DocumentCommands::readPastedRtf(const QByteArray& rtf, QTextDocument& paste
   return true;
 }
 
-bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, DocumentPorts& p) {
+bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
   const auto read = readPictureFiles({bytes}, pictureAccount(box_.document()),
                                      pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
+  // Said of what she pasted as 插入对象 says it of a file.
+  const auto ofThePaste = [](QString text) { return text.replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容")); };
   if (!read.front()) {
-    // Said of what she pasted, not of a file.
-    p.dlg.message(QStringLiteral("无法粘贴图片：") +
-                  pictureFaultText(read.front().error()).replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容")) +
+    p.dlg.message(QStringLiteral("无法粘贴图片：") + ofThePaste(pictureFaultText(read.front().error())) +
                   QStringLiteral("文档没有改动。"));
     return false;
   }
@@ -133,6 +149,10 @@ bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument&
   f.setWidth(picture.image.width());
   f.setHeight(picture.image.height());
   QTextCursor(&pasted).insertImage(f);
+  QStringList notes;
+  if (picture.cut) notes << ofThePaste(kCutPictureText);
+  if (picture.smaller) notes << ofThePaste(keptSmallerText(picture.smallerFor));
+  if (!notes.isEmpty()) said << QStringLiteral("粘贴图片：") + notes.join(u'\n');
   return true;
 }
 
@@ -147,101 +167,199 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
   return insertOffer(offer, richText, p);
 }
 
-bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
-  QTextDocument& doc = box_.document();
-  auto pasted = pasteDocument(doc);
-  QStringList said;
-  // What holds the offered forms' bytes while they are read (a large one stands in a mapped file).
-  std::vector<std::shared_ptr<void>> kept;
-  // Each form is read as it is offered; one that does not come is said, the document unchanged.
-  const auto reading = [&p](qint64 got, qint64 announced) {
-    if (p.progress && got > (1 << 20))
-      p.progress->progress(QStringLiteral("粘贴"),
-                           QStringLiteral("正在接收粘贴的内容（%1 MB）……").arg(got >> 20),
-                           static_cast<int>(got >> 20), static_cast<int>(std::max(got, announced) >> 20) + 1);
-  };
-  const auto read = [&](const QString& format, qint64 most, bool picture) -> std::optional<QByteArray> {
-    auto bytes = offer.read(format, most, reading);
-    if (p.progress) p.progress->finished();
-    if (!bytes) {
-      p.dlg.message(offerFaultText(bytes.error(), most, picture));
-      return std::nullopt;
-    }
-    kept.push_back(std::move(bytes->keep));
-    return std::move(bytes->bytes);
-  };
+namespace {
+
+// What a paste takes of an offer, in the order it tries them, and how she is told of each.
+enum class Form { Rtf, Page, Picture, Text };
+
+QString formWords(Form form) {
+  switch (form) {
+    case Form::Rtf: return QStringLiteral("带格式的内容");
+    case Form::Page: return QStringLiteral("网页格式的内容");
+    case Form::Picture: return QStringLiteral("图片");
+    case Form::Text: return QStringLiteral("文字");
+  }
+  return {};
+}
+
+struct Candidate {
+  Form form;
+  QString format;
+};
+
+// The forms of `offer` a paste may take, in the order it tries them: this program's own copy first (its
+// compact form, then its RTF), another program's RTF, a page, a picture offered as a picture, text.
+std::vector<Candidate> candidates(const OfferPort& offer, bool richText) {
   const auto firstOf = [&offer](const QStringList& formats) {
     const auto f = std::find_if(formats.begin(), formats.end(), [&offer](const QString& x) { return offer.has(x); });
     return f == formats.end() ? QString() : *f;
   };
-  // This program's own copy first (RTF, its pictures whole), then another program's RTF, a page, a
-  // picture offered as a picture, and text.
-  const QString rtfFormat = richText ? firstOf(kRtfFormats) : QString();
-  const QString imageFormat = richText ? firstOf(kPictureFormats) : QString();
-  QByteArray rtf;
-  if (!rtfFormat.isEmpty()) {
-    const auto bytes = read(rtfFormat, kMaxRtfFileBytes, false);
-    if (!bytes) return false;
-    rtf = *bytes;
+  std::vector<Candidate> out;
+  if (richText) {
+    if (const QString rtf = firstOf(kRtfFormats); !rtf.isEmpty()) out.push_back({Form::Rtf, rtf});
+    if (const QString page = firstOf({kQtRichText, kHtml}); !page.isEmpty()) out.push_back({Form::Page, page});
+    if (const QString picture = firstOf(kPictureFormats); !picture.isEmpty()) out.push_back({Form::Picture, picture});
   }
-  QTextDocumentFragment fragment;
-  std::optional<QByteArray> page;
-  if (!looksLikeRtf(rtf) && richText && (offer.has(kQtRichText) || offer.has(kHtml))) {
-    const bool qt = offer.has(kQtRichText);
-    page = read(qt ? kQtRichText : kHtml, kMaxPastedPageBytes, false);
-    if (!page) return false;
-    *page = qt ? QByteArray("<meta name=\"qrichtext\" content=\"1\" />") + *page : pageAsUtf8(std::move(*page));
-    // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
-    // picture names it by its web address) brings the picture from its data.
-    if (!imageFormat.isEmpty()) {
-      const PastedPage bounded = withoutPageData(*page);
-      if (bounded.html.size() <= kMaxRtfBytes && bounded.pictures <= 1 &&
-          pastedText(QTextDocumentFragment::fromHtml(bounded.html).toPlainText()).trimmed().isEmpty())
-        page.reset();
-    }
+  if (offer.has(kPlain)) out.push_back({Form::Text, kPlain});
+  return out;
+}
+
+// The most a paste reads of a form.
+qint64 mostOf(Form form) {
+  switch (form) {
+    case Form::Rtf: return kMaxRtfFileBytes;
+    case Form::Page: return kMaxPastedPageBytes;
+    case Form::Picture: return kMaxPictureFileBytes;
+    case Form::Text: return kMaxRtfBytes;
   }
-  if (looksLikeRtf(rtf)) {
-    if (!readPastedRtf(rtf, *pasted, said, p)) return false;
-  } else if (page) {
-    if (!readPastedPage(*page, *pasted, said, p)) return false;
-  } else if (!imageFormat.isEmpty()) {
-    const auto bytes = read(imageFormat, kMaxPictureFileBytes, true);
-    if (!bytes || !readPastedPicture(*bytes, *pasted, p)) return false;
-  } else if (offer.has(kPlain)) {
-    const auto bytes = read(kPlain, kMaxRtfBytes, false);
-    if (!bytes) return false;
-    const QString text = pastedText(QString::fromUtf8(*bytes));
-    if (text.isEmpty()) return false;
-    fragment = QTextDocumentFragment::fromPlainText(text);
-  } else {
+  return 0;
+}
+
+// What she is told when the offer holds no form a paste reads: a picture in a format this program
+// does not read is named by its format; anything else, as content it cannot read.  Empty for an
+// offer of nothing at all (nothing to paste changes nothing).
+QString unreadableOfferText(const QStringList& formats) {
+  const auto image = std::find_if(formats.begin(), formats.end(),
+                                  [](const QString& f) { return f.startsWith(QStringLiteral("image/")); });
+  if (image != formats.end()) {
+    QString kind = image->mid(6).section(u';', 0, 0).toUpper();
+    if (kind.startsWith(QStringLiteral("X-"))) kind = kind.mid(2);
+    return QStringLiteral("无法粘贴：这种图片格式（%1）无法粘贴，文档没有改动。\n"
+                          "可以在那个程序中把图片另存为 PNG 或 JPEG 文件，再用“插入对象”插入。")
+        .arg(kind);
+  }
+  if (formats.isEmpty()) return {};
+  return QStringLiteral("无法粘贴：剪贴板上的内容不是本程序能读取的格式（文字、带格式的文字、网页或图片），文档没有改动。\n"
+                        "可以在那个程序中把内容保存为文件，再用“打开文件”打开。");
+}
+
+// The size of what has come so far, as she reads it.
+QString sizeWords(qint64 bytes) {
+  if (bytes < (1 << 20)) return QStringLiteral("%1 KB").arg(std::max<qint64>(1, bytes >> 10));
+  return QStringLiteral("%1 MB").arg(bytes >> 20);
+}
+
+}  // namespace
+
+// One paste's reading of an offer: each form read as it comes, the wait shown from its first look and
+// hers to end, what holds each form's bytes kept until the paste is over.
+class DocumentCommands::OfferReading {
+public:
+  OfferReading(OfferPort& offer, DocumentPorts& p) : offer_(offer), p_(p) {}
+  ~OfferReading() {
+    if (p_.progress) p_.progress->finished();
+  }
+
+  // The wait for the offering program's list of forms.
+  std::optional<OfferFailure> open() {
+    auto fault = offer_.open([this](qint64, qint64) {
+      return !p_.progress ||
+             p_.progress->waiting(QStringLiteral("粘贴"), QStringLiteral("正在等待复制这些内容的程序回应……"), 0, 0);
+    });
+    if (p_.progress) p_.progress->finished();
+    return fault;
+  }
+
+  std::expected<QByteArray, OfferFailure> read(const QString& format, qint64 most) {
+    auto bytes = offer_.read(format, most, [this](qint64 got, qint64 announced) {
+      if (!p_.progress) return true;
+      const QString text = got > 0 ? QStringLiteral("正在接收粘贴的内容（%1）……").arg(sizeWords(got))
+                                   : QStringLiteral("正在等待复制这些内容的程序交出内容……");
+      // In kilobytes: a count of bytes would pass what the dialog counts in.
+      const int total = announced > 0 ? static_cast<int>(std::max(got, announced) >> 10) + 1 : 0;
+      return p_.progress->waiting(QStringLiteral("粘贴"), text, static_cast<int>(got >> 10), total);
+    });
+    if (p_.progress) p_.progress->finished();
+    if (!bytes) return std::unexpected(bytes.error());
+    // Handed over with nothing in it, whatever the platform called it.
+    if (bytes->bytes.isEmpty()) return std::unexpected(OfferFault::Empty);
+    kept_.push_back(std::move(bytes->keep));
+    return std::move(bytes->bytes);
+  }
+
+  // The bytes read are no longer needed.
+  void release() { kept_.clear(); }
+
+private:
+  OfferPort& offer_;
+  DocumentPorts& p_;
+  // What holds the offered forms' bytes while they are read (a large one stands in a mapped file).
+  std::vector<std::shared_ptr<void>> kept_;
+};
+
+bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
+  OfferReading reading(offer, p);
+  if (const auto fault = reading.open()) {
+    p.dlg.message(offerFaultText(*fault, 0, false));
     return false;
   }
-  rtf.clear();
-  page.reset();
-  kept.clear();
-  // Pasted into an empty document, what was pasted becomes the document, as an opened file does: no
-  // copy of it is made, no edit laid out.
-  if (fragment.isEmpty() && !pasted->isEmpty() && doc.isEmpty()) {
-    if (const auto fault = documentFault(*pasted)) {
-      p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
-      return false;
-    }
-    rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
-    pasted->setUndoRedoEnabled(true);
-    box_.replaceDocument(std::move(pasted));
-    box_.document().setModified(true);
-    generatedRevision_ = -1;
-    QTextCursor end(&box_.document());
-    end.movePosition(QTextCursor::End);
-    box_.setTextCursor(end);
-    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
-    return true;
+  const std::vector<Candidate> forms = candidates(offer, richText);
+  if (forms.empty()) {
+    if (const QString text = unreadableOfferText(offer.formats()); !text.isEmpty()) p.dlg.message(text);
+    return false;
   }
+  auto pasted = pasteDocument(box_.document());
+  QTextDocumentFragment text;
+  QStringList said;
+  // A form that does not come is passed for the next one offered; what did not come is said once
+  // another form has, or, when none has, why the first did not.
+  std::optional<std::pair<Candidate, OfferFailure>> missed;
+  bool came = false;
+  std::ptrdiff_t cameAt = 0;
+  const bool pictureBeside = std::any_of(forms.begin(), forms.end(), [](const Candidate& c) { return c.form == Form::Picture; });
+  for (const Candidate& c : forms) {
+    cameAt = &c - forms.data();
+    auto bytes = reading.read(c.format, mostOf(c.form));
+    if (!bytes) {
+      const OfferFault f = bytes.error().fault;
+      if (f == OfferFault::Cancelled || f == OfferFault::Stalled || f == OfferFault::TempFolder) {
+        p.dlg.message(offerFaultText(bytes.error(), mostOf(c.form), c.form == Form::Picture));
+        return false;
+      }
+      if (!missed) missed.emplace(c, bytes.error());
+      continue;
+    }
+    if (c.form == Form::Rtf) {
+      // What another program names RTF and is none is passed for the forms beside it.
+      if (!looksLikeRtf(*bytes)) continue;
+      if (!readPastedRtf(*bytes, *pasted, said, p)) return false;
+    } else if (c.form == Form::Page) {
+      const PageRead page = readPastedPage(std::move(*bytes), c.format == kQtRichText, pictureBeside, *pasted, said, p);
+      if (page == PageRead::Refused) return false;
+      // A page that holds nothing but the picture offered beside it brings the picture from its data.
+      if (page == PageRead::ThePicture) continue;
+    } else if (c.form == Form::Picture) {
+      if (!readPastedPicture(*bytes, *pasted, said, p)) return false;
+    } else {
+      const QString plain = pastedText(QString::fromUtf8(*bytes));
+      if (plain.isEmpty()) return false;
+      text = QTextDocumentFragment::fromPlainText(plain);
+    }
+    came = true;
+    break;
+  }
+  if (!came) {
+    if (missed) p.dlg.message(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));
+    return false;
+  }
+  if (missed)
+    said.prepend(QStringLiteral("%1没有粘贴：%2已粘贴它提供的%3。")
+                     .arg(formWords(missed->first.form),
+                          offerFaultWhy(missed->second.fault, mostOf(missed->first.form)),
+                          formWords(forms[static_cast<std::size_t>(cameAt)].form)));
+  reading.release();
+  return joinPasted(std::move(pasted), text, said, p);
+}
+
+bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment fragment,
+                                  const QStringList& said, DocumentPorts& p) {
+  QTextDocument& doc = box_.document();
   if (fragment.isEmpty() && !pasted->isEmpty()) {
     // Its pictures take names of their own among the document's before it joins it.
     adoptPictures(*pasted, doc);
     fragment = QTextDocumentFragment(pasted.get());
   }
+  pasted.reset();
   const int from = box_.textCursor().selectionStart();
   // One edit of the document, undone at once: the paste and the rows its paragraphs stand in.
   QTextCursor edit(&doc);

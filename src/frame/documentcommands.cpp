@@ -1,3 +1,4 @@
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 
 #include "platform/appstate.h"

@@ -9,7 +9,6 @@
 #include "document/rtfpicture.h"
 #include "core/documenttext.h"
 #include "core/menus.h"
-#include "platform/clipboardoffer.h"
 #include "platform/storagefault.h"
 #include "platform/windows.h"
 
@@ -28,6 +27,8 @@
 #include <vector>
 
 namespace kv {
+
+class OfferPort;
 
 // What the commands need of a document window.
 class DocumentBox {
@@ -61,6 +62,12 @@ class ProgressPort {
 public:
   virtual ~ProgressPort() = default;
   virtual void progress(const QString& title, const QString& text, int done, int total) = 0;
+  // A wait on another program (a paste for its offer), told from its first look on: shown within
+  // half a second, with 取消; false once she ended it (取消, Escape, or the window's close).
+  virtual bool waiting(const QString& title, const QString& text, int done, int total) {
+    progress(title, text, done, total);
+    return true;
+  }
   virtual void finished() = 0;
 };
 
@@ -88,85 +95,14 @@ inline const QString kDocumentFilter = QStringLiteral("RTF文件(*.rtf)|*.rtf|TX
 // Every picture format 插入对象 reads first ("图片文件"), then the bitmap and metafile kinds.
 QString pictureFilter();
 
-// A page pasted from another program (its HTML, as UTF-8), with the data: addresses in it taken out
-// before it is parsed: each stands in `html` as "kvpagedata:N", N its place in `data`, which holds where
-// it stands in `source` (the page as it came).  An address is read only when its picture is, and one
-// whose length alone shows its picture past a picture file's bound (kMaxPictureFileBytes, for one and
-// for all of a page's together) is never read: its place in `data` has length 0; one that never
-// closes (its quote runs to the page's end) is damaged and never read either: length -1.  `pictures`
-// counts the pictures the page names (its <img> tags), found by the same scan before it is parsed.
-struct PastedPage {
-  QByteArray source;
-  QString html;
-  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in `source`
-  qsizetype pictures = 0;
-};
-PastedPage withoutPageData(const QByteArray& page);
-// A page's bytes as a paste is offered them, as UTF-8: a page in UTF-16 (some browsers offer theirs so)
-// is turned into UTF-8, a closing zero byte dropped.
-QByteArray pageAsUtf8(QByteArray page);
-
-// Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
-// network); a file that cannot be opened, a name relative to a page whose place is unknown, or a
-// name that is neither a file nor a data: address; past what a school PC can spare (a file past
-// kMaxPictureFileBytes); data that is no picture this program reads; past what the document's pictures
-// may take altogether; its decoding stopped or failed in its worker.
-enum class PasteFault { Online, Unopened, TooLarge, Unreadable, NoRoom, Failed };
-// The bytes of the picture a pasted page names `name` (a local file by its address or its absolute
-// path, or a data: address `page` took out), read as 插入对象 reads a picture file, its size bounded
-// before it is read.
-std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, const PastedPage& page = {});
-// The pictures a paste names that could not be brought: their names, and how many of the pictures it
-// shows each cause leaves out (a picture named twice counts twice); and those brought that are cut
-// short, shown as far as their decoders read them.
-struct UnpastedPictures {
-  std::map<QString, PasteFault> why;
-  std::map<PasteFault, int> counts;
-  int cut = 0;
-};
-// What she is told after a paste that left pictures out or brought some cut short: how many, by cause
-// (empty when all came whole).
-QString unpastedPicturesText(const UnpastedPictures& unpasted);
-
-// What a paste is offered, form by form (MIME types), as the platform hands each form over: a form
-// may be offered and still not come (the offering program refused it or stopped, or it is larger
-// than the paste may take), and the paste says so instead of bringing nothing without a word.
-class OfferPort {
-public:
-  virtual ~OfferPort() = default;
-  virtual bool has(const QString& format) const = 0;
-  virtual std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) = 0;
-};
-// The offer of a QMimeData (this program's own copy, a drop, the toolkit's clipboard): a form it
-// names but gives no bytes of was refused on the way.
-class MimeOffer final : public OfferPort {
-public:
-  explicit MimeOffer(const QMimeData& source) : source_(source) {}
-  bool has(const QString& format) const override;
-  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) override;
-
-private:
-  const QMimeData& source_;
-};
-// The program's own copy in a compact form: RTF whose pictures stand as their raw bytes (\bin) rather
-// than in hexadecimal, half the size, for a paste in another window or run of this program.
-inline const QString kOwnRtfFormat = QStringLiteral("application/x-kalvimo-rtf");
-
 // Why 插入对象 (or a paste of a picture offered as a picture) takes no picture: the file, or the bound
 // of the document's account it would pass.
 QString pictureFaultText(const PictureRefusal& refusal);
 // What she is told of a picture whose data ends early, shown as far as its decoder read it.
 extern const QString kCutPictureText;
-
-// Whether the box's paste takes any of `formats` (rich text, a page, a picture, text): what the box
-// offers to take in a drop.
-bool pasteTakesAny(const QStringList& formats);
-
-// What she is told when an offered form did not come (`picture`: a picture offered alone).
-QString offerFaultText(OfferFault fault, qint64 most, bool picture);
-// The text a paste puts in: the pictures' marks (U+FFFC, which another program's text may hold where
-// its pictures stood) left out, since they would stand as invisible characters.
-QString pastedText(QString text);
+// What she is told of a photo kept no sharper than it is shown: the bound of the document's account its
+// own bytes would pass, or (none) their size alone.
+QString keptSmallerText(std::optional<PictureBound> bound);
 
 // The 文件 menu (yywr) and the 编辑 menu (xylk) of every document window, in order.
 const MenuNode& documentFileMenu();
@@ -260,10 +196,20 @@ private:
   // loaded by the box): RTF read as 打开文件 reads a file, a page with its pictures read as 插入对象
   // reads a picture file; each adds what she is told to `said`.  False when refused (and said).
   bool readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
-  bool readPastedPage(const QByteArray& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
+  // A page as it was offered (`qtRichText`: another Qt program's own rich text), with `pictureBeside`
+  // when a picture is offered beside it as a picture: read into `pasted`, refused (and said), or found
+  // to hold nothing but that picture (a browser's copy of a picture names it by its web address).
+  enum class PageRead { Read, Refused, ThePicture };
+  PageRead readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside, QTextDocument& pasted,
+                          QStringList& said, DocumentPorts& p);
   // A picture offered as a picture (a screenshot, a picture viewer's copy), read as 插入对象 reads a
-  // picture file.  False when refused (and said).
-  bool readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, DocumentPorts& p);
+  // picture file, what she is told of it added to `said`.  False when refused (and said).
+  bool readPastedPicture(const QByteArray& bytes, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
+  // What was pasted (`pasted`, or `text` when it is plain text) joins the document at the cursor in
+  // one edit, one undo step, within the document's bounds; then `said` is said.  False when refused.
+  bool joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment text, const QStringList& said,
+                  DocumentPorts& p);
+  class OfferReading;
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
   // passes).  `passed` as the reader takes it, for `rtf` read from the file written.

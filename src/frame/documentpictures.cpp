@@ -28,8 +28,6 @@ QString pictureFilter() {
   return QStringLiteral("图片文件|") + patterns.join(u';') + QStringLiteral("|BMP文件(*.bmp)|*.bmp|WMF文件(*.wmf)|*.wmf");
 }
 
-namespace {
-
 // Why 插入对象 keeps a photo no sharper than it is shown: the bound of the document's account its own
 // bytes would pass, or (none) their size alone.
 QString keptSmallerText(std::optional<PictureBound> bound) {
@@ -43,7 +41,6 @@ QString keptSmallerText(std::optional<PictureBound> bound) {
   return QStringLiteral("这张图片只按页面上的大小保存，打印时不如原图清晰：") + reason;
 }
 
-}  // namespace
 
 const QString kCutPictureText = QStringLiteral("这张图片的数据不完整，只显示了能读出的部分。");
 

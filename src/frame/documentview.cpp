@@ -1,4 +1,5 @@
 #include "frame/documentview.h"
+#include "frame/clipboardpaste.h"
 
 #include "platform/boxscroll.h"
 #include "platform/clipboardoffer.h"
@@ -118,11 +119,12 @@ void giveBackFreedMemory() {
 // Text stays the toolkit's, which reads it well; an offered text that comes empty was not handed over.
 class PlatformOffer final : public OfferPort {
 public:
-  explicit PlatformOffer(const QMimeData& source) : source_(source), formats_(clipboardOfferFormats()) {}
+  explicit PlatformOffer(const QMimeData& source) : source_(source), formats_(clipboardOfferFormats().value_or(QStringList())) {}
+  QStringList formats() const override { return formats_; }
   bool has(const QString& format) const override {
     return format == QStringLiteral("text/plain") ? source_.hasText() : formats_.contains(format);
   }
-  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress& progress) override {
+  std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) override {
     if (format != QStringLiteral("text/plain")) return readClipboardOffer(format, most, progress);
     QByteArray text = source_.text().toUtf8();
     if (text.isEmpty()) return std::unexpected(OfferFault::Refused);

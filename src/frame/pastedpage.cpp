@@ -465,20 +465,29 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
   return lines.join(u'\n');
 }
 
-bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
+DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
+                                                             QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
+  const QByteArray page = qtRichText ? QByteArray("<meta name=\"qrichtext\" content=\"1\" />") + offered
+                                     : pageAsUtf8(std::move(offered));
+  offered = QByteArray();
   // Bounded before it is parsed: its data: pictures are taken out by their length, its pictures
   // counted, and the rest may be no more than a document keeps.
   const PastedPage bounded = withoutPageData(page);
   if (bounded.html.size() > kMaxRtfBytes) {
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20));
-    return false;
+    return PageRead::Refused;
   }
+  // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
+  // picture names it by its web address) brings the picture from its data.
+  if (pictureBeside && bounded.pictures <= 1 &&
+      pastedText(QTextDocumentFragment::fromHtml(bounded.html).toPlainText()).trimmed().isEmpty())
+    return PageRead::ThePicture;
   if (const qsizetype held = pictureCount(box_.document()); bounded.pictures + held > kMaxPictures) {
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
                       .arg(bounded.pictures)
                       .arg(kMaxPictures)
                       .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
-    return false;
+    return PageRead::Refused;
   }
   // Its pictures are taken out before it is parsed and put back where they stood after.
   QString html = bounded.html;
@@ -555,7 +564,7 @@ bool DocumentCommands::readPastedPage(const QByteArray& page, QTextDocument& pas
   if (!unpasted.why.empty())
     removePictures(pasted, [&unpasted](const QString& name) { return unpasted.why.contains(name); });
   if (const QString text = unpastedPicturesText(unpasted); !text.isEmpty()) said << text;
-  return true;
+  return PageRead::Read;
 }
 
 }  // namespace kv

@@ -95,7 +95,7 @@ public:
     return true;
   }
 
-  std::expected<OfferedBytes, OfferFault> finish() {
+  std::expected<OfferedBytes, OfferFailure> finish() {
     if (fd_ < 0) return OfferedBytes{std::move(small_), nullptr};
     void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
     ::close(fd_);
@@ -385,7 +385,7 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
       if (cv.wait_for(lock, kEventsEvery, [&] { return result.has_value(); })) break;
     }
     if (progress && Clock::now() >= tell) {
-      progress(shared.got.load(), shared.announced.load());
+      (void)progress(shared.got.load(), shared.announced.load());
       tell = Clock::now() + kProgressEvery;
     }
   }
@@ -393,7 +393,7 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
   return std::move(*result);
 }
 
-std::expected<OfferedBytes, OfferFault> fetchOffer(const QString& mimeType, qint64 most, Shared& shared) {
+std::expected<OfferedBytes, OfferFailure> fetchOffer(const QString& mimeType, qint64 most, Shared& shared) {
   Requestor x(silence());
   if (!x.connect()) return std::unexpected(OfferFault::Refused);
   // Plain text goes by the names X gives it, in UTF-8 first; Latin-1 text is made UTF-8 here.
@@ -455,14 +455,14 @@ bool readsClipboardOffersItself() {
   return x.connect() && x.clipboardOwner() != XCB_WINDOW_NONE;
 }
 
-QStringList clipboardOfferFormats() {
-  if (!readsClipboardOffersItself()) return {};
-  return beside<QStringList>([](Shared& shared) { return fetchFormats(shared); }, {}, QStringList());
+std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress) {
+  if (!readsClipboardOffersItself()) return QStringList();
+  return beside<QStringList>([](Shared& shared) { return fetchFormats(shared); }, progress, QStringList());
 }
 
-std::expected<OfferedBytes, OfferFault> readClipboardOffer(const QString& mimeType, qint64 most,
+std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,
                                                            const OfferProgress& progress) {
-  using Result = std::expected<OfferedBytes, OfferFault>;
+  using Result = std::expected<OfferedBytes, OfferFailure>;
   if (!qGuiApp || !onX11()) return std::unexpected(OfferFault::Refused);
   return beside<Result>([&](Shared& shared) { return fetchOffer(mimeType, std::max<qint64>(most, 0), shared); },
                         progress, Result(std::unexpected(OfferFault::Refused)));

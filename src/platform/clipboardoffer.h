@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/storagefault.h"
+
 #include <expected>
 #include <functional>
 #include <memory>
@@ -19,15 +21,28 @@ namespace kv {
 // Refused: the offering program answered that it has nothing in that form, or the transfer ended
 //   before its end (the program stopped, or the display went away);
 // Stalled: the offering program sent nothing for kOfferSilenceMs, the first answer included;
-// TooLarge: it announced, or sent, more than the reader's bound.
-enum class OfferFault { Refused, Stalled, TooLarge };
+// TooLarge: it announced, or sent, more than the reader's bound;
+// Cancelled: she ended the wait (取消, Escape, or closing the window);
+// Empty: the offering program handed the form over with no bytes at all;
+// TempFolder: the folder of temporary files could not hold it (full, read-only or not there).
+enum class OfferFault { Refused, Stalled, TooLarge, Cancelled, Empty, TempFolder };
+
+// An offered form's fault, with the folder of temporary files' own cause where that is the fault.
+struct OfferFailure {
+  OfferFault fault = OfferFault::Refused;
+  StorageFault temp = StorageFault::Unknown;
+  OfferFailure(OfferFault f, StorageFault t = StorageFault::Unknown) : fault(f), temp(t) {}  // NOLINT: a fault is a failure
+  bool operator==(OfferFault f) const { return fault == f; }
+};
 
 // How long the offering program may stay silent, in milliseconds, before its offer is given up.
 inline constexpr int kOfferSilenceMs = 20000;
 
-// How far a transfer has come: the bytes received and the size the offering program announced (a
-// lower bound of the whole; 0 when it announced none).
-using OfferProgress = std::function<void(qint64 got, qint64 announced)>;
+// How far a wait for another program has come: the bytes received and the size the offering program
+// announced (a lower bound of the whole; 0 when it announced none).  Told from the first look on, a few
+// times a second, whether or not anything has come; false from it ends the wait (she stopped it), and
+// the read ends in Cancelled.
+using OfferProgress = std::function<bool(qint64 got, qint64 announced)>;
 
 // An offer as received: its bytes, which may stand in a mapped temporary file that `keep` holds (a
 // large offer is not held in memory twice).
@@ -40,13 +55,13 @@ struct OfferedBytes {
 // process) holds the clipboard.
 bool readsClipboardOffersItself();
 // The forms another program offers on the clipboard, as MIME types (empty when none, or when this
-// program does not read the clipboard itself).  The window handles its events while the offering
-// program answers, as below.
-QStringList clipboardOfferFormats();
+// program does not read the clipboard itself), or why the list did not come.  The window handles its
+// events while the offering program answers, and `progress` is told as below.
+std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress = {});
 // Reads the clipboard's form `mimeType` from the program that holds it, as its bytes, at most `most`
 // of them.  The window keeps painting while it waits (events other than the user's input are
 // handled); `progress` is told a few times a second.
-std::expected<OfferedBytes, OfferFault> readClipboardOffer(const QString& mimeType, qint64 most,
+std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,
                                                            const OfferProgress& progress = {});
 
 }  // namespace kv

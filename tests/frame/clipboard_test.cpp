@@ -2,6 +2,7 @@
 // another, a pasted page is bounded before it is parsed, and every picture a paste cannot bring is
 // said; a save never drops a picture without a word.
 #include "frame/docdoubles.h"
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
 #include "document/rtf.h"
@@ -324,8 +325,13 @@ using test::FakeBox;
 class PlayedOffer final : public OfferPort {
 public:
   std::map<QString, std::expected<QByteArray, OfferFault>> forms;
+  QStringList formats() const override {
+    QStringList out;
+    for (const auto& [format, form] : forms) out << format;
+    return out;
+  }
   bool has(const QString& format) const override { return forms.contains(format); }
-  std::expected<OfferedBytes, OfferFault> read(const QString& format, qint64 most, const OfferProgress&) override {
+  std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress&) override {
     const auto& form = forms.at(format);
     if (!form) return std::unexpected(form.error());
     if (form->size() > most) return std::unexpected(OfferFault::TooLarge);
@@ -337,48 +343,90 @@ const QString kSaveElsewhere = QStringLiteral("可以在那个程序中把内容
 
 // An offered form that does not come (refused or ended early by the other program, silent, too large,
 // or named and read empty) is said with what she can do, and the document is unchanged: never nothing
-// without a word.  Another form beside it is not taken in its place.
+// without a word.  Where text is offered beside it, the text comes and what did not is said; a program
+// gone silent is not waited for a second time.
 TEST_F(Clipboard, AnOfferThatDoesNotComeIsSaidAndChangesNothing) {
   struct Case {
     const char* what;
     QString format;
     std::expected<QByteArray, OfferFault> form;
     QString said;
+    QString besideText;  // what is said when text beside it came (empty: nothing comes)
   };
+  const QString refused = QStringLiteral("复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。");
+  const QString pageMost = QStringLiteral("粘贴的内容太大（超过 %1 MB）。").arg((2 * (kMaxPictureFileBytes / 3 * 4 + kMaxRtfBytes)) >> 20);
   const std::vector<Case> cases = {
       {"a letter its program stopped sending", QStringLiteral("text/rtf"), std::unexpected(OfferFault::Refused),
-       QStringLiteral("无法粘贴：复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。文档没有改动。\n") + kSaveElsewhere},
+       QStringLiteral("无法粘贴：") + refused + QStringLiteral("文档没有改动。\n") + kSaveElsewhere,
+       QStringLiteral("带格式的内容没有粘贴：") + refused + QStringLiteral("已粘贴它提供的文字。")},
       {"a letter whose program went silent", QStringLiteral("application/rtf"), std::unexpected(OfferFault::Stalled),
-       QStringLiteral("无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n") + kSaveElsewhere},
+       QStringLiteral("无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n") + kSaveElsewhere, {}},
       {"a page past what a paste may take", QStringLiteral("text/html"), std::unexpected(OfferFault::TooLarge),
-       QStringLiteral("无法粘贴：粘贴的内容太大（超过 %1 MB）。文档没有改动。\n").arg((2 * (kMaxPictureFileBytes / 3 * 4 + kMaxRtfBytes)) >> 20) +
-           kSaveElsewhere},
+       QStringLiteral("无法粘贴：") + pageMost + QStringLiteral("文档没有改动。\n") + kSaveElsewhere,
+       QStringLiteral("网页格式的内容没有粘贴：") + pageMost + QStringLiteral("已粘贴它提供的文字。")},
+      {"a page handed over empty", QStringLiteral("text/html"), QByteArray(),
+       QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n") + kSaveElsewhere,
+       QStringLiteral("网页格式的内容没有粘贴：复制这些内容的程序交出的内容是空的。已粘贴它提供的文字。")},
       {"a picture its program refused", QStringLiteral("image/png"), std::unexpected(OfferFault::Refused),
-       QStringLiteral("无法粘贴：复制这些内容的程序没有把内容完整地交出来（它可能已经关闭，或者内容太大）。文档没有改动。\n"
-                      "可以在那个程序中把图片保存为文件，再用“插入对象”插入。")},
+       QStringLiteral("无法粘贴：") + refused + QStringLiteral("文档没有改动。\n可以在那个程序中把图片保存为文件，再用“插入对象”插入。"),
+       QStringLiteral("图片没有粘贴：") + refused + QStringLiteral("已粘贴它提供的文字。")},
+  };
+  for (const Case& c : cases)
+    for (const bool beside : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (beside ? ", text beside it" : ", alone"));
+      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+      box.setText(QStringLiteral("一二"));
+      box.select(1, 2);
+      PlayedOffer offer;
+      offer.forms.emplace(c.format, c.form);
+      if (beside) offer.forms.emplace(QStringLiteral("text/plain"), QByteArray("plain words"));
+      dlg.messages.clear();
+      const bool comes = beside && !c.besideText.isEmpty();
+      EXPECT_EQ(DocumentCommands(box).insertOffer(offer, true, ports), comes);
+      EXPECT_EQ(dlg.messages, QStringList{comes ? c.besideText : c.said});
+      EXPECT_EQ(box.text(), comes ? QStringLiteral("一plain words") : QStringLiteral("一二"));
+    }
+  // The toolkit's own clipboard gives an empty form where its transfer ended early.
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QMimeData emptied;
+  emptied.setData(QStringLiteral("text/rtf"), QByteArray());
+  dlg.messages.clear();
+  EXPECT_FALSE(DocumentCommands(box).insertMimeData(emptied, true, ports));
+  EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n") + kSaveElsewhere});
+  EXPECT_EQ(box.text(), QString());
+}
+
+// An offer that holds no form a paste reads is said, a picture by its format; an offer of nothing at
+// all is nothing to paste.
+TEST_F(Clipboard, AnOfferOfNothingReadableIsSaid) {
+  struct Case {
+    QString format;
+    QString said;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("image/avif"), QStringLiteral("无法粘贴：这种图片格式（AVIF）无法粘贴，文档没有改动。\n"
+                                                    "可以在那个程序中把图片另存为 PNG 或 JPEG 文件，再用“插入对象”插入。")},
+      {QStringLiteral("image/heic"), QStringLiteral("无法粘贴：这种图片格式（HEIC）无法粘贴，文档没有改动。\n"
+                                                    "可以在那个程序中把图片另存为 PNG 或 JPEG 文件，再用“插入对象”插入。")},
+      {QStringLiteral("application/x-garbage-7"),
+       QStringLiteral("无法粘贴：剪贴板上的内容不是本程序能读取的格式（文字、带格式的文字、网页或图片），文档没有改动。\n") + kSaveElsewhere},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.format.toStdString());
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
     box.setText(QStringLiteral("一二"));
-    box.select(1, 2);
     PlayedOffer offer;
-    offer.forms.emplace(c.format, c.form);
-    offer.forms.emplace(QStringLiteral("text/plain"), QByteArray("plain words"));
+    offer.forms.emplace(c.format, QByteArray("\x00\x01\x02", 3));
     dlg.messages.clear();
     EXPECT_FALSE(DocumentCommands(box).insertOffer(offer, true, ports));
     EXPECT_EQ(dlg.messages, QStringList{c.said});
     EXPECT_EQ(box.text(), QStringLiteral("一二"));
   }
-  // The toolkit's own clipboard gives an empty form where its transfer ended early.
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-  QMimeData emptied;
-  emptied.setData(QStringLiteral("text/rtf"), QByteArray());
-  emptied.setText(QStringLiteral("words"));
+  PlayedOffer nothing;
   dlg.messages.clear();
-  EXPECT_FALSE(DocumentCommands(box).insertMimeData(emptied, true, ports));
-  EXPECT_EQ(dlg.messages, QStringList{cases[0].said});
-  EXPECT_EQ(box.text(), QString());
+  EXPECT_FALSE(DocumentCommands(box).insertOffer(nothing, true, ports));
+  EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
 // A picture offered as a picture (a screenshot, a viewer's copy) comes as 插入对象 brings its file: its

@@ -2,6 +2,7 @@
 // their headers say are decided within the window's own bound, whatever their decoders would spend,
 // and a long opening reports how far it has come.
 #include "frame/docdoubles.h"
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"

@@ -3,6 +3,7 @@
 // busy machine as on an idle one.  An edit that would make a document the window cannot lay out (a
 // large type on a long selection, a long paste) is refused before it is applied.
 #include "frame/docdoubles.h"
+#include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
 #include "document/rtf.h"

@@ -120,7 +120,9 @@ TEST_F(DocumentCommandsTest, TheBoxsOwnPasteTakesWhatTheBoxWouldAndIsCheckedAsPa
     QTextCursor pasted(&box.document());
     pasted.setPosition(2);
     EXPECT_EQ(pasted.charFormat().fontWeight() >= QFont::Bold, c.bold) << c.what;
-    EXPECT_TRUE(dlg.messages.isEmpty()) << c.what;
+    // What offers no form the box takes is said, not passed over in silence.
+    EXPECT_EQ(dlg.messages.size(), c.applied ? 0 : 1) << c.what;
+    dlg.messages.clear();
   }
 
   // A long text after a character in a very large type is refused, the document unchanged.

@@ -99,6 +99,12 @@ std::string faultName(OfferFault f) {
       return "Stalled";
     case OfferFault::TooLarge:
       return "TooLarge";
+    case OfferFault::Cancelled:
+      return "Cancelled";
+    case OfferFault::Empty:
+      return "Empty";
+    case OfferFault::TempFolder:
+      return "TempFolder";
   }
   return "?";
 }
@@ -309,7 +315,7 @@ void runReader(const Offer& o) {
   EXPECT_TRUE(readsClipboardOffersItself());
   const QStringList formats = isTextForm(o) ? QStringList{QStringLiteral("text/plain")}
                                             : QStringList{QString::fromLatin1(o.form), QStringLiteral("text/plain")};
-  EXPECT_EQ(clipboardOfferFormats(), formats);
+  EXPECT_EQ(clipboardOfferFormats().value_or(QStringList()), formats);
   if (o.slow) {
     // The toolkit's own reading waits a fixed time for the answer, and gives nothing.
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -330,6 +336,7 @@ void runReader(const Offer& o) {
     backwards = backwards || got < lastGot;
     lastGot = got;
     lastAnnounced = announced;
+    return true;
   });
   const long long windowMs = (processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1000000;
   ticking.stop();
@@ -342,9 +349,9 @@ void runReader(const Offer& o) {
   EXPECT_FALSE(backwards);
   if (o.fault) {
     ASSERT_FALSE(read.has_value()) << read->bytes.size() << " bytes read";
-    EXPECT_EQ(faultName(read.error()), faultName(*o.fault));
+    EXPECT_EQ(faultName(read.error().fault), faultName(*o.fault));
   } else {
-    ASSERT_TRUE(read.has_value()) << faultName(read.error());
+    ASSERT_TRUE(read.has_value()) << faultName(read.error().fault);
     const QByteArray expected = expectedBytes(o);
     EXPECT_EQ(read->bytes.size(), expected.size());
     EXPECT_EQ(sha256(read->bytes), sha256(expected));

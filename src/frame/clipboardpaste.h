@@ -1,0 +1,99 @@
+#pragma once
+// The clipboard's vocabulary as the box's paste reads what is offered: an offer form by form, a pasted
+// page bounded before it is parsed, why a picture it names does not come, and what she is told.
+#include "platform/clipboardoffer.h"
+
+#include <QByteArray>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+// A page pasted from another program (its HTML, as UTF-8), with the data: addresses in it taken out
+// before it is parsed: each stands in `html` as "kvpagedata:N", N its place in `data`, which holds where
+// it stands in `source` (the page as it came).  An address is read only when its picture is, and one
+// whose length alone shows its picture past a picture file's bound (kMaxPictureFileBytes, for one and
+// for all of a page's together) is never read: its place in `data` has length 0; one that never
+// closes (its quote runs to the page's end) is damaged and never read either: length -1.  `pictures`
+// counts the pictures the page names (its <img> tags), found by the same scan before it is parsed.
+struct PastedPage {
+  QByteArray source;
+  QString html;
+  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in `source`
+  qsizetype pictures = 0;
+};
+PastedPage withoutPageData(const QByteArray& page);
+// A page's bytes as a paste is offered them, as UTF-8: a page in UTF-16 (some browsers offer theirs so)
+// is turned into UTF-8, a closing zero byte dropped.
+QByteArray pageAsUtf8(QByteArray page);
+
+// Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
+// network); a file that cannot be opened, a name relative to a page whose place is unknown, or a
+// name that is neither a file nor a data: address; past what a school PC can spare (a file past
+// kMaxPictureFileBytes); data that is no picture this program reads; past what the document's pictures
+// may take altogether; its decoding stopped or failed in its worker.
+enum class PasteFault { Online, Unopened, TooLarge, Unreadable, NoRoom, Failed };
+// The bytes of the picture a pasted page names `name` (a local file by its address or its absolute
+// path, or a data: address `page` took out), read as 插入对象 reads a picture file, its size bounded
+// before it is read.
+std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, const PastedPage& page = {});
+// The pictures a paste names that could not be brought: their names, and how many of the pictures it
+// shows each cause leaves out (a picture named twice counts twice); and those brought that are cut
+// short, shown as far as their decoders read them.
+struct UnpastedPictures {
+  std::map<QString, PasteFault> why;
+  std::map<PasteFault, int> counts;
+  int cut = 0;
+};
+// What she is told after a paste that left pictures out or brought some cut short: how many, by cause
+// (empty when all came whole).
+QString unpastedPicturesText(const UnpastedPictures& unpasted);
+
+// What a paste is offered, form by form (MIME types), as the platform hands each form over: a form
+// may be offered and still not come (the offering program refused it or stopped, or it is larger
+// than the paste may take), and the paste says so instead of bringing nothing without a word.
+class OfferPort {
+public:
+  virtual ~OfferPort() = default;
+  // Asks the offering program what it offers, before any form is read: nothing when the list came
+  // (or needs no asking), else why not (the owner never answered, she stopped the wait).
+  virtual std::optional<OfferFailure> open(const OfferProgress&) { return std::nullopt; }
+  // The forms offered, as MIME types, in the offering program's order.
+  virtual QStringList formats() const = 0;
+  virtual bool has(const QString& format) const = 0;
+  virtual std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) = 0;
+};
+// The offer of a QMimeData (this program's own copy, a drop, the toolkit's clipboard): a form it
+// names but gives no bytes of was refused on the way.
+class MimeOffer final : public OfferPort {
+public:
+  explicit MimeOffer(const QMimeData& source) : source_(source) {}
+  QStringList formats() const override { return source_.formats(); }
+  bool has(const QString& format) const override;
+  std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) override;
+
+private:
+  const QMimeData& source_;
+};
+// The program's own copy in a compact form: RTF whose pictures stand as their raw bytes (\bin) rather
+// than in hexadecimal, half the size, for a paste in another window or run of this program.
+inline const QString kOwnRtfFormat = QStringLiteral("application/x-kalvimo-rtf");
+
+// Whether the box's paste takes any of `formats` (rich text, a page, a picture, text): what the box
+// offers to take in a drop.
+bool pasteTakesAny(const QStringList& formats);
+
+// What she is told when an offered form did not come (`picture`: a picture offered alone).
+QString offerFaultText(const OfferFailure& fault, qint64 most, bool picture);
+// The text a paste puts in: the pictures' marks (U+FFFC, which another program's text may hold where
+// its pictures stood) left out, since they would stand as invisible characters.
+QString pastedText(QString text);
+
+}  // namespace kv
