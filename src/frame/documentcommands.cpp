@@ -1,5 +1,6 @@
 #include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
+#include "frame/changingfile.h"
 
 #include "platform/appstate.h"
 #include "platform/boxscroll.h"
@@ -149,7 +150,6 @@ namespace {
 const QString kCutBySave = QStringLiteral(
     "这个文件不完整：上次直接改写它时保存被中断，只写了一部分。前面是那次保存的内容，"
     "后面的内容可能是旧的，也可能已经丢失。请检查后用另一个文件名保存。");
-const QString kChangedWhileRead = QStringLiteral("文件在读取时被其他程序截短了，读到的不是完整的文件。请稍后再试。");
 const QString kNotARegularTarget = QStringLiteral("这不是普通文件（可能是文件夹、管道或设备），无法保存。");
 
 // Why a save is refused whose pictures would pass `bound`: the bound itself, and what to do.

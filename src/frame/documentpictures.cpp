@@ -1,6 +1,7 @@
 // 插入对象: a picture file read and decoded by a picture worker, with what the teacher is told when it
 // is not taken, is kept smaller or is cut short.
 #include "frame/documentcommands.h"
+#include "frame/changingfile.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
@@ -85,22 +86,30 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   // own structures before a pixel is decoded: a picture past what a school PC can spare (a
   // progressive JPEG's decoder holds the whole picture however small it is shown; a GIF's decoder goes
   // over its whole frame, whatever its screen says) is refused.
-  const qint64 length = picture.size();
-  // A file larger than any picture a document can hold is not mapped or read at all.
-  if (length > kMaxPictureFileBytes) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") +
-                  QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20));
+  // Read into memory, not mapped: another program may cut the file short while it is read (a download
+  // finishing), which through a mapping would end the program.  A file larger than any picture a
+  // document can hold is not read at all.
+  const auto bytes = readChangingFile(picture, kMaxPictureFileBytes);
+  if (!bytes) {
+    QString why;
+    switch (bytes.error().fault) {
+      case ChangingFileFault::TooLarge:
+        why = QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20);
+        break;
+      case ChangingFileFault::Changed: why = kChangedWhileRead; break;
+      case ChangingFileFault::Failed:
+      case ChangingFileFault::NotWanted:
+        p.dlg.message(storageMessage(QStringLiteral("无法插入图片："), file, fileFault(file, bytes.error().err, false)));
+        return;
+    }
+    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + why);
     return;
   }
-  uchar* mapped = length > 0 ? picture.map(0, length) : nullptr;
-  const QByteArray bytes =
-      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<qsizetype>(length))
-             : picture.readAll();
   // The document's pictures have one account, which the save and the file's reader go by: a photo
   // past what it leaves is kept as it is shown, and she is told so; a picture past it even as shown
   // is not inserted, and she is told which bound it meets.
   // The window paints while the worker decodes, and a long reading shows how far it has come.
-  const auto read = readPictureFile(bytes, pictureAccount(box_.document()), [&p](int done, int total) {
+  const auto read = readPictureFile(*bytes, pictureAccount(box_.document()), [&p](int done, int total) {
     if (p.progress) p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
   });
   if (p.progress) p.progress->finished();

@@ -4,6 +4,7 @@
 // bring said by its cause.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
+#include "frame/changingfile.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
@@ -89,15 +90,19 @@ std::expected<NamedFile, PasteFault> openNamedFile(const QString& path) {
 }
 
 std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named) {
-  // Mapped where it can be: what its reading passes over (a file whose header shows no picture) is
-  // never read or copied.  The bytes stand in the mapping while `named` lives.
-  if (named.size > 0)
-    if (uchar* m = named.file->map(0, named.size))
-      return QByteArray::fromRawData(reinterpret_cast<const char*>(m), static_cast<qsizetype>(named.size));
-  QByteArray bytes = named.file->read(kMaxPictureFileBytes + 1);
-  if (bytes.size() > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
-  if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
-  return bytes;
+  // Read, not mapped: another program may cut the file short while the paste reads it.  A file whose
+  // first bytes show no picture is read no further.
+  const auto bytes = readChangingFile(*named.file, kMaxPictureFileBytes, [](QByteArrayView head) {
+    return !pictureFormat(QByteArray::fromRawData(head.data(), head.size())).isEmpty();
+  });
+  if (bytes) return bytes->isEmpty() ? std::unexpected(PasteFault::Unreadable) : std::expected<QByteArray, PasteFault>(*bytes);
+  switch (bytes.error().fault) {
+    case ChangingFileFault::TooLarge: return std::unexpected(PasteFault::TooLarge);
+    case ChangingFileFault::Changed: return std::unexpected(PasteFault::Changed);
+    case ChangingFileFault::NotWanted: return std::unexpected(PasteFault::Unreadable);
+    case ChangingFileFault::Failed: break;
+  }
+  return std::unexpected(PasteFault::Unopened);
 }
 
 // Where a pasted page's picture called `name` stands as a file: its path, or empty where it names no
@@ -438,10 +443,7 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
   if (const QString path = namedFilePath(name); !path.isEmpty()) {
     const auto named = openNamedFile(path);
     if (!named) return std::unexpected(named.error());
-    auto bytes = readNamedFile(*named);
-    // Its own copy: the mapping goes with `named`.
-    if (bytes) bytes = QByteArray(bytes->constData(), bytes->size());
-    return bytes;
+    return readNamedFile(*named);
   }
   return std::unexpected(unnamedFault(name));
 }
@@ -458,6 +460,9 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
       case PasteFault::Unreadable: lines << QStringLiteral("%1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。").arg(count); break;
       case PasteFault::NoRoom: lines << QStringLiteral("文档中的图片太多或太大，%1 个图片放不下了，无法粘贴。").arg(count); break;
       case PasteFault::Failed: lines << QStringLiteral("%1 个图片解码时出错或需要的时间太长，已停止，无法粘贴。").arg(count); break;
+      case PasteFault::Changed:
+        lines << QStringLiteral("%1 个图片的文件在读取时被其他程序截短或改动了，无法粘贴。请稍后再试。").arg(count);
+        break;
     }
   }
   if (unpasted.cut > 0) lines << QStringLiteral("%1 个图片的数据不完整，只显示了能读出的部分。").arg(unpasted.cut);
@@ -502,8 +507,6 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   std::vector<int> places;
   std::vector<QByteArray> files;
   std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
-  // The files read, mapped, while their pictures decode.
-  std::vector<NamedFile> opened;
   // The page's pictures are held together while they decode: no more of them than one picture file
   // may be, whatever the page names.  A file's size is judged before it is read.
   qsizetype held = 0;
@@ -530,7 +533,6 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
       }
       bytes = readNamedFile(*named);
       if (bytes) sameFile.emplace(named->id, files.size());
-      opened.push_back(*named);
     } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
       bytes = pastedPictureBytes(name, bounded);
     } else {
@@ -550,7 +552,6 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
                                      pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
   files.clear();
-  opened.clear();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!read[i]) {
       const PasteFault why = pasteFaultOf(read[i].error());
