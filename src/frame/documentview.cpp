@@ -324,10 +324,15 @@ QTextCursor DocumentView::textCursor() const { return box_->textCursor(); }
 void DocumentView::setTextCursor(const QTextCursor& c) { box_->setTextCursor(c); }
 
 void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
-  // The box's first document belongs to the box's text control, which deletes it itself; a
-  // document put in by an earlier open belongs to the box and is deleted here.
-  QTextDocument* old = box_->document();
-  const bool ours = old && old->parent() == box_;
+  swapDocument(std::move(doc)).release()->deleteLater();
+  giveBackFreedMemory();
+}
+
+std::unique_ptr<QTextDocument> DocumentView::swapDocument(std::unique_ptr<QTextDocument> doc) {
+  // The box's first document belongs to the box's text control, which would delete it when another
+  // takes its place: it is handed back instead, as every document after it is.
+  std::unique_ptr<QTextDocument> old(box_->document());
+  old->setParent(nullptr);
   QTextDocument* fresh = doc.release();
   fresh->setParent(box_);
   // The box imposes its own wrap mode on every document it shows.  A document with very long
@@ -340,10 +345,9 @@ void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
     box_->setDocument(fresh);
     box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
-  if (ours) old->deleteLater();
-  giveBackFreedMemory();
   // The generators' sections went with the document they were part of.
   if (followed_) followed_->forgetShown();
+  return old;
 }
 
 void DocumentView::showWindow() {

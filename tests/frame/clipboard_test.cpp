@@ -128,6 +128,55 @@ TEST_F(Clipboard, TheWindowsOwnCutAndPasteKeepThePictures) {
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
 }
 
+// A paste is one step for Ctrl+Z, whatever the window held: into a new window, into one she emptied
+// (Ctrl+A and Delete, or Ctrl+X), into one that holds text.  One Ctrl+Z takes the paste back, and the
+// history before it stays: the next brings back what she emptied.  Through the real window's keys.
+TEST_F(Clipboard, APasteIsOneUndoStepAndKeepsTheHistoryBeforeIt) {
+  test::ViewDialogs viewDialogs(dlg);
+  FakeBox source(cls::Exercise, QStringLiteral("整数出题自动化"));
+  fillWithPictures(source);
+  source.select(0, source.document().characterCount() - 1);
+  struct Case {
+    const char* what;
+    QString typed;                     // typed into the window first
+    std::vector<Qt::Key> emptiedBy;    // with Ctrl, after typing
+    QString afterPaste, afterOneUndo, afterTwoUndos;
+  };
+  const QString typed = QStringLiteral("3＋4＝7");
+  const std::vector<Case> cases = {
+      {"a new window", {}, {}, kPictureText, QString(), QString()},
+      {"emptied by Ctrl+A and Delete", typed, {Qt::Key_A, Qt::Key_Delete}, kPictureText, QString(), typed},
+      {"emptied by Ctrl+A and Ctrl+X", typed, {Qt::Key_A, Qt::Key_X}, kPictureText, QString(), typed},
+      {"holding text", typed, {}, typed + kPictureText, typed, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentView into(cls::Paper, QStringLiteral("试卷出题自动化"));
+    into.show();
+    QTextEdit& box = *into.richTextBox();
+    const auto press = [&box](Qt::Key k, Qt::KeyboardModifiers m, const QString& text = {}) {
+      QKeyEvent e(QEvent::KeyPress, k, m, text);
+      QApplication::sendEvent(&box, &e);
+      QApplication::processEvents();
+    };
+    for (const QChar ch : c.typed) press(Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    for (const Qt::Key k : c.emptiedBy) press(k, k == Qt::Key_Delete ? Qt::NoModifier : Qt::ControlModifier);
+    // The copy is put on the clipboard after a cut, which puts its own there.
+    QGuiApplication::clipboard()->setMimeData(DocumentCommands(source).selectionMimeData().release());
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.toPlainText(), c.afterPaste);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.toPlainText(), c.afterOneUndo);
+    if (!c.afterOneUndo.isEmpty() || !c.afterTwoUndos.isEmpty() || !c.typed.isEmpty()) {
+      press(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(box.toPlainText(), c.afterTwoUndos);
+    }
+    // What she typed and the paste all taken back, the window is as it was made: nothing unsaved.
+    if (c.afterTwoUndos.isEmpty() && c.typed.isEmpty()) EXPECT_FALSE(into.documentCommands().changed());
+  }
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+}
+
 // The clipboard's forms written out and read back in a fresh process of this program, as between two
 // runs: the same pictures' bytes at its save.
 TEST_F(Clipboard, ACopyIsPastedWholeInAnotherRun) {
