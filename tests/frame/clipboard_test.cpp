@@ -520,6 +520,59 @@ TEST_F(Clipboard, APictureOfferedAsAPictureComes) {
   EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴图片：粘贴的内容不是可以读取的图片。文档没有改动。")});
 }
 
+// A picture offered as a picture is said as 插入对象 says the same bytes as a file: cut short, kept only
+// as large as it is shown (the document's pictures near their bound), refused; the file's name and
+// "这个文件" in the words of the paste are what was pasted.
+TEST_F(Clipboard, APictureOfferedAsAPictureIsSaidAsItsFileIs) {
+  const QByteArray photo = test::photoJpeg(QSize(1200, 900), 5);
+  const auto holding = [](FakeBox& box, qsizetype bytes) {
+    QTextCursor c(&box.document());
+    addPicture(box.document(), QStringLiteral("held"), QImage(), QByteArray("\xFF\xD8") + QByteArray(bytes, '\0'));
+    QTextImageFormat f;
+    f.setName(QStringLiteral("held"));
+    f.setWidth(10);
+    f.setHeight(10);
+    c.insertImage(f);
+    box.setTextCursor(c);
+  };
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    qsizetype held;  // bytes the document's pictures already keep
+  };
+  const std::vector<Case> cases = {
+      {"a photo cut short", photo.first(photo.size() * 2 / 3), 0},
+      {"a photo past what the pictures may keep", photo, kMaxPictureDataBytes - photo.size() / 2},
+      {"bytes that are no picture", QByteArray(5000, 'z'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = file(QStringLiteral("相片.jpg"));
+    ASSERT_TRUE(test::writeFile(path, c.bytes));
+    FakeBox inserted(cls::Exercise, QStringLiteral("整数出题自动化")), pasted(cls::Exercise, QStringLiteral("整数出题自动化"));
+    if (c.held > 0) {
+      holding(inserted, c.held);
+      holding(pasted, c.held);
+    }
+    dlg.messages.clear();
+    common.openAnswers.push_back(path);
+    DocumentCommands(inserted).rtcq_Click(ports);
+    ASSERT_EQ(dlg.messages.size(), 1);
+    QString expected = dlg.messages.front();
+    const bool came = expected.startsWith(QStringLiteral("插入图片："));
+    expected.replace(QStringLiteral("插入图片：相片.jpg\n"), QStringLiteral("粘贴图片："))
+        .replace(QStringLiteral("无法插入图片：") + path + QStringLiteral("\n"), QStringLiteral("无法粘贴图片："))
+        .replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容"));
+    if (!came) expected += QStringLiteral("文档没有改动。");
+    QMimeData mime;
+    mime.setData(QStringLiteral("image/jpeg"), c.bytes);
+    dlg.messages.clear();
+    EXPECT_EQ(DocumentCommands(pasted).insertMimeData(mime, true, ports), came);
+    EXPECT_EQ(dlg.messages, QStringList{expected});
+    EXPECT_EQ(pasted.text(), inserted.text());
+  }
+}
+
 // 编辑 > 拷贝 and 剪切 give the text without the pictures' marks, and 粘贴 puts no such mark in.
 TEST_F(Clipboard, TheMenusTextHoldsNoPictureMarks) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
