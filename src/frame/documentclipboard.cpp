@@ -170,8 +170,7 @@ bool DocumentCommands::insertMimeData(const QMimeData& source, bool richText, Do
 
 namespace {
 
-// What a paste takes of an offer, in the order it tries them, and how she is told of each.
-enum class Form { Rtf, Page, Picture, Text };
+using Form = DocumentCommands::PasteForm;
 
 QString formWords(Form form) {
   switch (form) {
@@ -327,6 +326,34 @@ private:
   std::vector<std::shared_ptr<void>> kept_;
 };
 
+DocumentCommands::FormTaken DocumentCommands::takeForm(PasteForm form, const QString& format, QByteArray bytes,
+                                                       bool pictureBeside, QTextDocument& pasted,
+                                                       QTextDocumentFragment& text, QStringList& said, DocumentPorts& p) {
+  switch (form) {
+    case Form::Rtf:
+      // What another program names RTF and is none is passed for the forms beside it.
+      if (!looksLikeRtf(bytes)) return FormTaken::Passed;
+      return readPastedRtf(bytes, pasted, said, p) ? FormTaken::Came : FormTaken::Refused;
+    case Form::Page:
+      switch (readPastedPage(std::move(bytes), format == kQtRichText, pictureBeside, pasted, said, p)) {
+        case PageRead::Read: return FormTaken::Came;
+        case PageRead::Refused: return FormTaken::Refused;
+        // A page that holds nothing but the picture offered beside it brings the picture from its data.
+        case PageRead::ThePicture: return FormTaken::Passed;
+      }
+      break;
+    case Form::Picture:
+      return readPastedPicture(bytes, pasted, said, p) ? FormTaken::Came : FormTaken::Refused;
+    case Form::Text:
+      if (const QString plain = pastedText(QString::fromUtf8(bytes)); !plain.isEmpty()) {
+        text = QTextDocumentFragment::fromPlainText(plain);
+        return FormTaken::Came;
+      }
+      break;
+  }
+  return FormTaken::Refused;
+}
+
 bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
   OfferReading reading(offer, p);
   if (const auto fault = reading.open()) {
@@ -359,24 +386,12 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
       if (!missed) missed.emplace(c, bytes.error());
       continue;
     }
-    if (c.form == Form::Rtf) {
-      // What another program names RTF and is none is passed for the forms beside it.
-      if (!looksLikeRtf(*bytes)) continue;
-      if (!readPastedRtf(*bytes, *pasted, said, p)) return false;
-    } else if (c.form == Form::Page) {
-      const PageRead page = readPastedPage(std::move(*bytes), c.format == kQtRichText, pictureBeside, *pasted, said, p);
-      if (page == PageRead::Refused) return false;
-      // A page that holds nothing but the picture offered beside it brings the picture from its data.
-      if (page == PageRead::ThePicture) continue;
-    } else if (c.form == Form::Picture) {
-      if (!readPastedPicture(*bytes, *pasted, said, p)) return false;
-    } else {
-      const QString plain = pastedText(QString::fromUtf8(*bytes));
-      if (plain.isEmpty()) return false;
-      text = QTextDocumentFragment::fromPlainText(plain);
+    const FormTaken taken = takeForm(c.form, c.format, std::move(*bytes), pictureBeside, *pasted, text, said, p);
+    if (taken == FormTaken::Refused) return false;
+    if (taken == FormTaken::Came) {
+      came = true;
+      break;
     }
-    came = true;
-    break;
   }
   if (!came) {
     if (missed) p.dlg.message(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));

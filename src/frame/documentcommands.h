@@ -113,6 +113,8 @@ const MenuNode& documentEditMenu();
 
 class DocumentCommands {
 public:
+  // What a paste takes of an offer, in the order it tries them: rich text, a page, a picture, text.
+  enum class PasteForm { Rtf, Page, Picture, Text };
   explicit DocumentCommands(DocumentBox& box) : box_(box) {}
 
   // Runs the command of a menu control (uvyw, rgyw, wdyw, rqyw, vebm, rfmh, ueav, ohmh, rtcq,
@@ -213,6 +215,11 @@ private:
   bool joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment text, const QStringList& said,
                   DocumentPorts& p);
   class OfferReading;
+  // What became of one form's bytes: it came (into `pasted`, or `text` for plain text), it gives way to
+  // the next form offered, or it was refused (and said).
+  enum class FormTaken { Came, Passed, Refused };
+  FormTaken takeForm(PasteForm form, const QString& format, QByteArray bytes, bool pictureBeside, QTextDocument& pasted,
+                     QTextDocumentFragment& text, QStringList& said, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
   // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
   // passes).  `passed` as the reader takes it, for `rtf` read from the file written.
