@@ -155,6 +155,27 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
   EXPECT_LT(pieces.ms, kMaxOpenMilliseconds + 1000);
 }
 
+TEST(RtfBudget, TheBackstopsRefusalIsSaidAsTheTimeLimit) {
+  // Stopped by the clock, in the reading or in the check's layout, the refusal says the limit met, not
+  // that the file is too complex: a count (the layout's work) says that.
+  const QByteArray rtf = "{\\rtf1 " + QByteArray("\\b x\\b0 y\\par ").repeated(20000) + "}";
+  QTextDocument read;
+  ProcessorBudget none(0);
+  const auto stopped = readRtf(rtf, read, RtfPictures::Show, &none);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error(), RtfFault::OutOfTime);
+  QTextDocument laid;
+  ASSERT_TRUE(readRtf(rtf, laid));
+  EXPECT_EQ(layoutFault(laid, kLayoutWidth, ProcessorBudget(0)), RtfFault::OutOfTime);
+  EXPECT_EQ(rtfFaultText(RtfFault::OutOfTime), QStringLiteral("读取和排版这个文件用的时间超过了 4 秒的上限，已停止。"));
+  EXPECT_EQ(rtfPasteFaultText(RtfFault::OutOfTime),
+            QStringLiteral("读取和排版粘贴的内容用的时间超过了 4 秒的上限，已停止。文档没有改动。"));
+  EXPECT_EQ(rtfSaveFaultText(RtfFault::OutOfTime),
+            QStringLiteral("检查要保存的内容时，读取和排版用的时间超过了 4 秒的上限，已停止，因此没有保存。"
+                           "请删去一部分内容，或把内容分成几个文件保存。"));
+  EXPECT_EQ(rtfFaultText(RtfFault::SlowLayout), QStringLiteral("文件太复杂，读取和排版需要的时间太长，无法打开。"));
+}
+
 // As many small pictures as a document may hold, each its own, `perParagraph` to a paragraph (0: all in
 // one).
 QByteArray smallPictures(int perParagraph) {
