@@ -20,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextEdit>
 #include <QBuffer>
@@ -656,47 +655,6 @@ void BM_SelectionCopyInABook(benchmark::State& state) {
   state.counters["whole_book_kept_ms"] = kept;
 }
 BENCHMARK(BM_SelectionCopyInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// A key typed in a book of 990,000 characters (908 pages) in a document window, held to the document's
-// bound as it goes in: the window thread's processor time for each, at the book's end and in its
-// middle, and for the first key after a paste (which counts the book once).
-void BM_KeyPressInABook(benchmark::State& state) {
-  kv::test::DocumentTestPorts t;
-  kv::test::ViewDialogs dialogs(t.dlg);
-  kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数出题自动化"));
-  view.show();
-  QTextEdit& box = *view.richTextBox();
-  // 990,000 characters besides the paragraph marks.
-  QString book;
-  int lines = 0;
-  for (int i = 0; book.size() - lines < 990000; ++i, ++lines)
-    book += QStringLiteral("第%1题：小明有 %2 本书，小红比他多 3 本，两人一共有多少本？\n").arg(i).arg(i % 97);
-  book.truncate(990000 + lines - 1);
-  box.setPlainText(book);
-  QApplication::processEvents();
-  const auto keys = [&box](int position, int n) {
-    QTextCursor at(box.document());
-    at.setPosition(position);
-    box.setTextCursor(at);
-    const long long start = threadNanoseconds();
-    for (int k = 0; k < n; ++k) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("字"));
-      QApplication::sendEvent(&box, &press);
-    }
-    return static_cast<double>(threadNanoseconds() - start) / 1e6 / n;
-  };
-  double first = 0, end = 0, middle = 0;
-  for (auto _ : state) {
-    first = keys(box.document()->characterCount() - 1, 1);
-    end = keys(box.document()->characterCount() - 1, 500);
-    middle = keys(box.document()->characterCount() / 2, 500);
-  }
-  state.SetLabel(QStringLiteral("%1 characters").arg(kv::documentCharacters(*box.document())).toStdString());
-  state.counters["first_key_ms"] = first;
-  state.counters["key_at_end_ms"] = end;
-  state.counters["key_in_middle_ms"] = middle;
-}
-BENCHMARK(BM_KeyPressInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A web page naming many pictures (each a tiny data: PNG), pasted: the window thread's time.
 void BM_PastePageOfPictures(benchmark::State& state) {
