@@ -215,8 +215,8 @@ inline constexpr double kTabStopPixels = 80;
 // reading passes over (a picture's hex digits, a skipped group) is charged to it by its length, in
 // place of what the clock finds; the clock stops only the work no count covers (control words and
 // text, which within kMaxRtfBytes take well under a second).  Of 10,000 small pictures the clock
-// finds 20 to 40 ms, idle or beside sixteen busy processes on eight processors; the twenty phone
-// photos charge it a second, their hex digits counted.  A refusal for this time is said as the limit
+// finds 20 to 90 ms (at loads of 10 to 40 on eight processors, sixteen busy processes among them); the
+// twenty phone photos charge it a second, their hex digits counted, and the clock finds 15 ms more.  A refusal for this time is said as the limit
 // it is (OutOfTime), never as a verdict on the file.  A file that
 // passes over more than this allows (a gigabyte or two) is refused for it.  The check lays out what
 // kMaxLayoutWork admitted, a second and a half at most, so this stands well above it, and a busy
