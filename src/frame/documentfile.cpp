@@ -235,7 +235,9 @@ public:
     // The original's mode is the new file's; a new document's is what the folder's owner gives one.
     struct stat st{};
     const bool exists = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    if (unnamedAllowed) fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // An unnamed file is named at the end through the process's own list of open files.
+    if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+      fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     for (int tries = 0; fd_ < 0 && tries < 16; ++tries) {
       // A FAT stick, a network share, an older system: a named file, which a save cut off leaves.
       name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target, ::getpid()));
@@ -245,7 +247,7 @@ public:
     }
     if (fd_ < 0) return false;
     // A file system without modes (FAT) keeps its own: nothing lost.
-    if (exists) (void)::fchmod(fd_, st.st_mode & 07777);
+    if (exists) (void)::fchmod(fd_, st.st_mode & 0777);
     return true;
   }
   int fd() const { return fd_; }
