@@ -22,7 +22,7 @@ namespace kv {
 class CharacterTally final : public QObject {
   Q_OBJECT
 public:
-  // Watches `doc`, which must outlive it (a child of the document, or of its window's box).
+  // Watches `doc`; not to be asked once the document has gone (a window's box may take another).
   explicit CharacterTally(QTextDocument& doc, QObject* parent = nullptr);
 
   const QTextDocument& document() const { return doc_; }

@@ -1,5 +1,5 @@
 // The tally of a document's characters is the bound's one count (documentCharacters) after any edit,
-// kept by counting again only what an edit touched.
+// moved on by the keys' own plain edits and counted whole again, once, only after another edit.
 #include "document/charactertally.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
