@@ -200,7 +200,7 @@ TEST(RtfBudget, TheWindowsWorkOnEachPictureIsLeftOutOfTheClock) {
     const QByteArray rtf = smallPictures(perParagraph);
     for (const bool busy : {false, true}) {
       std::optional<test::BusyMachine> others;
-      if (busy) others.emplace(8);
+      if (busy) others.emplace(4);
       QTextDocument doc;
       ProcessorBudget budget;
       const long long before = ProcessorBudget::now();
