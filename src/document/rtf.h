@@ -170,13 +170,15 @@ WrittenRtf writtenRtf(const QTextDocument& doc, PictureTotals* pictures = nullpt
 // TooLarge: the file passes kMaxRtfFileBytes; TooMuchContent: what is kept of it passes kMaxRtfBytes;
 // TooManyTypefaces: the text is set in more than kMaxTypefaces typefaces, sizes and weights;
 // Damaged: binary data (\bin) said to run past the file's end, or the file's bytes gone while read;
-// SlowLayout: reading and laying it out would take longer than kMaxOpenMilliseconds; TooMuchPassedOver:
-// reading it would, mostly for what it holds that is passed over (skipped groups, a damaged picture's
-// rest); LongThaiRun: Thai text past kMaxThaiRun characters in a row; LongCluster: a cluster past
-// kMaxClusterChars characters.
+// SlowLayout: laying it out would take more work than kMaxLayoutWork, as counted from the document;
+// TooMuchPassedOver: reading it would take longer than kMaxOpenMilliseconds, mostly for what it holds
+// that is passed over (skipped groups, a damaged picture's rest); LongThaiRun: Thai text past
+// kMaxThaiRun characters in a row; LongCluster: a cluster past kMaxClusterChars characters; OutOfTime:
+// the backstop's clock stopped the reading or the layout check at kMaxOpenMilliseconds (work no count
+// covers).
 enum class RtfFault {
   NotRtf, TooLarge, TooMuchContent, TooManyPictures, TooManyPieces, TooManyTypefaces, TooTall, LongParagraph,
-  TooMuchText, Damaged, SlowLayout, TooMuchPassedOver, LongThaiRun, LongCluster
+  TooMuchText, Damaged, SlowLayout, TooMuchPassedOver, LongThaiRun, LongCluster, OutOfTime
 };
 // The reason as the document window tells it on opening a file.
 QString rtfFaultText(RtfFault fault);
@@ -202,6 +204,9 @@ public:
   bool over() const;
   // The milliseconds given at construction.
   long long milliseconds() const { return milliseconds_; }
+  // What has been counted against it so far, in nanoseconds: the clock's time less what was left out,
+  // and the counted work charged in place of the clock's.
+  long long spent() const { return milliseconds_ * 1000000 - (end_ - now()); }
   // The thread's processor time now, in nanoseconds, to pass to leaveOut.
   static long long now();
   // The time spent since `since` went to work bounded by a count of its own: it leaves the budget.
@@ -227,7 +232,7 @@ private:
 // past what a document's pictures may take altogether are left out and said; checked, they refuse
 // the file, as the save that wrote it would never open whole.  Shown pictures are decoded in picture
 // workers once the file is read, several at a time, `progress` told meanwhile.  With `budget`,
-// reading stops once past it, with SlowLayout.
+// reading stops once past it, with OutOfTime.
 // With `passed`, the reader tells as it goes (every few megabytes) that it will not need the bytes
 // before the position given again: the pages of a file mapped into memory can be let go of behind
 // it, so that a file of gigabytes (most of it a picture's second copy, passed over) holds no more
@@ -250,7 +255,7 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
-// kMaxLaidOutHeight, SlowLayout when it could not be laid out whole in that time; none when the
+// kMaxLaidOutHeight, OutOfTime when it could not be laid out whole in that time; none when the
 // document fits.
 std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width = kLayoutWidth,
                                     const ProcessorBudget& budget = ProcessorBudget());

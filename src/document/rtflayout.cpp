@@ -200,7 +200,7 @@ std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width, cons
     // Out of time: what the check could not finish, the box could not either.  The paragraphs done
     // so far say nothing certain of the rest (a cheap first paragraph before costly ones), so the
     // document is refused rather than accepted on a guess.
-    if (over) return RtfFault::SlowLayout;
+    if (over) return RtfFault::OutOfTime;
   }
   return std::nullopt;
 }

@@ -210,9 +210,14 @@ inline constexpr double kTabStopPixels = 80;
 // normal build's pace in a checked build), for each of the two steps before a file enters the window
 // (打开文件, and the check of what 保存文件 would write): reading it, and checking its layout
 // off-screen.  The counts decide: a picture's decoding is bounded by its count and left out of the
-// reading's clock; what the reading passes over (a picture's hex digits, a skipped group) is charged
-// to it by its length, in place of what the clock finds; the clock stops only the work no count
-// covers (control words and text, which within kMaxRtfBytes take well under a second).  A file that
+// reading's clock, and so is the window's own work on each picture counted (asking a worker, taking
+// the answers, placing the picture), which kMaxPictures bounds and a busy machine inflates; what the
+// reading passes over (a picture's hex digits, a skipped group) is charged to it by its length, in
+// place of what the clock finds; the clock stops only the work no count covers (control words and
+// text, which within kMaxRtfBytes take well under a second).  Of 10,000 small pictures the clock
+// finds 20 to 90 ms (at loads of 10 to 40 on eight processors, sixteen busy processes among them); the
+// twenty phone photos charge it a second, their hex digits counted, and the clock finds 15 ms more.  A refusal for this time is said as the limit
+// it is (OutOfTime), never as a verdict on the file.  A file that
 // passes over more than this allows (a gigabyte or two) is refused for it.  The check lays out what
 // kMaxLayoutWork admitted, a second and a half at most, so this stands well above it, and a busy
 // machine that slows the check twofold still gets the same verdict.  What the check could not finish in it the

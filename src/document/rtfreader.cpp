@@ -42,7 +42,7 @@ std::optional<RtfFault> RtfReader::fault() const {
   // Out of time mostly for what it passed over (which no bound of what a document holds covers), the
   // file is refused for that.
   if (outOfTime_)
-    return passedWork_ * 2 > budget_->milliseconds() * 1000.0 ? RtfFault::TooMuchPassedOver : RtfFault::SlowLayout;
+    return passedWork_ * 2 > budget_->milliseconds() * 1000.0 ? RtfFault::TooMuchPassedOver : RtfFault::OutOfTime;
   return std::nullopt;
 }
 
@@ -541,22 +541,28 @@ void RtfReader::storeFont() {
 }
 
 void RtfReader::insertPicture() {
+  // A picture counted into the file's totals is the window's own work on it (its count from its
+  // headers, asking a worker for it, taking the answers that came meanwhile, its place in the
+  // document): kMaxPictures bounds how many, their bytes bound the rest, and the decoding is bounded
+  // by its count.  So it is left out of the reading's clock, which a busy machine would inflate
+  // with it: 10,000 small pictures must open there as they do on an idle one.  One left out before
+  // it is counted (past the document's number of pictures, or its data past what they may hold) costs
+  // next to nothing and is left to the clock, as a short step is: their number has no bound.
+  const bool counted = budget_ && !pictures_.leftOutUncounted();
+  const long long started = counted ? ProcessorBudget::now() : 0;
+  placePicture();
+  if (counted) budget_->leaveOut(started);
+}
+
+void RtfReader::placePicture() {
   // The picture a shape shows fills the shape.
   const bool shapePicture = !stack_.empty() && stack_.back().dest == Dest::ShapeValue;
   if (const auto goal = shapePicture ? shapeGoal() : std::nullopt) pictures_.pict.goal = *goal;
   const bool shownHere = shapePicture || (!stack_.empty() && stack_.back().dest == Dest::Text);
   // Counted from its headers, not decoded here: a worker decodes each picture shown, bounded by its
-  // count, which the reading's clock therefore leaves out.  One left out before it is counted (past the document's number of pictures, or its data past
-  // what they may hold) costs next to nothing, and a small one's count little more: they are left to
-  // the clock, as a short step is, for reading the clock would cost more than they do.
-  const bool timed = budget_ && !pictures_.leftOutUncounted() && pictures_.gatheredBytes() >= kLongPass;
-  const long long started = timed ? ProcessorBudget::now() : 0;
+  // count.
   FilePictures::Placed placed;
   const FilePictures::Outcome outcome = pictures_.place(shownHere, placed);
-  if (timed) {
-    budget_->leaveOut(started);
-    if (budget_->over()) outOfTime_ = true;
-  }
   // Where the picture would have stood: an object or a shape is said once, for itself, unless its
   // picture is said as left out.
   const bool said = !state_.inObject && !state_.inShape && shownHere;
@@ -627,7 +633,7 @@ std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument
   // The line breaks looked for above cost time as well.
   if (budget && budget->over()) {
     into.clear();
-    return std::unexpected(RtfFault::SlowLayout);
+    return std::unexpected(RtfFault::OutOfTime);
   }
   return reader.losses();
 }

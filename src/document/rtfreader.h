@@ -114,6 +114,7 @@ private:
   std::optional<QRgb> colour(int n) const;
   void storeFont();
   void insertPicture();
+  void placePicture();
   // Decodes the hex digits from data_[from] up to the next group mark or backslash onto the current
   // picture's bytes, at most kPassSlice of them (rtfscan.cpp): where they end, the white space passed
   // over among them, and whether a character no picture's digits hold stopped them.

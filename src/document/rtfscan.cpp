@@ -64,8 +64,13 @@ RtfReader::HexPass RtfReader::pictureHex(qsizetype from) {
   qsizetype i = from;
   HexPass pass;
   // In slices growing by halves, so that the bytes are written straight into place without a guess
-  // of their number: a small picture takes a small buffer, a photo a few more slices.
-  qsizetype slice = 4096;
+  // of their number: a photo takes a few more slices.  A small picture, whose digits end within the
+  // first slice, takes a buffer of its own size: 10,000 of them in buffers of the first slice's size
+  // took 40 MB, and the window's thread first touched every page of it (which a busy machine makes
+  // dearer still) on the reading's clock.
+  constexpr qsizetype kFirstSlice = 8192;
+  const qsizetype run = skippedEnd(from, kFirstSlice) - from;
+  qsizetype slice = run < kFirstSlice ? std::max<qsizetype>(1, (run + 1) / 2) : kFirstSlice / 2;
   bool stopped = false;
   while (i < n && !stopped) {
     slice = std::min<qsizetype>({n - i, slice * 2, 1 << 24});

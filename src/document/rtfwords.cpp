@@ -35,6 +35,10 @@ QString openFaultText(RtfFault fault) {
       return QStringLiteral("文件中要显示的内容太多（超过 %1 MB），无法打开。").arg(kMaxRtfBytes / (1024 * 1024));
     case RtfFault::Damaged: return QStringLiteral("文件不完整或已损坏（数据超出了文件末尾），无法打开。");
     case RtfFault::SlowLayout: return QStringLiteral("文件太复杂，读取和排版需要的时间太长，无法打开。");
+    // The backstop's clock, not a count, stopped it: said as the limit it is, which a busy machine
+    // may meet sooner, not as a verdict on the file.
+    case RtfFault::OutOfTime:
+      return QStringLiteral("读取和排版这个文件用的时间超过了 %1 秒的上限，已停止。").arg(kMaxOpenMilliseconds / 1000);
     case RtfFault::TooMuchPassedOver:
       return QStringLiteral("文件太大，其中不显示的内容太多，读取需要的时间太长，无法打开。");
     case RtfFault::LongCluster:
@@ -81,6 +85,10 @@ QString rtfSaveFaultText(RtfFault fault) {
              split;
     case RtfFault::SlowLayout:
     case RtfFault::TooMuchPassedOver: return QStringLiteral("文档排版需要的时间太长，保存后将无法再打开。") + split;
+    case RtfFault::OutOfTime:
+      return QStringLiteral("检查要保存的内容时，读取和排版用的时间超过了 %1 秒的上限，已停止，因此没有保存。")
+                 .arg(kMaxOpenMilliseconds / 1000) +
+             split;
     case RtfFault::LongParagraph:
       return QStringLiteral("文档中有一段文字太长（超过 %1 万字），保存后将无法再打开。请把这段文字分成几段，然后再保存。")
           .arg(kMaxParagraphChars / 10000);
@@ -107,6 +115,7 @@ QString rtfPasteFaultText(RtfFault fault) {
   // Said as of a file, of what was pasted.
   QString text = openFaultText(fault);
   if (text.startsWith(QStringLiteral("文件"))) text.replace(0, 2, QStringLiteral("粘贴的内容"));
+  text.replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容"));
   text.replace(QStringLiteral("无法打开。"), QStringLiteral("无法粘贴。"));
   text.replace(QStringLiteral("不能打开。"), QStringLiteral("不能粘贴。"));
   return text + QStringLiteral("文档没有改动。");

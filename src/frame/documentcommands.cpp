@@ -6,6 +6,7 @@
 #include "platform/boxscroll.h"
 #include "core/numbermode.h"
 #include "document/cellcolumns.h"
+#include "document/charactertally.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "platform/storagefault.h"
@@ -526,6 +527,35 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
   edit(c);
   box_.setTextCursor(c);
   return true;
+}
+
+std::optional<QString> DocumentCommands::mayType(CharacterTally& tally, const QTextCursor& at, const QString& typed) {
+  if (typed.isEmpty()) return std::nullopt;
+  const auto mark = [](QChar c) { return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r'; };
+  // The paragraph the typing ends in, and each it makes on the way: what stands before the selection
+  // in its first paragraph, what follows it in its last (pictures count in a paragraph's length).
+  const QTextDocument& doc = *at.document();
+  const QTextBlock first = doc.findBlock(at.selectionStart()), last = doc.findBlock(at.selectionEnd());
+  long long paragraph = at.selectionStart() - first.position();
+  bool longer = false;
+  for (const QChar c : typed) {
+    if (mark(c)) {
+      longer = longer || paragraph > kMaxParagraphChars;
+      paragraph = 0;
+    } else {
+      ++paragraph;
+    }
+  }
+  paragraph += last.position() + last.length() - 1 - at.selectionEnd();
+  longer = longer || paragraph > kMaxParagraphChars;
+  if (tally.charactersAfterTyping(at, typed) > kMaxDocumentChars)
+    return QStringLiteral("无法输入：文档中的文字连同项目编号已达到 %1 万字的上限，再输入的文字不会加进文档。"
+                          "可以删去一些内容，或者新建一个文件接着写。")
+        .arg(kMaxDocumentChars / 10000);
+  if (longer)
+    return QStringLiteral("无法输入：这一段已达到 %1 万字的上限，再输入的文字不会加进这一段。可以按回车键另起一段接着写。")
+        .arg(kMaxParagraphChars / 10000);
+  return std::nullopt;
 }
 
 void DocumentCommands::pbws_Click(DocumentPorts& p) {

@@ -24,10 +24,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv {
 
+class CharacterTally;
 class OfferPort;
 
 // What the commands need of a document window.
@@ -135,6 +137,14 @@ public:
   void ohmh_Click(DocumentPorts& p);  // 粘贴
   void rtcq_Click(DocumentPorts& p);  // 插入对象
   void pbws_Click(DocumentPorts& p);  // 字体
+
+  // Typing (a key's text, an input method's text, Enter as a paragraph mark, a line break, a tab) at
+  // `at`, in place of its selection, in the document `tally` counts: the words that refuse it when it
+  // would take the document past its characters (kMaxDocumentChars) or a paragraph past its length
+  // (kMaxParagraphChars), so that what she types the save keeps, as a paste is held to them; none when
+  // it may go in.  Reckoned from the tally and the paragraphs at the cursor: nothing is counted again
+  // at a key.
+  static std::optional<QString> mayType(CharacterTally& tally, const QTextCursor& at, const QString& typed);
 
   // What the box's own paste (Ctrl+V) or a drop puts at its cursor, as the box itself would make
   // it of `source` (its rich text only when `richText`), tried on a copy first as 粘贴 is; false

@@ -5,16 +5,21 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -186,18 +191,178 @@ std::optional<FileStamp> stampOf(const QString& path) {
   return stampFrom(st);
 }
 
+namespace {
+
+// What marks a save's new file as this program's unfinished save, in its name.
+const QString kUnfinishedSave = QStringLiteral("Kalvimo未完成的保存");
+const QRegularExpression& leftoverPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\..*\\.") + kUnfinishedSave +
+                                          QStringLiteral("-([0-9]{1,10})-([0-9a-f]{8})[0-9A-Za-z]{6}\\.tmp$"));
+  return pattern;
+}
+
+// This machine's mark in a leftover's name: a process id means nothing on another machine that saves
+// into the same network share, whose saves are never taken for ended ones here.
+QString machineMark() {
+  static const QString mark = [] {
+    std::uint32_t h = 2166136261u;
+    for (const char c : QSysInfo::machineHostName().toUtf8()) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+  }();
+  return mark;
+}
+
+bool unnamedAllowed = true;
+
+// Whether the process `pid` of this machine still runs (or may: one that cannot be told is taken for
+// running).
+bool running(pid_t pid) {
+  if (pid <= 0) return true;
+  if (pid == ::getpid()) return true;
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// The new file a save writes beside the file it replaces: unnamed while it is written where the file
+// system can make it so, else under leftoverSaveName's name; it takes the original's place whole, or
+// goes, named or not.
+class NewFile {
+public:
+  ~NewFile() { cancel(); }
+  // Made in the folder of `target`; false with errno on failure.
+  bool open(const QString& target) {
+    target_ = target;
+    const QString folder = QFileInfo(target).absolutePath();
+    // The original's mode is the new file's; a new document's is what the folder's owner gives one.
+    struct stat st{};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    // An unnamed file is named at the end through the process's own list of open files.
+    if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+      fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    for (int tries = 0; fd_ < 0 && tries < 16; ++tries) {
+      // A FAT stick, a network share, an older system: a named file, which a save cut off leaves.
+      name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target, ::getpid()));
+      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0) name_.clear();
+      if (fd_ < 0 && errno != EEXIST) return false;
+    }
+    if (fd_ < 0) return false;
+    // A file system without modes (FAT) keeps its own: nothing lost.
+    if (exists) (void)::fchmod(fd_, st.st_mode & 0777);
+    return true;
+  }
+  int fd() const { return fd_; }
+  bool write(QByteArrayView piece) {
+    if (!writeAll(fd_, piece, at_)) return false;
+    at_ += piece.size();
+    return true;
+  }
+  // The whole file takes the original's place: on the disk first, then named (an unnamed one under a
+  // leftover's name for the moment it takes), then renamed over it.
+  bool commit() {
+    if (::fsync(fd_) != 0) return false;
+    if (name_.isEmpty()) {
+      const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+      const QString folder = QFileInfo(target_).absolutePath();
+      for (int tries = 0; name_.isEmpty() && tries < 16; ++tries) {
+        name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target_, ::getpid()));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name_.constData(), AT_SYMLINK_FOLLOW) != 0) {
+          name_.clear();
+          if (errno != EEXIST) return false;
+        }
+      }
+      if (name_.isEmpty()) return false;
+    }
+    if (::rename(name_.constData(), QFile::encodeName(target_).constData()) != 0) return false;
+    name_.clear();
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+  // Nothing of it stays.
+  void cancel() {
+    const int err = errno;
+    if (!name_.isEmpty()) ::unlink(name_.constData());
+    name_.clear();
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    errno = err;
+  }
+
+private:
+  QString target_;
+  QByteArray name_;  // empty while it has none
+  int fd_ = -1;
+  off_t at_ = 0;
+};
+
+// The file a save at `path` replaces: a link's target, so that the link stays a link.
+QString replacedFile(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isSymLink()) {
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty()) return target;
+  }
+  return info.absoluteFilePath();
+}
+
+// Opens the new file for a save at `target`, having removed what earlier saves cut off left in its
+// folder: errno when it cannot.  A file that may not be written is not replaced either.
+int openNewFile(NewFile& f, const QString& target) {
+  (void)removeLeftoverSaves(QFileInfo(target).absolutePath());
+  const QByteArray local = QFile::encodeName(target);
+  if (::access(local.constData(), F_OK) == 0 && ::access(local.constData(), W_OK) != 0) return errno;
+  errno = 0;
+  if (!f.open(target)) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+}  // namespace
+
+QString leftoverSaveName(const QString& path, pid_t writer) {
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+  QString tail = u'.' + kUnfinishedSave + u'-' + QString::number(writer) + u'-' + machineMark();
+  for (int i = 0; i < 6; ++i) tail += letters[QRandomGenerator::global()->bounded(static_cast<int>(letters.size()))];
+  tail += QStringLiteral(".tmp");
+  // The document's name as far as the folder's longest name leaves room for it.
+  QString name = QFileInfo(path).fileName();
+  const qsizetype room = NAME_MAX - 1 - QFile::encodeName(tail).size();
+  while (!name.isEmpty() && QFile::encodeName(name).size() > room) {
+    name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  }
+  return u'.' + name + tail;
+}
+
+int removeLeftoverSaves(const QString& folder) {
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) return 0;
+  int removed = 0;
+  const QString here = machineMark();
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] != '.') continue;
+    const QString name = QFile::decodeName(e->d_name);
+    const QRegularExpressionMatch m = leftoverPattern().match(name);
+    if (!m.hasMatch() || m.captured(2) != here) continue;
+    bool number = false;
+    const long long pid = m.captured(1).toLongLong(&number);
+    if (!number || pid > std::numeric_limits<pid_t>::max() || running(static_cast<pid_t>(pid))) continue;
+    // Only a file: a folder or a link of that name is no save's.
+    struct stat st{};
+    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+void allowUnnamedNewFiles(bool allowed) { unnamedAllowed = allowed; }
+
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes) {
   if (onlyInPlace(path)) return writeInPlace(path, bytes);
-  QSaveFile f(path);
-  // Never the save file's own fallback of writing over the original straight away: a full disk
-  // would cut it.
-  f.setDirectWriteFallback(false);
-  errno = 0;
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) ok = f.write(bytes) == bytes.size() && f.commit();
-  if (ok) return {};
+  NewFile f;
+  const QString target = replacedFile(path);
+  if (const int err = openNewFile(f, target); err != 0) return std::unexpected(WriteFault{err, false, false});
+  if (f.write(bytes) && f.commit()) return {};
   const int err = errno;
-  f.cancelWriting();
+  f.cancel();
   return std::unexpected(WriteFault{err, false, false});
 }
 
@@ -207,18 +372,13 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
     if (!check(bytes, {})) return std::unexpected(WriteFault{0, true, false, true});
     return writeInPlace(path, bytes);
   }
-  QSaveFile f(path);
-  // Never the save file's own fallback of writing over the original straight away: a full disk
-  // would cut it.
-  f.setDirectWriteFallback(false);
+  NewFile f;
+  const QString target = replacedFile(path);
+  if (const int err = openNewFile(f, target); err != 0) return std::unexpected(WriteFault{err, false, false});
   errno = 0;
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok)
-    ok = rtf.pieces([&f](QByteArrayView piece) { return f.write(piece.data(), piece.size()) == piece.size(); }) &&
-         f.flush();
-  if (!ok) {
+  if (!rtf.pieces([&f](QByteArrayView piece) { return f.write(piece); })) {
     const int err = errno;
-    f.cancelWriting();
+    f.cancel();
     return std::unexpected(WriteFault{err, false, false});
   }
   // Read back from the new file as it stands: its pages are the system's already, and mapped they
@@ -226,7 +386,7 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   bool fine = false, whole = true;
   {
     QFile back;
-    if (back.open(f.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+    if (back.open(f.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
       MappedFile mapped(back);
       if (mapped.mapped() && mapped.bytes().size() == rtf.size()) {
         fine = check(mapped.bytes(), [&mapped](qsizetype upTo) { return mapped.passed(upTo); });
@@ -241,13 +401,13 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
     }
   }
   if (!fine || !whole) {
-    f.cancelWriting();
+    f.cancel();
     return std::unexpected(WriteFault{fine ? EIO : 0, false, false, !fine});
   }
   errno = 0;
   if (f.commit()) return {};
   const int err = errno;
-  f.cancelWriting();
+  f.cancel();
   return std::unexpected(WriteFault{err, false, false});
 }
 
@@ -346,6 +506,10 @@ int openRegularFile(QFile& f, const QString& path) {
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // What saves cut off left beside the documents of a folder goes the first time the program opens a
+  // file there in a run (a save there removes them each time).
+  static std::set<QString> swept;
+  if (const QString folder = QFileInfo(path).absolutePath(); swept.insert(folder).second) (void)removeLeftoverSaves(folder);
   errno = 0;
   if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     const int err = errno;

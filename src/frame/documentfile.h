@@ -92,7 +92,10 @@ struct WriteFault {
 // Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place
 // (the original's mode kept), so that a full disk, a failure or the program's end midway leave the
 // original as it was.  Where the folder allows no new file but the file may be written, it is
-// written in place (writeInPlace).
+// written in place (writeInPlace).  The new file has no name while it is written where the file
+// system makes such files; elsewhere (a FAT-formatted stick, a network share) it is a hidden file
+// named as leftoverSaveName names it, which a save cut off leaves behind and the next save in that
+// folder, or the next opening of a file there, removes (removeLeftoverSaves).
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes the RTF file `rtf` as the whole file at `path`, as writeWholeFile writes bytes, and before it
@@ -102,6 +105,22 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
 // before a byte of the original is touched.  False from `check`: nothing is written, `refused` said.
 using WrittenCheck = std::function<bool(const QByteArray& bytes, const PassedBytes& passed)>;
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check);
+
+// The name of the new file a save by the process `writer` writes beside the file at `path`, where the
+// file system makes no unnamed files: hidden (a leading dot), named for the document and as this
+// program's unfinished save ("Kalvimo未完成的保存"), with this machine's mark, the writer's process id
+// and a random tail, and ending in ".tmp", never in the document's own ".rtf" or ".txt", so that she
+// never takes it for her document.  Within the longest name a folder holds: a long document name is
+// cut short in it.
+QString leftoverSaveName(const QString& path, pid_t writer);
+// Removes from `folder` the files that saves of this program on this machine left there when they
+// were cut off: named as leftoverSaveName names them, their writer no longer running.  A running
+// save's file (its writer alive, in this program or another run of it), another machine's (a network
+// share) and every other file stay.  How many were removed.
+int removeLeftoverSaves(const QString& folder);
+// Whether a save may make its new file unnamed first (O_TMPFILE).  A test says no, as a FAT-formatted
+// stick or a network share does, so that the save goes the named way.
+void allowUnnamedNewFiles(bool allowed);
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the
@@ -124,6 +143,8 @@ StorageFault fileFault(const QString& path, int err, bool writing);
 // for a path that is not a regular file.  A named pipe would hold the window until some program
 // writes to it, and a device may never end: the path is opened without waiting and its type read
 // from the opened file itself, so nothing can be put in its place between the check and the read.
+// The first file opened in a folder in a run removes what cut-off saves left there
+// (removeLeftoverSaves).
 int openRegularFile(QFile& f, const QString& path);
 
 // What 打开文件 and 插入对象 say when `path` could not be opened (`err` from openRegularFile).

@@ -1,5 +1,6 @@
 #include "frame/documentview.h"
 #include "frame/clipboardpaste.h"
+#include "frame/typingbound.h"
 
 #include "platform/boxscroll.h"
 #include "platform/clipboardoffer.h"
@@ -226,6 +227,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   box_->document()->setDefaultFont(f);
   setCentralWidget(box_);
   new LeastWrapWidth(box_);
+  new TypingBound(box_);
   resize(900, 640);
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());

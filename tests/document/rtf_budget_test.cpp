@@ -3,15 +3,20 @@
 // text reads in time that grows with its length, not its square, and a cluster or a paragraph too
 // long to lay out in moments is refused as it is read.
 #include "document/rtf.h"
+#include "support/busymachine.h"
 #include "support/cpuclock.h"
+#include "support/hostilefiles.h"
+#include "support/picturekinds.h"
 
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QImage>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -125,7 +130,7 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
     ProcessorBudget none(0);
     const auto read = readRtf(large, doc, RtfPictures::Show, &none);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error(), RtfFault::SlowLayout);
+    EXPECT_EQ(read.error(), RtfFault::OutOfTime);
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_LT(clock.elapsed(), 1000);
   }
@@ -146,8 +151,71 @@ TEST(RtfBudget, ReadingAndLayingOutTogetherStayWithinTheBound) {
     faces += "\\f" + QByteArray::number(i % 200) + "\\fs" + QByteArray::number(20 + 2 * (i % 1000 / 200)) + " x" +
              (i % 1000 == 999 ? "\\par " : "");
   const Judged pieces = judged(faces + "}");
-  EXPECT_TRUE(pieces.fault == RtfFault::TooManyPieces || pieces.fault == RtfFault::SlowLayout);
+  EXPECT_TRUE(pieces.fault == RtfFault::TooManyPieces || pieces.fault == RtfFault::OutOfTime);
   EXPECT_LT(pieces.ms, kMaxOpenMilliseconds + 1000);
+}
+
+TEST(RtfBudget, TheBackstopsRefusalIsSaidAsTheTimeLimit) {
+  // Stopped by the clock, in the reading or in the check's layout, the refusal says the limit met, not
+  // that the file is too complex: a count (the layout's work) says that.
+  const QByteArray rtf = "{\\rtf1 " + QByteArray("\\b x\\b0 y\\par ").repeated(20000) + "}";
+  QTextDocument read;
+  ProcessorBudget none(0);
+  const auto stopped = readRtf(rtf, read, RtfPictures::Show, &none);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error(), RtfFault::OutOfTime);
+  QTextDocument laid;
+  ASSERT_TRUE(readRtf(rtf, laid));
+  EXPECT_EQ(layoutFault(laid, kLayoutWidth, ProcessorBudget(0)), RtfFault::OutOfTime);
+  EXPECT_EQ(rtfFaultText(RtfFault::OutOfTime), QStringLiteral("读取和排版这个文件用的时间超过了 4 秒的上限，已停止。"));
+  EXPECT_EQ(rtfPasteFaultText(RtfFault::OutOfTime),
+            QStringLiteral("读取和排版粘贴的内容用的时间超过了 4 秒的上限，已停止。文档没有改动。"));
+  EXPECT_EQ(rtfSaveFaultText(RtfFault::OutOfTime),
+            QStringLiteral("检查要保存的内容时，读取和排版用的时间超过了 4 秒的上限，已停止，因此没有保存。"
+                           "请删去一部分内容，或把内容分成几个文件保存。"));
+  EXPECT_EQ(rtfFaultText(RtfFault::SlowLayout), QStringLiteral("文件太复杂，读取和排版需要的时间太长，无法打开。"));
+}
+
+// As many small pictures as a document may hold, each its own, `perParagraph` to a paragraph (0: all in
+// one).
+QByteArray smallPictures(int perParagraph) {
+  QByteArray rtf = "{\\rtf1\\ansi\\pard ";
+  for (int i = 0; i < kMaxPictures; ++i) {
+    QImage img(6, 6, QImage::Format_RGB32);
+    img.fill(qRgb(i & 255, (i >> 8) & 255, 99));
+    rtf += "{\\pict\\pngblip\\picw6\\pich6 " + test::pngOf(img).toHex() + "}";
+    if (perParagraph > 0 && i % perParagraph == perParagraph - 1) rtf += "\\par ";
+  }
+  return rtf + "\\par}";
+}
+
+TEST(RtfBudget, TheWindowsWorkOnEachPictureIsLeftOutOfTheClock) {
+  // The window's own work on each picture it counts (its count, asking a worker, taking the answers,
+  // its place in the document) is bounded by the number of pictures a document may hold, and a busy
+  // machine inflates it: on the clock it once refused 10,000 small pictures there that opened on an
+  // idle one.  What the clock still counts of such a file (its control words, the short runs of hex
+  // digits) is a small share of what reading it costs the thread, and far below the backstop, busy
+  // or idle.
+  for (const int perParagraph : {0, 1}) {
+    const QByteArray rtf = smallPictures(perParagraph);
+    for (const bool busy : {false, true}) {
+      std::optional<test::BusyMachine> others;
+      if (busy) others.emplace(4);
+      QTextDocument doc;
+      ProcessorBudget budget;
+      const long long before = ProcessorBudget::now();
+      const auto read = readRtf(rtf, doc, RtfPictures::Show, &budget);
+      const long long thread = ProcessorBudget::now() - before;
+      ASSERT_TRUE(read) << perParagraph;
+      EXPECT_EQ(test::pictureCount(doc), kMaxPictures);
+      EXPECT_TRUE(read->failedPictures.empty());
+      std::printf("%d small pictures, %s, %s: the thread %lld ms, the clock %lld ms\n", kMaxPictures,
+                  perParagraph ? "a picture a paragraph" : "in one paragraph", busy ? "busy" : "idle",
+                  thread / 1000000, budget.spent() / 1000000);
+      EXPECT_LT(budget.spent() * 2, thread) << perParagraph << busy;
+      EXPECT_LT(budget.spent(), kMaxOpenMilliseconds * 1000000LL / 10) << perParagraph << busy;
+    }
+  }
 }
 
 TEST(RtfBudget, TheLongestUnbrokenRunIsFoundPieceByPiece) {

@@ -144,7 +144,7 @@ TEST_F(DocumentWidth, OpenAndSaveJudgeAlikeAndASaveIsRefusedAsASave) {
             QStringLiteral("文档中有一串连续的泰文太长（超过 2 万字），无法排版，因此不能保存。"));
   for (const RtfFault f : {RtfFault::TooLarge, RtfFault::TooMuchContent, RtfFault::TooManyPictures, RtfFault::TooManyPieces,
                            RtfFault::TooManyTypefaces, RtfFault::TooTall, RtfFault::LongParagraph, RtfFault::TooMuchText,
-                           RtfFault::SlowLayout, RtfFault::LongThaiRun, RtfFault::LongCluster}) {
+                           RtfFault::SlowLayout, RtfFault::LongThaiRun, RtfFault::LongCluster, RtfFault::OutOfTime}) {
     const QString said = rtfSaveFaultText(f);
     EXPECT_FALSE(said.contains(QStringLiteral("无法打开")) || said.contains(QStringLiteral("不能打开"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("保存"))) << said.toStdString();
@@ -194,7 +194,7 @@ TEST_F(DocumentWidth, FilesThatHeldTheWindowAreRefusedOrOpenedWithinTheBound) {
     if (c.fault) {
       ASSERT_EQ(dlg.messages.size(), 1) << c.what;
       const QString head = QStringLiteral("无法打开文件：") + path + QStringLiteral("\n");
-      if (!(c.mayRunOutOfTime && dlg.messages[0] == head + rtfFaultText(RtfFault::SlowLayout))) {
+      if (!(c.mayRunOutOfTime && dlg.messages[0] == head + rtfFaultText(RtfFault::OutOfTime))) {
         EXPECT_EQ(dlg.messages[0], head + rtfFaultText(*c.fault)) << c.what;
       }
     } else {
