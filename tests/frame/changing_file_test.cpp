@@ -45,7 +45,9 @@ TEST_F(ChangingFile, AFileChangedWhileItIsReadIsSaidNotTaken) {
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::ReadWrite));
       const std::string what(how);
-      if (what == "cut") ASSERT_TRUE(f.resize(f.size() / 3));
+      if (what == "cut") {
+        ASSERT_TRUE(f.resize(f.size() / 3));
+      }
       if (what == "grown") {
         f.seek(f.size());
         f.write(QByteArray(100000, 'x'));

@@ -172,7 +172,9 @@ TEST_F(Clipboard, APasteIsOneUndoStepAndKeepsTheHistoryBeforeIt) {
       EXPECT_EQ(box.toPlainText(), c.afterTwoUndos);
     }
     // What she typed and the paste all taken back, the window is as it was made: nothing unsaved.
-    if (c.afterTwoUndos.isEmpty() && c.typed.isEmpty()) EXPECT_FALSE(into.documentCommands().changed());
+    if (c.afterTwoUndos.isEmpty() && c.typed.isEmpty()) {
+      EXPECT_FALSE(into.documentCommands().changed());
+    }
   }
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
 }

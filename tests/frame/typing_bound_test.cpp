@@ -116,8 +116,12 @@ TEST(MayType, HoldsEachKeyToTheBoundsAsTheSaveCountsThem) {
       const std::optional<RtfFault> saved = savedVerdict(doc, at, key.typed);
       SCOPED_TRACE(std::string(d.what) + ", " + key.what + ", place " + std::to_string(place));
       EXPECT_EQ(refused.has_value(), saved.has_value());
-      if (saved == RtfFault::TooMuchText) EXPECT_EQ(refused, kTooMuchText);
-      if (saved == RtfFault::LongParagraph) EXPECT_EQ(refused, kLongParagraph);
+      if (saved == RtfFault::TooMuchText) {
+        EXPECT_EQ(refused, kTooMuchText);
+      }
+      if (saved == RtfFault::LongParagraph) {
+        EXPECT_EQ(refused, kLongParagraph);
+      }
       EXPECT_FALSE(saved && saved != RtfFault::TooMuchText && saved != RtfFault::LongParagraph);
     }
   }
