@@ -54,6 +54,10 @@ struct OfferedBytes {
   std::shared_ptr<void> keep;
 };
 
+// The folder a large offer waits in while it comes: the folder of temporary files (TMPDIR, else
+// /tmp), named as given even when it is not there (where the toolkit's own name for it is empty).
+QString offerTempFolder();
+
 // Whether this program reads the clipboard itself: on an X11 display while another program (not this
 // process) holds the clipboard.
 bool readsClipboardOffersItself();

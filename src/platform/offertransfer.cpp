@@ -22,6 +22,12 @@ OfferFailure tempFolderFault(int err) { return OfferFailure(OfferFault::TempFold
 
 }  // namespace
 
+QString offerTempFolder() {
+  if (QString path = QDir::tempPath(); !path.isEmpty()) return path;
+  QString named = qEnvironmentVariable("TMPDIR");
+  return QDir::cleanPath(named.isEmpty() ? QStringLiteral("/tmp") : named);
+}
+
 // ---- OfferSink ----
 
 OfferSink::~OfferSink() {
@@ -47,7 +53,7 @@ std::optional<OfferFailure> OfferSink::append(QByteArrayView bytes) {
 }
 
 std::optional<OfferFailure> OfferSink::openFile() {
-  const QByteArray dir = QFile::encodeName(QDir::tempPath());
+  const QByteArray dir = QFile::encodeName(offerTempFolder());
   fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ >= 0) return std::nullopt;
   // A file system without unnamed files: a named one, removed at once.  Where neither can be made,
