@@ -111,9 +111,9 @@ protected:
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::vector<std::pair<std::string, std::string>> all{
         {"KALVIMO_TEST_X11_ROLE", as}, {"DISPLAY", display_->name}, {"QT_QPA_PLATFORM", "xcb"}};
-    for (const auto& [key, value] : env) {
-      std::erase_if(all, [&key](const auto& kv) { return kv.first == key; });
-      all.emplace_back(key, value);
+    for (const auto& set : env) {
+      std::erase_if(all, [&set](const auto& kv) { return kv.first == set.first; });
+      all.push_back(set);
     }
     return std::make_unique<Child>(
         QCoreApplication::applicationFilePath().toStdString(),
