@@ -2,6 +2,7 @@
 
 #include "platform/offertransfer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -353,7 +354,14 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
       if (!progress(shared.got.load(), shared.announced.load())) shared.stop();
       tell = Clock::now() + kProgressEvery;
     }
-    if (windowThread) QCoreApplication::processEvents(lookFlags());
+    if (windowThread) {
+      const QEventLoop::ProcessEventsFlags flags = lookFlags();
+      // Input held back while input was excluded (a close the desktop asked just as the dialog
+      // showed) is taken only once the toolkit's loop is woken, which nothing else may do for a while.
+      if (flags == QEventLoop::AllEvents)
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+      QCoreApplication::processEvents(flags);
+    }
     std::unique_lock lock(m);
     if (cv.wait_for(lock, kLook, [&] { return result.has_value(); })) break;
   }

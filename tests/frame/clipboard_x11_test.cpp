@@ -17,9 +17,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -227,6 +229,7 @@ struct OwnerCase {
   const char* pasted = "甲";        // the document's text after the paste (it held "甲", unsaved)
   const char* firstShown = nullptr;  // the wait dialog's first words; none: not looked at
   int silenceMs = 0;                // the silence allowed; 0: the program's own
+  bool fromMenu = false;            // pasted with the box's context menu (else Ctrl+V)
 };
 
 // 1,000 bytes every 15 s: within the silence allowed, so the wait goes on until she ends it.
@@ -253,6 +256,12 @@ const OwnerCase kOwnerCases[] = {
     {.name = "ListOfFormsNeverAnswered", .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::NeverAnswered},
      .size = kMB, .said = "无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n" SAVE_ELSEWHERE,
      .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500},
+    // The context menu asks nothing of the owner before its paste is chosen (the toolkit's own view
+    // would wait on it, and then offer no paste at all).
+    {.name = "ListOfFormsNeverAnsweredPastedFromTheMenu",
+     .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::NeverAnswered}, .size = kMB,
+     .said = "无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n" SAVE_ELSEWHERE,
+     .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500, .fromMenu = true},
     {.name = "ListOfFormsOfRandomAtoms", .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::RandomAtoms},
      .size = kMB,
      .said = "无法粘贴：剪贴板上的内容不是本程序能读取的格式（文字、带格式的文字、网页或图片），文档没有改动。\n" SAVE_ELSEWHERE},
@@ -322,8 +331,12 @@ void closeAsTheWindowManagerDoes(WId window) {
   m.type = atom("WM_PROTOCOLS");
   m.data.data32[0] = atom("WM_DELETE_WINDOW");
   m.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
-  xcb_flush(c);
+  // Answered before the connection closes: a server that sees a connection close may drop what it
+  // had not yet read of it.
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_send_event_checked(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m)));
+  EXPECT_EQ(error, nullptr);
+  std::free(error);
   xcb_disconnect(c);
 }
 
@@ -332,6 +345,8 @@ struct Watched {
   QString firstWords;
   int looksBeforeShown = -1;
   bool acted = false;
+  // For the test's output only (no verdict rests on them): when the dialog showed, and when she acted.
+  qint64 shownMs = -1, actedMs = -1;
 };
 
 // Pastes with Ctrl+V into a real document window holding unsaved text, looking for the wait's dialog
@@ -355,6 +370,8 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   }
   Watched seen;
   int looks = 0;
+  QElapsedTimer since;
+  since.start();
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     ++looks;
@@ -363,10 +380,12 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     if (!words) return;
     if (seen.looksBeforeShown < 0) {
       seen.looksBeforeShown = looks;
+      seen.shownMs = since.elapsed();
       seen.firstWords = words->text();
     }
     if (seen.acted || c.act == Act::Nothing || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
     seen.acted = true;
+    seen.actedMs = since.elapsed();
     if (c.act == Act::Cancel) {
       for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("取消")) b->click();
@@ -378,9 +397,22 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     }
   });
   look.start(20);
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-  QApplication::sendEvent(into->richTextBox(), &press);
+  if (c.fromMenu) {
+    const std::unique_ptr<QMenu> menu(into->richTextBox()->createStandardContextMenu());
+    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_TRUE(paste);
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+  } else {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(into->richTextBox(), &press);
+  }
   look.stop();
+  const qint64 overMs = since.elapsed();
+  std::printf("case %s: the dialog showed after %d looks (%lld ms); she acted at %lld ms; the paste was over at %lld ms\n",
+              c.name, seen.looksBeforeShown, static_cast<long long>(seen.shownMs), static_cast<long long>(seen.actedMs),
+              static_cast<long long>(overMs));
+  std::fflush(stdout);
 
   EXPECT_EQ(t.dlg.messages, QStringList{said});
   ASSERT_TRUE(window);
@@ -425,6 +457,8 @@ TEST_P(PasteOnX11, ShowsEveryWaitAndSaysWhatDidNotCome) {
   if (c.silenceMs > 0) env.emplace_back("KALVIMO_OFFER_SILENCE_MS", std::to_string(c.silenceMs));
   const auto paster = start("paster", env);
   EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
+  for (const QByteArray& line : output("paster").split('\n'))
+    if (line.startsWith("case ")) std::printf("%s\n", line.constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, PasteOnX11, ::testing::ValuesIn(kOwnerCases),

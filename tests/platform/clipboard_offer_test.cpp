@@ -181,9 +181,24 @@ bool inMappedFile(const void* p) {
 
 // ---- the reader: this program on the xcb platform ----
 
-// How many entries a folder of /proc holds (a process's threads, its open files).
-int entriesIn(const char* folder) {
-  return static_cast<int>(QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+// The threads of this process.
+int threadCount() {
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The files and connections this process holds open, each as "N -> what it is".  The listing's own
+// is left out, and so are wake-ups (eventfd): the toolkit's own threads make theirs when they first
+// run, which on a busy machine may be while the offer is read.
+std::string openFiles() {
+  QStringList files;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    if (target.isEmpty() || target.endsWith(QStringLiteral("/fd")) || target.contains(QStringLiteral("[eventfd]"))) continue;
+    files << fd + QStringLiteral(" -> ") + target;
+  }
+  files.sort();
+  return files.join(u'\n').toStdString();
 }
 
 void runReader(const Offer& o) {
@@ -206,7 +221,8 @@ void runReader(const Offer& o) {
   int told = 0;
   qint64 lastGot = 0, lastAnnounced = 0;
   bool backwards = false;
-  const int threadsBefore = entriesIn("/proc/self/task"), filesBefore = entriesIn("/proc/self/fd");
+  const int threadsBefore = threadCount();
+  const std::string filesBefore = openFiles();
   const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
   const auto read = readClipboardOffer(QString::fromLatin1(o.asked), o.most, [&](qint64 got, qint64 announced) {
     ++told;
@@ -225,10 +241,10 @@ void runReader(const Offer& o) {
   // Waiting costs the window thread next to nothing: it sleeps between its looks at its events.
   EXPECT_LT(windowMs, 300);
   EXPECT_FALSE(backwards);
-  // Whatever its outcome, the read leaves nothing behind: its thread has ended, its connection, its
-  // wake-up and its temporary file are closed.
-  EXPECT_EQ(entriesIn("/proc/self/task"), threadsBefore);
-  EXPECT_EQ(entriesIn("/proc/self/fd"), filesBefore);
+  // Whatever its outcome, the read leaves nothing behind: its thread has ended, its connection and
+  // its temporary file are closed.
+  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_EQ(openFiles(), filesBefore);
   if (o.endsWaitAfter >= 0) {
     // Told from the first look on, whether or not anything came.
     EXPECT_GE(told, 2);
