@@ -201,10 +201,10 @@ const std::vector<QByteArray>& plainTextTargets() {
 }
 
 QStringList offeredFormats(const std::vector<std::pair<uint32_t, QByteArray>>& named) {
-  // What an owner answers besides its forms (ICCCM's side requests, and Qt's and GTK's own).
-  static const QSet<QByteArray> requests{"TARGETS",          "TIMESTAMP",       "MULTIPLE",     "SAVE_TARGETS",
-                                         "DELETE",           "INSERT_SELECTION", "INSERT_PROPERTY", "LENGTH",
-                                         "_QT_SELECTION",    "_QT_CLIPBOARD_SENTINEL"};
+  // What an owner answers besides its forms: the side requests the X conventions define, and the
+  // clipboard manager's.
+  static const QSet<QByteArray> requests{"TARGETS", "TIMESTAMP",        "MULTIPLE",        "SAVE_TARGETS",
+                                         "DELETE",  "INSERT_SELECTION", "INSERT_PROPERTY", "LENGTH"};
   const auto& text = plainTextTargets();
   QStringList formats;
   QSet<QString> seen;
