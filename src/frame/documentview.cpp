@@ -4,6 +4,7 @@
 
 #include "platform/boxscroll.h"
 #include "platform/clipboardoffer.h"
+#include "platform/closerequests.h"
 #include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 #include "core/numbers.h"
@@ -13,14 +14,24 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -75,24 +86,44 @@ private:
   QTextEdit* box_;
 };
 
+// Whether `source` is the toolkit's view of the clipboard (which asks the offering program itself
+// for anything asked of it, waiting a fixed time).
+bool isTheClipboard(const QMimeData* source) {
+  return source && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
 // The rich-text box, whose own copy, cut and drag (Ctrl+C, Ctrl+X, the context menu) and paste and
 // drop (Ctrl+V) go to the document commands: a copy carries its pictures whole, and a paste is read and
 // checked there like 粘贴 (a long text in a large type would leave a document the box never finishes
-// laying out), its pictures read before anything lays it out.
+// laying out), its pictures read before anything lays it out.  A paste of the clipboard (the paste
+// key, the context menu's paste) reaches the commands before the toolkit asks the clipboard anything.
 class CheckedPasteBox final : public QTextEdit {
 public:
+  // `insert` pastes what it is given, or the clipboard when given nothing.
   CheckedPasteBox(QWidget* parent, std::function<QMimeData*()> copy,
-                  std::function<void(const QMimeData&, bool richText)> insert)
+                  std::function<void(const QMimeData*, bool richText)> insert)
       : QTextEdit(parent), copy_(std::move(copy)), insert_(std::move(insert)) {}
 
 protected:
   QMimeData* createMimeDataFromSelection() const override { return copy_(); }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+      e->accept();
+      insert_(nullptr, acceptRichText());
+      ensureCursorVisible();
+      return;
+    }
+    QTextEdit::keyPressEvent(e);
+  }
   bool canInsertFromMimeData(const QMimeData* source) const override {
+    // Another program's clipboard, read by this program itself: the paste says what it holds, and
+    // nothing waits on that program before it is chosen.
+    if (isTheClipboard(source) && readsClipboardOffersItself()) return true;
     return source && (pasteTakesAny(source->formats()) || QTextEdit::canInsertFromMimeData(source));
   }
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;
-    insert_(*source, acceptRichText());
+    insert_(isTheClipboard(source) ? nullptr : source, acceptRichText());
     ensureCursorVisible();
   }
   // Every picture the box shows was read and put among its document's resources before it came in; one
@@ -104,7 +135,7 @@ protected:
 
 private:
   std::function<QMimeData*()> copy_;
-  std::function<void(const QMimeData&, bool richText)> insert_;
+  std::function<void(const QMimeData*, bool richText)> insert_;
 };
 
 // Once a document has gone (its window closed, or another opened in its place), the memory its text
@@ -116,24 +147,24 @@ void giveBackFreedMemory() {
 }
 
 // Another program's clipboard as this program reads it itself (on X11, where the toolkit's reading
-// gives up on a large offer at a fixed time): each form as it comes, the window painting meanwhile.
-// Text stays the toolkit's, which reads it well; an offered text that comes empty was not handed over.
+// gives up on a large offer at a fixed time and says nothing of what it could not read): the list of
+// forms, then each form as it comes, text included, every wait shown and hers to end.  The toolkit's
+// view of the clipboard is never asked.
 class PlatformOffer final : public OfferPort {
 public:
-  explicit PlatformOffer(const QMimeData& source) : source_(source), formats_(clipboardOfferFormats().value_or(QStringList())) {}
-  QStringList formats() const override { return formats_; }
-  bool has(const QString& format) const override {
-    return format == QStringLiteral("text/plain") ? source_.hasText() : formats_.contains(format);
+  std::optional<OfferFailure> open(const OfferProgress& progress) override {
+    auto formats = clipboardOfferFormats(progress);
+    if (!formats) return formats.error();
+    formats_ = std::move(*formats);
+    return std::nullopt;
   }
+  QStringList formats() const override { return formats_; }
+  bool has(const QString& format) const override { return formats_.contains(format); }
   std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) override {
-    if (format != QStringLiteral("text/plain")) return readClipboardOffer(format, most, progress);
-    QByteArray text = source_.text().toUtf8();
-    if (text.isEmpty()) return std::unexpected(OfferFault::Refused);
-    return OfferedBytes{std::move(text), nullptr};
+    return readClipboardOffer(format, most, progress);
   }
 
 private:
-  const QMimeData& source_;
   QStringList formats_;
 };
 
@@ -161,13 +192,78 @@ NewWindowPort& documentWindowMaker() {
 }
 
 namespace {
-// How far an opening has come, in a dialog over the window once it has taken a moment; the windows
-// keep painting between reports, but take no input until the opening is over.
+// How long a wait on another program goes unshown: a paste whose offer comes at once shows nothing,
+// and one that keeps her waiting says so, with 取消, within half a second.
+constexpr int kShowWaitAfterMs = 400;
+
+// The dialog of a wait on another program: what it waits for, how far it has come (a busy bar while
+// nothing tells how much is to come), and 取消; Escape and the dialog's own close are 取消 too.  Shown
+// application-modal, so no window takes input meanwhile but this one.
+class WaitDialog final : public QDialog {
+public:
+  explicit WaitDialog(QWidget* owner) : QDialog(owner) {
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    label_ = new QLabel(this);
+    layout->addWidget(label_);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    layout->addWidget(bar_);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    // A key pressed out of habit (Enter) does not end the wait; 取消 and Escape do.
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    setMinimumWidth(360);
+  }
+  void tell(const QString& title, const QString& text, int done, int total) {
+    setWindowTitle(title);
+    label_->setText(text);
+    bar_->setRange(0, std::max(0, total));
+    if (total > 0) bar_->setValue(std::clamp(done, 0, total));
+  }
+  bool ended() const { return ended_; }
+  // 取消, Escape, the dialog's own close.
+  void reject() override {
+    ended_ = true;
+    QDialog::reject();
+  }
+
+private:
+  QLabel* label_;
+  QProgressBar* bar_;
+  bool ended_ = false;
+};
+
+// How far a long command has come, in a dialog over the window once it has taken a moment; the windows
+// keep painting between reports, but take no input until the command is over.  A wait on another
+// program has a dialog of its own, with 取消, over every window; `closing` (the window's close asked
+// meanwhile) ends the wait as 取消 does.
 class QtProgress : public ProgressPort {
 public:
-  explicit QtProgress(QWidget* owner) : owner_(owner) {}
+  explicit QtProgress(QWidget* owner, const bool* closing = nullptr) : owner_(owner), closing_(closing) {}
   ~QtProgress() override { finished(); }
+  bool waiting(const QString& title, const QString& text, int done, int total) override {
+    const bool closing = closing_ && *closing_;
+    if (!waitDialog_ && !closing) {
+      // One wait from its first look on: the list of forms and the form itself are one wait to her.
+      if (!waitingSince_.isValid()) waitingSince_.start();
+      waitDialog_ = new WaitDialog(owner_);
+      QPointer<WaitDialog> d = waitDialog_;
+      const qint64 left = std::max<qint64>(0, kShowWaitAfterMs - waitingSince_.elapsed());
+      QTimer::singleShot(static_cast<int>(left), waitDialog_, [d] {
+        if (d && !d->ended()) d->show();
+      });
+    }
+    if (waitDialog_) waitDialog_->tell(title, text, done, total);
+    return !closing && !(waitDialog_ && waitDialog_->ended());
+  }
   void progress(const QString& title, const QString& text, int done, int total) override {
+    // Work of the program's own, not a wait on another.
+    waitingSince_.invalidate();
     if (!dialog_) {
       dialog_ = new QProgressDialog(owner_);
       dialog_->setWindowTitle(title);
@@ -183,19 +279,25 @@ public:
   void finished() override {
     delete dialog_;
     dialog_ = nullptr;
+    delete waitDialog_;
+    waitDialog_ = nullptr;
   }
 
 private:
   QWidget* owner_;
+  const bool* closing_;
   QProgressDialog* dialog_ = nullptr;
+  QPointer<WaitDialog> waitDialog_;
+  QElapsedTimer waitingSince_;
 };
 
-// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
+// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`; `closing`
+// tells a wait that she closed the window.
 template <class F>
-auto withDocumentPorts(QWidget* owner, F f) {
+auto withDocumentPorts(QWidget* owner, F f, const bool* closing = nullptr) {
   const auto dlg = makeDialogPort(owner);
   const auto common = makeCommonDialog(owner);
-  QtProgress progress(owner);
+  QtProgress progress(owner, closing);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
   return f(ports);
 }
@@ -206,19 +308,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   setWindowTitle(designCaption);
   box_ = new CheckedPasteBox(
       this, [this] { return commands_.selectionMimeData().release(); },
-      [this](const QMimeData& source, bool richText) {
-    runViewCommand(this, [&] {
-      const Running running(running_);
-      withDocumentPorts(this, [&](DocumentPorts& p) {
-        // Another program's clipboard is read by this program itself where it can be.
-        if (&source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard) && readsClipboardOffersItself()) {
-          PlatformOffer offer(source);
-          return commands_.insertOffer(offer, richText, p);
-        }
-        return commands_.insertMimeData(source, richText, p);
-      });
-    });
-  });
+      [this](const QMimeData* source, bool richText) { paste(source, richText); });
   box_->setObjectName(QStringLiteral("RichTextBox1"));
   box_->setAcceptRichText(true);
   QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
@@ -232,6 +322,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
   openViews().push_back(this);
+  takeCloseRequests(&DocumentView::takeCloseRequest);
   // The box's copy on the clipboard (a copy, a cut) is kept as it was when copied, whatever the window
   // does next; on the desktop's primary selection it stands for the selection until some program asks.
   static const QMetaObject::Connection keeping =
@@ -282,8 +373,50 @@ MenuBinding DocumentView::menuBinding() {
 }
 
 void DocumentView::runDocumentCommand(const QString& control) {
-  const Running running(running_);
-  withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
+  const Running running(*this);
+  withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); }, &closeAsked_);
+}
+
+void DocumentView::paste(const QMimeData* source, bool richText) {
+  // One paste at a time, whichever window: a paste that waits on another program takes no other
+  // under it (its dialog and the wait keep input away, and this keeps whatever else does).
+  static bool pasting = false;
+  if (pasting) return;
+  pasting = true;
+  runViewCommand(this, [&] {
+    const Running running(*this);
+    withDocumentPorts(
+        this,
+        [&](DocumentPorts& p) {
+          if (source) return commands_.insertMimeData(*source, richText, p);
+          if (readsClipboardOffersItself()) {
+            PlatformOffer offer;
+            return commands_.insertOffer(offer, richText, p);
+          }
+          const QMimeData* clip = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+          return clip && commands_.insertMimeData(*clip, richText, p);
+        },
+        &closeAsked_);
+  });
+  pasting = false;
+}
+
+DocumentView::Running::~Running() {
+  if (--v_.running_ > 0 || !v_.closeAsked_) return;
+  // The close she asked for while the command ran, now that it is over: asked about as any close,
+  // once the command's own events have unwound.
+  v_.closeAsked_ = false;
+  QTimer::singleShot(0, &v_, [view = &v_] { view->close(); });
+}
+
+bool DocumentView::takeCloseRequest(WId id) {
+  for (DocumentView* v : openViews()) {
+    if (v->internalWinId() != id) continue;
+    if (v->running_ == 0) return false;
+    v->closeAsked_ = true;
+    return true;
+  }
+  return false;
 }
 
 bool DocumentView::mayClose() {
@@ -362,8 +495,14 @@ void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 
 void DocumentView::closeEvent(QCloseEvent* e) {
   // While a command waits (a paste for another program's offer, an opening for its pictures) the
-  // window paints and takes the desktop's requests: it closes once the command is over, not under it.
-  if (running_ > 0 || !mayClose()) {
+  // window paints and takes the desktop's requests: the close ends a wait on another program, and the
+  // window closes once the command is over, not under it.
+  if (running_ > 0) {
+    closeAsked_ = true;
+    e->ignore();
+    return;
+  }
+  if (!mayClose()) {
     e->ignore();
     return;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 class QTextEdit;
 
 namespace kv {
@@ -66,7 +67,8 @@ protected:
   // 退出 of this window: ends the program, or for Tallyvo shows the main window.
   virtual void exitCommand();
   // Closing the window with its window button asks about unsaved changes, then shows the main
-  // window again.
+  // window again.  While a command runs, the close is remembered and ends the command's wait on
+  // another program; the window closes (asking as ever) once the command is over.
   void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -76,14 +78,22 @@ private:
   QTextEdit* box_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
+  // The box's paste of `source` (a drop, the selection), or of the clipboard (none), by the document
+  // commands: another program's clipboard is read by this program itself where it can be.
+  void paste(const QMimeData* source, bool richText);
+  // A close the desktop asked of the window `id` while one of its commands runs, taken from the toolkit
+  // (which drops it while the command's dialog blocks the window): remembered as closeEvent does.
+  static bool takeCloseRequest(WId id);
   // How many commands of this window are running (one may wait, the window taking events meanwhile).
   int running_ = 0;
+  // She asked to close the window while a command ran: its wait ends, and the window closes after.
+  bool closeAsked_ = false;
   struct Running {
-    explicit Running(int& n) : n_(n) { ++n_; }
-    ~Running() { --n_; }
+    explicit Running(DocumentView& v) : v_(v) { ++v_.running_; }
+    ~Running();
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
-    int& n_;
+    DocumentView& v_;
   };
 };
 

@@ -1,28 +1,27 @@
 #include "platform/clipboardoffer.h"
 
+#include "platform/offertransfer.h"
+
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -32,22 +31,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Offers up to this size are kept in memory; larger ones go to a temporary file as they come, so
-// that the whole is never held twice (once as it grows, once as the copy handed on).
-constexpr qint64 kInMemory = 1 << 20;
 // One request for a property's value asks for at most this much (in bytes): a reply stays of a size
 // the server and this process handle at once, whatever the property holds.
 constexpr uint32_t kPieceBytes = 1u << 20;
-// The forms' list is a few dozen names; an owner that sends more than this is not answered.
+// The forms' list is a few dozen names; an owner that sends more than this sends no list of forms.
 constexpr qint64 kTargetsMost = 64 * 1024;
-// How often the waiting window is told how far a transfer has come.
+// How often the wait is told how far it has come (and asked whether she ended it): a few times a
+// second, so that 取消, Escape and the window's close end it well within half a second, while telling
+// costs the window nothing it would notice.
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);
 // How long the window sleeps between two looks at its events while it waits: short enough that it
-// paints without a visible delay, long enough that waiting costs it next to no processor time.
-constexpr auto kEventsEvery = std::chrono::milliseconds(25);
+// paints, and its wait dialog answers, without a visible delay; long enough that waiting costs it next
+// to no processor time.  Also the longest the transfer's thread sleeps before it sees that the wait
+// was ended, where the system gives it nothing to be woken by.
+constexpr auto kLook = std::chrono::milliseconds(25);
 
-// The silence after which an offer is given up.  A test sets a shorter one in the environment, so
-// that an owner that falls silent is judged without waiting the full time.
+// The silence after which an offer is given up (kOfferSilenceMs).  A test sets a shorter one in the
+// environment, so that an owner that falls silent is judged without waiting the full time.
 std::chrono::milliseconds silence() {
   if (const char* s = std::getenv("KALVIMO_OFFER_SILENCE_MS")) {
     char* end = nullptr;
@@ -59,83 +59,33 @@ std::chrono::milliseconds silence() {
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// What the window thread and the transfer's thread share: how far it has come.
-struct Shared {
+// What the window thread and the transfer's thread share: how far it has come, and whether she
+// ended the wait (the transfer's thread is woken from its sleep then, and gives up).
+class Shared {
+public:
+  Shared() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~Shared() {
+    if (wake_ >= 0) ::close(wake_);
+  }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  void stop() {
+    stopped_ = true;
+    const uint64_t one = 1;
+    if (wake_ >= 0) (void)!::write(wake_, &one, sizeof one);
+  }
+  bool stopped() const { return stopped_; }
+  // Readable once the wait was ended; -1 where the system gave none (the thread then sees the end
+  // at its next look).
+  int wakeFd() const { return wake_; }
+
   std::atomic<qint64> got{0};
   std::atomic<qint64> announced{0};
-};
-
-// Where a transfer's bytes go: memory while they are few, an unlinked temporary file past that,
-// handed on as a mapping of the file.
-class Sink {
-public:
-  Sink() = default;
-  Sink(const Sink&) = delete;
-  Sink& operator=(const Sink&) = delete;
-  ~Sink() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  qint64 size() const { return size_; }
-
-  // False when the bytes could not be kept (no room left on the disk of temporary files).
-  bool append(const char* data, qint64 n) {
-    if (n <= 0) return true;
-    if (fd_ < 0 && size_ + n <= kInMemory) {
-      small_.append(data, n);
-      size_ += n;
-      return true;
-    }
-    if (fd_ < 0) {
-      if (!openFile() || !writeAll(small_.constData(), small_.size())) return false;
-      small_ = QByteArray();
-    }
-    if (!writeAll(data, n)) return false;
-    size_ += n;
-    return true;
-  }
-
-  std::expected<OfferedBytes, OfferFailure> finish() {
-    if (fd_ < 0) return OfferedBytes{std::move(small_), nullptr};
-    void* map = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE, fd_, 0);
-    ::close(fd_);
-    fd_ = -1;
-    if (map == MAP_FAILED) return std::unexpected(OfferFault::TooLarge);
-    const size_t length = static_cast<size_t>(size_);
-    std::shared_ptr<void> keep(map, [length](void* p) { ::munmap(p, length); });
-    return OfferedBytes{QByteArray::fromRawData(static_cast<const char*>(map), size_), std::move(keep)};
-  }
-
-  // The bytes of a small transfer (the forms' list, a text to convert).
-  const QByteArray& small() const { return small_; }
 
 private:
-  bool openFile() {
-    const QByteArray dir = QFile::encodeName(QDir::tempPath());
-    fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0) return true;
-    // A file system without unnamed files: a named one, unlinked at once.
-    QByteArray name = dir + "/kalvimo-clipboard-XXXXXX";
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) return false;
-    ::unlink(name.constData());
-    return true;
-  }
-
-  bool writeAll(const char* data, qint64 n) {
-    while (n > 0) {
-      const ssize_t w = ::write(fd_, data, static_cast<size_t>(n));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      data += w;
-      n -= w;
-    }
-    return true;
-  }
-
-  QByteArray small_;
-  int fd_ = -1;
-  qint64 size_ = 0;
+  std::atomic<bool> stopped_{false};
+  int wake_;
 };
 
 struct FreeDeleter {
@@ -146,10 +96,10 @@ using XPtr = std::unique_ptr<T, FreeDeleter>;
 
 // One connection of this program's own to the X display, with a window no one sees that receives
 // what the clipboard's owner sends.  Its own connection keeps the toolkit's events untouched, and a
-// transfer on it may take as long as it takes.
+// transfer on it may take as long as it takes.  What the owner sends is judged by an OfferReceipt.
 class Requestor {
 public:
-  explicit Requestor(std::chrono::milliseconds silence) : silence_(silence) {}
+  Requestor(std::chrono::milliseconds silence, Shared* shared) : silence_(silence), shared_(shared) {}
   Requestor(const Requestor&) = delete;
   Requestor& operator=(const Requestor&) = delete;
   ~Requestor() {
@@ -182,15 +132,17 @@ public:
     return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
   }
 
-  // The names of atoms, in their order (an unknown one as an empty name).
-  std::vector<QByteArray> names(const std::vector<xcb_atom_t>& atoms) {
+  // The names of atoms, in their order (an atom the display does not know as an empty name).
+  std::vector<QByteArray> names(const std::vector<uint32_t>& atoms) {
     std::vector<xcb_get_atom_name_cookie_t> cookies;
     cookies.reserve(atoms.size());
-    for (const xcb_atom_t a : atoms) cookies.push_back(xcb_get_atom_name(c_, a));
+    for (const uint32_t a : atoms) cookies.push_back(xcb_get_atom_name(c_, a));
     std::vector<QByteArray> out;
     out.reserve(atoms.size());
     for (const auto& cookie : cookies) {
-      XPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c_, cookie, nullptr));
+      xcb_generic_error_t* error = nullptr;
+      XPtr<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c_, cookie, &error));
+      std::free(error);
       out.push_back(reply ? QByteArray(xcb_get_atom_name_name(reply.get()),
                                        xcb_get_atom_name_name_length(reply.get()))
                           : QByteArray());
@@ -198,12 +150,12 @@ public:
     return out;
   }
 
-  // Asks the clipboard's owner for `target` and receives it into `sink`, at most `most` bytes.  On
-  // success, the type the owner gave its bytes.
-  std::expected<xcb_atom_t, OfferFault> fetch(xcb_atom_t target, qint64 most, Sink& sink, Shared& shared) {
-    if (!window()) return std::unexpected(OfferFault::Refused);
+  // Asks the clipboard's owner for `target` and hands what it sends to `receipt`; nothing once the
+  // receipt has it all, else why not.
+  std::optional<OfferFailure> fetch(xcb_atom_t target, OfferReceipt& receipt) {
+    if (auto fault = window()) return fault;
     const xcb_window_t owner = clipboardOwner();
-    if (owner == XCB_WINDOW_NONE) return std::unexpected(OfferFault::Refused);
+    if (owner == XCB_WINDOW_NONE) return OfferFault::Refused;
     // The owner's window is destroyed when its program ends: a transfer it leaves unfinished is
     // known at once, not after a silence.
     const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -212,55 +164,49 @@ public:
     xcb_convert_selection(c_, window_, clipboard_, target, property_, time_);
     xcb_flush(c_);
 
-    bool incr = false;
+    bool inSteps = false;
     auto heard = Clock::now();
     for (;;) {
-      XPtr<xcb_generic_event_t> e = next(heard + silence_);
-      if (!e) {
-        return std::unexpected(xcb_connection_has_error(c_) ? OfferFault::Refused : OfferFault::Stalled);
-      }
-      switch (e->response_type & 0x7f) {
+      auto e = next(heard + silence_);
+      if (!e) return e.error();
+      switch ((*e)->response_type & 0x7f) {
         case 0:  // an error: the owner's window was already gone, or the display refused a request
-          return std::unexpected(OfferFault::Refused);
+          return OfferFault::Refused;
         case XCB_DESTROY_NOTIFY:
-          if (reinterpret_cast<xcb_destroy_notify_event_t*>(e.get())->window == owner)
-            return std::unexpected(OfferFault::Refused);
+          if (reinterpret_cast<xcb_destroy_notify_event_t*>(e->get())->window == owner) return OfferFault::Refused;
           break;
         case XCB_SELECTION_NOTIFY: {
-          const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e.get());
-          if (incr || n->requestor != window_ || n->selection != clipboard_ || n->target != target) break;
-          if (n->property == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
+          const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e->get());
+          if (inSteps || n->requestor != window_ || n->selection != clipboard_ || n->target != target) break;
+          if (n->property == XCB_ATOM_NONE) return OfferFault::Refused;
           heard = Clock::now();
           XPtr<xcb_get_property_reply_t> head(property(0, 1));
           // The owner named a property it never set.
-          if (!head || head->type == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
+          if (!head || head->type == XCB_ATOM_NONE) return OfferFault::Refused;
           if (head->type != incr_) {
-            const auto type = readProperty(sink, most);
-            shared.got = sink.size();
-            return type;
+            if (auto fault = receipt.answeredWhole()) return fault;
+            const auto over = readProperty(receipt);
+            if (!over) return over.error();
+            return std::nullopt;
           }
           // A transfer in steps: the owner announced a lower bound of its size, and sends each step
           // once the one before it was taken (the property deleted).
           drop();
-          if (xcb_get_property_value_length(head.get()) >= 4) {
-            uint32_t announced = 0;
-            std::memcpy(&announced, xcb_get_property_value(head.get()), 4);
-            shared.announced = announced;
-            if (static_cast<qint64>(announced) > most) return std::unexpected(OfferFault::TooLarge);
-          }
-          incr = true;
+          const auto announcement =
+              QByteArrayView(static_cast<const char*>(xcb_get_property_value(head.get())),
+                             xcb_get_property_value_length(head.get()));
+          if (auto fault = receipt.answeredInSteps(announcement)) return fault;
+          if (shared_) shared_->announced = receipt.announced();
+          inSteps = true;
           break;
         }
         case XCB_PROPERTY_NOTIFY: {
-          const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e.get());
-          if (!incr || n->window != window_ || n->atom != property_ || n->state != XCB_PROPERTY_NEW_VALUE) break;
+          const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e->get());
+          if (!inSteps || n->window != window_ || n->atom != property_ || n->state != XCB_PROPERTY_NEW_VALUE) break;
           heard = Clock::now();
-          const qint64 before = sink.size();
-          const auto type = readProperty(sink, most - before);
-          if (!type) return std::unexpected(type.error());
-          shared.got = sink.size();
-          // A step without bytes ends the transfer.
-          if (sink.size() == before) return *type;
+          const auto over = readProperty(receipt);
+          if (!over) return over.error();
+          if (*over) return std::nullopt;
           break;
         }
         default:
@@ -269,14 +215,17 @@ public:
     }
   }
 
+  // The name of an atom (empty when the display does not know it).
+  QByteArray name(uint32_t atom) { return names({atom}).front(); }
+
 private:
   // This connection's window, made on first use, and the server's time through it: a request for
   // the clipboard carries the time of an event, as owners expect, not "now".
-  bool window() {
-    if (window_ != XCB_WINDOW_NONE) return true;
+  std::optional<OfferFailure> window() {
+    if (window_ != XCB_WINDOW_NONE) return std::nullopt;
     property_ = intern("KALVIMO_CLIPBOARD_OFFER", false);
     incr_ = intern("INCR", false);
-    if (property_ == XCB_ATOM_NONE || incr_ == XCB_ATOM_NONE) return false;
+    if (property_ == XCB_ATOM_NONE || incr_ == XCB_ATOM_NONE) return OfferFault::Refused;
     window_ = xcb_generate_id(c_);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c_, 0, window_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
@@ -285,13 +234,14 @@ private:
     xcb_flush(c_);
     const auto until = Clock::now() + silence_;
     for (;;) {
-      XPtr<xcb_generic_event_t> e = next(until);
-      if (!e || (e->response_type & 0x7f) == 0) return false;
-      if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
-      const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e.get());
+      auto e = next(until);
+      if (!e) return e.error();
+      if (((*e)->response_type & 0x7f) == 0) return OfferFault::Refused;
+      if (((*e)->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
+      const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e->get());
       if (n->window != window_ || n->atom != property_) continue;
       time_ = n->time;
-      return true;
+      return std::nullopt;
     }
   }
 
@@ -301,24 +251,29 @@ private:
         c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, words), nullptr);
   }
 
-  // Reads the whole of this window's property into `sink`, at most `most` bytes, and deletes it
-  // (which, in a transfer in steps, asks for the next).  Its type, or why it could not be read.
-  std::expected<xcb_atom_t, OfferFault> readProperty(Sink& sink, qint64 most) {
+  // Hands the whole of this window's property to `receipt`, piece by piece, and deletes it (which, in
+  // a transfer in steps, asks for the next): whether the transfer is over, or why it failed.
+  std::expected<bool, OfferFailure> readProperty(OfferReceipt& receipt) {
     uint32_t offset = 0;
-    qint64 taken = 0;
     for (;;) {
       XPtr<xcb_get_property_reply_t> reply(property(offset, kPieceBytes / 4));
-      if (!reply || reply->type == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
-      const qint64 length = xcb_get_property_value_length(reply.get());
-      if (taken + length + static_cast<qint64>(reply->bytes_after) > most ||
-          !sink.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length)) {
+      if (!reply || reply->type == XCB_ATOM_NONE) {
         drop();
-        return std::unexpected(OfferFault::TooLarge);
+        return std::unexpected(OfferFault::Refused);
       }
-      taken += length;
+      const int length = xcb_get_property_value_length(reply.get());
+      const auto piece = QByteArrayView(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+      auto fault = receipt.piece(reply->type, reply->format, piece, reply->bytes_after);
+      // A reply that holds nothing yet names more would be asked for again and again.
+      if (!fault && length == 0 && reply->bytes_after > 0) fault = OfferFault::Refused;
+      if (fault) {
+        drop();
+        return std::unexpected(*fault);
+      }
+      if (shared_) shared_->got = receipt.got();
       if (reply->bytes_after == 0) {
         drop();
-        return reply->type;
+        return receipt.propertyRead();
       }
       offset += static_cast<uint32_t>(length / 4);
     }
@@ -329,19 +284,24 @@ private:
     xcb_flush(c_);
   }
 
-  // The next event, or nothing once `until` has passed or the connection is broken.
-  XPtr<xcb_generic_event_t> next(Clock::time_point until) {
+  // The next event; Stalled once `until` has passed, Refused once the connection is broken, Cancelled
+  // as soon as she ended the wait.
+  std::expected<XPtr<xcb_generic_event_t>, OfferFailure> next(Clock::time_point until) {
     for (;;) {
+      if (shared_ && shared_->stopped()) return std::unexpected(OfferFault::Cancelled);
       if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) return XPtr<xcb_generic_event_t>(e);
-      if (xcb_connection_has_error(c_)) return nullptr;
+      if (xcb_connection_has_error(c_)) return std::unexpected(OfferFault::Refused);
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0) return nullptr;
-      pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(std::min<long long>(left + 1, 60000)));
+      if (left <= 0) return std::unexpected(OfferFault::Stalled);
+      const int wake = shared_ ? shared_->wakeFd() : -1;
+      pollfd p[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wake, POLLIN, 0}};
+      const long long most = shared_ && wake < 0 ? kLook.count() : 60000;
+      ::poll(p, 2, static_cast<int>(std::min<long long>(left + 1, most)));
     }
   }
 
   std::chrono::milliseconds silence_;
+  Shared* shared_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;
@@ -351,8 +311,19 @@ private:
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
 
-// Runs `work` on a thread of its own while the window thread handles its events (all but the
-// user's input) and tells `progress` how far it has come; the result of `work`.
+// How the window takes its events at a look while it waits.  While a dialog of the program's blocks
+// every other window (the wait's own dialog, once shown), the user's input can reach that dialog
+// alone, and is taken at every look, so that 取消 and Escape answer at once; before that the user's
+// input waits until the wait is over, and no command can start under it.
+QEventLoop::ProcessEventsFlags lookFlags() {
+  const QWindow* modal = QGuiApplication::modalWindow();
+  return modal && modal->modality() == Qt::ApplicationModal ? QEventLoop::AllEvents
+                                                            : QEventLoop::ExcludeUserInputEvents;
+}
+
+// Runs `work` on a thread of its own while the window thread handles its events and tells `progress`
+// how far it has come, from the first look on; the result of `work`, or Cancelled once `progress`
+// answered false (the thread is stopped then, and has ended when this returns).
 template <class Result, class Work>
 Result beside(Work work, const OfferProgress& progress, Result failed) {
   Shared shared;
@@ -377,72 +348,76 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
   }
   QCoreApplication* app = QCoreApplication::instance();
   const bool windowThread = app && QThread::currentThread() == app->thread();
-  auto tell = Clock::now() + kProgressEvery;
+  auto tell = Clock::now();
   for (;;) {
-    if (windowThread) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    {
-      std::unique_lock lock(m);
-      if (cv.wait_for(lock, kEventsEvery, [&] { return result.has_value(); })) break;
-    }
-    if (progress && Clock::now() >= tell) {
-      (void)progress(shared.got.load(), shared.announced.load());
+    if (progress && !shared.stopped() && Clock::now() >= tell) {
+      if (!progress(shared.got.load(), shared.announced.load())) shared.stop();
       tell = Clock::now() + kProgressEvery;
     }
+    if (windowThread) {
+      const QEventLoop::ProcessEventsFlags flags = lookFlags();
+      // Input held back while input was excluded (a close the desktop asked just as the dialog
+      // showed) is taken only once the toolkit's loop is woken, which nothing else may do for a while.
+      if (flags == QEventLoop::AllEvents)
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+      QCoreApplication::processEvents(flags);
+    }
+    std::unique_lock lock(m);
+    if (cv.wait_for(lock, kLook, [&] { return result.has_value(); })) break;
   }
   worker.join();
+  // She ended the wait: whatever came meanwhile is not pasted.
+  if (shared.stopped()) return Result(std::unexpected(OfferFailure(OfferFault::Cancelled)));
   return std::move(*result);
 }
 
 std::expected<OfferedBytes, OfferFailure> fetchOffer(const QString& mimeType, qint64 most, Shared& shared) {
-  Requestor x(silence());
+  Requestor x(silence(), &shared);
   if (!x.connect()) return std::unexpected(OfferFault::Refused);
-  // Plain text goes by the names X gives it, in UTF-8 first; Latin-1 text is made UTF-8 here.
-  struct Target {
-    QByteArray name;
-    bool latin1;
-  };
-  std::vector<Target> targets;
-  if (mimeType == QLatin1String("text/plain"))
-    targets = {{"UTF8_STRING", false}, {"text/plain;charset=utf-8", false}, {"STRING", true}};
-  else
-    targets = {{mimeType.toUtf8(), false}};
-  for (const Target& t : targets) {
-    const xcb_atom_t atom = x.intern(t.name, true);
+  // Plain text goes by the names X gives it, in UTF-8 first; other text is made UTF-8 here.
+  const bool text = mimeType == QLatin1String("text/plain");
+  const std::vector<QByteArray> targets = text ? plainTextTargets() : std::vector<QByteArray>{mimeType.toUtf8()};
+  for (const QByteArray& target : targets) {
+    const xcb_atom_t atom = x.intern(target, true);
     // A name the display never heard of is a form no program offers.
     if (atom == XCB_ATOM_NONE) continue;
-    Sink sink;
-    const auto type = x.fetch(atom, most, sink, shared);
-    if (!type) {
-      if (type.error() == OfferFault::Refused) continue;
-      return std::unexpected(type.error());
+    OfferReceipt receipt(most);
+    if (auto fault = x.fetch(atom, receipt)) {
+      if (fault->fault == OfferFault::Refused) continue;
+      return std::unexpected(*fault);
     }
-    auto bytes = sink.finish();
-    if (bytes && t.latin1) bytes->bytes = QString::fromLatin1(bytes->bytes).toUtf8();
-    return bytes;
+    auto bytes = receipt.finish();
+    if (!bytes || !text) return bytes;
+    auto utf8 = offeredTextAsUtf8(x.name(receipt.type()), target, bytes->bytes);
+    // An encoding this program does not read: the next name of text, if the owner offers one.
+    if (!utf8) continue;
+    return OfferedBytes{std::move(*utf8), std::move(bytes->keep)};
   }
   return std::unexpected(OfferFault::Refused);
 }
 
-QStringList fetchFormats(Shared& shared) {
-  Requestor x(silence());
-  if (!x.connect()) return {};
+std::expected<QStringList, OfferFailure> fetchFormats(Shared& shared) {
+  Requestor x(silence(), &shared);
+  if (!x.connect()) return std::unexpected(OfferFault::Refused);
   const xcb_atom_t targets = x.intern("TARGETS", false);
-  Sink sink;
-  if (targets == XCB_ATOM_NONE) return {};
-  const auto type = x.fetch(targets, kTargetsMost, sink, shared);
-  if (!type || (*type != XCB_ATOM_ATOM && *type != targets)) return {};
-  std::vector<xcb_atom_t> atoms(static_cast<size_t>(sink.size()) / sizeof(xcb_atom_t));
-  std::memcpy(atoms.data(), sink.small().constData(), atoms.size() * sizeof(xcb_atom_t));
-  QStringList formats;
-  for (const QByteArray& name : x.names(atoms)) {
-    QString mime;
-    if (name == "UTF8_STRING" || name == "STRING" || name == "TEXT")
-      mime = QStringLiteral("text/plain");
-    else if (name.contains('/'))
-      mime = QString::fromUtf8(name);
-    if (!mime.isEmpty() && !formats.contains(mime)) formats.push_back(mime);
+  if (targets == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
+  OfferReceipt receipt(kTargetsMost);
+  if (auto fault = x.fetch(targets, receipt)) {
+    // An owner that lists nothing offers nothing.
+    if (fault->fault == OfferFault::Empty) return QStringList();
+    // A list past the bound is no list of forms.
+    if (fault->fault == OfferFault::TooLarge) return std::unexpected(OfferFault::Refused);
+    return std::unexpected(*fault);
   }
-  return formats;
+  const auto bytes = receipt.finish();
+  if (!bytes) return std::unexpected(bytes.error());
+  const auto atoms = offeredAtoms(receipt.type(), receipt.format(), bytes->bytes, targets);
+  if (!atoms) return std::unexpected(OfferFault::Refused);
+  const std::vector<QByteArray> names = x.names(*atoms);
+  std::vector<std::pair<uint32_t, QByteArray>> named;
+  named.reserve(atoms->size());
+  for (size_t i = 0; i < atoms->size(); ++i) named.emplace_back((*atoms)[i], names[i]);
+  return offeredFormats(named);
 }
 
 }  // namespace
@@ -451,13 +426,15 @@ bool readsClipboardOffersItself() {
   if (!qGuiApp || !onX11()) return false;
   if (const QClipboard* clipboard = QGuiApplication::clipboard(); !clipboard || clipboard->ownsClipboard())
     return false;
-  Requestor x(silence());
+  Requestor x(silence(), nullptr);
   return x.connect() && x.clipboardOwner() != XCB_WINDOW_NONE;
 }
 
 std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress) {
+  using Result = std::expected<QStringList, OfferFailure>;
   if (!readsClipboardOffersItself()) return QStringList();
-  return beside<QStringList>([](Shared& shared) { return fetchFormats(shared); }, progress, QStringList());
+  return beside<Result>([](Shared& shared) { return fetchFormats(shared); }, progress,
+                        Result(std::unexpected(OfferFault::Refused)));
 }
 
 std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,

@@ -24,7 +24,8 @@ namespace kv {
 // TooLarge: it announced, or sent, more than the reader's bound;
 // Cancelled: she ended the wait (取消, Escape, or closing the window);
 // Empty: the offering program handed the form over with no bytes at all;
-// TempFolder: the folder of temporary files could not hold it (full, read-only or not there).
+// TempFolder: the folder of temporary files could not hold it (full, read-only or not there), with
+//   the folder's own cause.
 enum class OfferFault { Refused, Stalled, TooLarge, Cancelled, Empty, TempFolder };
 
 // An offered form's fault, with the folder of temporary files' own cause where that is the fault.
@@ -35,7 +36,9 @@ struct OfferFailure {
   bool operator==(OfferFault f) const { return fault == f; }
 };
 
-// How long the offering program may stay silent, in milliseconds, before its offer is given up.
+// How long the offering program may stay silent, in milliseconds, before its offer is given up: a
+// program busy writing a large letter answers within seconds and then keeps sending, so twenty seconds
+// of nothing at all means it will not; there is no limit on the whole, however long it keeps sending.
 inline constexpr int kOfferSilenceMs = 20000;
 
 // How far a wait for another program has come: the bytes received and the size the offering program
@@ -51,16 +54,22 @@ struct OfferedBytes {
   std::shared_ptr<void> keep;
 };
 
+// The folder a large offer waits in while it comes: the folder of temporary files (TMPDIR, else
+// /tmp), named as given even when it is not there (where the toolkit's own name for it is empty).
+QString offerTempFolder();
+
 // Whether this program reads the clipboard itself: on an X11 display while another program (not this
 // process) holds the clipboard.
 bool readsClipboardOffersItself();
-// The forms another program offers on the clipboard, as MIME types (empty when none, or when this
-// program does not read the clipboard itself), or why the list did not come.  The window handles its
-// events while the offering program answers, and `progress` is told as below.
+// The forms another program offers on the clipboard, as MIME types, names of forms that are none
+// included (empty when it offers nothing, or when this program does not read the clipboard itself), or
+// why the list did not come.  Waits as readClipboardOffer does.
 std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress = {});
 // Reads the clipboard's form `mimeType` from the program that holds it, as its bytes, at most `most`
-// of them.  The window keeps painting while it waits (events other than the user's input are
-// handled); `progress` is told a few times a second.
+// of them ("text/plain" by every name X gives text, as UTF-8).  A form handed over with no bytes is
+// Empty.  While it waits the window handles its events, all but the user's input until a dialog of
+// the program's blocks every other window (the wait's own, once shown); `progress` is told from the
+// first look on, a few times a second, and a false answer ends the wait at once.
 std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,
                                                            const OfferProgress& progress = {});
 

@@ -1,28 +1,47 @@
 // Ctrl+V in a real document window on an X11 display, another program holding the clipboard: a letter
 // it takes longer to hand over than the toolkit waits comes whole; one whose program ends before it is
-// handed over is said, the document unchanged; a picture offered alone comes as a picture.  The
-// display is the test's own (Xvfb); the other program and the window are this test program run again,
-// each a program of its own on that display.
+// handed over is said, the document unchanged; a picture offered alone comes as a picture.  Then one
+// table of what an offering program may do (trickle, never answer, answer nonsense, hand over nothing,
+// offer a picture format this program does not read) and of a temporary folder that cannot hold the
+// offer: every wait is shown and hers to end, and whatever does not come is said, the document as it
+// was.  The display is the test's own (Xvfb); the other program and the window are this test program
+// run again, each a program of its own on that display.
 #include "frame/docdoubles.h"
 #include "frame/documentview.h"
 #include "support/childprocess.h"
 #include "support/hostilefiles.h"
 #include "support/testdata.h"
+#include "support/x11owner.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace kv {
 namespace {
@@ -79,7 +98,9 @@ private:
   const X11Offer& o_;
 };
 
-class ClipboardOnX11 : public ::testing::TestWithParam<X11Offer> {
+// A display of the test's own, and the test program run again on it in a role: the program that holds
+// the clipboard, the window that pastes.
+class OnX11Display : public ::testing::Test {
 protected:
   static const char* role() { return std::getenv("KALVIMO_TEST_X11_ROLE"); }
   void SetUp() override {
@@ -88,13 +109,18 @@ protected:
     display_.emplace(dir_.path());
     if (display_->name.empty()) GTEST_SKIP() << display_->error;
   }
-  std::unique_ptr<Child> start(const char* as) {
+  std::unique_ptr<Child> start(const char* as, const std::vector<std::pair<std::string, std::string>>& env = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::vector<std::pair<std::string, std::string>> all{
+        {"KALVIMO_TEST_X11_ROLE", as}, {"DISPLAY", display_->name}, {"QT_QPA_PLATFORM", "xcb"}};
+    for (const auto& set : env) {
+      std::erase_if(all, [&set](const auto& kv) { return kv.first == set.first; });
+      all.push_back(set);
+    }
     return std::make_unique<Child>(
         QCoreApplication::applicationFilePath().toStdString(),
         std::vector<std::string>{std::string("--gtest_filter=") + info->test_suite_name() + '.' + info->name()},
-        test::environmentWith({{"KALVIMO_TEST_X11_ROLE", as}, {"DISPLAY", display_->name}, {"QT_QPA_PLATFORM", "xcb"}}),
-        dir_.filePath(QString::fromLatin1(as)));
+        test::environmentWith(all), dir_.filePath(QString::fromLatin1(as)));
   }
   QByteArray output(const char* as) {
     QFile f(dir_.filePath(QString::fromLatin1(as)));
@@ -103,6 +129,8 @@ protected:
   QTemporaryDir dir_;
   std::optional<test::TestDisplay> display_;
 };
+
+class ClipboardOnX11 : public OnX11Display, public ::testing::WithParamInterface<X11Offer> {};
 
 // Holds the clipboard until the test ends it.
 [[noreturn]] void runOwner(const X11Offer& o) {
@@ -180,6 +208,261 @@ TEST_P(ClipboardOnX11, CtrlVBringsTheOfferOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(Offers, ClipboardOnX11, ::testing::ValuesIn(kX11Offers),
                          [](const ::testing::TestParamInfo<X11Offer>& info) { return std::string(info.param.name); });
+
+// ---- what an offering program does, and what the paste shows and says of it ----
+
+constexpr qint64 kMB = 1 << 20;
+
+// What she does once the wait's dialog shows the words she waits for.
+enum class Act { Nothing, Cancel, Escape, CloseWindow };
+// The folder of temporary files the paste finds.
+enum class Temp { Usable, Missing, ReadOnly, Full };
+
+struct OwnerCase {
+  const char* name;
+  test::X11Owner owner;
+  qint64 size = 0;                  // the bytes of its form
+  Act act = Act::Nothing;
+  const char* actOn = "";           // the start of the dialog's words she acts on
+  Temp temp = Temp::Usable;
+  const char* said = "";            // what she is told, exactly ("%1" the folder, "%2" why it failed)
+  const char* pasted = "甲";        // the document's text after the paste (it held "甲", unsaved)
+  const char* firstShown = nullptr;  // the wait dialog's first words; none: not looked at
+  int silenceMs = 0;                // the silence allowed; 0: the program's own
+  bool fromMenu = false;            // pasted with the box's context menu (else Ctrl+V)
+};
+
+// 1,000 bytes every 15 s: within the silence allowed, so the wait goes on until she ends it.
+constexpr test::X11Owner kTrickling{.form = "text/rtf", .announced = 64 * kMB, .pauseMs = 15000, .step = 1000};
+constexpr const char* kWaitsForBytes = "正在等待复制这些内容的程序交出内容……";
+constexpr const char* kStopped = "粘贴已停止，文档没有改动。";
+#define SAVE_ELSEWHERE "可以在那个程序中把内容保存为文件，再用“打开文件”打开。"
+#define EMPTY_FORM "无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n" SAVE_ELSEWHERE
+#define NO_ROOM                                                                                       \
+  "无法粘贴：粘贴的内容要先放进临时文件夹 %1，但放不进去：%2文档没有改动。\n可以在这个文件夹所在的磁盘上腾出空间后" \
+  "再粘贴，或者" SAVE_ELSEWHERE
+constexpr test::X11Owner kLetterInSteps{.form = "text/rtf", .announced = 5 * kMB};
+
+const OwnerCase kOwnerCases[] = {
+    {.name = "TricklingEndedByCancel", .owner = kTrickling, .size = kMB, .act = Act::Cancel, .actOn = kWaitsForBytes,
+     .said = kStopped, .firstShown = kWaitsForBytes},
+    {.name = "TricklingEndedByEscape",
+     .owner = {.form = "text/rtf", .announced = 64 * kMB, .pauseMs = 200, .step = 1000},
+     .size = kMB, .act = Act::Escape, .actOn = "正在接收粘贴的内容（", .said = kStopped},
+    // The window's close ends the wait, and then closes the window as a close does: asking first
+    // about its unsaved work (she answers 不保存).
+    {.name = "TricklingEndedByClosingTheWindow", .owner = kTrickling, .size = kMB, .act = Act::CloseWindow,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes},
+    {.name = "ListOfFormsNeverAnswered", .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::NeverAnswered},
+     .size = kMB, .said = "无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n" SAVE_ELSEWHERE,
+     .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500},
+    // The context menu asks nothing of the owner before its paste is chosen (the toolkit's own view
+    // would wait on it, and then offer no paste at all).
+    {.name = "ListOfFormsNeverAnsweredPastedFromTheMenu",
+     .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::NeverAnswered}, .size = kMB,
+     .said = "无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n" SAVE_ELSEWHERE,
+     .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500, .fromMenu = true},
+    {.name = "ListOfFormsOfRandomAtoms", .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::RandomAtoms},
+     .size = kMB,
+     .said = "无法粘贴：剪贴板上的内容不是本程序能读取的格式（文字、带格式的文字、网页或图片），文档没有改动。\n" SAVE_ELSEWHERE},
+    {.name = "EmptyForm", .owner = {.form = "text/rtf"}, .said = EMPTY_FORM},
+    {.name = "EmptyFirstStep", .owner = {.form = "text/rtf", .announced = 1000}, .said = EMPTY_FORM},
+    {.name = "EmptyPageBesideText", .owner = {.form = "text/html", .textBeside = true},
+     .said = "网页格式的内容没有粘贴：复制这些内容的程序交出的内容是空的。已粘贴它提供的文字。", .pasted = "甲plain"},
+    {.name = "AvifAlone", .owner = {.form = "image/avif"}, .size = 2000,
+     .said = "无法粘贴：这种图片格式（AVIF）无法粘贴，文档没有改动。\n可以在那个程序中把图片另存为 PNG 或 JPEG 文件，再用“插入对象”插入。"},
+    {.name = "TempFolderMissing", .owner = kLetterInSteps, .size = 5 * kMB, .temp = Temp::Missing, .said = NO_ROOM},
+    {.name = "TempFolderReadOnly", .owner = kLetterInSteps, .size = 5 * kMB, .temp = Temp::ReadOnly, .said = NO_ROOM},
+    {.name = "TempFolderFull", .owner = kLetterInSteps, .size = 5 * kMB, .temp = Temp::Full, .said = NO_ROOM},
+};
+
+#undef SAVE_ELSEWHERE
+#undef EMPTY_FORM
+#undef NO_ROOM
+
+// The form's bytes, the same in the owner and the paster: a letter's RTF, or bytes of nothing.
+QByteArray formBytes(const OwnerCase& c) {
+  if (c.size == 0) return {};
+  if (std::strcmp(c.owner.form, "text/rtf") != 0) return QByteArray(c.size, 'x');
+  return "{\\rtf1 " + QByteArray(c.size - 8, 'a') + "}";
+}
+
+// Makes `folder` the temporary folder of case `temp` for this process: not there, read-only or full
+// (a small file system of the process's own where the system lets it mount one, else the folder's
+// rights and the process's bound on a file's size).  Why the paste finds it cannot hold the offer, as
+// she is told; none where this process cannot make it so.
+std::optional<QString> makeTempFolder(Temp temp, const QString& folder) {
+  if (temp == Temp::Missing) {
+    // A file stands where the folder should be.  (The toolkit names no folder at all for a path that
+    // does not exist, and the message names the folder as the toolkit does.)
+    if (!test::writeFile(folder, "a file")) return std::nullopt;
+    return QStringLiteral("文件或它所在的文件夹不存在。");
+  }
+  if (!QDir().mkpath(folder)) return std::nullopt;
+  const QByteArray path = QFile::encodeName(folder);
+  if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+      ::mount("tmpfs", path.constData(), "tmpfs", temp == Temp::ReadOnly ? MS_RDONLY : 0, "size=1m") == 0)
+    return temp == Temp::ReadOnly ? QStringLiteral("磁盘是只读的。") : QStringLiteral("磁盘空间已满。");
+  if (temp == Temp::Full) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit most{kMB, kMB};
+    if (::setrlimit(RLIMIT_FSIZE, &most) != 0) return std::nullopt;
+    return QStringLiteral("磁盘空间已满。");
+  }
+  // A folder's rights bind no one who has every right.
+  if (::geteuid() == 0 || ::chmod(path.constData(), 0555) != 0) return std::nullopt;
+  return QStringLiteral("没有读写这个文件或它所在文件夹的权限。");
+}
+
+// Asks the window `window` to close as a window manager does (its title-bar button).
+void closeAsTheWindowManagerDoes(WId window) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = static_cast<xcb_window_t>(window);
+  m.type = atom("WM_PROTOCOLS");
+  m.data.data32[0] = atom("WM_DELETE_WINDOW");
+  m.data.data32[1] = XCB_CURRENT_TIME;
+  // Answered before the connection closes: a server that sees a connection close may drop what it
+  // had not yet read of it.
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_send_event_checked(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m)));
+  EXPECT_EQ(error, nullptr);
+  std::free(error);
+  xcb_disconnect(c);
+}
+
+// What she saw of the wait's dialog, and did.
+struct Watched {
+  QString firstWords;
+  int looksBeforeShown = -1;
+  bool acted = false;
+  // For the test's output only (no verdict rests on them): when the dialog showed, and when she acted.
+  qint64 shownMs = -1, actedMs = -1;
+};
+
+// Pastes with Ctrl+V into a real document window holding unsaved text, looking for the wait's dialog
+// 50 times a second meanwhile, and acting on it as the case says.
+void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
+  test::DocumentTestPorts t;
+  test::ViewDialogs dialogs(t.dlg);
+  t.dlg.saveAnswers.push_back(SaveAnswer::Discard);
+  auto* into = new DocumentView(cls::Paper, QStringLiteral("试卷出题自动化"));
+  into->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<DocumentView> window = into;
+  into->show();
+  QApplication::processEvents();
+  into->richTextBox()->insertPlainText(QStringLiteral("甲"));
+  QString said = QString::fromUtf8(c.said);
+  if (c.temp != Temp::Usable) {
+    const auto why = makeTempFolder(c.temp, tempFolder);
+    if (!why) GTEST_SKIP() << "this process cannot make its temporary folder so";
+    qputenv("TMPDIR", QFile::encodeName(tempFolder));
+    said = said.arg(QDir::toNativeSeparators(tempFolder), *why);
+  }
+  Watched seen;
+  int looks = 0;
+  QElapsedTimer since;
+  since.start();
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    ++looks;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const QLabel* words = dialog ? dialog->findChild<QLabel*>() : nullptr;
+    if (!words) return;
+    if (seen.looksBeforeShown < 0) {
+      seen.looksBeforeShown = looks;
+      seen.shownMs = since.elapsed();
+      seen.firstWords = words->text();
+    }
+    if (seen.acted || c.act == Act::Nothing || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
+    seen.acted = true;
+    seen.actedMs = since.elapsed();
+    if (c.act == Act::Cancel) {
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("取消")) b->click();
+    } else if (c.act == Act::Escape) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &escape);
+    } else {
+      closeAsTheWindowManagerDoes(window->winId());
+    }
+  });
+  look.start(20);
+  if (c.fromMenu) {
+    const std::unique_ptr<QMenu> menu(into->richTextBox()->createStandardContextMenu());
+    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_TRUE(paste);
+    EXPECT_TRUE(paste->isEnabled());
+    paste->trigger();
+  } else {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(into->richTextBox(), &press);
+  }
+  look.stop();
+  const qint64 overMs = since.elapsed();
+  std::printf("case %s: the dialog showed after %d looks (%lld ms); she acted at %lld ms; the paste was over at %lld ms\n",
+              c.name, seen.looksBeforeShown, static_cast<long long>(seen.shownMs), static_cast<long long>(seen.actedMs),
+              static_cast<long long>(overMs));
+  std::fflush(stdout);
+
+  EXPECT_EQ(t.dlg.messages, QStringList{said});
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
+  if (c.act != Act::Nothing) {
+    EXPECT_TRUE(seen.acted);
+  }
+  if (c.firstShown) {
+    EXPECT_EQ(seen.firstWords, QString::fromUtf8(c.firstShown));
+    // Shown at once: within a second's worth of looks (the dialog shows within half a second).
+    EXPECT_GE(seen.looksBeforeShown, 0);
+    EXPECT_LE(seen.looksBeforeShown, 50);
+  }
+  // Nothing of the offer stays in the temporary folder.
+  if (c.temp == Temp::ReadOnly || c.temp == Temp::Full) {
+    EXPECT_TRUE(QDir(tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  }
+  // The window closes once the paste is over only when she closed it, asked about its unsaved work.
+  test::awaitPolls([&] {
+    QApplication::processEvents();
+    return !window || c.act != Act::CloseWindow;
+  }, 500);
+  EXPECT_EQ(window.isNull(), c.act == Act::CloseWindow);
+  EXPECT_EQ(t.dlg.prompts.size(), c.act == Act::CloseWindow ? 1 : 0) << t.dlg.prompts.join(u'\n').toStdString();
+  delete window.data();
+}
+
+class PasteOnX11 : public OnX11Display, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(PasteOnX11, ShowsEveryWaitAndSaysWhatDidNotCome) {
+  const OwnerCase& c = GetParam();
+  const QString tempFolder = dir_.filePath(QStringLiteral("temporary"));
+  if (const char* as = role()) {
+    if (std::strcmp(as, "owner") == 0) test::runX11Owner(c.owner, formBytes(c));
+    pasteWatching(c, QString::fromLocal8Bit(std::getenv("KALVIMO_TEST_TEMP_FOLDER")));
+    return;
+  }
+  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
+  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
+  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  std::vector<std::pair<std::string, std::string>> env{{"KALVIMO_TEST_TEMP_FOLDER", tempFolder.toStdString()}};
+  if (c.silenceMs > 0) env.emplace_back("KALVIMO_OFFER_SILENCE_MS", std::to_string(c.silenceMs));
+  const auto paster = start("paster", env);
+  EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
+  for (const QByteArray& line : output("paster").split('\n'))
+    if (line.startsWith("case ")) std::printf("%s\n", line.constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, PasteOnX11, ::testing::ValuesIn(kOwnerCases),
+                         [](const ::testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kv

@@ -5,10 +5,12 @@
 #include "core/processortime.h"
 #include "platform/clipboardoffer.h"
 #include "support/childprocess.h"
+#include "support/x11owner.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -62,10 +64,12 @@ struct Offer {
   int silenceMs;            // the silence the reader allows; 0: the program's own
   std::optional<OfferFault> fault;  // none: the bytes come whole
   bool slow;                // slower than the toolkit waits: its own reading gives nothing
+  qint64 endsWaitAfter = -1;  // she ends the wait once this many bytes came (and it was shown); -1: never
+  qint64 step = 0;            // the bytes of one step; 0: the owner's own
 };
 
-// A form the owner names (so the display knows it) but does not offer.
-constexpr const char* kUnoffered = "image/x-kalvimo-unoffered";
+using test::kUnofferedForm;
+constexpr const char* kUnoffered = kUnofferedForm;
 
 const Offer kOffers[] = {
     // A letter with photos as a word processor offers it: it takes longer to answer than the toolkit
@@ -86,6 +90,15 @@ const Offer kOffers[] = {
     {"WholePastBound", "image/png", 3 * kMB, -1, 0, 0, -1, false, "image/png", kMB, 0, OfferFault::TooLarge, false},
     {"Utf8TextAsPlainText", "UTF8_STRING", 5000, -1, 0, 0, -1, false, "text/plain", 64 * kMB, 0, {}, false},
     {"Latin1TextAsPlainText", "STRING", 5000, -1, 0, 0, -1, false, "text/plain", 64 * kMB, 0, {}, false},
+    // Handed over with nothing in it: an empty property, a transfer in steps whose first step is empty.
+    {"EmptyProperty", "text/rtf", 0, -1, 0, 0, -1, false, "text/rtf", 64 * kMB, 0, OfferFault::Empty, false},
+    {"EmptyFirstStep", "text/rtf", 0, kMB, 0, 0, -1, false, "text/rtf", 64 * kMB, 0, OfferFault::Empty, false},
+    // She ends the wait: while the owner trickles a letter in small steps (its first megabytes already
+    // in the temporary file), and while it has not answered at all (long before its silence is judged).
+    {"EndedWhileTrickling", "text/rtf", 16 * kMB, 16 * kMB, 0, 100, -1, false, "text/rtf", 64 * kMB, 0,
+     OfferFault::Cancelled, false, 2 * kMB},
+    {"EndedBeforeAnyAnswer", "text/rtf", kMB, kMB, -1, 0, -1, false, "text/rtf", 64 * kMB, 0, OfferFault::Cancelled,
+     false, 0},
 };
 
 // Gives a case its own name in the test's output.
@@ -152,163 +165,41 @@ bool inMappedFile(const void* p) {
   return false;
 }
 
-// ---- the owner: a program that holds the clipboard, written on the display's own protocol ----
+// ---- the owner: a program of its own that holds the clipboard (support/x11owner) ----
 
-// Paces the owner's own answers, as a slow program's would come (a word processor writing a letter):
-// the reader's verdicts rest on what it received and its own processor time, never on this clock.
-using PaceClock = std::chrono::steady_clock;
-
-struct Transfer {
-  xcb_window_t requestor;
-  xcb_atom_t property;
-  xcb_atom_t target;
-  xcb_timestamp_t time;
-  PaceClock::time_point due;  // of its answer, then of its next step
-  bool answered = false;
-  bool waitingForDelete = false;
-  bool done = false;
-  qint64 sent = 0;
-};
-
-xcb_atom_t intern(xcb_connection_t* c, const char* name) {
-  const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-void notify(xcb_connection_t* c, xcb_window_t requestor, xcb_atom_t selection, xcb_atom_t target,
-            xcb_atom_t property, xcb_timestamp_t time) {
-  xcb_selection_notify_event_t n{};
-  n.response_type = XCB_SELECTION_NOTIFY;
-  n.time = time;
-  n.requestor = requestor;
-  n.selection = selection;
-  n.target = target;
-  n.property = property;
-  // An event sent to another client is 32 bytes long, whatever its own size.
-  char event[32] = {};
-  std::memcpy(event, &n, sizeof n);
-  xcb_send_event(c, 0, requestor, XCB_EVENT_MASK_NO_EVENT, event);
-}
-
-// Holds the clipboard and serves `o` until the test ends it (or the display goes away).
 [[noreturn]] void runOwner(const Offer& o) {
-  int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(c)) _exit(2);
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-  const xcb_atom_t clipboard = intern(c, "CLIPBOARD"), targets = intern(c, "TARGETS"),
-                   timestamp = intern(c, "TIMESTAMP"), incr = intern(c, "INCR"), utf8 = intern(c, "UTF8_STRING"),
-                   text = intern(c, "TEXT"), form = intern(c, o.form);
-  intern(c, kUnoffered);
-  const xcb_window_t win = xcb_generate_id(c);
-  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(c, 0, win, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                    XCB_CW_EVENT_MASK, &events);
-  // The server's time, from a change to a property of its own.
-  xcb_change_property(c, XCB_PROP_MODE_APPEND, win, timestamp, XCB_ATOM_STRING, 8, 0, nullptr);
-  xcb_flush(c);
-  xcb_timestamp_t owned = XCB_CURRENT_TIME;
-  while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
-    const bool stamp = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-    if (stamp) owned = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
-    std::free(e);
-    if (stamp) break;
-  }
-  xcb_set_selection_owner(c, win, clipboard, owned);
-  xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-  if (!owner || owner->owner != win) _exit(3);
-  std::free(owner);
-  std::printf("owner ready\n");
-  std::fflush(stdout);
-
-  const QByteArray bytes = offeredBytes(o);
-  std::vector<xcb_atom_t> offered{targets, timestamp, form};
-  if (!isTextForm(o)) offered.insert(offered.end(), {utf8, xcb_atom_t{XCB_ATOM_STRING}, text});
-  constexpr qint64 kStep = 200 * 1024;
-  std::vector<Transfer> transfers;
-  for (;;) {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-      const auto type = e->response_type & 0x7f;
-      if (type == XCB_SELECTION_REQUEST) {
-        const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
-        const xcb_atom_t property = r->property ? r->property : r->target;
-        if (r->target == targets) {
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, property, XCB_ATOM_ATOM, 32,
-                              static_cast<uint32_t>(offered.size()), offered.data());
-          notify(c, r->requestor, r->selection, r->target, property, r->time);
-        } else if (r->target == form) {
-          Transfer t{r->requestor, property, r->target, r->time,
-                     PaceClock::now() + std::chrono::milliseconds(std::max(o.firstAnswerMs, 0))};
-          t.done = o.firstAnswerMs < 0;
-          transfers.push_back(t);
-        } else if (!isTextForm(o) && (r->target == utf8 || r->target == XCB_ATOM_STRING || r->target == text)) {
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8, 5, "plain");
-          notify(c, r->requestor, r->selection, r->target, property, r->time);
-        } else {
-          notify(c, r->requestor, r->selection, r->target, XCB_ATOM_NONE, r->time);
-        }
-      } else if (type == XCB_PROPERTY_NOTIFY) {
-        const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e);
-        for (Transfer& t : transfers)
-          if (t.requestor == n->window && t.property == n->atom && n->state == XCB_PROPERTY_DELETE &&
-              t.waitingForDelete) {
-            t.waitingForDelete = false;
-            t.due = PaceClock::now() + std::chrono::milliseconds(o.pauseMs);
-          }
-      }
-      std::free(e);
-    }
-    if (xcb_connection_has_error(c)) _exit(0);
-    const auto now = PaceClock::now();
-    auto next = now + std::chrono::milliseconds(200);
-    for (Transfer& t : transfers) {
-      if (t.done || t.waitingForDelete) continue;
-      if (t.due > now) {
-        next = std::min(next, t.due);
-        continue;
-      }
-      if (!t.answered) {
-        t.answered = true;
-        if (o.announced < 0) {
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8,
-                              static_cast<uint32_t>(bytes.size()), bytes.constData());
-          t.done = true;
-        } else {
-          // Each step is sent once the reader deleted the one before.
-          const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
-          xcb_change_window_attributes(c, t.requestor, XCB_CW_EVENT_MASK, &watch);
-          const uint32_t announced = static_cast<uint32_t>(o.announced);
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, incr, 32, 1, &announced);
-          t.waitingForDelete = true;
-        }
-        notify(c, t.requestor, clipboard, t.target, t.property, t.time);
-        continue;
-      }
-      if (o.stopAfter >= 0 && t.sent >= o.stopAfter) {
-        if (o.stopsByExiting) _exit(0);
-        t.done = true;
-        continue;
-      }
-      const qint64 n = std::min(kStep, bytes.size() - t.sent);
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8, static_cast<uint32_t>(n),
-                          bytes.constData() + t.sent);
-      t.sent += n;
-      t.waitingForDelete = n > 0;
-      t.done = n == 0;
-    }
-    xcb_flush(c);
-    pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - PaceClock::now()).count();
-    ::poll(&p, 1, static_cast<int>(std::max<long long>(wait, 0) + 1));
-  }
+  test::X11Owner owner{o.form};
+  owner.announced = o.announced;
+  owner.firstAnswerMs = o.firstAnswerMs;
+  owner.pauseMs = o.pauseMs;
+  if (o.step > 0) owner.step = o.step;
+  owner.stopAfter = o.stopAfter;
+  owner.stopsByExiting = o.stopsByExiting;
+  owner.textBeside = !isTextForm(o);
+  test::runX11Owner(owner, offeredBytes(o));
 }
 
 // ---- the reader: this program on the xcb platform ----
+
+// The threads of this process.
+int threadCount() {
+  return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The files and connections this process holds open, each as "N -> what it is".  The listing's own
+// is left out, and so are wake-ups (eventfd): the toolkit's own threads make theirs when they first
+// run, which on a busy machine may be while the offer is read.
+std::string openFiles() {
+  QStringList files;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+    const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    if (target.isEmpty() || target.endsWith(QStringLiteral("/fd")) || target.contains(QStringLiteral("[eventfd]"))) continue;
+    files << fd + QStringLiteral(" -> ") + target;
+  }
+  files.sort();
+  return files.join(u'\n').toStdString();
+}
 
 void runReader(const Offer& o) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -330,13 +221,16 @@ void runReader(const Offer& o) {
   int told = 0;
   qint64 lastGot = 0, lastAnnounced = 0;
   bool backwards = false;
+  const int threadsBefore = threadCount();
+  const std::string filesBefore = openFiles();
   const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
   const auto read = readClipboardOffer(QString::fromLatin1(o.asked), o.most, [&](qint64 got, qint64 announced) {
     ++told;
     backwards = backwards || got < lastGot;
     lastGot = got;
     lastAnnounced = announced;
-    return true;
+    // She ends it once it was told at least twice (the reader waits on the owner meanwhile).
+    return o.endsWaitAfter < 0 || told < 2 || got < o.endsWaitAfter;
   });
   const long long windowMs = (processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1000000;
   ticking.stop();
@@ -347,6 +241,15 @@ void runReader(const Offer& o) {
   // Waiting costs the window thread next to nothing: it sleeps between its looks at its events.
   EXPECT_LT(windowMs, 300);
   EXPECT_FALSE(backwards);
+  // Whatever its outcome, the read leaves nothing behind: its thread has ended, its connection and
+  // its temporary file are closed.
+  EXPECT_EQ(threadCount(), threadsBefore);
+  EXPECT_EQ(openFiles(), filesBefore);
+  if (o.endsWaitAfter >= 0) {
+    // Told from the first look on, whether or not anything came.
+    EXPECT_GE(told, 2);
+    EXPECT_GE(lastGot, o.endsWaitAfter);
+  }
   if (o.fault) {
     ASSERT_FALSE(read.has_value()) << read->bytes.size() << " bytes read";
     EXPECT_EQ(faultName(read.error().fault), faultName(*o.fault));
