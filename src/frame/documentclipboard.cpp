@@ -90,7 +90,7 @@ QString offerFaultText(const OfferFailure& failure, qint64 most, bool picture) {
     // The offer waits in the folder of temporary files while it comes: that folder, not the offer, is
     // what failed, and she can make room in it.
     const QString reason = storageFaultReason(failure.temp);
-    return QStringLiteral("无法粘贴：粘贴的内容要先放进临时文件夹 %1，但放不进去：").arg(QDir::toNativeSeparators(QDir::tempPath())) +
+    return QStringLiteral("无法粘贴：粘贴的内容要先放进临时文件夹 %1，但放不进去：").arg(QDir::toNativeSeparators(offerTempFolder())) +
            (reason.isEmpty() ? QStringLiteral("无法在这个文件夹中写入。") : reason) +
            QStringLiteral("文档没有改动。\n可以在这个文件夹所在的磁盘上腾出空间后再粘贴，或者") + saveElsewhere;
   }

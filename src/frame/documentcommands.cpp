@@ -498,6 +498,13 @@ void DocumentCommands::ueav_Click(DocumentPorts& p) {
 }
 
 void DocumentCommands::ohmh_Click(DocumentPorts& p) {
+  // Another program's clipboard, where this program reads it itself: its text read as the box's paste
+  // reads it, the wait shown and hers to end, what does not come said.
+  if (p.othersOffer)
+    if (const std::unique_ptr<OfferPort> offer = p.othersOffer()) {
+      insertOffer(*offer, false, p);
+      return;
+    }
   // Another program's text may hold marks where its pictures stood: they would be invisible here.
   const QString text = pastedText(p.clip.text());
   // Nothing to paste changes nothing: the selection is not wiped by an empty text.

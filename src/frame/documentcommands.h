@@ -83,6 +83,9 @@ struct DocumentPorts {
   WindowPort& windows;
   NewWindowPort& maker;
   ProgressPort* progress = nullptr;
+  // Another program's clipboard as this program reads it itself (on X11), where it does: none where
+  // the platform's clipboard is read.
+  std::function<std::unique_ptr<OfferPort>()> othersOffer = {};
 };
 
 // What differs between the four classes.

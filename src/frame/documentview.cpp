@@ -299,6 +299,10 @@ auto withDocumentPorts(QWidget* owner, F f, const bool* closing = nullptr) {
   const auto common = makeCommonDialog(owner);
   QtProgress progress(owner, closing);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
+  ports.othersOffer = []() -> std::unique_ptr<OfferPort> {
+    if (!readsClipboardOffersItself()) return nullptr;
+    return std::make_unique<PlatformOffer>();
+  };
   return f(ports);
 }
 }  // namespace

@@ -575,6 +575,39 @@ TEST_F(Clipboard, APictureOfferedAsAPictureIsSaidAsItsFileIs) {
   }
 }
 
+// 编辑 > 粘贴 reads another program's clipboard as the box's paste does where the program reads it
+// itself: its text comes in place of the selection, a text handed over empty is said.
+TEST_F(Clipboard, TheMenusPasteReadsAnotherProgramsOfferItself) {
+  struct Case {
+    const char* what;
+    std::expected<QByteArray, OfferFault> text;
+    QString after;
+    QStringList said;
+  };
+  const std::vector<Case> cases = {
+      {"its text", QByteArray("七八"), QStringLiteral("一七八"), {}},
+      {"its text handed over empty", QByteArray(), QStringLiteral("一二"),
+       {QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n") + kSaveElsewhere}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    box.setText(QStringLiteral("一二"));
+    box.select(1, 2);
+    clip.setText(QStringLiteral("toolkit's text"));
+    ports.othersOffer = [&c] {
+      auto offer = std::make_unique<PlayedOffer>();
+      offer->forms.emplace(QStringLiteral("text/plain"), c.text);
+      return offer;
+    };
+    dlg.messages.clear();
+    DocumentCommands(box).ohmh_Click(ports);
+    ports.othersOffer = nullptr;
+    EXPECT_EQ(box.text(), c.after);
+    EXPECT_EQ(dlg.messages, c.said);
+  }
+}
+
 // 编辑 > 拷贝 and 剪切 give the text without the pictures' marks, and 粘贴 puts no such mark in.
 TEST_F(Clipboard, TheMenusTextHoldsNoPictureMarks) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
