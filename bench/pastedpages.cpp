@@ -1,0 +1,153 @@
+// What a pasted web page holds the window for, in the real document windows, after the page
+// benchmarks of bench_pictures.cpp (linked into the same program): a page's own data: picture of
+// 100 MB, a data: address that never closes, a page in UTF-16 of hundreds of megabytes, a page past
+// the document's characters, and one naming more pictures than a document holds, each alone and
+// beside a picture offered as a picture (a browser's copy).  Each line gives the window thread's
+// processor time and the memory the paste took at its peak beyond what the offer itself holds.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/documentview.h"
+#include "support/hostilefiles.h"
+#include "support/scripted.h"
+
+#include "core/processortime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTextEdit>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// The process's resident memory now and at its peak, in megabytes; the peak starts again from now.
+double statusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A PNG of noise, `side` pixels square in RGB: its bytes are as many as its pixels' (a photo's
+// picture data the compressor cannot shrink).
+QByteArray noisePng(int side) {
+  QImage img(side, side, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+    for (int x = 0; x < side; ++x) line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+  }
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  img.save(&out, "PNG", 100);
+  return png;
+}
+
+QByteArray utf16le(const QString& text) {
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return bytes;
+}
+
+enum PageKind {
+  kDataPicture100MB, kUnclosedBare300MB, kUnclosedQuoted300MB, kUtf16Page300MB, kUtf16Page700MB,
+  kLongPage, kNbspImages
+};
+
+// The page of each kind, as the program offering it hands it over.
+QByteArray pageOf(PageKind kind) {
+  switch (kind) {
+    case kDataPicture100MB: {
+      const QByteArray png = noisePng(5000);
+      return "<p>\xE7\x94\xB2<img src=\"data:image/png;base64," + png.toBase64() + "\">\xE4\xB9\x99</p>";
+    }
+    case kUnclosedBare300MB:
+    case kUnclosedQuoted300MB: {
+      QByteArray page = kind == kUnclosedBare300MB ? "<p>\xE4\xB8\x81<img src=data:image/png;base64,iVBORw0KGgo"
+                                                   : "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";
+      page.append(300 * 1024 * 1024, 'A');
+      return page;
+    }
+    case kUtf16Page300MB:
+    case kUtf16Page700MB: {
+      const QString sentence = QStringLiteral("小明有 3 本书，小红比他多 5 本。");
+      const qsizetype units = (kind == kUtf16Page300MB ? 300LL : 700LL) * 1024 * 1024 / 2;
+      QString text = QStringLiteral("<p>");
+      text.reserve(units + 8);
+      while (text.size() + sentence.size() < units) text += sentence;
+      return utf16le(text);
+    }
+    case kLongPage: {
+      QByteArray page;
+      for (int i = 0; i < 100000; ++i)
+        page += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i).toUtf8();
+      return page;
+    }
+    case kNbspImages: {
+      const QByteArray png = kv::test::pngOf(4, 4, Qt::red).toBase64();
+      QByteArray page = "<p>";
+      for (int i = 0; i < 20000; ++i) page += "<img\xC2\xA0src=\"data:image/png;base64," + png + "\">";
+      return page + "</p>";
+    }
+  }
+  return {};
+}
+
+// The page pasted into a paper window (beside a picture offered as a picture with `picture`): the
+// window thread's time, the box's own layout of the result included, and the memory beyond the offer.
+void BM_PastePageCost(benchmark::State& state) {
+  const auto kind = static_cast<PageKind>(state.range(0));
+  const bool picture = state.range(1) != 0;
+  double ms = 0, peak = 0;
+  QString said;
+  for (auto _ : state) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), pageOf(kind));
+    if (picture) mime.setData(QStringLiteral("image/png"), kv::test::pngOf(20, 10, Qt::blue));
+    kv::test::DocumentTestPorts t;
+    kv::test::ViewDialogs dialogs(t.dlg);
+    kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+    into.show();
+    QApplication::processEvents();
+    const double before = statusMegabytes("VmRSS:");
+    restartPeak();
+    const long long start = threadNanoseconds();
+    into.documentCommands().insertMimeData(mime, true, t.ports);
+    (void)into.richTextBox()->document()->documentLayout()->documentSize();
+    ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+    peak = statusMegabytes("VmHWM:") - before;
+    said = t.dlg.messages.join(u' ');
+    if (said.isEmpty())
+      said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
+  }
+  state.SetLabel(said.left(48).toStdString());
+  state.counters["paste_ms"] = ms;
+  state.counters["peak_extra_MB"] = peak;
+}
+BENCHMARK(BM_PastePageCost)
+    ->ArgNames({"page", "beside_png"})
+    ->Args({kDataPicture100MB, 0})
+    ->Args({kUnclosedBare300MB, 0})
+    ->Args({kUnclosedQuoted300MB, 0})
+    ->Args({kUtf16Page300MB, 0})
+    ->Args({kUtf16Page700MB, 0})
+    ->Args({kLongPage, 0})
+    ->Args({kLongPage, 1})
+    ->Args({kNbspImages, 0})
+    ->Args({kNbspImages, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
