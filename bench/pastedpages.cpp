@@ -7,6 +7,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
+#include "frame/pagescan.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 
@@ -21,7 +22,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+
+#include <climits>
 
 #include <fstream>
 #include <string>
@@ -150,4 +156,82 @@ BENCHMARK(BM_PastePageCost)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// A page of each kind the parse's work is counted for, within the document's bounds.
+QString parsedPage(int kind) {
+  QString page;
+  switch (kind) {
+    case 0:
+      for (int i = 0; i < 60000; ++i) page += QStringLiteral("<p>第%1段：三本书。</p>").arg(i % 1000);
+      break;
+    case 1:
+      for (int i = 0; i < 150000; ++i) page += QStringLiteral("<span></span>");
+      break;
+    case 2:
+      for (int i = 0; i < 3000; ++i) page += QStringLiteral("<span>");
+      page += QStringLiteral("x");
+      break;
+    case 3:
+      page = QStringLiteral("<style>");
+      for (int i = 0; i < 1000; ++i) page += QStringLiteral(".c%1, p b { color: red }").arg(i);
+      page += QStringLiteral("</style>");
+      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<span class=c%1>a</span>").arg(i);
+      break;
+    case 4: page = QStringLiteral("<pre>") + QString(10 * 1000 * 1000, u' ') + QStringLiteral("x</pre>"); break;
+    case 5:
+      for (int i = 0; i < 30000; ++i)
+        page += QStringLiteral("<span style=\"color: #123456; font-size: 12pt; white-space: pre-wrap\">ab</span>");
+      break;
+    case 6:
+      page = QStringLiteral("<table>");
+      for (int r = 0; r < 2000; ++r) {
+        page += QStringLiteral("<tr>");
+        for (int c = 0; c < 10; ++c) page += QStringLiteral("<td>%1</td>").arg(r * 10 + c);
+        page += QStringLiteral("</tr>");
+      }
+      page += QStringLiteral("</table>");
+      break;
+    case 7: page = QStringLiteral("<p>") + QStringLiteral("小明有三本书。").repeated(130000) + QStringLiteral("</p>"); break;
+    case 8:
+      for (int i = 0; i < 100000; ++i) page += QChar(static_cast<char16_t>(0xF8E0 + i % 19));
+      break;
+    case 9:
+      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<img src=\"a%1.png\">").arg(i);
+      break;
+  }
+  return page;
+}
+const char* const kParsedPages[] = {"60,000 paragraphs", "150,000 empty spans", "3,000 spans one in another",
+                                    "1,000 style rules, 10,000 spans", "10 million spaces in <pre>",
+                                    "30,000 styled spans", "a table of 20,000 cells", "a paragraph of 910,000 characters",
+                                    "100,000 characters of the marks' kind", "10,000 pictures"};
+
+// Qt's parse of a page and the document it makes, beside the work the page's reading counts for it:
+// count/cost must stay at 1 or above (the weights are in pagescan.h).
+void BM_PastePageParse(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const QString page = parsedPage(kind);
+  const kv::PageScan scan = kv::scanPage(page, LLONG_MAX);
+  double best = -1, reading = -1;
+  for (auto _ : state)
+    for (int k = 0; k < 3; ++k) {
+      long long start = threadNanoseconds();
+      benchmark::DoNotOptimize(kv::scanPage(page, LLONG_MAX));
+      const double read = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      start = threadNanoseconds();
+      QTextDocument doc;
+      QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &doc));
+      kv::placeMarkedImages(doc, scan.images);
+      const double ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      if (best < 0 || ms < best) best = ms;
+      if (reading < 0 || read < reading) reading = read;
+    }
+  state.SetLabel(kParsedPages[kind]);
+  state.counters["counted_ms"] = scan.parseWork / 1000;
+  state.counters["parse_ms"] = best;
+  state.counters["reading_ms"] = reading;
+  state.counters["count/cost"] = best > 0 ? scan.parseWork / 1000 / best : 0;
+}
+BENCHMARK(BM_PastePageParse)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kv {
 
 namespace {
@@ -233,33 +237,33 @@ qsizetype PageUnits::lastIndexOf(char c, qsizetype from, qsizetype to) const {
   return -1;
 }
 
-qsizetype PageUnits::valueEnd(qsizetype from) const {
-  static constexpr auto kEnds = [] {
-    std::array<bool, 256> ends{};
-    for (const char c : {' ', '\t', '\n', '\r', '\f', '>'}) ends[static_cast<unsigned char>(c)] = true;
-    return ends;
-  }();
+qsizetype PageUnits::indexOfAny(QByteArrayView set, qsizetype from) const {
+  std::array<bool, 256> in{};
+  for (const char c : set) in[static_cast<unsigned char>(c)] = true;
+  qsizetype i = from;
   if (units_ == PageForm::Units::Bytes) {
-    // A block at a time, without a branch for each byte: an address of hundreds of megabytes is
-    // passed at memory speed.
-    constexpr qsizetype kBlock = 64;
-    qsizetype i = from;
-    for (; i + kBlock <= size_; i += kBlock) {
-      bool any = false;
-      for (qsizetype k = 0; k < kBlock; ++k) {
-        const char c = data_[i + k];
-        any |= (c == ' ') | (c == '\t') | (c == '\n') | (c == '\r') | (c == '\f') | (c == '>');
-      }
-      if (any) break;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: an address or a tag of hundreds of megabytes is passed at memory speed.
+    __m128i wanted[8];
+    const qsizetype n = std::min<qsizetype>(set.size(), 8);
+    for (qsizetype k = 0; k < n; ++k) wanted[k] = _mm_set1_epi8(set[k]);
+    for (; i + 16 <= size_; i += 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + i));
+      __m128i hit = _mm_setzero_si128();
+      for (qsizetype k = 0; k < n; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, wanted[k]));
+      if (const int mask = _mm_movemask_epi8(hit)) return i + __builtin_ctz(static_cast<unsigned>(mask));
     }
+#endif
     for (; i < size_; ++i)
-      if (kEnds[static_cast<unsigned char>(data_[i])]) return i;
+      if (in[static_cast<unsigned char>(data_[i])]) return i;
     return -1;
   }
-  for (qsizetype i = from; i < size_; ++i)
-    if (const char16_t u = at(i); u < 256 && kEnds[u]) return i;
+  for (; i < size_; ++i)
+    if (const char16_t u = at(i); u < 256 && in[u]) return i;
   return -1;
 }
+
+qsizetype PageUnits::valueEnd(qsizetype from) const { return indexOfAny(" \t\n\r\f>", from); }
 
 QByteArray PageUnits::latin1(qsizetype from, qsizetype n) const {
   if (units_ == PageForm::Units::Bytes) return QByteArray(data_ + from, n);

@@ -52,6 +52,9 @@ public:
   qsizetype indexOf(char c, qsizetype from, qsizetype to = -1) const;
   // The last place before `to` (and from `from` on) that holds `c`; -1 where none does.
   qsizetype lastIndexOf(char c, qsizetype from, qsizetype to) const;
+  // The first place from `from` on that holds one of the ASCII characters of `set` (at most eight);
+  // -1 where none does.
+  qsizetype indexOfAny(QByteArrayView set, qsizetype from) const;
   // The first place from `from` on that holds an ASCII space or '>' (where an attribute's value written
   // without quotes ends); -1 where none does.
   qsizetype valueEnd(qsizetype from) const;

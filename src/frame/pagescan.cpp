@@ -508,6 +508,7 @@ private:
     open.uncertain = kind.id == Id::Table || kind.id == Id::Tr || kind.id == Id::Section || kind.id == Id::Caption ||
                      (parent && parent->uncertain && kind.id != Id::Td && kind.id != Id::Th);
     ancestors_ += static_cast<double>(std::ssize(stack_) + 1) * (1 + kPageRuleWork / kPageAncestorWork * static_cast<double>(rules_));
+    if (!open.none && (kind.display == Display::Block || kind.display == Display::Table)) ++blocks_;
     checkWork();
     if (kind.id == Id::Meta) {
       // Qt's own rich text says so in a <meta>: the parser then keeps every space.
@@ -577,7 +578,8 @@ private:
   }
 
   void checkWork() {
-    const double work = static_cast<double>(tags_) * kPageTagWork + ancestors_ * kPageAncestorWork +
+    const double work = static_cast<double>(tags_) * kPageTagWork + static_cast<double>(blocks_) * kPageBlockWork +
+                        ancestors_ * kPageAncestorWork +
                         static_cast<double>(pos_ + unitsAdded_) * kPageUnitWork +
                         static_cast<double>(kept_) * kPageKeptUnitWork + static_cast<double>(css_) * kPageCssWork +
                         static_cast<double>(edits_) * kPageEditWork;
@@ -619,7 +621,7 @@ private:
   enum class Break { None, Open, Close } breakPending_ = Break::Open;
   bool markupSinceBreak_ = false;
   long long run_ = 0;
-  long long tags_ = 0, kept_ = 0, css_ = 0, edits_ = 0;
+  long long tags_ = 0, blocks_ = 0, kept_ = 0, css_ = 0, edits_ = 0;
   qsizetype unitsAdded_ = 0;
   double ancestors_ = 0;
 };

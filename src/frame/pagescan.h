@@ -66,23 +66,28 @@ QString fragmentAsParsed(const QString& html, std::vector<qsizetype>* dataAt = n
 
 // The work of Qt's parse of a page and of putting what it made into a document, counted from the page
 // in microseconds of processor time, each weight measured (bench_pictures' BM_PastePageParse prints
-// every kind's count beside the parse it stands for, in processor time) on a busy machine and set
-// well above it:
-// - each tag the parser makes an element of or closes one by;
+// every kind's count beside the parse it stands for, in processor time) on a machine kept busy by other
+// builds and tests (a load of 30 to 40 on eight processors) and set above it:
+// - each tag the parser makes an element of or closes one by (0.7 measured on empty elements), and each
+//   element shown as a block, a table or a row or cell of one (6 to 8 with its paragraph or cell);
 inline constexpr double kPageTagWork = 2.0;
+inline constexpr double kPageBlockWork = 8.0;
 // - each element above one the parser places or closes (it looks them all up: their style, their
-//   margins), and each of them once more for each rule of the page's style sheets;
+//   margins: 0.02 measured), and each of them once more for each selector of the page's style sheets
+//   (0.009 to 0.018);
 inline constexpr double kPageAncestorWork = 0.03;
-inline constexpr double kPageRuleWork = 0.006;
-// - each character of the page, read one by one, and each of those the document is given as text;
+inline constexpr double kPageRuleWork = 0.025;
+// - each character of the page, read one by one, and each of those the document is given as text (51
+//   nanoseconds the two measured, on spaces kept as they stand);
 inline constexpr double kPageUnitWork = 0.02;
 inline constexpr double kPageKeptUnitWork = 0.06;
 // - each character of a style sheet or style attribute (parsed as CSS);
 inline constexpr double kPageCssWork = 0.1;
-// - each picture put back in place of its mark, and each of the page's own characters put back.
-inline constexpr double kPageEditWork = 5.0;
-// Past this the page is refused before it is parsed: the parse, and the document it makes, within about
-// a second on a busy machine.
+// - each picture put back in place of its mark, and each of the page's own characters put back (1.5
+//   measured).
+inline constexpr double kPageEditWork = 2.0;
+// Past this the page is refused before it is parsed: the parse, and the document it makes, take about
+// a second at most on a busy machine.
 inline constexpr double kMaxPageParseWork = 1.0e6;
 
 }  // namespace kv

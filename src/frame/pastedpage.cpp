@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -49,17 +50,66 @@ qsizetype dataBytesAtMost(QByteArrayView head, qsizetype length) {
   return saysBase64(head) ? length / 4 * 3 + 3 : length;
 }
 
+// Base64 read four characters at a time (Qt's own reader takes some 7 ns a character: a picture of a
+// hundred megabytes held the window most of a second); what is no base64 digit (a line break) is
+// passed over, and the data ends at its first '='.
+QByteArray fromBase64(QByteArrayView text) {
+  static constexpr auto kDigits = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(0xFF);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+    t['-'] = 62;
+    t['_'] = 63;
+    t['='] = 0xFE;
+    return t;
+  }();
+  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  unsigned acc = 0;
+  int bits = 0;
+  while (p < end) {
+    if (bits == 0 && end - p >= 4) {
+      const unsigned a = kDigits[p[0]], b = kDigits[p[1]], c = kDigits[p[2]], d = kDigits[p[3]];
+      if (((a | b | c | d) & 0xC0) == 0) {
+        const unsigned v = a << 18 | b << 12 | c << 6 | d;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+        o += 3;
+        p += 4;
+        continue;
+      }
+    }
+    const unsigned v = kDigits[*p++];
+    if (v == 0xFE) break;
+    if (v == 0xFF) continue;
+    acc = (acc << 6 | v) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      *o++ = static_cast<unsigned char>(acc >> bits);
+    }
+  }
+  out.truncate(reinterpret_cast<char*>(o) - out.constData());
+  return out;
+}
+
 // The bytes of a data: address, read straight from the page's bytes: a picture of a hundred megabytes
-// is not copied once more on its way.  What is no base64 digit (a line break) is passed over.
+// is not copied once more on its way.
 std::expected<QByteArray, PasteFault> dataAddressBytes(QByteArrayView address) {
   const qsizetype comma = address.indexOf(',');
   if (comma < 0) return std::unexpected(PasteFault::Unreadable);
   const QByteArrayView payload = address.sliced(comma + 1);
   const bool base64 = saysBase64(address.first(comma));
   const auto bytesOf = [base64](QByteArrayView text) {
-    QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
-    if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);
-    return base64 ? QByteArray::fromBase64(bytes) : QByteArray(bytes.constData(), bytes.size());
+    if (text.contains('%')) {
+      const QByteArray bytes = QByteArray::fromPercentEncoding(text.toByteArray());
+      return base64 ? fromBase64(bytes) : bytes;
+    }
+    return base64 ? fromBase64(text) : text.toByteArray();
   };
   // What it is shows in its first bytes: data that starts as no picture does is not read further.
   if (payload.size() > 256 && pictureFormat(bytesOf(payload.first(256))).isEmpty())
@@ -205,25 +255,18 @@ void findDataAddresses(const PageUnits& units, Found found) {
     }
   };
   for (qsizetype lt = units.indexOf('<', 0); lt >= 0;) {
-    qsizetype p = lt + 1, gt = -1;
-    // The next colon and quotes from p on, found once for each stretch up to the tag's '>'.
-    qsizetype limit = -1, colon = -1, dq = -1, sq = -1;
+    qsizetype p = lt + 1;
     for (;;) {
-      gt = units.indexOf('>', p);
-      const qsizetype to = gt < 0 ? n : gt;
-      const auto next = [&](qsizetype& cached, char c) {
-        if (to != limit || (cached >= 0 && cached < p)) cached = units.indexOf(c, p, to);
-      };
-      next(colon, ':');
-      next(dq, '"');
-      next(sq, '\'');
-      limit = to;
-      qsizetype first = -1;
-      for (const qsizetype at : {colon, dq, sq})
-        if (at >= 0 && (first < 0 || at < first)) first = at;
-      if (first < 0) break;
-      if (first == colon) {
-        const qsizetype i = colon - 4;
+      // The next colon, quote or end of the tag, each unit looked at once.
+      const qsizetype first = units.indexOfAny(":\"'>", p);
+      if (first < 0) return;
+      const char16_t c = units.at(first);
+      if (c == u'>') {
+        p = first;
+        break;
+      }
+      if (c == u':') {
+        const qsizetype i = first - 4;
         if (i >= p && spellsData(units, i) && (units.at(i - 1) == u'(' || followsEquals(units, i))) {
           const bool url = units.at(i - 1) == u'(';
           const qsizetype end = url ? units.indexOf(')', i) : units.valueEnd(i);
@@ -231,27 +274,24 @@ void findDataAddresses(const PageUnits& units, Found found) {
           if (end < 0) return;
           p = end;
         } else {
-          p = colon + 1;
+          p = first + 1;
         }
         continue;
       }
-      const char16_t quote = units.at(first);
       if (!followsEquals(units, first)) {
         p = first + 1;
         continue;
       }
       // A quoted value, read to its closing quote wherever it is.
-      const qsizetype close = units.indexOf(static_cast<char>(quote), first + 1);
-      if (first + 5 < n && spellsData(units, first + 1) && units.at(first + 5) == u':') {
-        found(first + 1, close, quote == u'"' ? QLatin1StringView("\">") : QLatin1StringView("'>"));
-      } else {
+      const qsizetype close = units.indexOf(static_cast<char>(c), first + 1);
+      if (first + 5 < n && spellsData(units, first + 1) && units.at(first + 5) == u':')
+        found(first + 1, close, c == u'"' ? QLatin1StringView("\">") : QLatin1StringView("'>"));
+      else
         inUrls(first + 1, close < 0 ? n : close);
-      }
       if (close < 0) return;
       p = close + 1;
     }
-    if (gt < 0) return;
-    lt = units.indexOf('<', gt + 1);
+    lt = units.indexOf('<', p + 1);
   }
 }
 

@@ -83,6 +83,9 @@ std::vector<PageCase> pageCases() {
     cases.push_back({"100,000 short paragraphs, past the characters", page, false, {}, tooMuch, 500});
     cases.push_back({"the same beside a picture", page, true, {}, tooMuch, 500});
   }
+  cases.push_back({"20,000 elements one inside another, past the parse's work", "<p>" + QByteArray("<span>").repeated(20000) + "x",
+                   false, {},
+                   {QStringLiteral("无法粘贴：粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。")}, 500});
   cases.push_back({"GBK declared by <meta charset>",
                    "<html><head><meta charset=\"gbk\"></head><body><p>\xD6\xD0\xCE\xC4</p><p>\xCA\xFD\xD1\xA7</p>", false,
                    QStringLiteral("中文\n数学"), {}, 0});
