@@ -1,9 +1,11 @@
 // What a pasted web page holds the window for, in the real document windows, after the page
 // benchmarks of bench_pictures.cpp (linked into the same program): a page's own data: picture of
 // 100 MB, a data: address that never closes, a page in UTF-16 of hundreds of megabytes, a page past
-// the document's characters, and one naming more pictures than a document holds, each alone and
-// beside a picture offered as a picture (a browser's copy).  Each line gives the window thread's
-// processor time and the memory the paste took at its peak beyond what the offer itself holds.
+// the document's characters (in short paragraphs, and in GBK), and one naming more pictures than a
+// document holds, some alone and beside a picture offered as a picture (a browser's copy).  Each line
+// gives the window thread's processor time and the memory the paste took at its peak beyond what the
+// offer itself holds; and Qt's parse of every kind of page beside the work the page's reading counts
+// for it.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
@@ -69,7 +71,7 @@ QByteArray utf16le(const QString& text) {
 
 enum PageKind {
   kDataPicture100MB, kUnclosedBare300MB, kUnclosedQuoted300MB, kUtf16Page300MB, kUtf16Page700MB,
-  kLongPage, kNbspImages
+  kLongPage, kNbspImages, kGbkText30MB
 };
 
 // The page of each kind, as the program offering it hands it over.
@@ -106,6 +108,14 @@ QByteArray pageOf(PageKind kind) {
       QByteArray page = "<p>";
       for (int i = 0; i < 20000; ++i) page += "<img\xC2\xA0src=\"data:image/png;base64," + png + "\">";
       return page + "</p>";
+    }
+    case kGbkText30MB: {
+      // A page in GBK that says so, its text past a document's characters many times over.
+      QByteArray page = "<meta charset=\"gbk\"><p>";
+      const QByteArray sentence = "\xD0\xA1\xC3\xF7\xD3\xD0\xC8\xFD\xB1\xBE\xCA\xE9\xA1\xA3";  // 小明有三本书。
+      page.reserve(30 * 1024 * 1024 + 64);
+      while (page.size() < 30 * 1024 * 1024) page += sentence;
+      return page;
     }
   }
   return {};
@@ -153,6 +163,7 @@ BENCHMARK(BM_PastePageCost)
     ->Args({kLongPage, 1})
     ->Args({kNbspImages, 0})
     ->Args({kNbspImages, 1})
+    ->Args({kGbkText30MB, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -223,12 +223,12 @@ private:
       pendingSpace_ = runHasText_;
       return;
     }
-    // What the document keeps as a character of its own: a surrogate's other half counts with it, a
-    // control character the parser may drop not at all.
-    if (QChar::isLowSurrogate(c) || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format ||
+    // What the document keeps as a character of its own: not half of a surrogate pair (which an entity
+    // may make alone), nor a control character the parser may drop.
+    if (ch.isSurrogate() || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format ||
         c == QChar::ObjectReplacementCharacter)
       return;
-    long long added = QChar::isHighSurrogate(c) ? 2 : 1;
+    long long added = 1;
     if (pendingSpace_) ++added;
     pendingSpace_ = false;
     runHasText_ = true;
@@ -508,7 +508,8 @@ private:
     open.uncertain = kind.id == Id::Table || kind.id == Id::Tr || kind.id == Id::Section || kind.id == Id::Caption ||
                      (parent && parent->uncertain && kind.id != Id::Td && kind.id != Id::Th);
     ancestors_ += static_cast<double>(std::ssize(stack_) + 1) * (1 + kPageRuleWork / kPageAncestorWork * static_cast<double>(rules_));
-    if (!open.none && (kind.display == Display::Block || kind.display == Display::Table)) ++blocks_;
+    if (!open.none && (kind.id == Id::Td || kind.id == Id::Th || kind.id == Id::Tr)) ++cells_;
+    else if (!open.none && (kind.display == Display::Block || kind.display == Display::Table)) ++blocks_;
     checkWork();
     if (kind.id == Id::Meta) {
       // Qt's own rich text says so in a <meta>: the parser then keeps every space.
@@ -579,6 +580,7 @@ private:
 
   void checkWork() {
     const double work = static_cast<double>(tags_) * kPageTagWork + static_cast<double>(blocks_) * kPageBlockWork +
+                        static_cast<double>(cells_) * kPageCellWork +
                         ancestors_ * kPageAncestorWork +
                         static_cast<double>(pos_ + unitsAdded_) * kPageUnitWork +
                         static_cast<double>(kept_) * kPageKeptUnitWork + static_cast<double>(css_) * kPageCssWork +
@@ -621,7 +623,7 @@ private:
   enum class Break { None, Open, Close } breakPending_ = Break::Open;
   bool markupSinceBreak_ = false;
   long long run_ = 0;
-  long long tags_ = 0, blocks_ = 0, kept_ = 0, css_ = 0, edits_ = 0;
+  long long tags_ = 0, blocks_ = 0, cells_ = 0, kept_ = 0, css_ = 0, edits_ = 0;
   qsizetype unitsAdded_ = 0;
   double ancestors_ = 0;
 };

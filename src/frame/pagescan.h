@@ -68,10 +68,11 @@ QString fragmentAsParsed(const QString& html, std::vector<qsizetype>* dataAt = n
 // in microseconds of processor time, each weight measured (bench_pictures' BM_PastePageParse prints
 // every kind's count beside the parse it stands for, in processor time) on a machine kept busy by other
 // builds and tests (a load of 30 to 40 on eight processors) and set above it:
-// - each tag the parser makes an element of or closes one by (0.7 measured on empty elements), and each
-//   element shown as a block, a table or a row or cell of one (6 to 8 with its paragraph or cell);
+// - each tag the parser makes an element of or closes one by (0.7 measured on empty elements), each
+//   element shown as a block (6 to 9 with its paragraph), and each row or cell of a table shown (12);
 inline constexpr double kPageTagWork = 2.0;
-inline constexpr double kPageBlockWork = 8.0;
+inline constexpr double kPageBlockWork = 10.0;
+inline constexpr double kPageCellWork = 20.0;
 // - each element above one the parser places or closes (it looks them all up: their style, their
 //   margins: 0.02 measured), and each of them once more for each selector of the page's style sheets
 //   (0.009 to 0.018);
@@ -83,9 +84,9 @@ inline constexpr double kPageUnitWork = 0.02;
 inline constexpr double kPageKeptUnitWork = 0.06;
 // - each character of a style sheet or style attribute (parsed as CSS);
 inline constexpr double kPageCssWork = 0.1;
-// - each picture put back in place of its mark, and each of the page's own characters put back (1.5
-//   measured).
-inline constexpr double kPageEditWork = 2.0;
+// - each picture put back in place of its mark, and each of the page's own characters put back (1.5 to
+//   1.7 measured).
+inline constexpr double kPageEditWork = 3.0;
 // Past this the page is refused before it is parsed: the parse, and the document it makes, take about
 // a second at most on a busy machine.
 inline constexpr double kMaxPageParseWork = 1.0e6;

@@ -227,8 +227,10 @@ void parse(QTextDocument& doc, const QString& html) {
 // the parse's characters and paragraphs is never more than the document made holds.
 TEST(PageReading, EveryImageTagIsTakenOutAsTheParserReadsIt) {
   std::mt19937 rng(20261214);
-  for (int k = 0; k < 1000; ++k) {
-    const QString page = randomPage(rng);
+  // Pages the fuzzer found the reading wrong on, then the generator's.
+  const QStringList found{QStringLiteral("&&&&&&&\"&amp;&#x&&&&&amp;&#xD8F0;\"6</&`&&&&&&&&&&&k")};
+  for (int k = 0; k < 1000 + found.size(); ++k) {
+    const QString page = k < found.size() ? found[k] : randomPage(rng);
     SCOPED_TRACE(page.toStdString());
     QTextDocument asQt;
     parse(asQt, page);
