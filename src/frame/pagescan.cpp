@@ -586,7 +586,9 @@ private:
                         static_cast<double>(kept_) * kPageKeptUnitWork + static_cast<double>(css_) * kPageCssWork +
                         static_cast<double>(edits_) * kPageEditWork;
     scan_.parseWork = work;
-    if (work > kMaxPageParseWork) scan_.stopped = true;
+    // Read on past the bound a little (the reading costs a tenth of what it counts), so that a page past
+    // a document's characters as well is refused for them.
+    if (work > 3 * kMaxPageParseWork) scan_.stopped = true;
   }
 
   QStringView in_;

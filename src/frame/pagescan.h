@@ -38,8 +38,8 @@ struct PageScan {
   long long longestParagraph = 0;  // characters of the longest of those
   double parseWork = 0;            // the parse's work, in microseconds (see kPageTagWork)
   bool text = false;               // whether the page shows anything but its pictures
-  // The reading stopped once the page was past the bound on the parse's work, or past the bound on a
-  // document's characters: what it holds beyond is not counted.
+  // The reading stopped once the page was well past the bound on the parse's work, or past the bound
+  // on a document's characters: what it holds beyond is not counted.
   bool stopped = false;
 };
 
@@ -48,7 +48,7 @@ struct PageScan {
 // than a document holds.
 using PageDataText = std::function<QString(qsizetype)>;
 // Reads `html` once: what a paste of it will cost and keep, its pictures taken out.  Stops as soon as
-// the work passes kMaxPageParseWork or the characters kept pass `mostCharacters`.  `dataAt` holds, in
+// the work passes kMaxPageParseWork three times over or the characters kept pass `mostCharacters`.  `dataAt` holds, in
 // order, where the data: addresses taken out stand (address N at dataAt[N]): only there is
 // "kvpagedata:N" an address, wherever else the page writes it, it is the page's own text.
 PageScan scanPage(QStringView html, long long mostCharacters, const PageDataText& dataText = {},
