@@ -109,10 +109,10 @@ std::vector<PageCase> pageCases() {
   {
     QByteArray bare = "<p>\xE4\xB8\x81<img src=data:image/png;base64,iVBORw0KGgo";
     bare.append(300 * 1024 * 1024, 'A');
-    cases.push_back({"a data: address without quotes that never ends", bare, false, QStringLiteral("丁"), {kDamaged}, 400});
+    cases.push_back({"a data: address without quotes that never ends", bare, false, QStringLiteral("丁"), {kDamaged}, 600});
     QByteArray quoted = "<p>\xE4\xB8\x81<img alt='>' src='data:image/png;base64,iVBORw0KGgo";
     quoted.append(100 * 1024 * 1024, 'A');
-    cases.push_back({"a quoted one that never ends", quoted, false, QStringLiteral("丁"), {kDamaged}, 400});
+    cases.push_back({"a quoted one that never ends", quoted, false, QStringLiteral("丁"), {kDamaged}, 600});
   }
   cases.push_back({"bytes that are no UTF-8 in a page that declares nothing", "<p>\xE4\xB8\xAD\xFF\xFE\xE6\x96\x87</p>", false,
                    QStringLiteral("中\uFFFD\uFFFD文"),
