@@ -5,6 +5,7 @@
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
+#include "frame/pagescan.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -41,26 +43,73 @@ const QString kPageData = QStringLiteral("kvpagedata:");
 // Whether a data: address's head (what stands before its comma) says its data is base64, in any case.
 bool saysBase64(QByteArrayView head) { return head.toByteArray().toLower().endsWith(";base64"); }
 
-// The most a data: address's bytes can be, from its length: base64 gives three bytes for four
-// characters, percent-encoding only ever fewer bytes than characters.
-qsizetype dataBytesAtMost(QByteArrayView address) {
-  const qsizetype comma = address.indexOf(',');
-  if (comma < 0) return 0;
-  const qsizetype length = address.size() - comma - 1;
-  return saysBase64(address.first(comma)) ? length / 4 * 3 + 3 : length;
+// The most a data: address's bytes can be, from its head (what stands before its comma) and the
+// length of what follows: base64 gives three bytes for four characters, percent-encoding only ever
+// fewer bytes than characters.
+qsizetype dataBytesAtMost(QByteArrayView head, qsizetype length) {
+  return saysBase64(head) ? length / 4 * 3 + 3 : length;
+}
+
+// Base64 read four characters at a time (Qt's own reader takes some 7 ns a character: a picture of a
+// hundred megabytes held the window most of a second); what is no base64 digit (a line break) is
+// passed over, and the data ends at its first '='.
+QByteArray fromBase64(QByteArrayView text) {
+  static constexpr auto kDigits = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(0xFF);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+    t['-'] = 62;
+    t['_'] = 63;
+    t['='] = 0xFE;
+    return t;
+  }();
+  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  unsigned acc = 0;
+  int bits = 0;
+  while (p < end) {
+    if (bits == 0 && end - p >= 4) {
+      const unsigned a = kDigits[p[0]], b = kDigits[p[1]], c = kDigits[p[2]], d = kDigits[p[3]];
+      if (((a | b | c | d) & 0xC0) == 0) {
+        const unsigned v = a << 18 | b << 12 | c << 6 | d;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+        o += 3;
+        p += 4;
+        continue;
+      }
+    }
+    const unsigned v = kDigits[*p++];
+    if (v == 0xFE) break;
+    if (v == 0xFF) continue;
+    acc = (acc << 6 | v) & 0xFFFFFF;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      *o++ = static_cast<unsigned char>(acc >> bits);
+    }
+  }
+  out.truncate(reinterpret_cast<char*>(o) - out.constData());
+  return out;
 }
 
 // The bytes of a data: address, read straight from the page's bytes: a picture of a hundred megabytes
-// is not copied once more on its way.  What is no base64 digit (a line break) is passed over.
+// is not copied once more on its way.
 std::expected<QByteArray, PasteFault> dataAddressBytes(QByteArrayView address) {
   const qsizetype comma = address.indexOf(',');
   if (comma < 0) return std::unexpected(PasteFault::Unreadable);
   const QByteArrayView payload = address.sliced(comma + 1);
   const bool base64 = saysBase64(address.first(comma));
   const auto bytesOf = [base64](QByteArrayView text) {
-    QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
-    if (bytes.contains('%')) bytes = QByteArray::fromPercentEncoding(bytes);
-    return base64 ? QByteArray::fromBase64(bytes) : QByteArray(bytes.constData(), bytes.size());
+    if (text.contains('%')) {
+      const QByteArray bytes = QByteArray::fromPercentEncoding(text.toByteArray());
+      return base64 ? fromBase64(bytes) : bytes;
+    }
+    return base64 ? fromBase64(text) : text.toByteArray();
   };
   // What it is shows in its first bytes: data that starts as no picture does is not read further.
   if (payload.size() > 256 && pictureFormat(bytesOf(payload.first(256))).isEmpty())
@@ -163,265 +212,164 @@ qsizetype pictureCount(const QTextDocument& doc) {
   return n;
 }
 
-bool equalsIgnoringCase(QByteArrayView text, qsizetype at, QByteArrayView word) {
-  if (at < 0 || at + word.size() > text.size()) return false;
-  for (qsizetype k = 0; k < word.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(text[at + k])) != word[k]) return false;
+}  // namespace
+
+namespace {
+
+// Whether the units at `i` spell "data" in any case.
+bool spellsData(const PageUnits& units, qsizetype i) {
+  static constexpr char kData[] = "data";
+  for (qsizetype k = 0; k < 4; ++k) {
+    const char16_t u = units.at(i + k);
+    if (u != static_cast<char16_t>(kData[k]) && u != static_cast<char16_t>(kData[k] - 'a' + 'A')) return false;
+  }
   return true;
 }
 
-// How many <img> tags `html` holds: one linear scan.
-qsizetype imageTags(QByteArrayView html) {
-  qsizetype n = 0;
-  for (qsizetype i = html.indexOf('<'); i >= 0; i = html.indexOf('<', i + 1))
-    if (equalsIgnoringCase(html, i + 1, "img") && i + 4 < html.size() &&
-        (html[i + 4] == '>' || html[i + 4] == '/' || std::isspace(static_cast<unsigned char>(html[i + 4]))))
-      ++n;
-  return n;
-}
-
-// A picture a page names, its <img> tag taken out of the page before it is parsed: what it names and
-// the size the page gives it (none: -1).
-struct MarkedImage {
-  QString src;
-  double width = -1, height = -1;
-};
-
-// The marks that stand for a page's pictures while it is parsed: a start, the picture's number in hex
-// digits, an end, all from the private-use area.  The parser lays a run of pictures in one paragraph
-// out again at each picture (ten thousand took minutes); a run of marks it takes as text.
-constexpr char16_t kMarkStart = 0xF8F0, kMarkEnd = 0xF8F1, kMarkDigits = 0xF8E0;
-
-bool isMark(QChar c) { return c.unicode() >= kMarkDigits && c.unicode() <= kMarkEnd; }
-
-// An attribute's value with the page's character references read.
-QString attributeValue(QStringView v) {
-  if (!v.contains(u'&')) return v.toString();
-  static const std::pair<const char16_t*, char16_t> named[] = {
-      {u"amp;", u'&'}, {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"apos;", u'\''}, {u"nbsp;", 0xA0}};
-  QString out;
-  for (qsizetype i = 0; i < v.size(); ++i) {
-    if (v[i] != u'&') {
-      out += v[i];
-      continue;
-    }
-    const QStringView rest = v.sliced(i + 1);
-    bool done = false;
-    for (const auto& [name, c] : named)
-      if (rest.startsWith(QStringView(name))) {
-        out += QChar(c);
-        i += QStringView(name).size();
-        done = true;
-        break;
-      }
-    if (!done && rest.startsWith(u'#')) {
-      const qsizetype semi = rest.indexOf(u';');
-      bool ok = false;
-      const bool hex = rest.size() > 1 && (rest[1] == u'x' || rest[1] == u'X');
-      const uint code = semi > 0 ? rest.sliced(hex ? 2 : 1, semi - (hex ? 2 : 1)).toUInt(&ok, hex ? 16 : 10) : 0;
-      if (ok && code > 0 && code <= 0x10FFFF) {
-        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        i += semi + 1;
-        done = true;
-      }
-    }
-    if (!done) out += u'&';
+// Whether the value that starts at `at` follows its attribute's '=' (spaces between).
+bool followsEquals(const PageUnits& units, qsizetype at) {
+  for (qsizetype i = at - 1; i >= 0; --i) {
+    const char16_t u = units.at(i);
+    if (u == u'=') return true;
+    if (u != u' ' && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f') return false;
   }
-  return out;
+  return false;
 }
 
-// A length in pixels as a page writes one ("120", "120px"); -1 for any other.
-double pixelLength(QString v) {
-  v = v.trimmed();
-  if (v.endsWith(QStringLiteral("px"), Qt::CaseInsensitive)) v.chop(2);
-  bool ok = false;
-  const double d = v.toDouble(&ok);
-  return ok && d > 0 ? d : -1;
-}
-
-// Takes every <img> tag out of `html`, a mark in its place, and returns what each named, in order.
-std::vector<MarkedImage> markImages(QString& html) {
-  // A page's own private-use characters of the marks' kind would be taken for marks.
-  for (QChar& c : html)
-    if (isMark(c)) c = QChar::ReplacementCharacter;
-  std::vector<MarkedImage> images;
-  QString out;
-  qsizetype at = 0;
-  for (qsizetype i = html.indexOf(u'<'); i >= 0; i = html.indexOf(u'<', std::max(i + 1, at))) {
-    if (i + 4 >= html.size() || QStringView(html).sliced(i + 1, 3).compare(u"img", Qt::CaseInsensitive) != 0 ||
-        !(html[i + 4].isSpace() || html[i + 4] == u'/' || html[i + 4] == u'>'))
-      continue;
-    MarkedImage image;
-    qsizetype k = i + 4;
-    bool closed = false;
-    while (k < html.size()) {
-      while (k < html.size() && (html[k].isSpace() || html[k] == u'/')) ++k;
-      if (k >= html.size()) break;
-      if (html[k] == u'>') {
-        closed = true;
-        ++k;
-        break;
-      }
-      const qsizetype nameStart = k;
-      while (k < html.size() && !html[k].isSpace() && html[k] != u'=' && html[k] != u'>' && html[k] != u'/') ++k;
-      const QString name = html.sliced(nameStart, k - nameStart).toLower();
-      while (k < html.size() && html[k].isSpace()) ++k;
-      QString value;
-      if (k < html.size() && html[k] == u'=') {
-        ++k;
-        while (k < html.size() && html[k].isSpace()) ++k;
-        if (k < html.size() && (html[k] == u'"' || html[k] == u'\'')) {
-          const qsizetype end = html.indexOf(html[k], k + 1);
-          if (end < 0) break;
-          value = attributeValue(QStringView(html).sliced(k + 1, end - k - 1));
-          k = end + 1;
-        } else {
-          const qsizetype valueStart = k;
-          while (k < html.size() && !html[k].isSpace() && html[k] != u'>') ++k;
-          value = attributeValue(QStringView(html).sliced(valueStart, k - valueStart));
-        }
-      }
-      if (name == QStringLiteral("src")) image.src = value.trimmed();
-      else if (name == QStringLiteral("width")) image.width = pixelLength(value);
-      else if (name == QStringLiteral("height")) image.height = pixelLength(value);
-      else if (name == QStringLiteral("style"))
-        for (const QString& d : value.split(u';')) {
-          const QString property = d.section(u':', 0, 0).trimmed().toLower();
-          if (property == QStringLiteral("width")) image.width = pixelLength(d.section(u':', 1));
-          else if (property == QStringLiteral("height")) image.height = pixelLength(d.section(u':', 1));
-        }
+// The data: addresses in a page's tags, in order: `found(start, end, closer)` for each, `end` -1 for
+// one whose end is not found (after which there are no more), `closer` what closes its tag then.  The
+// tags are walked from '<' to '>', a quoted value read past whole (it may hold a '>'); an address
+// stands as an attribute's value (quoted or not) or in url(…).  Each unit is looked at a few times at
+// most, whatever the page holds.
+template <typename Found>
+void findDataAddresses(const PageUnits& units, Found found) {
+  const qsizetype n = units.size();
+  // Addresses in url(…) from `from` to `to`, which end at their ')' or at `to`.
+  const auto inUrls = [&](qsizetype from, qsizetype to) {
+    for (qsizetype colon = units.indexOf(':', from, to); colon >= 0; colon = units.indexOf(':', colon + 1, to)) {
+      const qsizetype i = colon - 4;
+      if (i < from + 1 || units.at(i - 1) != u'(' || !spellsData(units, i)) continue;
+      const qsizetype close = units.indexOf(')', i, to);
+      found(i, close < 0 ? to : close, QLatin1StringView());
+      colon = close < 0 ? to : close;
     }
-    // A tag that never closes is no picture: left as the parser takes it.
-    if (!closed) break;
-    out += QStringView(html).sliced(at, i - at);
-    out += QChar(kMarkStart);
-    for (const QChar digit : QString::number(images.size(), 16))
-      out += QChar(static_cast<char16_t>(kMarkDigits + (digit.isDigit() ? digit.unicode() - u'0' : digit.unicode() - u'a' + 10)));
-    out += QChar(kMarkEnd);
-    images.push_back(std::move(image));
-    at = k;
-  }
-  if (images.empty()) return images;
-  out += QStringView(html).sliced(at);
-  html = std::move(out);
-  return images;
-}
-
-// Puts each picture of `images` where its mark stands in `doc`, in the format of the text around it,
-// in one edit.
-void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images) {
-  struct Place {
-    int from, to;
-    std::size_t image;
   };
-  std::vector<Place> places;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const QString text = b.text();
-    for (qsizetype i = text.indexOf(QChar(kMarkStart)); i >= 0; i = text.indexOf(QChar(kMarkStart), i + 1)) {
-      qsizetype k = i + 1;
-      std::size_t n = 0;
-      while (k < text.size() && text[k].unicode() >= kMarkDigits && text[k].unicode() < kMarkDigits + 16)
-        n = n * 16 + (text[k++].unicode() - kMarkDigits);
-      if (k >= text.size() || text[k] != QChar(kMarkEnd) || n >= images.size()) continue;
-      places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(k + 1), n});
+  for (qsizetype lt = units.indexOf('<', 0); lt >= 0;) {
+    qsizetype p = lt + 1;
+    for (;;) {
+      // The next colon, quote or end of the tag, each unit looked at once.
+      const qsizetype first = units.indexOfAny(":\"'>", p);
+      if (first < 0) return;
+      const char16_t c = units.at(first);
+      if (c == u'>') {
+        p = first;
+        break;
+      }
+      if (c == u':') {
+        const qsizetype i = first - 4;
+        if (i >= p && spellsData(units, i) && (units.at(i - 1) == u'(' || followsEquals(units, i))) {
+          const bool url = units.at(i - 1) == u'(';
+          const qsizetype end = url ? units.indexOf(')', i) : units.valueEnd(i);
+          found(i, end, QLatin1StringView(">"));
+          if (end < 0) return;
+          p = end;
+        } else {
+          p = first + 1;
+        }
+        continue;
+      }
+      if (!followsEquals(units, first)) {
+        p = first + 1;
+        continue;
+      }
+      // A quoted value, read to its closing quote wherever it is.
+      const qsizetype close = units.indexOf(static_cast<char>(c), first + 1);
+      if (first + 5 < n && spellsData(units, first + 1) && units.at(first + 5) == u':')
+        found(first + 1, close, c == u'"' ? QLatin1StringView("\">") : QLatin1StringView("'>"));
+      else
+        inUrls(first + 1, close < 0 ? n : close);
+      if (close < 0) return;
+      p = close + 1;
     }
+    lt = units.indexOf('<', p + 1);
   }
-  QTextCursor c(&doc);
-  c.beginEditBlock();
-  for (auto p = places.rbegin(); p != places.rend(); ++p) {
-    c.setPosition(p->from + 1);
-    QTextImageFormat f;
-    f.merge(c.charFormat());
-    const MarkedImage& image = images[p->image];
-    f.setName(image.src);
-    if (image.width > 0) f.setWidth(image.width);
-    if (image.height > 0) f.setHeight(image.height);
-    c.setPosition(p->from);
-    c.setPosition(p->to, QTextCursor::KeepAnchor);
-    c.insertText(QString(QChar::ObjectReplacementCharacter), f);
-  }
-  c.endEditBlock();
 }
+
+// A data: address's place in the page's units, and what closes the tag after it where its own end was
+// not found (so that its picture is said damaged rather than lost with the tag).
+struct Cut {
+  qsizetype from, to;
+  QLatin1StringView closer;
+};
 
 }  // namespace
 
-QByteArray pageAsUtf8(QByteArray page) {
-  // UTF-16 shows in its mark, or in a zero byte beside each Latin letter.
-  if (page.size() > 1) {
-    // Read through at(): a page of hundreds of megabytes shared with the clipboard is not copied.
-    const auto b0 = static_cast<unsigned char>(page.at(0)), b1 = static_cast<unsigned char>(page.at(1));
-    const bool little = (b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0);
-    const bool big = (b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0);
-    if (little || big) {
-      QString text(page.size() / 2, Qt::Uninitialized);
-      for (qsizetype k = 0; k < text.size(); ++k) {
-        const auto lo = static_cast<unsigned char>(page.at(2 * k + (big ? 1 : 0)));
-        const auto hi = static_cast<unsigned char>(page.at(2 * k + (big ? 0 : 1)));
-        text[k] = QChar(static_cast<char16_t>(hi << 8 | lo));
-      }
-      page.clear();
-      if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-      page = text.toUtf8();
-    }
-  }
-  while (page.endsWith('\0')) page.chop(1);
-  return page;
-}
-
-PastedPage withoutPageData(const QByteArray& page) {
+PastedPage withoutPageData(QByteArray page, bool qtRichText) {
   PastedPage out;
-  out.source = page;
-  const QByteArrayView view(page);
-  QByteArray html;
-  qsizetype at = 0;
-  qsizetype dataTotal = 0;
-  // Where the last tag seen opened and closed: an address stands only inside a tag, never in the text.
-  qsizetype opened = -1, closed = -1;
-  // Every "data:" has its colon, a byte no base64 holds: found by the colons alone.
-  for (qsizetype colon = view.indexOf(':', at); colon >= 0; colon = view.indexOf(':', std::max(at, colon + 1))) {
-    const qsizetype i = colon - 4;
-    if (!equalsIgnoringCase(view, i, "data") || i < at) continue;
-    const QByteArrayView passed = view.sliced(at, i - at);
-    if (const qsizetype o = passed.lastIndexOf('<'); o >= 0) opened = at + o;
-    if (const qsizetype c = passed.lastIndexOf('>'); c >= 0) closed = at + c;
-    // Only an address that stands as an attribute's value or in url(…) is one.
-    const char before = i > 0 ? page[i - 1] : '\0';
-    if (opened <= closed || (before != '"' && before != '\'' && before != '=' && before != '(')) {
-      html += view.sliced(at, colon + 1 - at);
-      at = colon + 1;
-      continue;
+  out.source = std::move(page);
+  out.form = pageForm(out.source, qtRichText);
+  const PageUnits units(out.source, out.form);
+  PageDecoder decoder(out.form);
+  if (out.form.whole) {
+    // An encoding whose ASCII bytes may stand for other characters is read whole, its addresses with it.
+    if (units.size() > kMaxRtfBytes) {
+      out.tooLarge = true;
+      return out;
     }
-    qsizetype end = -1;
-    if (before == '"' || before == '\'')
-      end = view.indexOf(before, i);
-    else if (before == '(')
-      end = view.indexOf(')', i);
-    else
-      for (end = i; end < view.size() && !std::isspace(static_cast<unsigned char>(page[end])) && page[end] != '>';) ++end;
-    html += view.sliced(at, i - at);
-    html += kPageData.toLatin1() + QByteArray::number(static_cast<qsizetype>(out.data.size()));
+    decoder.append(units, 0, units.size(), out.html);
+    out.undecoded = decoder.undecoded();
+    return out;
+  }
+  std::vector<Cut> cuts;
+  qsizetype dataTotal = 0;
+  findDataAddresses(units, [&](qsizetype start, qsizetype end, QLatin1StringView closer) {
     if (end < 0) {
-      // A quote that never closes: what follows is no picture's data.  The tag is closed here, so that
-      // its picture is said damaged rather than lost with the tag.
-      out.data.emplace_back(i, -1);
-      html += QByteArray(1, before) + ">";
-      at = view.size();
-      break;
+      // Its end is not found: it runs to the page's end, and is no picture's data.
+      out.data.emplace_back(start, -1);
+      cuts.push_back({start, units.size(), closer});
+      return;
     }
     // Told from its length alone, before a byte of it is read: one past what a picture file may be,
     // or past what the page's pictures together may be, is never read.
-    const qsizetype most = dataBytesAtMost(view.sliced(i, end - i));
+    const qsizetype comma = units.indexOf(',', start, end);
+    const qsizetype most = comma < 0 ? 0 : dataBytesAtMost(units.latin1(start, comma - start), end - comma - 1);
     const bool tooLarge = most > kMaxPictureFileBytes || dataTotal + most > kMaxPictureFileBytes;
     if (!tooLarge) dataTotal += most;
-    out.data.emplace_back(i, tooLarge ? 0 : end - i);
-    at = end;
+    out.data.emplace_back(start, tooLarge ? 0 : end - start);
+    cuts.push_back({start, end, QLatin1StringView()});
+  });
+  // Past what a document keeps, the page is refused by its length: nothing of it converted.  A page's
+  // characters are never more than its units.
+  qsizetype kept = units.size();
+  for (const Cut& c : cuts) kept -= c.to - c.from - 24 - c.closer.size();
+  if (kept > kMaxRtfBytes) {
+    out.tooLarge = true;
+    return out;
   }
-  html += view.sliced(at);
-  out.pictures = imageTags(html);
-  // Past the bound on what a document keeps it is refused before it is parsed: not made into text.
-  if (html.size() <= kMaxRtfBytes) out.html = QString::fromUtf8(html);
-  else out.html = QString(html.size(), u' ');
+  out.html.reserve(kept);
+  qsizetype from = 0;
+  for (std::size_t n = 0; n < cuts.size(); ++n) {
+    decoder.append(units, from, cuts[n].from - from, out.html);
+    out.dataAt.push_back(out.html.size());
+    out.html += QStringLiteral("kvpagedata:%1").arg(n);
+    out.html += cuts[n].closer;
+    from = cuts[n].to;
+  }
+  decoder.append(units, from, units.size() - from, out.html);
+  out.undecoded = decoder.undecoded();
   return out;
+}
+
+QString pageDataText(const PastedPage& page, qsizetype n) {
+  if (n < 0 || n >= std::ssize(page.data)) return QString();
+  const PageUnits units(page.source, page.form);
+  const auto [start, length] = page.data[static_cast<std::size_t>(n)];
+  const qsizetype size = length < 0 ? units.size() - start : length;
+  if (length == 0 || size > kMaxDocumentChars) return QString();
+  PageDecoder decoder(page.form);
+  QString text;
+  decoder.append(units, start, size, text);
+  return text;
 }
 
 std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, const PastedPage& page) {
@@ -432,12 +380,17 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
     const auto [start, length] = page.data[static_cast<std::size_t>(n)];
     if (length == 0) return std::unexpected(PasteFault::TooLarge);
     if (length < 0) return std::unexpected(PasteFault::Unreadable);
-    return dataAddressBytes(QByteArrayView(page.source).sliced(start, length));
+    const PageUnits units(page.source, page.form);
+    // A page of bytes holds the address as its bytes, read where they lie; one in UTF-16 as its units.
+    if (units.units() == PageForm::Units::Bytes) return dataAddressBytes(QByteArrayView(units.bytes(start), length));
+    return dataAddressBytes(units.latin1(start, length));
   }
   const QUrl url(name);
   if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
     const QByteArray address = name.toUtf8();
-    if (dataBytesAtMost(address) > kMaxPictureFileBytes) return std::unexpected(PasteFault::TooLarge);
+    const qsizetype comma = address.indexOf(',');
+    if (comma >= 0 && dataBytesAtMost(QByteArrayView(address).first(comma), address.size() - comma - 1) > kMaxPictureFileBytes)
+      return std::unexpected(PasteFault::TooLarge);
     return dataAddressBytes(address);
   }
   if (const QString path = namedFilePath(name); !path.isEmpty()) {
@@ -470,36 +423,80 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
   return lines.join(u'\n');
 }
 
+namespace {
+
+const QString kQtRichTextHeader = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />");
+
+// Why a page is refused before it is parsed, from its reading; empty where it may be parsed.
+QString pageFault(const PageScan& scan, qsizetype held) {
+  const QString cannot = QStringLiteral("无法粘贴：");
+  const bool pastCharacters = scan.characters > kMaxDocumentChars;
+  if (scan.stopped && !pastCharacters)
+    return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
+  if (const qsizetype pictures = std::ssize(scan.images); !scan.stopped && pictures + held > kMaxPictures)
+    return cannot + QStringLiteral("粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
+                        .arg(pictures)
+                        .arg(kMaxPictures)
+                        .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString());
+  // What the parse keeps at least, as the edit's check would find it afterwards.
+  if (pastCharacters) return cannot + rtfEditFaultText(RtfFault::TooMuchText);
+  if (scan.longestParagraph > kMaxParagraphChars) return cannot + rtfEditFaultText(RtfFault::LongParagraph);
+  const double layout = static_cast<double>(scan.characters) * kCharacterWork + static_cast<double>(scan.paragraphs) * 2 * kRunWork;
+  if (layout > kMaxLayoutWork) return cannot + rtfEditFaultText(RtfFault::SlowLayout);
+  if (scan.parseWork > kMaxPageParseWork)
+    return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
+  return {};
+}
+
+// What she is told of a page pasted: its characters its encoding could not give, and the pictures it
+// named that did not come.
+QString pageLossText(const PastedPage& page, const UnpastedPictures& unpasted) {
+  QStringList lines;
+  if (page.undecoded > 0) {
+    if (!page.form.known)
+      lines << QStringLiteral("网页声明的字符编码（%1）无法识别，%2 个字符无法显示。").arg(page.form.declared).arg(page.undecoded);
+    else
+      lines << QStringLiteral("%1 个字符无法按网页的字符编码（%2）读取，无法显示。")
+                   .arg(page.undecoded)
+                   .arg(page.form.declared.isEmpty() ? QString::fromLatin1(page.form.converter) : page.form.declared);
+  }
+  const QString pictures = unpastedPicturesText(unpasted);
+  if (!pictures.isEmpty()) lines << pictures;
+  else if (!lines.isEmpty()) lines << QStringLiteral("其余内容已经粘贴。");
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
 DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
                                                              QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
-  const QByteArray page = qtRichText ? QByteArray("<meta name=\"qrichtext\" content=\"1\" />") + offered
-                                     : pageAsUtf8(std::move(offered));
-  offered = QByteArray();
-  // Bounded before it is parsed: its data: pictures are taken out by their length, its pictures
-  // counted, and the rest may be no more than a document keeps.
-  const PastedPage bounded = withoutPageData(page);
-  if (bounded.html.size() > kMaxRtfBytes) {
+  // Bounded before it is read: its data: pictures taken out by their length, the rest no more than a
+  // document keeps, and only then converted.
+  const PastedPage bounded = withoutPageData(std::move(offered), qtRichText);
+  if (bounded.tooLarge) {
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20));
+    return PageRead::Refused;
+  }
+  // Read once as the parser will read it: what it keeps and costs counted, its pictures taken out.
+  PageScan scan;
+  {
+    std::vector<qsizetype> dataAt = bounded.dataAt;
+    if (qtRichText)
+      for (qsizetype& at : dataAt) at += kQtRichTextHeader.size();
+    const QString html = fragmentAsParsed(qtRichText ? kQtRichTextHeader + bounded.html : bounded.html, &dataAt);
+    scan = scanPage(html, kMaxDocumentChars, [&bounded](qsizetype n) { return pageDataText(bounded, n); }, dataAt);
+  }
+  if (const QString fault = pageFault(scan, pictureCount(box_.document())); !fault.isEmpty()) {
+    p.dlg.message(fault);
     return PageRead::Refused;
   }
   // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
   // picture names it by its web address) brings the picture from its data.
-  if (pictureBeside && bounded.pictures <= 1 &&
-      pastedText(QTextDocumentFragment::fromHtml(bounded.html).toPlainText()).trimmed().isEmpty())
-    return PageRead::ThePicture;
-  if (const qsizetype held = pictureCount(box_.document()); bounded.pictures + held > kMaxPictures) {
-    p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
-                      .arg(bounded.pictures)
-                      .arg(kMaxPictures)
-                      .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
-    return PageRead::Refused;
-  }
-  // Its pictures are taken out before it is parsed and put back where they stood after.
-  QString html = bounded.html;
-  const std::vector<MarkedImage> images = markImages(html);
-  QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(html, &pasted));
-  html.clear();
-  placeMarkedImages(pasted, images);
+  if (pictureBeside && scan.images.size() <= 1 && !scan.text) return PageRead::ThePicture;
+  // Its pictures were taken out before it is parsed and are put back where they stood after.
+  QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &pasted));
+  scan.html.clear();
+  placeMarkedImages(pasted, scan.images);
   // Every picture it names is read as 插入对象 reads a picture file, all decoded together; a file named
   // twice, by whatever spelling of its path, is read once.
   UnpastedPictures unpasted;
@@ -564,7 +561,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   }
   if (!unpasted.why.empty())
     removePictures(pasted, [&unpasted](const QString& name) { return unpasted.why.contains(name); });
-  if (const QString text = unpastedPicturesText(unpasted); !text.isEmpty()) said << text;
+  if (const QString text = pageLossText(bounded, unpasted); !text.isEmpty()) said << text;
   return PageRead::Read;
 }
 

@@ -165,7 +165,7 @@ TEST_F(PasteCosts, APagePastThePictureCountIsRefusedAndSaid) {
            .arg(kMaxPictures / 2)
            .arg(bound)
            .arg(kMaxPictures / 2 + 1)},
-      {"in paragraphs of their own", "<p>" + tags.replace("><", "></p><p><") + "</p><p><img/src=y>", 0,
+      {"in paragraphs of their own", "<p>" + tags.replace("><", "></p><p><") + "</p><p><IMG\tSRC=y/>", 0,
        QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个，文档没有改动。").arg(kMaxPictures + 1).arg(bound)},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,248 @@
+// What a pasted web page holds the window for, in the real document windows, after the page
+// benchmarks of bench_pictures.cpp (linked into the same program): a page's own data: picture of
+// 100 MB, a data: address that never closes, a page in UTF-16 of hundreds of megabytes, a page past
+// the document's characters (in short paragraphs, and in GBK), and one naming more pictures than a
+// document holds, some alone and beside a picture offered as a picture (a browser's copy).  Each line
+// gives the window thread's processor time and the memory the paste took at its peak beyond what the
+// offer itself holds; and Qt's parse of every kind of page beside the work the page's reading counts
+// for it.
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/documentview.h"
+#include "frame/pagescan.h"
+#include "support/hostilefiles.h"
+#include "support/scripted.h"
+
+#include "core/processortime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <climits>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// The process's resident memory now and at its peak, in megabytes; the peak starts again from now.
+double statusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+void restartPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A PNG of noise, `side` pixels square in RGB: its bytes are as many as its pixels' (a photo's
+// picture data the compressor cannot shrink).
+QByteArray noisePng(int side) {
+  QImage img(side, side, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < side; ++y) {
+    auto* line = reinterpret_cast<quint32*>(img.scanLine(y));
+    for (int x = 0; x < side; ++x) line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+  }
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  img.save(&out, "PNG", 100);
+  return png;
+}
+
+QByteArray utf16le(const QString& text) {
+  QByteArray bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return bytes;
+}
+
+enum PageKind {
+  kDataPicture100MB, kUnclosedBare300MB, kUnclosedQuoted300MB, kUtf16Page300MB, kUtf16Page700MB,
+  kLongPage, kNbspImages, kGbkText30MB
+};
+
+// The page of each kind, as the program offering it hands it over.
+QByteArray pageOf(PageKind kind) {
+  switch (kind) {
+    case kDataPicture100MB: {
+      const QByteArray png = noisePng(5000);
+      return "<p>\xE7\x94\xB2<img src=\"data:image/png;base64," + png.toBase64() + "\">\xE4\xB9\x99</p>";
+    }
+    case kUnclosedBare300MB:
+    case kUnclosedQuoted300MB: {
+      QByteArray page = kind == kUnclosedBare300MB ? "<p>\xE4\xB8\x81<img src=data:image/png;base64,iVBORw0KGgo"
+                                                   : "<p>\xE4\xB8\x81<img src=\"data:image/png;base64,iVBORw0KGgo";
+      page.append(300 * 1024 * 1024, 'A');
+      return page;
+    }
+    case kUtf16Page300MB:
+    case kUtf16Page700MB: {
+      const QString sentence = QStringLiteral("小明有 3 本书，小红比他多 5 本。");
+      const qsizetype units = (kind == kUtf16Page300MB ? 300LL : 700LL) * 1024 * 1024 / 2;
+      QString text = QStringLiteral("<p>");
+      text.reserve(units + 8);
+      while (text.size() + sentence.size() < units) text += sentence;
+      return utf16le(text);
+    }
+    case kLongPage: {
+      QByteArray page;
+      for (int i = 0; i < 100000; ++i)
+        page += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i).toUtf8();
+      return page;
+    }
+    case kNbspImages: {
+      const QByteArray png = kv::test::pngOf(4, 4, Qt::red).toBase64();
+      QByteArray page = "<p>";
+      for (int i = 0; i < 20000; ++i) page += "<img\xC2\xA0src=\"data:image/png;base64," + png + "\">";
+      return page + "</p>";
+    }
+    case kGbkText30MB: {
+      // A page in GBK that says so, its text past a document's characters many times over.
+      QByteArray page = "<meta charset=\"gbk\"><p>";
+      const QByteArray sentence = "\xD0\xA1\xC3\xF7\xD3\xD0\xC8\xFD\xB1\xBE\xCA\xE9\xA1\xA3";  // 小明有三本书。
+      page.reserve(30 * 1024 * 1024 + 64);
+      while (page.size() < 30 * 1024 * 1024) page += sentence;
+      return page;
+    }
+  }
+  return {};
+}
+
+// The page pasted into a paper window (beside a picture offered as a picture with `picture`): the
+// window thread's time, the box's own layout of the result included, and the memory beyond the offer.
+void BM_PastePageCost(benchmark::State& state) {
+  const auto kind = static_cast<PageKind>(state.range(0));
+  const bool picture = state.range(1) != 0;
+  double ms = 0, peak = 0;
+  QString said;
+  for (auto _ : state) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), pageOf(kind));
+    if (picture) mime.setData(QStringLiteral("image/png"), kv::test::pngOf(20, 10, Qt::blue));
+    kv::test::DocumentTestPorts t;
+    kv::test::ViewDialogs dialogs(t.dlg);
+    kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+    into.show();
+    QApplication::processEvents();
+    const double before = statusMegabytes("VmRSS:");
+    restartPeak();
+    const long long start = threadNanoseconds();
+    into.documentCommands().insertMimeData(mime, true, t.ports);
+    (void)into.richTextBox()->document()->documentLayout()->documentSize();
+    ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+    peak = statusMegabytes("VmHWM:") - before;
+    said = t.dlg.messages.join(u' ');
+    if (said.isEmpty())
+      said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
+  }
+  state.SetLabel(said.left(48).toStdString());
+  state.counters["paste_ms"] = ms;
+  state.counters["peak_extra_MB"] = peak;
+}
+BENCHMARK(BM_PastePageCost)
+    ->ArgNames({"page", "beside_png"})
+    ->Args({kDataPicture100MB, 0})
+    ->Args({kUnclosedBare300MB, 0})
+    ->Args({kUnclosedQuoted300MB, 0})
+    ->Args({kUtf16Page300MB, 0})
+    ->Args({kUtf16Page700MB, 0})
+    ->Args({kLongPage, 0})
+    ->Args({kLongPage, 1})
+    ->Args({kNbspImages, 0})
+    ->Args({kNbspImages, 1})
+    ->Args({kGbkText30MB, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A page of each kind the parse's work is counted for, within the document's bounds.
+QString parsedPage(int kind) {
+  QString page;
+  switch (kind) {
+    case 0:
+      for (int i = 0; i < 60000; ++i) page += QStringLiteral("<p>第%1段：三本书。</p>").arg(i % 1000);
+      break;
+    case 1:
+      for (int i = 0; i < 150000; ++i) page += QStringLiteral("<span></span>");
+      break;
+    case 2:
+      for (int i = 0; i < 3000; ++i) page += QStringLiteral("<span>");
+      page += QStringLiteral("x");
+      break;
+    case 3:
+      page = QStringLiteral("<style>");
+      for (int i = 0; i < 1000; ++i) page += QStringLiteral(".c%1, p b { color: red }").arg(i);
+      page += QStringLiteral("</style>");
+      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<span class=c%1>a</span>").arg(i);
+      break;
+    case 4: page = QStringLiteral("<pre>") + QString(10 * 1000 * 1000, u' ') + QStringLiteral("x</pre>"); break;
+    case 5:
+      for (int i = 0; i < 30000; ++i)
+        page += QStringLiteral("<span style=\"color: #123456; font-size: 12pt; white-space: pre-wrap\">ab</span>");
+      break;
+    case 6:
+      page = QStringLiteral("<table>");
+      for (int r = 0; r < 2000; ++r) {
+        page += QStringLiteral("<tr>");
+        for (int c = 0; c < 10; ++c) page += QStringLiteral("<td>%1</td>").arg(r * 10 + c);
+        page += QStringLiteral("</tr>");
+      }
+      page += QStringLiteral("</table>");
+      break;
+    case 7: page = QStringLiteral("<p>") + QStringLiteral("小明有三本书。").repeated(130000) + QStringLiteral("</p>"); break;
+    case 8:
+      for (int i = 0; i < 100000; ++i) page += QChar(static_cast<char16_t>(0xF8E0 + i % 19));
+      break;
+    case 9:
+      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<img src=\"a%1.png\">").arg(i);
+      break;
+  }
+  return page;
+}
+const char* const kParsedPages[] = {"60,000 paragraphs", "150,000 empty spans", "3,000 spans one in another",
+                                    "1,000 style rules, 10,000 spans", "10 million spaces in <pre>",
+                                    "30,000 styled spans", "a table of 20,000 cells", "a paragraph of 910,000 characters",
+                                    "100,000 characters of the marks' kind", "10,000 pictures"};
+
+// Qt's parse of a page and the document it makes, beside the work the page's reading counts for it:
+// count/cost must stay at 1 or above (the weights are in pagescan.h).
+void BM_PastePageParse(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const QString page = parsedPage(kind);
+  const kv::PageScan scan = kv::scanPage(page, LLONG_MAX);
+  double best = -1, reading = -1;
+  for (auto _ : state)
+    for (int k = 0; k < 3; ++k) {
+      long long start = threadNanoseconds();
+      benchmark::DoNotOptimize(kv::scanPage(page, LLONG_MAX));
+      const double read = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      start = threadNanoseconds();
+      QTextDocument doc;
+      QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &doc));
+      kv::placeMarkedImages(doc, scan.images);
+      const double ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      if (best < 0 || ms < best) best = ms;
+      if (reading < 0 || read < reading) reading = read;
+    }
+  state.SetLabel(kParsedPages[kind]);
+  state.counters["counted_ms"] = scan.parseWork / 1000;
+  state.counters["parse_ms"] = best;
+  state.counters["reading_ms"] = reading;
+  state.counters["count/cost"] = best > 0 ? scan.parseWork / 1000 / best : 0;
+}
+BENCHMARK(BM_PastePageParse)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+

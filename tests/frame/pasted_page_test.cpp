@@ -1,0 +1,262 @@
+// A pasted web page is bounded as it will be parsed, before it is read, and its own text comes as it
+// was written: a picture is what Qt's parser would make a picture of, however the tag is spelt; a page
+// past a bound (its pictures, its size in UTF-16, its characters) is refused before the parse at a
+// small share of what the parse would cost; the charset a page declares is honoured, UTF-16 without a
+// mark is recognised, the page's own private-use characters and the text of a text area stay as they
+// were; a data: address whose end is not found is said damaged without being decoded.
+#include "frame/clipboardpaste.h"
+#include "frame/docdoubles.h"
+#include "frame/documentcommands.h"
+#include "frame/pagescan.h"
+#include "document/rtf.h"
+#include "document/rtflimits.h"
+#include "support/cpuclock.h"
+#include "support/hostilefiles.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <vector>
+
+namespace kv {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::FakeBox;
+
+QByteArray utf16(const QString& text, bool bigEndian, bool mark) {
+  QByteArray bytes;
+  if (mark) bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+  for (const QChar c : text) {
+    const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
+    bytes += bigEndian ? hi : lo;
+    bytes += bigEndian ? lo : hi;
+  }
+  return bytes;
+}
+
+QByteArray dataPng() { return "data:image/png;base64," + test::pngOf(3, 2, Qt::red).toBase64(); }
+
+const QString kDamaged = QStringLiteral("1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。");
+
+struct PageCase {
+  const char* what;
+  QByteArray page;
+  bool pictureBeside;
+  QString text;  // the box's text afterwards (empty: the paste changed nothing)
+  QStringList said;
+  long long mostMs;  // the paste's processor time at most (0: not bounded here)
+};
+
+std::vector<PageCase> pageCases() {
+  std::vector<PageCase> cases;
+  const QString refusedPictures =
+      QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个，文档没有改动。").arg(kMaxPictures + 1).arg(kMaxPictures);
+  {
+    // Each spelling the parser takes for a picture, past the bound together.
+    const QStringList forms{QStringLiteral("<img\u00A0src=a.png>"), QStringLiteral("<img\u3000src='a.png'>"),
+                            QStringLiteral("<img\tsrc=\"a.png\">"), QStringLiteral("<IMG SRC=a.png>"),
+                            QStringLiteral("< iMg\nalt=x src=a.png/>")};
+    QString page = QStringLiteral("<p>");
+    for (int i = 0; i <= kMaxPictures; ++i) page += forms[i % forms.size()];
+    cases.push_back({"pictures spelt every way, one past the bound", page.toUtf8(), false, {}, {refusedPictures}, 500});
+    cases.push_back({"the same beside a picture", page.toUtf8(), true, {}, {refusedPictures}, 500});
+  }
+  {
+    QString text = QStringLiteral("<p>");
+    const QString sentence = QStringLiteral("小明有 3 本书，小红比他多 5 本。");
+    while (text.size() < 40 * 1024 * 1024) text += sentence;
+    cases.push_back({"UTF-16 past a document's size", utf16(text, false, true), false, {},
+                     {QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 32 MB），文档没有改动。")}, 500});
+  }
+  {
+    QByteArray page;
+    for (int i = 0; i < 100000; ++i) page += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i).toUtf8();
+    const QStringList tooMuch{QStringLiteral("无法粘贴：") + rtfEditFaultText(RtfFault::TooMuchText)};
+    cases.push_back({"100,000 short paragraphs, past the characters", page, false, {}, tooMuch, 500});
+    cases.push_back({"the same beside a picture", page, true, {}, tooMuch, 500});
+  }
+  cases.push_back({"20,000 elements one inside another, past the parse's work", "<p>" + QByteArray("<span>").repeated(20000) + "x",
+                   false, {},
+                   {QStringLiteral("无法粘贴：粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。")}, 500});
+  cases.push_back({"GBK declared by <meta charset>",
+                   "<html><head><meta charset=\"gbk\"></head><body><p>\xD6\xD0\xCE\xC4</p><p>\xCA\xFD\xD1\xA7</p>", false,
+                   QStringLiteral("中文\n数学"), {}, 0});
+  cases.push_back({"Big5 declared by its Content-Type",
+                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\"><p>\xA4\xA4\xA4\xE5\xBC\xC6\xBE\xC7</p>",
+                   false, QStringLiteral("中文數學"), {}, 0});
+  cases.push_back({"UTF-16 without a mark, starting with Chinese",
+                   utf16(QStringLiteral("小明有<b>3</b>本书"), false, false), false, QStringLiteral("小明有3本书"), {}, 0});
+  cases.push_back({"UTF-16 big-endian without a mark, starting with Chinese",
+                   utf16(QStringLiteral("小红<i>有</i>书"), true, false), false, QStringLiteral("小红有书"), {}, 0});
+  cases.push_back({"the page's own characters of the marks' kind",
+                   "<p>\xEF\xA3\xA0\xEF\xA3\xB0" "a\xEF\xA3\xB1&#xF8F2;<img src=\"" + dataPng() + "\">&#63727;\xEF\xA3\xB2</p>",
+                   false, QStringLiteral("\uF8E0\uF8F0a\uF8F1\uF8F2\uFFFC\uF8EF\uF8F2"), {}, 0});
+  cases.push_back({"a picture's tag in a text area is its text",
+                   "<p>\xE7\x9C\x8B<textarea><img src=\"a.png\">&amp;</textarea></p>", false,
+                   QStringLiteral("看<img src=\"a.png\">&"), {}, 0});
+  cases.push_back({"a picture's tag in a title, a style sheet, a script, a comment, a CDATA section",
+                   "<title><img src=a.png></title><style>p{}<img src=a.png></style><script>if(a<b)<img src=a.png>"
+                   "</script><!-- <img src=a.png> --><p>\xE6\x96\x87<![CDATA[<img src=a.png>]]></p>",
+                   false, QStringLiteral("文<img src=a.png>"), {}, 0});
+  {
+    QByteArray bare = "<p>\xE4\xB8\x81<img src=data:image/png;base64,iVBORw0KGgo";
+    bare.append(300 * 1024 * 1024, 'A');
+    cases.push_back({"a data: address without quotes that never ends", bare, false, QStringLiteral("丁"), {kDamaged}, 600});
+    QByteArray quoted = "<p>\xE4\xB8\x81<img alt='>' src='data:image/png;base64,iVBORw0KGgo";
+    quoted.append(100 * 1024 * 1024, 'A');
+    cases.push_back({"a quoted one that never ends", quoted, false, QStringLiteral("丁"), {kDamaged}, 600});
+  }
+  cases.push_back({"bytes that are no UTF-8 in a page that declares nothing", "<p>\xE4\xB8\xAD\xFF\xFE\xE6\x96\x87</p>", false,
+                   QStringLiteral("中\uFFFD\uFFFD文"),
+                   {QStringLiteral("2 个字符无法按网页的字符编码（UTF-8）读取，无法显示。\n其余内容已经粘贴。")}, 0});
+  cases.push_back({"a charset nothing reads", "<meta charset=\"x-klingon\"><p>\xE4\xB8\xAD\xFF</p>", false,
+                   QStringLiteral("中\uFFFD"),
+                   {QStringLiteral("网页声明的字符编码（x-klingon）无法识别，1 个字符无法显示。\n其余内容已经粘贴。")}, 0});
+  cases.push_back({"pictures spelt with other spaces, within the bounds",
+                   "<p>\xE7\x94\xB2<img\xC2\xA0src=\"" + dataPng() + "\"><img\xE3\x80\x80src='" + dataPng() + "'/>\xE4\xB9\x99</p>",
+                   false, QStringLiteral("甲\uFFFC\uFFFC乙"), {}, 0});
+  cases.push_back({"a browser's fragment on Windows",
+                   "<html><body><p>\xE5\xA4\x96</p><!--StartFragment--><p>\xE5\x86\x85<img src=\"" + dataPng() +
+                       "\"></p><!--EndFragment--><p>\xE5\xA4\x96</p></body></html>",
+                   false, QStringLiteral("内\uFFFC"), {}, 0});
+  return cases;
+}
+
+class PastedPages : public test::DocumentFileTest {};
+
+TEST_F(PastedPages, EachPageIsBoundedAsItWillBeParsedAndKeepsItsOwnText) {
+  for (const PageCase& c : pageCases()) {
+    SCOPED_TRACE(c.what);
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), c.page);
+    if (c.pictureBeside) mime.setData(QStringLiteral("image/png"), test::pngOf(20, 10, Qt::blue));
+    dlg.messages.clear();
+    kv::testing::CpuClock clock;
+    const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
+    const long long ms = clock.elapsed();
+    EXPECT_EQ(pasted, !c.text.isEmpty());
+    EXPECT_EQ(box.text(), c.text);
+    EXPECT_EQ(dlg.messages, c.said);
+    if (c.mostMs > 0) {
+      EXPECT_LT(ms, c.mostMs);
+    }
+  }
+}
+
+
+// A page of random pieces: text (with spaces of every kind, entities, characters of the marks' kind),
+// inline and block elements, tables, elements the parser hides, comments, and <img> tags spelt every
+// way a page may spell one (any case, any space the parser takes, attributes in any order, quoted or
+// not, closed by "/>" or not) beside tags that only look like one.
+QString randomPage(std::mt19937& rng) {
+  const auto pick = [&rng](const std::vector<QString>& from) { return from[rng() % from.size()]; };
+  const auto chance = [&rng](int in) { return rng() % in == 0; };
+  const auto imageTag = [&] {
+    QString t = QStringLiteral("<");
+    if (chance(8)) t += pick({u" "_qs, u"\t"_qs, u"\n"_qs});
+    for (const QChar c : QStringLiteral("img")) t += chance(2) ? c.toUpper() : c;
+    if (chance(5)) return t + pick({u">"_qs, u"/>"_qs, u" >"_qs, u" />"_qs});
+    const std::vector<QString> spaces{u" "_qs, u"\t"_qs, u"\n"_qs, u"\r"_qs, u"\u00A0"_qs, u"\u3000"_qs, u"\u2028"_qs, u"  "_qs};
+    std::vector<QString> attributes{u"src"_qs, u"alt"_qs, u"width"_qs, u"title"_qs, u"height"_qs, u"style"_qs};
+    std::shuffle(attributes.begin(), attributes.end(), rng);
+    attributes.resize(1 + rng() % attributes.size());
+    for (const QString& a : attributes) {
+      t += pick(spaces);
+      t += chance(3) ? a.toUpper() : a;
+      QString value = a == u"src" ? pick({u"a.png"_qs, u"b c.png"_qs, u"x&amp;y.png"_qs, u"\u56fe.png"_qs})
+                      : a == u"style" ? u"width:20px"_qs
+                                      : pick({u"20"_qs, u"猫"_qs, u"a b"_qs});
+      const QString quote = value.contains(u' ') || value.contains(u':') ? pick({u"\""_qs, u"'"_qs}) : pick({u"\""_qs, u"'"_qs, u""_qs});
+      t += pick({u"="_qs, u" = "_qs, u"="_qs}) + quote + value + quote;
+    }
+    return t + pick({u">"_qs, u"/>"_qs, u" />"_qs, u">"_qs});
+  };
+  const std::vector<QString> texts{u"数学"_qs, u"abc"_qs, u" "_qs, u"  "_qs, u"\n"_qs, u"\t"_qs, u"\u3000"_qs, u"&amp;"_qs,
+                                   u"&lt;"_qs, u"&nbsp;"_qs, u"&#20320;"_qs, u"&#xF8E5;"_qs, u"\uF8F0"_qs, u"\uF8E3\uF8F2"_qs,
+                                   u"&emsp;"_qs, u"x&y"_qs, u"1 < 2"_qs, u"3>2"_qs, u"&copy;&and;"_qs};
+  const std::vector<QString> others{
+      u"<b>"_qs, u"</b>"_qs, u"<span style=\"font-size:14pt\">"_qs, u"</span>"_qs, u"<a href=x>"_qs, u"</a>"_qs,
+      u"<p>"_qs, u"</p>"_qs, u"<div>"_qs, u"</div>"_qs, u"<h1>"_qs, u"</h1>"_qs, u"<li>"_qs, u"<ul>"_qs, u"</ul>"_qs,
+      u"<br>"_qs, u"<hr>"_qs, u"<blockquote>"_qs, u"</blockquote>"_qs, u"<pre>"_qs, u"</pre>"_qs, u"<table>"_qs,
+      u"<tr>"_qs, u"<td>"_qs, u"</td>"_qs, u"</tr>"_qs, u"</table>"_qs, u"<th>"_qs, u"<!-- x -->"_qs,
+      u"<!-- <img src=a.png> -->"_qs, u"<!DOCTYPE html>"_qs, u"<title>题</title>"_qs,
+      u"<script>x = 1 && 2;</script>"_qs, u"<style>p { margin: 0 }</style>"_qs,
+      u"<head><meta charset=utf-8><img src=h.png></head>"_qs, u"<imgx src=a.png>"_qs, u"<img/src=a.png>"_qs,
+      u"<i mg src=a.png>"_qs, u"<im&#103; src=a.png>"_qs, u"&lt;img src=a.png&gt;"_qs, u"< /p>"_qs, u"<dd>"_qs};
+  QString page;
+  const int pieces = 10 + static_cast<int>(rng() % 40);
+  for (int i = 0; i < pieces; ++i) {
+    const unsigned what = rng() % 10;
+    page += what < 3 ? imageTag() : what < 7 ? pick(texts) : pick(others);
+  }
+  return page;
+}
+
+// What a document shows of its text and pictures, its spaces and paragraph breaks left out.
+QString shown(const QTextDocument& doc) {
+  QString out;
+  for (const QChar c : doc.toRawText())
+    if (!c.isSpace()) out += c;
+  return out;
+}
+
+int picturesIn(const QTextDocument& doc) {
+  int n = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
+  return n;
+}
+
+void parse(QTextDocument& doc, const QString& html) {
+  QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(html, &doc));
+}
+
+// Every page the generator writes is read as Qt's parser reads it: the pictures taken out are those
+// the parser makes of the page as it stands (its own parse is the oracle), the page parsed with its
+// pictures taken out and put back shows the same text and pictures, and what the reading counts of
+// the parse's characters and paragraphs is never more than the document made holds.
+TEST(PageReading, EveryImageTagIsTakenOutAsTheParserReadsIt) {
+  std::mt19937 rng(20261214);
+  // Pages the fuzzer found the reading wrong on, then the generator's.
+  const QStringList found{QStringLiteral("&&&&&&&\"&amp;&#x&&&&&amp;&#xD8F0;\"6</&`&&&&&&&&&&&k")};
+  for (int k = 0; k < 1000 + found.size(); ++k) {
+    const QString page = k < found.size() ? found[k] : randomPage(rng);
+    SCOPED_TRACE(page.toStdString());
+    QTextDocument asQt;
+    parse(asQt, page);
+    const PageScan scan = scanPage(page, LLONG_MAX);
+    ASSERT_FALSE(scan.stopped);
+    EXPECT_EQ(static_cast<int>(scan.images.size()), picturesIn(asQt));
+    QTextDocument ours;
+    parse(ours, scan.html);
+    placeMarkedImages(ours, scan.images);
+    EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
+    EXPECT_GE(documentCharacters(ours), scan.characters) << scan.html.toStdString();
+    long long paragraphs = 0, longest = 0;
+    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) {
+      longest = std::max<long long>(longest, b.length() - 1);
+      const QString text = b.text();
+      if (std::any_of(text.begin(), text.end(), [](QChar c) {
+            return (!c.isSpace() || c == QChar::Nbsp) && c != QChar::ObjectReplacementCharacter;
+          }))
+        ++paragraphs;
+    }
+    QString blocks;
+    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) blocks += u'[' + b.text() + u']';
+    EXPECT_GE(paragraphs, scan.paragraphs) << scan.html.toStdString() << "\n" << blocks.toStdString();
+    EXPECT_GE(longest, scan.longestParagraph) << scan.html.toStdString() << "\n" << blocks.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace kv

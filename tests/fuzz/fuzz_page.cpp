@@ -1,0 +1,59 @@
+// A web page another program offers to a paste: any bytes are bounded and read as the paste reads them
+// (their encoding told, their data: addresses taken out, the page read once as Qt's parser will read
+// it), and what the reading lets through is parsed with its pictures put back, never crashing or
+// hanging; what the reading counts of the parse's characters is never more than the parse keeps.
+#include "frame/clipboardpaste.h"
+#include "frame/pagescan.h"
+
+#include "document/rtf.h"
+#include "document/rtflimits.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // An input that starts with 'Q' stands for another Qt program's own rich text.
+  const bool qtRichText = size > 0 && data[0] == 'Q';
+  kv::PastedPage page = kv::withoutPageData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), qtRichText);
+  if (page.tooLarge) return 0;
+  for (std::size_t n = 0; n < page.data.size(); ++n)
+    (void)kv::pastedPictureBytes(QStringLiteral("kvpagedata:%1").arg(n), page);
+  const QString header = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />");
+  std::vector<qsizetype> dataAt = page.dataAt;
+  if (qtRichText)
+    for (qsizetype& at : dataAt) at += header.size();
+  const QString html = kv::fragmentAsParsed(qtRichText ? header + page.html : page.html, &dataAt);
+  const kv::PageScan scan =
+      kv::scanPage(html, kv::kMaxDocumentChars, [&page](qsizetype n) { return kv::pageDataText(page, n); }, dataAt);
+  if (scan.stopped || scan.parseWork > kv::kMaxPageParseWork) return 0;
+  QTextDocument doc;
+  QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &doc));
+  kv::placeMarkedImages(doc, scan.images);
+  if (kv::documentCharacters(doc) < scan.characters) {
+    std::fprintf(stderr, "the reading counted %lld characters, the parse kept %lld\n", scan.characters,
+                 kv::documentCharacters(doc));
+    std::abort();
+  }
+  long long pictures = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) pictures += it.fragment().length();
+  if (pictures > static_cast<long long>(scan.images.size())) {
+    std::fprintf(stderr, "%lld pictures shown, %zu taken out\n", pictures, scan.images.size());
+    std::abort();
+  }
+  return 0;
+}
