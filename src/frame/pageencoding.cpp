@@ -31,10 +31,11 @@ bool startsWithIgnoringCase(QByteArrayView text, qsizetype at, QByteArrayView wo
 
 // Where a page in UTF-16 without a byte-order mark shows itself: the ASCII of its markup has a zero
 // byte beside every character, on the same side all along, where text of bytes has none (or, damaged,
-// a few on both sides).  The first zero byte is found wherever it is (a page may open with a long run
-// of Chinese, which has none), and the bytes around it tell the side.
+// a few on both sides).  The first zero byte is looked for through the page's first megabyte (a page
+// may open with a long run of Chinese, which has none), and the bytes around it tell the side.
 std::optional<PageForm::Units> utf16ByZeros(QByteArrayView page) {
-  const void* zero = std::memchr(page.data(), 0, static_cast<std::size_t>(page.size()));
+  const qsizetype head = std::min<qsizetype>(page.size(), 1024 * 1024);
+  const void* zero = std::memchr(page.data(), 0, static_cast<std::size_t>(head));
   if (!zero) return std::nullopt;
   const qsizetype first = static_cast<const char*>(zero) - page.data();
   constexpr qsizetype kSample = 64 * 1024;
