@@ -109,18 +109,22 @@ private:
   // `at`, which it leaves after the word.
   QString word(qsizetype& at) const {
     QString w;
+    // A character of the word, or the entity it begins, read as the parser reads it.
+    const auto take = [this, &w, &at](QChar c) {
+      if (c != u'&') {
+        w += c;
+        return;
+      }
+      auto [text, next] = entity(at);
+      w += text;
+      at = next;
+    };
     if (at < n_ && in_[at] == u'"') {
       ++at;
       while (at < n_) {
         const QChar c = in_[at++];
         if (c == u'"') break;
-        if (c == u'&') {
-          auto [text, next] = entity(at);
-          w += text;
-          at = next;
-        } else {
-          w += c;
-        }
+        take(c);
       }
     } else if (at < n_ && in_[at] == u'\'') {
       ++at;
@@ -136,13 +140,7 @@ private:
           --at;
           break;
         }
-        if (c == u'&') {
-          auto [text, next] = entity(at);
-          w += text;
-          at = next;
-        } else {
-          w += c;
-        }
+        take(c);
       }
     }
     return w;
