@@ -17,7 +17,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -345,8 +344,8 @@ struct Watched {
   QString firstWords;
   int looksBeforeShown = -1;
   bool acted = false;
-  // For the test's output only (no verdict rests on them): when the dialog showed, and when she acted.
-  qint64 shownMs = -1, actedMs = -1;
+  // For the test's output only: the look at which she acted.
+  int looksBeforeActed = -1;
 };
 
 // Pastes with Ctrl+V into a real document window holding unsaved text, looking for the wait's dialog
@@ -370,8 +369,6 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   }
   Watched seen;
   int looks = 0;
-  QElapsedTimer since;
-  since.start();
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     ++looks;
@@ -380,12 +377,11 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     if (!words) return;
     if (seen.looksBeforeShown < 0) {
       seen.looksBeforeShown = looks;
-      seen.shownMs = since.elapsed();
       seen.firstWords = words->text();
     }
     if (seen.acted || c.act == Act::Nothing || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
     seen.acted = true;
-    seen.actedMs = since.elapsed();
+    seen.looksBeforeActed = looks;
     if (c.act == Act::Cancel) {
       for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("取消")) b->click();
@@ -408,10 +404,8 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     QApplication::sendEvent(into->richTextBox(), &press);
   }
   look.stop();
-  const qint64 overMs = since.elapsed();
-  std::printf("case %s: the dialog showed after %d looks (%lld ms); she acted at %lld ms; the paste was over at %lld ms\n",
-              c.name, seen.looksBeforeShown, static_cast<long long>(seen.shownMs), static_cast<long long>(seen.actedMs),
-              static_cast<long long>(overMs));
+  std::printf("case %s: the dialog showed after %d looks of 20 ms; she acted at look %d; the paste was over at look %d\n",
+              c.name, seen.looksBeforeShown, seen.looksBeforeActed, looks);
   std::fflush(stdout);
 
   EXPECT_EQ(t.dlg.messages, QStringList{said});
