@@ -113,49 +113,56 @@ TEST_F(ChangingFile, APictureRewrittenUnderAPasteOrAnInsertionNeverEndsTheProgra
       ::usleep(300);
     }
   }
-  struct Outcome {
-    int whole = 0, said = 0;
-  } paste, insert;
-  for (int round = 0; round < 40; ++round) {
-    {
+  // Each door: what it does, what the box holds when the picture came whole, and whether a message
+  // says the picture by its cause.
+  struct Door {
+    const char* what;
+    std::function<void(FakeBox&)> run;
+    QString whole;
+    std::function<bool(const QString&)> saidByCause;
+    int cameWhole = 0, said = 0;
+  };
+  std::vector<Door> doors = {
+      {"a pasted page",
+       [&](FakeBox& box) {
+         QMimeData page;
+         page.setHtml(QStringLiteral("<p>图</p><img src=\"%1\">").arg(QUrl::fromLocalFile(path).toString()));
+         EXPECT_TRUE(DocumentCommands(box).insertMimeData(page, true, ports));
+       },
+       QStringLiteral("图\n\uFFFC"),
+       // Changed while read, cut short, or no picture at that moment.
+       [](const QString& said) {
+         return said.contains(QStringLiteral("在读取时被其他程序截短或改动了")) || said.contains(QStringLiteral("不完整")) ||
+                said.contains(QStringLiteral("已损坏"));
+       }},
+      {"插入对象",
+       [&](FakeBox& box) {
+         common.openAnswers.push_back(path);
+         DocumentCommands(box).rtcq_Click(ports);
+       },
+       QStringLiteral("\uFFFC"),
+       [](const QString& said) {
+         return said.startsWith(QStringLiteral("无法插入图片：")) || said.startsWith(QStringLiteral("插入图片："));
+       }},
+  };
+  for (int round = 0; round < 40; ++round)
+    for (Door& door : doors) {
+      SCOPED_TRACE(door.what);
       FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-      QMimeData page;
-      page.setHtml(QStringLiteral("<p>图</p><img src=\"%1\">").arg(QUrl::fromLocalFile(path).toString()));
       dlg.messages.clear();
-      ASSERT_TRUE(DocumentCommands(box).insertMimeData(page, true, ports));
+      door.run(box);
       if (dlg.messages.isEmpty()) {
-        EXPECT_EQ(box.text(), QStringLiteral("图\n\uFFFC"));
-        ++paste.whole;
+        EXPECT_EQ(box.text(), door.whole);
+        ++door.cameWhole;
       } else {
-        // Said by its cause: changed while read, cut short, or no picture at that moment.
         ASSERT_EQ(dlg.messages.size(), 1);
-        const QString& said = dlg.messages.front();
-        EXPECT_TRUE(said.contains(QStringLiteral("在读取时被其他程序截短或改动了")) || said.contains(QStringLiteral("不完整")) ||
-                    said.contains(QStringLiteral("已损坏")))
-            << said.toStdString();
-        ++paste.said;
+        EXPECT_TRUE(door.saidByCause(dlg.messages.front())) << dlg.messages.front().toStdString();
+        ++door.said;
       }
     }
-    {
-      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-      dlg.messages.clear();
-      common.openAnswers.push_back(path);
-      DocumentCommands(box).rtcq_Click(ports);
-      if (dlg.messages.isEmpty()) {
-        EXPECT_EQ(box.text(), QStringLiteral("\uFFFC"));
-        ++insert.whole;
-      } else {
-        ASSERT_EQ(dlg.messages.size(), 1);
-        const QString& said = dlg.messages.front();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("无法插入图片：")) || said.startsWith(QStringLiteral("插入图片：")))
-            << said.toStdString();
-        ++insert.said;
-      }
-    }
-  }
   ::kill(writer, SIGKILL);
   ::waitpid(writer, nullptr, 0);
-  std::printf("pasted whole %d, said %d; inserted whole %d, said %d\n", paste.whole, paste.said, insert.whole, insert.said);
+  for (const Door& door : doors) std::printf("%s: whole %d, said %d\n", door.what, door.cameWhole, door.said);
 }
 
 }  // namespace
