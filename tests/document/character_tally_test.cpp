@@ -57,6 +57,11 @@ public:
       if (QTextList* l = b.textList(); l && std::find(out.begin(), out.end(), l) == out.end()) out.push_back(l);
     return out;
   }
+  // One of the document's lists, drawn; none when it has none.
+  QTextList* someList() {
+    const auto ls = lists();
+    return ls.empty() ? nullptr : ls[static_cast<std::size_t>(pick(static_cast<int>(ls.size())))];
+  }
 
   // One edit; what it was.
   const char* edit() {
@@ -113,9 +118,9 @@ public:
         return "list made";
       }
       case 8: {
-        const auto ls = lists();
-        if (ls.empty()) return "nothing";
-        ls[static_cast<std::size_t>(pick(static_cast<int>(ls.size())))]->add(c.block());
+        QTextList* l = someList();
+        if (!l) return "nothing";
+        l->add(c.block());
         return "joined a list";
       }
       case 9: {
@@ -127,9 +132,9 @@ public:
         return "paragraph's format";
       }
       case 11: {
-        const auto ls = lists();
-        if (ls.empty()) return "nothing";
-        ls[static_cast<std::size_t>(pick(static_cast<int>(ls.size())))]->setFormat(listFormat());
+        QTextList* l = someList();
+        if (!l) return "nothing";
+        l->setFormat(listFormat());
         return "list restyled";
       }
       case 12: {
