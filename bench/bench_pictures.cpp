@@ -266,10 +266,6 @@ public:
   QTextCursor textCursor() const override { return QTextCursor(doc_.get()); }
   void setTextCursor(const QTextCursor&) override {}
   void replaceDocument(std::unique_ptr<QTextDocument> doc) override { doc_ = std::move(doc); }
-  std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> doc) override {
-    std::swap(doc_, doc);
-    return doc;
-  }
   QString caption() const override { return caption_; }
   void setCaption(const QString& c) override { caption_ = c; }
   void showWindow() override {}

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QAbstractUndoItem>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -241,45 +240,6 @@ QString sizeWords(qint64 bytes) {
 
 }  // namespace
 
-namespace {
-
-// The one step Ctrl+Z takes back of a paste that became the whole document: the document it replaced
-// comes back as it stood, its own undo history with it.  The swap waits for the undo in progress to be
-// over, since that undo belongs to the document the swap lets go of.
-class PasteBecameDocument final : public QAbstractUndoItem {
-public:
-  PasteBecameDocument(DocumentBox& box, QTextDocument& became, std::unique_ptr<QTextDocument> before)
-      : box_(box), became_(became), before_(before.release()) {}
-  ~PasteBecameDocument() override { delete before_; }
-  void undo() override {
-    QTextDocument* before = std::exchange(before_, nullptr);
-    if (!before) return;
-    DocumentBox* box = &box_;
-    QTextDocument* became = &became_;
-    // Queued on the pasted document: should it go first (another file opened in its place), so does
-    // the swap, and the document it replaced with it.
-    QMetaObject::invokeMethod(
-        became,
-        [box, became, before] {
-          if (&box->document() != became) {
-            delete before;
-            return;
-          }
-          box->swapDocument(std::unique_ptr<QTextDocument>(before)).release()->deleteLater();
-        },
-        Qt::QueuedConnection);
-  }
-  // Once the document it replaced is back, the paste is not offered again.
-  void redo() override {}
-
-private:
-  DocumentBox& box_;
-  QTextDocument& became_;
-  QTextDocument* before_;
-};
-
-}  // namespace
-
 // One paste's reading of an offer: each form read as it comes, the wait shown from its first look and
 // hers to end, what holds each form's bytes kept until the paste is over.
 class DocumentCommands::OfferReading {
@@ -410,23 +370,30 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
                                   const QStringList& said, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
   const bool fromPasted = fragment.isEmpty() && pasted && !pasted->isEmpty();
-  // Into an empty document, what was pasted becomes the document, as an opened file does: no copy of it
-  // is made, no edit laid out, and Ctrl+Z brings back the document it replaced, with its own history.
+  // The edit starts where the caret stands, so that Ctrl+Z leaves the caret where the paste was.
+  QTextCursor edit = box_.textCursor();
+  const int from = edit.selectionStart();
   if (fromPasted && doc.isEmpty()) {
+    // Into an empty document the paste is the whole document: judged as it stands, as 打开文件 judges
+    // a file, with no trial copy, its rows and its pictures' names settled before it joins.  It joins
+    // as an edit like any other paste: one step for Ctrl+Z in the window's one history, which brings
+    // back what stood before it, and Ctrl+Y the paste again.
     if (const auto fault = documentFault(*pasted)) {
       p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }
     rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
-    QTextDocument* became = pasted.get();
-    became->setUndoRedoEnabled(true);
-    became->setModified(true);
-    std::unique_ptr<QTextDocument> before = box_.swapDocument(std::move(pasted));
-    became->appendUndoItem(new PasteBecameDocument(box_, *became, std::move(before)));
-    generatedRevision_ = -1;
-    QTextCursor end(became);
-    end.movePosition(QTextCursor::End);
-    box_.setTextCursor(end);
+    adoptPictures(*pasted, doc);
+    // A very long unbroken run is laid out breaking anywhere, as an opened file's is.
+    if (pasted->defaultTextOption().wrapMode() == QTextOption::WrapAnywhere) {
+      QTextOption option = doc.defaultTextOption();
+      option.setWrapMode(QTextOption::WrapAnywhere);
+      doc.setDefaultTextOption(option);
+    }
+    fragment = QTextDocumentFragment(pasted.get());
+    pasted.reset();
+    edit.insertFragment(fragment);
+    box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;
   }
@@ -436,9 +403,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     fragment = QTextDocumentFragment(pasted.get());
   }
   pasted.reset();
-  const int from = box_.textCursor().selectionStart();
   // One edit of the document, one step for Ctrl+Z: the paste and the rows its paragraphs stand in.
-  QTextCursor edit(&doc);
   edit.beginEditBlock();
   const bool applied =
       editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);

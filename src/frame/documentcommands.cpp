@@ -315,8 +315,9 @@ int DocumentCommands::appendGenerated(QString added, const std::vector<ShownRows
   // Read before the edit begins: beginning an edit block moves the revision on by itself.
   const bool asLeft = asGeneratorsLeft();
   QTextCursor c(&doc);
-  c.beginEditBlock();
+  // The edit begins where the section goes, so that Ctrl+Z leaves the caret there.
   c.movePosition(QTextCursor::End);
+  c.beginEditBlock();
   // The section starts from the document's plain format, never from what the document's end holds
   // (a picture, a heading, an opened file's centred title).  The line break that a section's
   // closing left to the next one ends the last line.

@@ -40,11 +40,9 @@ public:
   virtual QTextDocument& document() = 0;
   virtual QTextCursor textCursor() const = 0;
   virtual void setTextCursor(const QTextCursor& c) = 0;
-  // Puts `doc` in place of the whole content; the box owns it from then on.
+  // Puts `doc` in place of the whole content, its undo history starting afresh; the box owns it from
+  // then on.
   virtual void replaceDocument(std::unique_ptr<QTextDocument> doc) = 0;
-  // The same, handing back the document it replaced as it stands (its undo history with it) for the
-  // caller to keep.
-  virtual std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> doc) = 0;
   virtual QString caption() const = 0;
   virtual void setCaption(const QString& caption) = 0;
   // Shows the window without blocking.

@@ -463,14 +463,9 @@ QTextCursor DocumentView::textCursor() const { return box_->textCursor(); }
 void DocumentView::setTextCursor(const QTextCursor& c) { box_->setTextCursor(c); }
 
 void DocumentView::replaceDocument(std::unique_ptr<QTextDocument> doc) {
-  swapDocument(std::move(doc)).release()->deleteLater();
-  giveBackFreedMemory();
-}
-
-std::unique_ptr<QTextDocument> DocumentView::swapDocument(std::unique_ptr<QTextDocument> doc) {
   // The box's first document belongs to the box's text control, which would delete it when another
-  // takes its place: it is handed back instead, as every document after it is.
-  std::unique_ptr<QTextDocument> old(box_->document());
+  // takes its place: it is let go of here, as every document after it is, once the box has left it.
+  QTextDocument* old = box_->document();
   old->setParent(nullptr);
   QTextDocument* fresh = doc.release();
   fresh->setParent(box_);
@@ -486,7 +481,8 @@ std::unique_ptr<QTextDocument> DocumentView::swapDocument(std::unique_ptr<QTextD
   }
   // The generators' sections went with the document they were part of.
   if (followed_) followed_->forgetShown();
-  return old;
+  old->deleteLater();
+  giveBackFreedMemory();
 }
 
 void DocumentView::showWindow() {

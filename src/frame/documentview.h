@@ -52,7 +52,6 @@ public:
   QTextCursor textCursor() const override;
   void setTextCursor(const QTextCursor& c) override;
   void replaceDocument(std::unique_ptr<QTextDocument> doc) override;
-  std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> doc) override;
   QString caption() const override { return windowTitle(); }
   void setCaption(const QString& caption) override { setWindowTitle(caption); }
   void showWindow() override;

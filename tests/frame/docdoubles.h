@@ -39,11 +39,6 @@ public:
     doc_ = std::move(doc);
     cursor_ = QTextCursor(doc_.get());
   }
-  std::unique_ptr<QTextDocument> swapDocument(std::unique_ptr<QTextDocument> doc) override {
-    std::swap(doc_, doc);
-    cursor_ = QTextCursor(doc_.get());
-    return doc;
-  }
   QString caption() const override { return caption_; }
   void setCaption(const QString& c) override { caption_ = c; }
   void showWindow() override { shown = true; }
