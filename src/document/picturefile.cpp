@@ -417,7 +417,16 @@ void adoptPictures(QTextDocument& from, QTextDocument& into) {
     if (!adopted.insert(old).second) continue;
     QString name = old;
     if (!namedOnce(old)) renamed[old] = name = QStringLiteral("kvpasted%1").arg(++serial);
-    addPicture(into, name, from.resource(QTextDocument::ImageResource, QUrl(old)).value<QImage>(), pictureBytes(from, old));
+    // Each address made once and each picture passed on as it is held: a paste of thousands of small
+    // pictures spends its time on little else.
+    const QUrl oldUrl(old), oldBytesUrl = bytesUrl(old);
+    QVariant image = from.resource(QTextDocument::ImageResource, oldUrl);
+    if (image.typeId() != QMetaType::QImage) image = QVariant(image.value<QImage>());
+    const QVariant bytes = from.resource(QTextDocument::ImageResource, oldBytesUrl);
+    const bool same = name == old;
+    into.addResource(QTextDocument::ImageResource, same ? oldUrl : QUrl(name), image);
+    if (bytes.typeId() == QMetaType::QByteArray && !keptFormat(bytes.toByteArray()).isEmpty())
+      into.addResource(QTextDocument::ImageResource, same ? oldBytesUrl : bytesUrl(name), bytes);
   }
   if (renamed.empty()) return;
   // Renamed where they stand, once all are found: a changed format may join fragments.

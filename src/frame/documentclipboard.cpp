@@ -390,9 +390,19 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
       option.setWrapMode(QTextOption::WrapAnywhere);
       doc.setDefaultTextOption(option);
     }
-    fragment = QTextDocumentFragment(pasted.get());
+    {
+      // Taken whole from within an edit, so that no caret of either document is placed on a line
+      // laid out first: the box lays the document out once, after the paste.
+      QTextCursor whole(pasted.get());
+      whole.beginEditBlock();
+      whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      fragment = QTextDocumentFragment(whole);
+      whole.endEditBlock();
+    }
     pasted.reset();
+    edit.beginEditBlock();
     edit.insertFragment(fragment);
+    edit.endEditBlock();
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;
