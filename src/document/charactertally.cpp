@@ -26,7 +26,11 @@ bool plainCharacter(QChar c) {
   return u != QChar::ParagraphSeparator && u != QChar::ObjectReplacementCharacter && u != 0xFDD0 && u != 0xFDD1;
 }
 
-bool isParagraphMark(QChar c) { return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r'; }
+// A character the box's insertion turns into a paragraph mark (a carriage return and a line feed
+// together are one).
+bool isParagraphMark(QChar c) {
+  return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r' || c == u'\xFDD0' || c == u'\xFDD1';
+}
 
 // A list item's number as it stands written, with the tab after it.
 long long itemCharacters(const QTextListFormat& format, int number) {
@@ -112,7 +116,9 @@ long long CharacterTally::charactersAfterTyping(const QTextCursor& at, const QSt
     const QTextListFormat format = list ? list->format() : QTextListFormat();
     int items = list ? list->count() : 0;
     long long added = 0;
-    for (const QChar c : typed) {
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      const QChar c = typed.at(i);
+      if (c == u'\r' && i + 1 < typed.size() && typed.at(i + 1) == u'\n') continue;
       if (!isParagraphMark(c)) ++added;
       else if (list) added += itemCharacters(format, ++items);
     }

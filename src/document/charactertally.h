@@ -29,7 +29,8 @@ public:
   // The document's characters now, as documentCharacters counts them.
   long long characters();
   // The characters the document would have once `typed` (text as a key or an input method puts it in;
-  // a paragraph mark as QChar::ParagraphSeparator or a line feed) took the place of `at`'s
+  // a paragraph mark as QChar::ParagraphSeparator, a line feed, a carriage return alone or before a
+  // line feed, or a frame's mark, as the box's insertion makes one of each) took the place of `at`'s
   // selection, at most: a paragraph mark in a list adds the list's next item (the box may end the
   // list instead), and the selection takes away at least its text.
   long long charactersAfterTyping(const QTextCursor& at, const QString& typed);

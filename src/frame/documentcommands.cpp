@@ -539,14 +539,19 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
 
 std::optional<QString> DocumentCommands::mayType(CharacterTally& tally, const QTextCursor& at, const QString& typed) {
   if (typed.isEmpty()) return std::nullopt;
-  const auto mark = [](QChar c) { return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r'; };
+  // What the box's insertion makes a paragraph mark of (a carriage return and a line feed together one).
+  const auto mark = [](QChar c) {
+    return c == QChar::ParagraphSeparator || c == u'\n' || c == u'\r' || c == u'\xFDD0' || c == u'\xFDD1';
+  };
   // The paragraph the typing ends in, and each it makes on the way: what stands before the selection
   // in its first paragraph, what follows it in its last (pictures count in a paragraph's length).
   const QTextDocument& doc = *at.document();
   const QTextBlock first = doc.findBlock(at.selectionStart()), last = doc.findBlock(at.selectionEnd());
   long long paragraph = at.selectionStart() - first.position();
   bool longer = false;
-  for (const QChar c : typed) {
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    const QChar c = typed.at(i);
+    if (c == u'\r' && i + 1 < typed.size() && typed.at(i + 1) == u'\n') continue;
     if (mark(c)) {
       longer = longer || paragraph > kMaxParagraphChars;
       paragraph = 0;

@@ -3,6 +3,7 @@
 #include "document/rtflimits.h"
 #include "platform/storagefault.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -193,17 +196,48 @@ std::optional<FileStamp> stampOf(const QString& path) {
 
 namespace {
 
-// What marks a save's new file as this program's unfinished save, in its name.
-const QString kUnfinishedSave = QStringLiteral("Kalvimo未完成的保存");
+// What marks a save's new file as this program's unfinished save, in its name: in ASCII, as every
+// file system takes it (a FAT stick's driver may take nothing else).
+const QString kUnfinishedSave = QStringLiteral("kalvimo-unfinished-save");
+// What the program's earlier versions wrote, Chinese and with the host name's mark; such a file is
+// still recognised, to be removed.
+const QString kEarlierUnfinishedSave = QStringLiteral("Kalvimo未完成的保存");
+
+// The characters of a document's name a new file's name keeps; every other one stands as '_'.
+bool keptInName(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+         c == u'_' || c == u'-' || c == u' ';
+}
+
+// Matched against the whole name (no line feed after it, nothing else), the writer's number as a
+// process id is written (no leading zero).
 const QRegularExpression& leftoverPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^\\..*\\.") + kUnfinishedSave +
-                                          QStringLiteral("-([0-9]{1,10})-([0-9a-f]{8})[0-9A-Za-z]{6}\\.tmp$"));
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+      QStringLiteral("\\.[0-9A-Za-z._ -]*\\.") + kUnfinishedSave +
+      QStringLiteral("-([1-9][0-9]{0,9})-([0-9a-f]{16})-[0-9A-Za-z]{6}\\.tmp")));
+  return pattern;
+}
+const QRegularExpression& earlierLeftoverPattern() {
+  static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+      QStringLiteral("\\..*\\.") + kEarlierUnfinishedSave +
+      QStringLiteral("-([1-9][0-9]{0,9})-([0-9a-f]{8})[0-9A-Za-z]{6}\\.tmp")));
   return pattern;
 }
 
 // This machine's mark in a leftover's name: a process id means nothing on another machine that saves
-// into the same network share, whose saves are never taken for ended ones here.
+// into the same network share, whose saves are never taken for ended ones here.  Made of the
+// machine's id, which no two machines share (two may well share a host name), hashed for this use so
+// that the id itself is not written in a shared folder; where the system keeps none, of this boot's
+// id (a process id means nothing past the boot anyway).
 QString machineMark() {
+  static const QString mark = machineMarkFrom(
+      {QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id"),
+       QStringLiteral("/proc/sys/kernel/random/boot_id")});
+  return mark;
+}
+
+// The mark the earlier versions wrote: of the host name.
+QString hostNameMark() {
   static const QString mark = [] {
     std::uint32_t h = 2166136261u;
     for (const char c : QSysInfo::machineHostName().toUtf8()) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
@@ -212,7 +246,21 @@ QString machineMark() {
   return mark;
 }
 
+// An earlier version's leftover is removed only once nobody has written it for this long: its mark,
+// of the host name, may be another machine's of the same name, whose save would be writing it.
+constexpr long long kEarlierLeftoverAgeSeconds = 24 * 60 * 60;
+
 bool unnamedAllowed = true;
+std::function<int(const QByteArray&)> nameRule;
+
+// Whether the folder's file system takes the name `path` ends in: errno set as it refuses it.
+bool nameTaken(const QByteArray& path) {
+  if (!nameRule) return true;
+  const int err = nameRule(path.mid(path.lastIndexOf('/') + 1));
+  if (err == 0) return true;
+  errno = err;
+  return false;
+}
 
 // Whether the process `pid` of this machine still runs (or may: one that cannot be told is taken for
 // running).
@@ -241,7 +289,7 @@ public:
     for (int tries = 0; fd_ < 0 && tries < 16; ++tries) {
       // A FAT stick, a network share, an older system: a named file, which a save cut off leaves.
       name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target, ::getpid()));
-      fd_ = ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = nameTaken(name_) ? ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
       if (fd_ < 0) name_.clear();
       if (fd_ < 0 && errno != EEXIST) return false;
     }
@@ -265,14 +313,16 @@ public:
       const QString folder = QFileInfo(target_).absolutePath();
       for (int tries = 0; name_.isEmpty() && tries < 16; ++tries) {
         name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target_, ::getpid()));
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name_.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        if (!nameTaken(name_) ||
+            ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name_.constData(), AT_SYMLINK_FOLLOW) != 0) {
           name_.clear();
           if (errno != EEXIST) return false;
         }
       }
       if (name_.isEmpty()) return false;
     }
-    if (::rename(name_.constData(), QFile::encodeName(target_).constData()) != 0) return false;
+    const QByteArray target = QFile::encodeName(target_);
+    if (!nameTaken(target) || ::rename(name_.constData(), target.constData()) != 0) return false;
     name_.clear();
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
@@ -316,18 +366,35 @@ int openNewFile(NewFile& f, const QString& target) {
 
 }  // namespace
 
+QString machineMarkFrom(const QStringList& idFiles) {
+  for (const QString& file : idFiles) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray id = f.read(256).trimmed();
+    if (id.isEmpty()) continue;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView("kalvimo unfinished save\n"));
+    hash.addData(id);
+    return QString::fromLatin1(hash.result().left(8).toHex());
+  }
+  // No id at all: a mark of this run alone, so that nothing another run left is taken for this one's.
+  return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
 QString leftoverSaveName(const QString& path, pid_t writer) {
   static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-  QString tail = u'.' + kUnfinishedSave + u'-' + QString::number(writer) + u'-' + machineMark();
+  QString tail = u'.' + kUnfinishedSave + u'-' + QString::number(writer) + u'-' + machineMark() + u'-';
   for (int i = 0; i < 6; ++i) tail += letters[QRandomGenerator::global()->bounded(static_cast<int>(letters.size()))];
   tail += QStringLiteral(".tmp");
-  // The document's name as far as the folder's longest name leaves room for it.
-  QString name = QFileInfo(path).fileName();
-  const qsizetype room = NAME_MAX - 1 - QFile::encodeName(tail).size();
-  while (!name.isEmpty() && QFile::encodeName(name).size() > room) {
-    name.chop(1);
-    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  // The document's name in ASCII (a character outside it, or both halves of one, as '_'), as far as
+  // the folder's longest name leaves room for it.
+  QString name;
+  const QString full = QFileInfo(path).fileName();
+  for (qsizetype i = 0; i < full.size(); ++i) {
+    if (full.at(i).isHighSurrogate() && i + 1 < full.size() && full.at(i + 1).isLowSurrogate()) ++i;
+    name += keptInName(full.at(i)) ? full.at(i) : u'_';
   }
+  name.truncate(std::max<qsizetype>(0, NAME_MAX - 1 - tail.size()));
   return u'.' + name + tail;
 }
 
@@ -335,18 +402,24 @@ int removeLeftoverSaves(const QString& folder) {
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (!dir) return 0;
   int removed = 0;
-  const QString here = machineMark();
+  const std::time_t now = std::time(nullptr);
   while (const dirent* e = ::readdir(dir)) {
     if (e->d_name[0] != '.') continue;
     const QString name = QFile::decodeName(e->d_name);
-    const QRegularExpressionMatch m = leftoverPattern().match(name);
-    if (!m.hasMatch() || m.captured(2) != here) continue;
+    // A name the file system gives back other than it was written (bytes that are no UTF-8) is no
+    // save's of ours.
+    if (QFile::encodeName(name) != QByteArrayView(e->d_name)) continue;
+    QRegularExpressionMatch m = leftoverPattern().match(name);
+    const bool earlier = !m.hasMatch();
+    if (earlier) m = earlierLeftoverPattern().match(name);
+    if (!m.hasMatch() || m.captured(2) != (earlier ? hostNameMark() : machineMark())) continue;
     bool number = false;
     const long long pid = m.captured(1).toLongLong(&number);
     if (!number || pid > std::numeric_limits<pid_t>::max() || running(static_cast<pid_t>(pid))) continue;
     // Only a file: a folder or a link of that name is no save's.
     struct stat st{};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (earlier && now - st.st_mtime < kEarlierLeftoverAgeSeconds) continue;
     if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
   }
   ::closedir(dir);
@@ -354,6 +427,8 @@ int removeLeftoverSaves(const QString& folder) {
 }
 
 void allowUnnamedNewFiles(bool allowed) { unnamedAllowed = allowed; }
+
+void takeOnlyNames(std::function<int(const QByteArray& name)> rule) { nameRule = std::move(rule); }
 
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes) {
   if (onlyInPlace(path)) return writeInPlace(path, bytes);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <functional>
@@ -108,19 +109,31 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
 
 // The name of the new file a save by the process `writer` writes beside the file at `path`, where the
 // file system makes no unnamed files: hidden (a leading dot), named for the document and as this
-// program's unfinished save ("Kalvimo未完成的保存"), with this machine's mark, the writer's process id
-// and a random tail, and ending in ".tmp", never in the document's own ".rtf" or ".txt", so that she
-// never takes it for her document.  Within the longest name a folder holds: a long document name is
-// cut short in it.
+// program's unfinished save, with the writer's process id, this machine's mark and a random tail, and
+// ending in ".tmp", never in the document's own ".rtf" or ".txt", so that she never takes it for her
+// document: ".<name>.kalvimo-unfinished-save-<pid>-<mark>-<tail>.tmp", in ASCII alone, as a FAT stick
+// takes it (the document's name with '_' for each character outside ASCII).  Within the longest name
+// a folder holds: a long document name is cut short in it.
 QString leftoverSaveName(const QString& path, pid_t writer);
+// This machine's mark in that name: 16 hexadecimal digits, a hash of the id the first readable of
+// `idFiles` holds (the machine's id: two machines may share a host name, never an id); a random one,
+// of this run alone, when none is.
+QString machineMarkFrom(const QStringList& idFiles);
 // Removes from `folder` the files that saves of this program on this machine left there when they
-// were cut off: named as leftoverSaveName names them, their writer no longer running.  A running
-// save's file (its writer alive, in this program or another run of it), another machine's (a network
-// share) and every other file stay.  How many were removed.
+// were cut off: named, to the whole name, as leftoverSaveName names them with this machine's mark,
+// their writer no longer running.  A running save's file (its writer alive, in this program or
+// another run of it), another machine's (a network share) and every other file stay.  The earlier
+// versions' leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another
+// machine may share) go too, to the whole name alike, once unwritten for a day.  How many were
+// removed.
 int removeLeftoverSaves(const QString& folder);
 // Whether a save may make its new file unnamed first (O_TMPFILE).  A test says no, as a FAT-formatted
 // stick or a network share does, so that the save goes the named way.
 void allowUnnamedNewFiles(bool allowed);
+// A test stands in for a file system that refuses some names (a FAT stick's driver that takes only
+// ASCII): `rule` gives 0 for a name it takes, else the errno it refuses it with; every name a save
+// makes in the folder is asked of it.  None: every name is taken.
+void takeOnlyNames(std::function<int(const QByteArray& name)> rule);
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the

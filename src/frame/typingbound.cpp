@@ -1,36 +1,88 @@
 #include "frame/typingbound.h"
 
 #include "document/charactertally.h"
+#include "frame/boundnotice.h"
 #include "frame/documentcommands.h"
-#include "platform/commondialog.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace kv {
 
 namespace {
 
-// What a key puts in the box as the box itself would take it (QTextEdit's own keys): Enter a paragraph
-// mark, Shift+Enter a line break, a printable text or a tab as it is; nothing for every other key.
-QString typedBy(const QKeyEvent& key) {
-  if (key.matches(QKeySequence::InsertParagraphSeparator)) return QString(QChar::ParagraphSeparator);
-  if (key.matches(QKeySequence::InsertLineSeparator)) return QString(QChar::LineSeparator);
-  const QString text = key.text();
-  if (text.isEmpty() || (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return {};
-  if (!text.front().isPrint() && text.front() != u'\t') return {};
-  return text;
+bool matchesAny(const QKeyEvent& key, std::initializer_list<QKeySequence::StandardKey> keys) {
+  return std::any_of(keys.begin(), keys.end(), [&key](QKeySequence::StandardKey k) { return key.matches(k); });
 }
+
+// Shows nothing.
+class QuietNotice final : public NoticePort {
+public:
+  void showWords(const QString&) override {}
+  void hideWords() override {}
+};
 
 }  // namespace
 
-TypingBound::TypingBound(QTextEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+QString typedByKey(const QKeyEvent& key) {
+  using K = QKeySequence;
+  // The box's commands come first, in its order: selecting everything, copying, moving the cursor or
+  // selecting (a page too), the writing direction, Backspace.
+  if (matchesAny(key, {K::SelectAll, K::Copy, K::MoveToNextChar, K::MoveToPreviousChar, K::SelectNextChar,
+                       K::SelectPreviousChar, K::SelectNextWord, K::SelectPreviousWord, K::SelectStartOfLine,
+                       K::SelectEndOfLine, K::SelectStartOfBlock, K::SelectEndOfBlock, K::SelectStartOfDocument,
+                       K::SelectEndOfDocument, K::SelectPreviousLine, K::SelectNextLine, K::MoveToNextWord,
+                       K::MoveToPreviousWord, K::MoveToEndOfBlock, K::MoveToStartOfBlock, K::MoveToNextLine,
+                       K::MoveToPreviousLine, K::MoveToStartOfLine, K::MoveToEndOfLine, K::MoveToStartOfDocument,
+                       K::MoveToEndOfDocument, K::MoveToPreviousPage, K::MoveToNextPage, K::SelectPreviousPage,
+                       K::SelectNextPage}))
+    return {};
+  if (key.key() == Qt::Key_Direction_L || key.key() == Qt::Key_Direction_R) return {};
+  if (key.key() == Qt::Key_Backspace && !(key.modifiers() & ~(Qt::ShiftModifier | Qt::GroupSwitchModifier))) return {};
+  if (key.matches(K::InsertParagraphSeparator)) return QString(QChar::ParagraphSeparator);
+  if (key.matches(K::InsertLineSeparator)) return QString(QChar::LineSeparator);
+  if (matchesAny(key, {K::Undo, K::Redo, K::Cut, K::Paste, K::Delete, K::Backspace, K::DeleteEndOfWord,
+                       K::DeleteStartOfWord, K::DeleteEndOfLine, K::DeleteCompleteLine}))
+    return {};
+  // Then the key's text, the whole of it, as its first character decides: a format character (a
+  // joiner, a direction mark) whatever the modifiers, since Ctrl+Shift types some; else nothing under
+  // Ctrl or Ctrl+Shift alone (Ctrl with Alt is AltGr, which types); a printable character, a private
+  // one, a character outside the basic plane (its two halves together) or a tab; never a control.
+  // Meta and Super change nothing.  What the text holds after its first character goes in as it is
+  // (a line feed as a paragraph mark).
+  const QString text = key.text();
+  if (text.isEmpty()) return {};
+  const QChar first = text.front();
+  if (first.category() == QChar::Other_Format) return text;
+  const Qt::KeyboardModifiers modifiers = key.modifiers();
+  if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return {};
+  if (first.isPrint() || first.category() == QChar::Other_PrivateUse || first == u'\t') return text;
+  if (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()) return text;
+  return {};
+}
+
+TypingBound::TypingBound(QTextEdit* box) : QObject(box), box_(box) {
+  auto* window = qobject_cast<QMainWindow*>(box->window());
+  NoticePort* port = nullptr;
+  if (window) {
+    auto* bar = new NoticeBar(*window);
+    connect(bar, &NoticeBar::closeClicked, this, [this] { notice_->dismissed(); });
+    port = bar;
+  } else {
+    quiet_ = std::make_unique<QuietNotice>();
+    port = quiet_.get();
+  }
+  notice_ = std::make_unique<BoundNotice>(*port);
+  connect(box, &QTextEdit::textChanged, this, &TypingBound::textChanged);
+  box->installEventFilter(this);
+}
 
 TypingBound::~TypingBound() = default;
 
@@ -43,21 +95,39 @@ CharacterTally& TypingBound::tally() {
   return *tally_;
 }
 
+void TypingBound::textChanged() {
+  if (!notice_->shown()) return;
+  if (counted_ != box_->document()) {
+    notice_->documentReplaced();
+    return;
+  }
+  notice_->counted(tally().characters());
+}
+
 bool TypingBound::eventFilter(QObject* watched, QEvent* event) {
   if (watched != box_ || box_->isReadOnly()) return false;
   QString typed;
+  QTextCursor at = box_->textCursor();
   if (event->type() == QEvent::KeyPress) {
-    typed = typedBy(*static_cast<QKeyEvent*>(event));
+    typed = typedByKey(*static_cast<QKeyEvent*>(event));
   } else if (event->type() == QEvent::InputMethod) {
-    typed = static_cast<QInputMethodEvent*>(event)->commitString();
+    const auto* im = static_cast<QInputMethodEvent*>(event);
+    typed = im->commitString();
+    // The box takes away the selection, then what the input method replaces around the cursor (where
+    // there is a selection as well, only the selection is reckoned: at most what goes in).
+    if (!at.hasSelection() && im->replacementLength() > 0) {
+      const int from = std::clamp(at.position() + im->replacementStart(), 0, box_->document()->characterCount() - 1);
+      at.setPosition(from);
+      at.setPosition(std::min(from + im->replacementLength(), box_->document()->characterCount() - 1),
+                     QTextCursor::KeepAnchor);
+    }
   } else {
     return false;
   }
+  if (counted_ && counted_ != box_->document()) notice_->documentReplaced();
   CharacterTally& count = tally();
-  lowest_ = std::min(lowest_, count.characters());
-  const QTextCursor at = box_->textCursor();
   if (const auto refusal = typed.isEmpty() ? std::nullopt : DocumentCommands::mayType(count, at, typed)) {
-    say(*refusal);
+    notice_->refused(*refusal, count.characters());
     if (event->type() == QEvent::KeyPress) return true;
     // An input method's text goes nowhere, but what it is still composing is shown as it tells.
     auto* im = static_cast<QInputMethodEvent*>(event);
@@ -65,23 +135,8 @@ bool TypingBound::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   // Whatever the key does (Backspace and Delete too), its edit moves the count on.
-  count.watchKey(at);
+  count.watchKey(box_->textCursor());
   return false;
-}
-
-void TypingBound::say(const QString& refusal) {
-  // Said once, in a message over the window, the first time a key meets the bound; the keys she goes
-  // on typing at it go nowhere without a word (a message at every key would take her keys as fast as
-  // she typed them, and tell her nothing new), whatever else she does meanwhile (Enter, moving the
-  // cursor).  Once she has made room (taken something away) and meets the bound again, it is said
-  // again.  After the key, not in the middle of it: an input method may be composing.
-  QTextDocument* doc = box_->document();
-  const long long now = tally().characters();
-  if (saidOf_ == doc && said_ == refusal && lowest_ >= saidAt_) return;
-  saidOf_ = doc;
-  said_ = refusal;
-  saidAt_ = lowest_ = now;
-  QTimer::singleShot(0, this, [this, refusal] { makeDialogPort(box_->window())->message(refusal); });
 }
 
 }  // namespace kv

@@ -9,15 +9,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -79,7 +85,10 @@ pid_t endedProcess() {
 
 class SaveLeftovers : public test::DocumentFileTest {
 protected:
-  void TearDown() override { allowUnnamedNewFiles(true); }
+  void TearDown() override {
+    allowUnnamedNewFiles(true);
+    takeOnlyNames({});
+  }
 };
 
 // A save killed while its new file is half made, as the system ends a program (the machine's power
@@ -149,8 +158,8 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     }
     ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     const QString leftover = left[0] == QStringLiteral("作业.rtf") ? left[1] : left[0];
-    EXPECT_TRUE(leftover.startsWith(QStringLiteral(".作业.rtf."))) << leftover.toStdString();
-    EXPECT_TRUE(leftover.contains(QStringLiteral("Kalvimo未完成的保存-%1-").arg(writer))) << leftover.toStdString();
+    EXPECT_TRUE(leftover.startsWith(QStringLiteral(".__.rtf."))) << leftover.toStdString();
+    EXPECT_TRUE(leftover.contains(QStringLiteral(".kalvimo-unfinished-save-%1-").arg(writer))) << leftover.toStdString();
     EXPECT_TRUE(leftover.endsWith(QStringLiteral(".tmp"))) << leftover.toStdString();
     // The whole new file was in it: as large as the document's save.
     EXPECT_EQ(QFileInfo(folder + u'/' + leftover).size(), rtf.size());
@@ -172,44 +181,167 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
   }
 }
 
-// Only this program's leftovers whose writer is gone are removed: a running save's file (another run
-// of the program, or this one), another machine's on a shared folder, and every file merely named
-// alike stay.
+// This machine's mark in a leftover's name: of the machine's id (the first of its files that can be
+// read), never the id itself, the same for the same id and another for another; a random one of this
+// run where there is none.
+TEST_F(SaveLeftovers, TheMachinesMarkIsOfItsId) {
+  const QString a = file(QStringLiteral("a-machine-id")), b = file(QStringLiteral("b-machine-id"));
+  const QString empty = file(QStringLiteral("empty")), missing = file(QStringLiteral("missing"));
+  ASSERT_TRUE(test::writeFile(a, "3d1219c7c4c5404aaa1f6d2a48adfda4\n"));
+  ASSERT_TRUE(test::writeFile(b, "3d1219c7c4c5404aaa1f6d2a48adfda5\n"));
+  ASSERT_TRUE(test::writeFile(empty, ""));
+  const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{16}")));
+  const QString markA = machineMarkFrom({a});
+  EXPECT_TRUE(hex.match(markA).hasMatch()) << markA.toStdString();
+  EXPECT_FALSE(QStringLiteral("3d1219c7c4c5404aaa1f6d2a48adfda4").contains(markA));
+  EXPECT_EQ(machineMarkFrom({missing, empty, a}), markA);
+  EXPECT_EQ(machineMarkFrom({a, b}), markA);
+  EXPECT_NE(machineMarkFrom({b}), markA);
+  const QString none = machineMarkFrom({missing, empty});
+  EXPECT_TRUE(hex.match(none).hasMatch());
+  EXPECT_NE(machineMarkFrom({missing}), none);
+  // What this machine writes is the mark of its own id.
+  const QString name = leftoverSaveName(file(QStringLiteral("a.rtf")), endedProcess());
+  EXPECT_TRUE(name.contains(u'-' + machineMarkFrom({QStringLiteral("/etc/machine-id"),
+                                                      QStringLiteral("/var/lib/dbus/machine-id"),
+                                                      QStringLiteral("/proc/sys/kernel/random/boot_id")}) + u'-'))
+      << name.toStdString();
+}
+
+// Only this program's leftovers whose writer is gone, named whole as it names them, are removed: a
+// running save's file (another run of the program, or this one), another machine's on a shared folder
+// (another mark, whatever the host's name), a name that merely comes close, and every file named
+// alike stay.  The earlier versions' Chinese names go as well, named whole with this host's mark, once
+// unwritten for a day.
 TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
   const QString folder = file(QStringLiteral("shared"));
   ASSERT_TRUE(QDir().mkdir(folder));
-  const QString doc = folder + QStringLiteral("/作业.rtf");
+  const QString doc = folder + QStringLiteral("/homework.rtf");
   Sleeper otherRun;
-  const QString dead = leftoverSaveName(doc, endedProcess());
-  const QString alive = leftoverSaveName(doc, otherRun.pid());
-  const QString ours = leftoverSaveName(doc, ::getpid());
-  // Another machine's mark in place of this one's, its writer's id free here.
-  QString elsewhere = leftoverSaveName(doc, endedProcess());
-  const qsizetype mark = elsewhere.indexOf(u'-', elsewhere.indexOf(QStringLiteral("保存-")) + 3) + 1;
-  elsewhere.replace(mark, 8, elsewhere.mid(mark, 8) == QStringLiteral("00000000") ? QStringLiteral("11111111")
-                                                                                     : QStringLiteral("00000000"));
-  const QStringList files{QStringLiteral("作业.rtf"), dead, alive, ours, elsewhere,
-                          // What others leave: Qt's own new file beside a document, an editor's.
-                          QStringLiteral("作业.rtf.Ab12Cd"), QStringLiteral(".~lock.作业.rtf#"),
-                          // A leftover's name without its marks.
-                          QString(dead).replace(QStringLiteral(".tmp"), QStringLiteral(".rtf")),
-                          QString(dead).remove(0, 1)};
-  for (const QString& f : files) ASSERT_TRUE(test::writeFile(folder + u'/' + f, "x")) << f.toStdString();
-  // A folder named as a leftover is no save's.
-  const QString folderLike = leftoverSaveName(doc, endedProcess());
-  ASSERT_TRUE(QDir(folder).mkdir(folderLike));
-
-  EXPECT_EQ(removeLeftoverSaves(folder), 1);
-  QStringList kept = files;
-  kept.removeOne(dead);
-  kept << folderLike;
-  kept.sort();
-  EXPECT_EQ(entries(folder), kept);
+  const pid_t ended = endedProcess();
+  // This machine's mark, as a name it writes holds it.
+  const QRegularExpression parts(QRegularExpression::anchoredPattern(
+      QStringLiteral("(\\.homework\\.rtf\\.kalvimo-unfinished-save-)([0-9]+)-([0-9a-f]{16})-([0-9A-Za-z]{6})\\.tmp")));
+  const QRegularExpressionMatch ours = parts.match(leftoverSaveName(doc, ended));
+  ASSERT_TRUE(ours.hasMatch()) << leftoverSaveName(doc, ended).toStdString();
+  ASSERT_EQ(ours.captured(2).toInt(), ended);
+  const QString mark = ours.captured(3);
+  const QString other = mark == QStringLiteral("0123456789abcdef") ? QStringLiteral("fedcba9876543210")
+                                                                    : QStringLiteral("0123456789abcdef");
+  const auto named = [](const QString& head, const QString& writer, const QString& m, const QString& tail) {
+    return head + QStringLiteral(".kalvimo-unfinished-save-") + writer + u'-' + m + u'-' + tail + QStringLiteral(".tmp");
+  };
+  // The earlier versions' mark: the host name's FNV-1a hash.
+  std::uint32_t h = 2166136261u;
+  for (const char c : QSysInfo::machineHostName().toUtf8()) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  const QString hostMark = QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+  const QString otherHost = hostMark == QStringLiteral("00000000") ? QStringLiteral("11111111") : QStringLiteral("00000000");
+  const auto earlier = [](const QString& writer, const QString& m, const QString& tail) {
+    return QStringLiteral(".作业.rtf.Kalvimo未完成的保存-") + writer + u'-' + m + tail + QStringLiteral(".tmp");
+  };
+  const QString pid = QString::number(ended), alive = QString::number(otherRun.pid()), self = QString::number(::getpid());
+  struct Case {
+    QString name;
+    bool removed;
+    bool old = false;  // unwritten for two days
+  };
+  const std::vector<Case> cases = {
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")), true},
+      {named(QStringLiteral("._.rtf"), pid, mark, QStringLiteral("zzzzzz")), true},
+      {named(QStringLiteral("."), pid, mark, QStringLiteral("000000")), true},
+      {named(QStringLiteral(".homework.rtf"), alive, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), self, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), pid, other, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), u'0' + pid, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), QStringLiteral("00") + pid, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")) + u'\n', false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")) + u'x', false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")) + QStringLiteral(".rtf"), false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark.toUpper(), QStringLiteral("Ab12Cd")), mark.toUpper() == mark},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12C")), false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cde")), false},
+      {named(QStringLiteral(".作业.rtf"), pid, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral("homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")), false},
+      {u'\n' + named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")), false},
+      {named(QStringLiteral(".homework.rtf"), pid, mark, QStringLiteral("Ab12Cd")).replace(QStringLiteral(".tmp"), QStringLiteral(".rtf")), false},
+      // The earlier versions' names.
+      {earlier(pid, hostMark, QStringLiteral("Ab12Cd")), true, true},
+      {earlier(pid, hostMark, QStringLiteral("Ab12Cd")), false},
+      {earlier(pid, otherHost, QStringLiteral("Ab12Cd")), false, true},
+      {earlier(alive, hostMark, QStringLiteral("Ab12Cd")), false, true},
+      {earlier(u'0' + pid, hostMark, QStringLiteral("Ab12Cd")), false, true},
+      {earlier(pid, hostMark, QStringLiteral("Ab12Cd")) + u'\n', false, true},
+      {earlier(pid, hostMark, QStringLiteral("Ab12C")), false, true},
+      // What others leave: Qt's own new file beside a document, an editor's.
+      {QStringLiteral("homework.rtf.Ab12Cd"), false},
+      {QStringLiteral(".~lock.homework.rtf#"), false},
+      {QStringLiteral("homework.rtf"), false},
+  };
+  QStringList kept;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    // The two earlier-version cases of one name stand in folders of their own.
+    const QString in = folder + QStringLiteral("/%1").arg(i);
+    ASSERT_TRUE(QDir().mkdir(in));
+    const QString path = in + u'/' + c.name;
+    ASSERT_TRUE(test::writeFile(path, "x")) << c.name.toStdString();
+    if (c.old) {
+      timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name.toStdString());
+    const QString in = folder + QStringLiteral("/%1").arg(i);
+    EXPECT_EQ(removeLeftoverSaves(in), c.removed ? 1 : 0);
+    EXPECT_EQ(entries(in), c.removed ? QStringList() : QStringList{c.name});
+  }
+  // A folder or a link named as a leftover is no save's.
+  const QString lookalikes = folder + QStringLiteral("/lookalikes");
+  ASSERT_TRUE(QDir().mkdir(lookalikes));
+  const QString asFolder = named(QStringLiteral(".a.rtf"), pid, mark, QStringLiteral("Ab12Cd"));
+  const QString asLink = named(QStringLiteral(".b.rtf"), pid, mark, QStringLiteral("Ab12Cd"));
+  ASSERT_TRUE(QDir(lookalikes).mkdir(asFolder));
+  ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(lookalikes + u'/' + asLink).constData()), 0);
+  EXPECT_EQ(removeLeftoverSaves(lookalikes), 0);
+  EXPECT_EQ(entries(lookalikes).size(), 2);
   // Once its writer has ended, the other run's goes too.
+  const QString running = folder + QStringLiteral("/3");
   otherRun.end();
-  EXPECT_EQ(removeLeftoverSaves(folder), 1);
-  kept.removeOne(alive);
-  EXPECT_EQ(entries(folder), kept);
+  EXPECT_EQ(removeLeftoverSaves(running), 1);
+  EXPECT_TRUE(entries(running).isEmpty());
+}
+
+// On a FAT stick whose driver takes only ASCII names, a save goes as anywhere else, by either way of
+// making its new file, and leaves only the document.
+TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
+  std::vector<QByteArray> asked;
+  takeOnlyNames([&asked](const QByteArray& name) {
+    asked.push_back(name);
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; }) ? 0 : EACCES;
+  });
+  for (const bool unnamed : {false, true}) {
+    SCOPED_TRACE(unnamed ? "unnamed first" : "named");
+    allowUnnamedNewFiles(unnamed);
+    asked.clear();
+    const QString folder = file(unnamed ? QStringLiteral("stick1") : QStringLiteral("stick2"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/homework.rtf");
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(box);
+    box.setText(QStringLiteral("20×30＝"));
+    common.saveAnswers.push_back(path);
+    EXPECT_TRUE(cmds.save(ports)) << dlg.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("homework.rtf")});
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(test::fileBytes(path), back));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("20×30＝"));
+    // The stick was asked of every name the save made: the new file's and the document's.
+    EXPECT_GE(asked.size(), 2u);
+  }
+  takeOnlyNames({});
 }
 
 // Whatever the document is called (Chinese, dots, no suffix, as long as a name may be, characters
@@ -242,9 +374,10 @@ TEST_F(SaveLeftovers, TheNewFilesNameFitsWhateverTheDocumentsName) {
     EXPECT_TRUE(leftover.endsWith(QStringLiteral(".tmp")));
     EXPECT_FALSE(leftover.endsWith(QStringLiteral(".rtf"), Qt::CaseInsensitive) ||
                  leftover.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive));
-    EXPECT_TRUE(leftover.contains(QStringLiteral(".Kalvimo未完成的保存-%1-").arg(writer)));
+    EXPECT_TRUE(leftover.contains(QStringLiteral(".kalvimo-unfinished-save-%1-").arg(writer)));
     EXPECT_LE(QFile::encodeName(leftover).size(), 255);
-    EXPECT_FALSE(leftover.back().isHighSurrogate());
+    // Printable ASCII alone, as any file system takes it.
+    EXPECT_TRUE(std::all_of(leftover.begin(), leftover.end(), [](QChar c) { return c >= u' ' && c <= u'~'; }));
     // As a killed save would leave it, and removed as such.
     ASSERT_TRUE(test::writeFile(folder + u'/' + leftover, "{\\rtf1 half"));
     EXPECT_EQ(removeLeftoverSaves(folder), 1);

@@ -1,6 +1,8 @@
 // What the window lets her type, the save keeps: a key, an input method's text, Enter and a tab are
-// held to the document's characters and a paragraph's length as a paste is, the bound said once where
-// she types, and the count reckoned from each key's own edit, never by counting the book again.
+// held to the document's characters and a paragraph's length as a paste is, the bound said in the
+// window until she has made room, and the count reckoned from each key's own edit, never by counting
+// the book again.
+#include "frame/boundnotice.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
@@ -50,10 +52,9 @@ std::optional<RtfFault> savedVerdict(const QTextDocument& doc, const QTextCursor
   QTextCursor c(copy.get());
   c.setPosition(at.anchor());
   c.setPosition(at.position(), QTextCursor::KeepAnchor);
-  for (const QChar ch : typed) {
-    if (ch == QChar::ParagraphSeparator) c.insertBlock();
-    else c.insertText(QString(ch));
-  }
+  // As the box puts a key's or an input method's text in: line feeds, carriage returns (alone or
+  // before a line feed) and frame marks become paragraph marks.
+  c.insertText(typed);
   return documentFault(*copy);
 }
 
@@ -65,7 +66,9 @@ const std::vector<Key> kKeys = {{"a character", QStringLiteral("字")},
                                 {"an input method's phrase", QStringLiteral("三角形")},
                                 {"Enter", QString(QChar::ParagraphSeparator)},
                                 {"Shift+Enter", QString(QChar::LineSeparator)},
-                                {"a tab", QStringLiteral("\t")}};
+                                {"a tab", QStringLiteral("\t")},
+                                {"a text with CR LF", QStringLiteral("一\r\n二")},
+                                {"a text with a frame's mark and a CR", QStringLiteral("一\xFDD0二\r三")}};
 
 TEST(MayType, HoldsEachKeyToTheBoundsAsTheSaveCountsThem) {
   // Documents at and near the bounds, keys typed at places in them: a key goes in exactly when the
@@ -129,6 +132,12 @@ TEST(MayType, HoldsEachKeyToTheBoundsAsTheSaveCountsThem) {
 
 class Typing : public test::DocumentFileTest {
 protected:
+  // The word the window shows at the foot of its box; none while it shows none.
+  static QString notice(DocumentView& view) {
+    const auto* bar = view.findChild<NoticeBar*>();
+    if (!bar || !bar->isVisible()) return {};
+    return bar->words();
+  }
   void type(QTextEdit& box, const QString& text) {
     for (const QChar c : text) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -160,26 +169,33 @@ TEST_F(Typing, TypingAtTheEndOfABookStopsAtTheBoundAndTheSaveKeepsIt) {
   box.setTextCursor(end);
   QApplication::processEvents();
 
-  // 3,000 characters typed: the first 1,000 go in, the rest go nowhere, and she is told once.
+  // 3,000 characters typed: the first 1,000 go in, the rest go nowhere, and the window says why.
+  EXPECT_EQ(notice(view), QString());
   type(box, QString(3000, u'字'));
   EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
-  EXPECT_EQ(dlg.messages, QStringList{kTooMuchText});
+  EXPECT_EQ(notice(view), kTooMuchText);
+  EXPECT_TRUE(dlg.messages.isEmpty());
   // Enter makes a paragraph, which is no character; a tab and an input method's text are.
   key(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   key(box, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
   commit(box, QStringLiteral("三角形"));
   EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
   EXPECT_TRUE(box.toPlainText().endsWith(QString(1000, u'字') + u'\n'));
-  EXPECT_EQ(dlg.messages.size(), 1);
-  // Said again once she has made room and meets the bound again: the paragraph mark and two characters
-  // taken away, three typed, two go in.
+  EXPECT_EQ(notice(view), kTooMuchText);
+  // The word goes once she has made room, and shows again when she meets the bound again: the
+  // paragraph mark and two characters taken away, three typed, two go in.
   key(box, Qt::Key_Backspace);
+  EXPECT_EQ(notice(view), kTooMuchText);
   key(box, Qt::Key_Backspace);
+  EXPECT_EQ(notice(view), QString());
   key(box, Qt::Key_Backspace);
-  type(box, QStringLiteral("一二三"));
+  type(box, QStringLiteral("一二"));
+  EXPECT_EQ(notice(view), QString());
+  type(box, QStringLiteral("三"));
   EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
   EXPECT_TRUE(box.toPlainText().endsWith(QString(998, u'字') + QStringLiteral("一二")));
-  EXPECT_EQ(dlg.messages, (QStringList{kTooMuchText, kTooMuchText}));
+  EXPECT_EQ(notice(view), kTooMuchText);
+  EXPECT_TRUE(dlg.messages.isEmpty());
 
   // 保存文件 keeps what she typed, and it opens again.
   const QString path = file(QStringLiteral("书.rtf"));
@@ -203,13 +219,38 @@ TEST_F(Typing, AParagraphAtItsBoundTakesNoMoreButIsSplit) {
   box.setTextCursor(middle);
   type(box, QStringLiteral("一二三四"));
   EXPECT_EQ(box.document()->firstBlock().length() - 1, kMaxParagraphChars);
-  EXPECT_EQ(dlg.messages, QStringList{kLongParagraph});
-  // Enter splits it; then both halves take more.
+  EXPECT_EQ(notice(view), kLongParagraph);
+  // Enter splits it, the word still shown; then both halves take more, and the word goes.
   key(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(notice(view), kLongParagraph);
   type(box, QStringLiteral("五"));
   EXPECT_EQ(box.document()->blockCount(), 2);
-  EXPECT_EQ(dlg.messages.size(), 1);
+  EXPECT_EQ(notice(view), QString());
+  EXPECT_TRUE(dlg.messages.isEmpty());
   EXPECT_FALSE(documentFault(*box.document()));
+}
+
+TEST_F(Typing, AnInputMethodsTextInPlaceOfWhatItReplacesIsCountedSo) {
+  test::ViewDialogs dialogs(dlg);
+  DocumentView view(cls::Exercise, QStringLiteral("整数出题自动化"));
+  view.show();
+  QTextEdit& box = *view.richTextBox();
+  box.setPlainText(book(kMaxDocumentChars));
+  box.moveCursor(QTextCursor::End);
+  // At the bound, an input method's three characters in place of the three before the cursor go in;
+  // in place of two they do not.
+  QInputMethodEvent im;
+  im.setCommitString(QStringLiteral("三角形"), -3, 3);
+  QApplication::sendEvent(&box, &im);
+  EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
+  EXPECT_TRUE(box.toPlainText().endsWith(QStringLiteral("三角形")));
+  EXPECT_EQ(notice(view), QString());
+  QInputMethodEvent more;
+  more.setCommitString(QStringLiteral("四边形"), -2, 2);
+  QApplication::sendEvent(&box, &more);
+  EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
+  EXPECT_TRUE(box.toPlainText().endsWith(QStringLiteral("三角形")));
+  EXPECT_EQ(notice(view), kTooMuchText);
 }
 
 TEST_F(Typing, TheBoxsOtherKeysAndAReadOnlyBoxAreLeftAlone) {
@@ -228,7 +269,7 @@ TEST_F(Typing, TheBoxsOtherKeysAndAReadOnlyBoxAreLeftAlone) {
   EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars - 1);
   type(box, QStringLiteral("一"));
   EXPECT_EQ(documentCharacters(*box.document()), kMaxDocumentChars);
-  EXPECT_TRUE(dlg.messages.isEmpty());
+  EXPECT_EQ(notice(view), QString());
   // A box she may not type in takes nothing, and says nothing.
   box.setReadOnly(true);
   type(box, QStringLiteral("二"));
@@ -239,6 +280,7 @@ TEST_F(Typing, TheBoxsOtherKeysAndAReadOnlyBoxAreLeftAlone) {
   box.moveCursor(QTextCursor::End);
   type(box, QStringLiteral("文"));
   EXPECT_EQ(box.toPlainText(), QStringLiteral("短文"));
+  EXPECT_EQ(notice(view), QString());
   EXPECT_TRUE(dlg.messages.isEmpty());
 }
 
