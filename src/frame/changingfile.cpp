@@ -111,6 +111,18 @@ std::expected<QByteArray, ChangingFileError> readChangingFile(QFile& file, qint6
   return bytes;
 }
 
+void releaseChangingFile(QByteArray&& bytes) {
+  if (bytes.size() <= kChangingFileApart) {
+    bytes = QByteArray();
+    return;
+  }
+  try {
+    std::thread([held = std::move(bytes)]() mutable { held = QByteArray(); }).detach();
+  } catch (const std::system_error&) {
+    bytes = QByteArray();
+  }
+}
+
 bool headShowsPicture(QByteArrayView head) {
   const QByteArray bytes = QByteArray::fromRawData(head.data(), head.size());
   const QByteArray format = pictureFormat(bytes);

@@ -39,6 +39,10 @@ std::expected<QByteArray, ChangingFileError> readChangingFile(
     QFile& file, qint64 most, const std::function<bool(QByteArrayView head)>& worthReading = {},
     const std::function<void()>& waiting = {});
 
+// Lets go of what readChangingFile read: a large file's pages are given back by a thread of their own
+// (giving back 60 MB costs the thread that does it a good part of what reading them did).
+void releaseChangingFile(QByteArray&& bytes);
+
 // Whether the first bytes of a file show a picture worth reading whole: a format the program reads,
 // and where the picture's size stands at a fixed place of its first bytes (PNG, BMP), a size there.
 // Two letters and zeros are no picture, however large the file behind them.

@@ -96,7 +96,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
     p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), 0, 1);
     told = true;
   };
-  const auto bytes = readChangingFile(picture, kMaxPictureFileBytes, headShowsPicture, reading);
+  auto bytes = readChangingFile(picture, kMaxPictureFileBytes, headShowsPicture, reading);
   if (!bytes) {
     QString why;
     switch (bytes.error().fault) {
@@ -121,6 +121,8 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const auto read = readPictureFile(*bytes, pictureAccount(box_.document()), [&p](int done, int total) {
     if (p.progress) p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
   });
+  // What is kept of the picture is its own: the file's bytes go, and a large file's not by this thread.
+  releaseChangingFile(std::move(*bytes));
   if (p.progress) p.progress->finished();
   if (!read) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));

@@ -559,6 +559,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   const auto read = readPictureFiles(files, pictureAccount(box_.document()),
                                      pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
+  for (QByteArray& f : files) releaseChangingFile(std::move(f));
   files.clear();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!read[i]) {

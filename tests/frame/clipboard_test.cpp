@@ -313,8 +313,21 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
   dlg.messages.clear();
   const qsizetype most = kMaxPictureFileBytes * 3 / 5;
   const QString first = file(QStringLiteral("first.bmp")), second = file(QStringLiteral("second.bmp"));
+  // Each starts as a bitmap of one pixel (its head shows a picture, so it is read whole) of no colour
+  // depth a bitmap has: no decoder takes it.
+  QByteArray head(54, '\0');
+  const auto le = [&head](int at, quint32 v, int bytes) {
+    for (int k = 0; k < bytes; ++k) head[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  head[0] = 'B';
+  head[1] = 'M';
+  le(10, 54, 4);  // where its pixels start
+  le(14, 40, 4);  // the information header Windows writes
+  le(18, 1, 4);
+  le(22, 1, 4);
+  le(26, 1, 2);  // one plane, 0 bits a pixel
   for (const QString& f : {first, second}) {
-    ASSERT_TRUE(test::writeFile(f, "BM"));
+    ASSERT_TRUE(test::writeFile(f, head));
     ASSERT_EQ(::truncate(QFile::encodeName(f).constData(), most), 0);
   }
   QMimeData two;
