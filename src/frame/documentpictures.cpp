@@ -88,8 +88,15 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   // over its whole frame, whatever its screen says) is refused.
   // Read into memory, not mapped: another program may cut the file short while it is read (a download
   // finishing), which through a mapping would end the program.  A file larger than any picture a
-  // document can hold is not read at all.
-  const auto bytes = readChangingFile(picture, kMaxPictureFileBytes);
+  // document can hold is not read at all, nor one whose first bytes show no picture.  A large one is
+  // read apart from the window's thread, which paints meanwhile.
+  bool told = false;
+  const auto reading = [&p, &told] {
+    if (!p.progress) return;
+    p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), 0, 1);
+    told = true;
+  };
+  auto bytes = readChangingFile(picture, kMaxPictureFileBytes, headShowsPicture, reading);
   if (!bytes) {
     QString why;
     switch (bytes.error().fault) {
@@ -97,11 +104,13 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
         why = QStringLiteral("图片文件太大（最多 %1 MB），无法插入。").arg(kMaxPictureFileBytes >> 20);
         break;
       case ChangingFileFault::Changed: why = kChangedWhileRead; break;
+      case ChangingFileFault::NotWanted: why = pictureFaultText(PictureRefusal{PictureFault::NotAPicture}); break;
       case ChangingFileFault::Failed:
-      case ChangingFileFault::NotWanted:
+        if (told) p.progress->finished();
         p.dlg.message(storageMessage(QStringLiteral("无法插入图片："), file, fileFault(file, bytes.error().err, false)));
         return;
     }
+    if (told) p.progress->finished();
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + why);
     return;
   }
@@ -112,6 +121,8 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   const auto read = readPictureFile(*bytes, pictureAccount(box_.document()), [&p](int done, int total) {
     if (p.progress) p.progress->progress(QStringLiteral("插入对象"), QStringLiteral("正在读取图片……"), done, total);
   });
+  // What is kept of the picture is its own: the file's bytes go, and a large file's not by this thread.
+  releaseChangingFile(std::move(*bytes));
   if (p.progress) p.progress->finished();
   if (!read) {
     p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));

@@ -138,12 +138,10 @@ std::expected<NamedFile, PasteFault> openNamedFile(const QString& path) {
   return named;
 }
 
-std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named) {
+std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named, const std::function<void()>& waiting = {}) {
   // Read, not mapped: another program may cut the file short while the paste reads it.  A file whose
-  // first bytes show no picture is read no further.
-  const auto bytes = readChangingFile(*named.file, kMaxPictureFileBytes, [](QByteArrayView head) {
-    return !pictureFormat(QByteArray::fromRawData(head.data(), head.size())).isEmpty();
-  });
+  // first bytes show no picture is read no further; a large one is read apart, `waiting` told.
+  const auto bytes = readChangingFile(*named.file, kMaxPictureFileBytes, headShowsPicture, waiting);
   if (bytes) return bytes->isEmpty() ? std::unexpected(PasteFault::Unreadable) : std::expected<QByteArray, PasteFault>(*bytes);
   switch (bytes.error().fault) {
     case ChangingFileFault::TooLarge: return std::unexpected(PasteFault::TooLarge);
@@ -504,6 +502,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   std::vector<int> places;
   std::vector<QByteArray> files;
   std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
+  std::map<std::pair<dev_t, ino_t>, PasteFault> refusedFile;
   // The page's pictures are held together while they decode: no more of them than one picture file
   // may be, whatever the page names.  A file's size is judged before it is read.
   qsizetype held = 0;
@@ -511,7 +510,12 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
     unpasted.why[name] = why;
     unpasted.counts[why] += count;
   };
-  for (const auto& [name, count] : pictureNames(pasted)) {
+  const auto pictures = pictureNames(pasted);
+  const auto reading = [&p, &pictures, &names] {
+    pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……"))(static_cast<int>(names.size()),
+                                                                     static_cast<int>(pictures.size()));
+  };
+  for (const auto& [name, count] : pictures) {
     std::expected<QByteArray, PasteFault> bytes = std::unexpected(PasteFault::Unopened);
     if (const QString path = namedFilePath(name); !path.isEmpty()) {
       const auto named = openNamedFile(path);
@@ -524,12 +528,19 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
         places[known->second] += count;
         continue;
       }
+      if (const auto known = refusedFile.find(named->id); known != refusedFile.end()) {
+        refuse(name, count, known->second);
+        continue;
+      }
       if (held + named->size > kMaxPictureFileBytes) {
         refuse(name, count, PasteFault::TooLarge);
         continue;
       }
-      bytes = readNamedFile(*named);
-      if (bytes) sameFile.emplace(named->id, files.size());
+      bytes = readNamedFile(*named, reading);
+      if (bytes)
+        sameFile.emplace(named->id, files.size());
+      else
+        refusedFile.emplace(named->id, bytes.error());
     } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
       bytes = pastedPictureBytes(name, bounded);
     } else {
@@ -548,6 +559,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   const auto read = readPictureFiles(files, pictureAccount(box_.document()),
                                      pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
+  for (QByteArray& f : files) releaseChangingFile(std::move(f));
   files.clear();
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!read[i]) {

@@ -1,12 +1,12 @@
 #include "core/evaluator.h"
 #include "core/numbers.h"
 #include "core/resulttext.h"
+#include "support/childprocess.h"
 #include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
 #include <limits>
@@ -117,7 +117,13 @@ bool useCommaLocale(QTemporaryDir& dir) {
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "ru_RU.UTF-8"})
     if (std::setlocale(LC_NUMERIC, name)) return true;
   if (!dir.isValid() || !QFile::exists("/usr/share/i18n/locales/de_DE")) return false;
-  if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")}) != 0) return false;
+  const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+  if (localedef.isEmpty()) return false;
+  test::Child compile(QFile::encodeName(localedef).toStdString(),
+                      {"-i", "de_DE", "-f", "UTF-8", QFile::encodeName(dir.filePath("de_DE.UTF-8")).toStdString()},
+                      test::environmentWith({}), dir.filePath("localedef.log"));
+  // It compiles the locale in a few seconds; one that hangs is killed after ten minutes' looks.
+  if (compile.wait(30000) != std::optional<int>(0)) return false;
   setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
   const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   unsetenv("LOCPATH");

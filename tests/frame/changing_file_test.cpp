@@ -5,6 +5,7 @@
 #include "frame/clipboardpaste.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
+#include "support/childprocess.h"
 #include "support/hostilefiles.h"
 
 #include <QFile>
@@ -14,14 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -30,6 +30,23 @@ namespace {
 using test::FakeBox;
 
 class ChangingFile : public test::DocumentFileTest {};
+
+// Touches the file `probe` until its change time is past `than`: the system's clock of change times
+// has ticked, and a change made now is told by it.  Counted looks, never a clock read.
+bool changeTimeMoves(const QString& probe, const timespec& than) {
+  const QByteArray name = QFile::encodeName(probe);
+  for (int look = 0; look < 100000; ++look) {
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool ok = ::write(fd, "t", 1) == 1 && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) return false;
+    if (st.st_ctim.tv_sec != than.tv_sec ? st.st_ctim.tv_sec > than.tv_sec : st.st_ctim.tv_nsec > than.tv_nsec) return true;
+    ::usleep(200);
+  }
+  return false;
+}
 
 // What another program does to the file once its first bytes were read, and what the reading says.
 TEST_F(ChangingFile, AFileChangedWhileItIsReadIsSaidNotTaken) {
@@ -59,6 +76,24 @@ TEST_F(ChangingFile, AFileChangedWhileItIsReadIsSaidNotTaken) {
         f.close();
         test::touchLater(path);
       }
+      if (what == "written over, its time set back") {
+        // The same, its modification time then set back to what it was: only its change time, which
+        // no program sets, moves.  That clock is coarse: the rewrite waits for its next tick.
+        struct stat was {};
+        ASSERT_EQ(::fstat(f.handle(), &was), 0);
+        ASSERT_TRUE(changeTimeMoves(path + QStringLiteral(".tick"), was.st_ctim));
+        f.seek(100);
+        f.write(QByteArray(5000, 'y'));
+        f.close();
+        const timespec times[2] = {was.st_atim, was.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        struct stat now {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &now), 0);
+        ASSERT_EQ(now.st_size, was.st_size);
+        ASSERT_EQ(now.st_ino, was.st_ino);
+        ASSERT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+        ASSERT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+      }
     };
   };
   const std::vector<Case> cases = {
@@ -66,13 +101,19 @@ TEST_F(ChangingFile, AFileChangedWhileItIsReadIsSaidNotTaken) {
       {"cut short", changed("cut"), 1 << 30, true, ChangingFileFault::Changed},
       {"grown", changed("grown"), 1 << 30, true, ChangingFileFault::Changed},
       {"written over in place", changed("written over"), 1 << 30, true, ChangingFileFault::Changed},
+      {"written over in place, its modification time set back", changed("written over, its time set back"), 1 << 30,
+       true, ChangingFileFault::Changed},
       {"whose head is not wanted", {}, 1 << 30, false, ChangingFileFault::NotWanted},
       {"larger than taken", {}, 1000, true, ChangingFileFault::TooLarge},
   };
-  const QByteArray original = test::photoJpeg(QSize(900, 700), 3);
-  ASSERT_GT(original.size(), 3 * kChangingFileHead);
+  // A photo the caller's thread reads itself, and a file whose rest is read apart from it.
+  const QByteArray photo = test::photoJpeg(QSize(900, 700), 3);
+  ASSERT_GT(photo.size(), 3 * kChangingFileHead);
+  ASSERT_LT(photo.size(), kChangingFileApart);
+  for (const QByteArray& original : {photo, photo + QByteArray(3 * kChangingFileApart, 'z')})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(original.size());
     const QString path = file(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(test::writeFile(path, original));
     QFile f(path);
@@ -99,12 +140,9 @@ TEST_F(ChangingFile, APictureRewrittenUnderAPasteOrAnInsertionNeverEndsTheProgra
   const QByteArray photo = test::photoJpeg(QSize(1600, 1200), 11);
   const QString path = file(QStringLiteral("download.jpg"));
   ASSERT_TRUE(test::writeFile(path, photo));
-  const pid_t writer = ::fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    // The other program: dies with the test.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const QByteArray name = QFile::encodeName(path);
+  // The other program.
+  const QByteArray name = QFile::encodeName(path);
+  test::Child writer([&] {
     const int fd = ::open(name.constData(), O_WRONLY);
     for (;;) {
       if (::ftruncate(fd, photo.size() / 4) != 0) ::_exit(1);
@@ -112,7 +150,8 @@ TEST_F(ChangingFile, APictureRewrittenUnderAPasteOrAnInsertionNeverEndsTheProgra
       if (::pwrite(fd, photo.constData(), static_cast<size_t>(photo.size()), 0) != photo.size()) ::_exit(1);
       ::usleep(300);
     }
-  }
+  });
+  ASSERT_TRUE(writer.started());
   // Each door: what it does, what the box holds when the picture came whole, and whether a message
   // says the picture by its cause.
   struct Door {
@@ -160,8 +199,9 @@ TEST_F(ChangingFile, APictureRewrittenUnderAPasteOrAnInsertionNeverEndsTheProgra
         ++door.said;
       }
     }
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
+  // Still writing: the reads above were made under it.
+  ASSERT_TRUE(writer.running());
+  writer.kill(SIGKILL);
   for (const Door& door : doors) std::printf("%s: whole %d, said %d\n", door.what, door.cameWhole, door.said);
 }
 

@@ -7,6 +7,7 @@
 #include "frame/documentview.h"
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "support/childprocess.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
@@ -20,7 +21,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QMimeData>
-#include <QProcess>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -213,14 +213,13 @@ TEST_F(Clipboard, ACopyIsPastedWholeInAnotherRun) {
     s << mime->formats();
     for (const QString& f : mime->formats()) s << mime->data(f);
   }
-  QProcess other;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("KALVIMO_TEST_CLIPBOARD"), dir.path());
-  other.setProcessEnvironment(env);
-  other.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=Clipboard.ACopyIsPastedWholeInAnotherRun")});
-  ASSERT_TRUE(other.waitForFinished(-1));
-  ASSERT_EQ(other.exitCode(), 0) << other.readAll().toStdString();
+  const QString said = file(QStringLiteral("other-run.log"));
+  test::Child other(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                    {"--gtest_filter=Clipboard.ACopyIsPastedWholeInAnotherRun"},
+                    test::environmentWith({{"KALVIMO_TEST_CLIPBOARD", QFile::encodeName(dir.path()).toStdString()}}), said);
+  ASSERT_TRUE(other.started());
+  // Its paste and save take seconds; one that hangs is killed after ten minutes' looks.
+  ASSERT_EQ(other.wait(30000), std::optional<int>(0)) << test::fileBytes(said).toStdString();
   EXPECT_EQ(savedPictures(file(QStringLiteral("pasted.rtf"))), files);
 }
 
@@ -314,8 +313,21 @@ TEST_F(Clipboard, APastedPagesPicturesAreBoundedAndEachLossSaid) {
   dlg.messages.clear();
   const qsizetype most = kMaxPictureFileBytes * 3 / 5;
   const QString first = file(QStringLiteral("first.bmp")), second = file(QStringLiteral("second.bmp"));
+  // Each starts as a bitmap of one pixel (its head shows a picture, so it is read whole) of no colour
+  // depth a bitmap has: no decoder takes it.
+  QByteArray head(54, '\0');
+  const auto le = [&head](int at, quint32 v, int bytes) {
+    for (int k = 0; k < bytes; ++k) head[at + k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  head[0] = 'B';
+  head[1] = 'M';
+  le(10, 54, 4);  // where its pixels start
+  le(14, 40, 4);  // the information header Windows writes
+  le(18, 1, 4);
+  le(22, 1, 4);
+  le(26, 1, 2);  // one plane, 0 bits a pixel
   for (const QString& f : {first, second}) {
-    ASSERT_TRUE(test::writeFile(f, "BM"));
+    ASSERT_TRUE(test::writeFile(f, head));
     ASSERT_EQ(::truncate(QFile::encodeName(f).constData(), most), 0);
   }
   QMimeData two;

@@ -2,6 +2,7 @@
 // their headers say are decided within the window's own bound, whatever their decoders would spend,
 // and a long opening reports how far it has come.
 #include "frame/docdoubles.h"
+#include "frame/changingfile.h"
 #include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "document/rtf.h"
@@ -85,6 +86,14 @@ TEST_F(DecodedApart, CraftedPictureFilesAreDecidedWithinTheWindowsBound) {
          return ::truncate(QFile::encodeName(path).constData(), 4LL << 30) == 0 ? path : QString();
        },
        "图片文件太大（最多 256 MB），无法插入。"},
+      // Two letters of a bitmap and 200 MB of zeros: its head shows no picture, and nothing more of it
+      // is read.
+      {"a sparse file of 200 MB that starts as a bitmap",
+       [](const QString& d) {
+         const QString path = written(d + "/zeros.bmp", "BM");
+         return ::truncate(QFile::encodeName(path).constData(), 200LL << 20) == 0 ? path : QString();
+       },
+       "这个文件不是可以读取的图片。"},
   };
   for (const CraftedFile& c : files) {
     SCOPED_TRACE(c.what);
@@ -92,8 +101,11 @@ TEST_F(DecodedApart, CraftedPictureFilesAreDecidedWithinTheWindowsBound) {
     ASSERT_FALSE(path.isEmpty());
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
     dlg.messages.clear();
+    const ChangingFileReads before = changingFileReads();
     EXPECT_LT(insertedIn(box, path), kWindowBound);
     if (c.refusal) {
+      // Refused by its size or its first bytes: no more of it was read.
+      EXPECT_LE(changingFileReads().bytes - before.bytes, kChangingFileHead);
       ASSERT_EQ(dlg.messages.size(), 1);
       EXPECT_TRUE(dlg.messages[0].endsWith(QString::fromUtf8(c.refusal))) << dlg.messages[0].toStdString();
       EXPECT_EQ(test::pictureCount(box.document()), 0);

@@ -5,6 +5,7 @@
 #include "docdoubles.h"
 #include "document/rtf.h"
 #include "frame/documentfile.h"
+#include "support/childprocess.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/picturekinds.h"
@@ -17,8 +18,6 @@
 #include <csignal>
 #include <random>
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -149,18 +148,13 @@ TEST_F(DocumentFiles, ASaveInPlaceCutByTheProgramsEndIsSaidToBeCut) {
   std::mt19937 rng(56);
   int cut = 0;
   for (int kill = 0; kill < 16 || (cut == 0 && kill < 64); ++kill) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() == 1) ::_exit(1);
-      writeByTurns(path, a, b);
-    }
+    test::Child writer([&] { writeByTurns(path, a, b); });
+    ASSERT_TRUE(writer.started());
     const timespec pause{0, static_cast<long>(5'000'000 + rng() % 60'000'000)};
     ::nanosleep(&pause, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Killed while it writes, never ended by itself.
+    ASSERT_TRUE(writer.running());
+    writer.kill(SIGKILL);
 
     const QByteArray now = fileBytes(path);
     const bool whole = now == a || now == b;

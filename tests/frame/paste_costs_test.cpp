@@ -2,6 +2,7 @@
 // out a few times a paste, not once a picture; a page naming more pictures than a document may hold is
 // refused before it is parsed; a file a page names by several spellings of its path is read once; a
 // copy is made of the selection alone.
+#include "frame/changingfile.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "document/rtf.h"
@@ -189,7 +190,8 @@ TEST_F(PasteCosts, APagePastThePictureCountIsRefusedAndSaid) {
 }
 
 // A file a page names by several spellings of its path is read and decoded once: the pictures share
-// one decoded picture.  One of 200 MB named a hundred times is judged by its size, once.
+// one decoded picture.  One of 200 MB named a hundred times whose first bytes show no picture is
+// judged by them, once: its head is all that is read of it.
 TEST_F(PasteCosts, AFileNamedBySeveralSpellingsIsReadOnce) {
   const QString png = file(QStringLiteral("a.png"));
   ASSERT_TRUE(test::writeFile(png, test::pngOf(12, 8, Qt::red)));
@@ -206,7 +208,10 @@ TEST_F(PasteCosts, AFileNamedBySeveralSpellingsIsReadOnce) {
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   box.setText(QStringLiteral("甲"));
   box.select(1, 1);
+  const ChangingFileReads before = changingFileReads();
   ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+  EXPECT_EQ(changingFileReads().files - before.files, 1);
+  EXPECT_EQ(changingFileReads().bytes - before.bytes, QFileInfo(png).size());
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
   const std::vector<QTextImageFormat> shown = test::picturesIn(box.document());
   ASSERT_EQ(shown.size(), static_cast<std::size_t>(spellings.size()));
@@ -227,9 +232,10 @@ TEST_F(PasteCosts, AFileNamedBySeveralSpellingsIsReadOnce) {
   QMimeData manyMime;
   manyMime.setHtml(many);
   dlg.messages.clear();
-  kv::testing::CpuClock clock;
+  const ChangingFileReads beforeMany = changingFileReads();
   ASSERT_TRUE(DocumentCommands(box).insertMimeData(manyMime, true, ports));
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(changingFileReads().files - beforeMany.files, 0);
+  EXPECT_EQ(changingFileReads().bytes - beforeMany.bytes, kChangingFileHead);
   EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("100 个图片的数据已损坏或不是可以读取的图片，无法粘贴。\n其余内容已经粘贴。")});
 }
 

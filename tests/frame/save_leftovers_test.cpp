@@ -6,6 +6,7 @@
 #include "frame/documentcommands.h"
 #include "frame/documentfile.h"
 #include "document/rtf.h"
+#include "support/childprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,6 @@
 #include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -51,28 +50,11 @@ bool makesUnnamedFiles(const QString& folder) {
 }
 
 // A process that runs until it is ended, and is ended with the test.
-class Sleeper {
-public:
-  Sleeper() {
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != parent) ::_exit(0);
-      for (;;) ::pause();
-    }
-  }
-  ~Sleeper() { end(); }
-  pid_t pid() const { return pid_; }
-  void end() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
-private:
-  pid_t pid_ = -1;
+struct Sleeper : test::Child {
+  Sleeper()
+      : test::Child([] {
+          for (;;) ::pause();
+        }) {}
 };
 
 // The id of a process that ran and is gone.
@@ -122,11 +104,7 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
     int told[2];
     ASSERT_EQ(::pipe(told), 0);
-    const pid_t parent = ::getpid();
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != parent) ::_exit(0);
+    test::Child writer([&] {
       allowUnnamedNewFiles(c.unnamed);
       // The whole file is written and being read back when the program is killed.
       (void)writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
@@ -135,8 +113,9 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
         return true;
       });
       ::_exit(1);
-    }
-    ASSERT_GT(writer, 0);
+    });
+    ASSERT_TRUE(writer.started());
+    const pid_t writerId = writer.pid();
     ::close(told[1]);
     pollfd waiting{told[0], POLLIN, 0};
     // Counted looks, not a clock: a busy machine only makes the child come later.
@@ -146,8 +125,7 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     char byte = 0;
     const bool midway = ::read(told[0], &byte, 1) == 1;
     ::close(told[0]);
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, nullptr, 0);
+    writer.kill(SIGKILL);
     ASSERT_TRUE(midway);
 
     const QStringList left = entries(folder);
@@ -159,7 +137,7 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
     const QString leftover = left[0] == QStringLiteral("作业.rtf") ? left[1] : left[0];
     EXPECT_TRUE(leftover.startsWith(QStringLiteral(".__.rtf."))) << leftover.toStdString();
-    EXPECT_TRUE(leftover.contains(QStringLiteral(".kalvimo-unfinished-save-%1-").arg(writer))) << leftover.toStdString();
+    EXPECT_TRUE(leftover.contains(QStringLiteral(".kalvimo-unfinished-save-%1-").arg(writerId))) << leftover.toStdString();
     EXPECT_TRUE(leftover.endsWith(QStringLiteral(".tmp"))) << leftover.toStdString();
     // The whole new file was in it: as large as the document's save.
     EXPECT_EQ(QFileInfo(folder + u'/' + leftover).size(), rtf.size());

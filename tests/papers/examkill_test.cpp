@@ -3,6 +3,7 @@
 // complete, or as it was before the hand-in, never a part of what the hand-in wrote.
 #include "exam_support.h"
 #include "papers/examresults.h"
+#include "support/childprocess.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <random>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -88,21 +87,16 @@ std::optional<Outcome> outcomeOf(const std::vector<ExamResultRow>& rows, const R
 // Forks a child that hands in and, unless `killAfterUs` is negative, kills it that many
 // microseconds after it starts the hand-in.  Gives how long the hand-in took when not killed, and
 // whether a kill left a write under way (the file's rollback journal still there).
-struct Child {
+struct HandIn {
   qint64 handInUs = 0;
   bool interrupted = false;
 };
 
-Child runChild(test::ExamRig& r, ExamPorts& ports, long killAfterUs, const QString& path) {
+HandIn runChild(test::ExamRig& r, ExamPorts& ports, long killAfterUs, const QString& path) {
   int ready[2];
   int done[2];
   if (::pipe(ready) != 0 || ::pipe(done) != 0) return {};
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Dies with the test, also when the test is killed before it can end the child.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(1);
+  test::Child child([&] {
     ::close(ready[0]);
     ::close(done[0]);
     QElapsedTimer t;
@@ -113,17 +107,18 @@ Child runChild(test::ExamRig& r, ExamPorts& ports, long killAfterUs, const QStri
     const qint64 us = t.nsecsElapsed() / 1000;
     [[maybe_unused]] const auto w2 = ::write(done[1], &us, sizeof us);
     ::_exit(r.w.session() == ExamSession::HandedIn ? 0 : 1);
-  }
+  });
   ::close(ready[1]);
   ::close(done[1]);
-  Child c;
+  HandIn c;
   char go = 0;
   if (::read(ready[0], &go, 1) == 1 && killAfterUs >= 0) {
     ::usleep(static_cast<useconds_t>(killAfterUs));
-    ::kill(pid, SIGKILL);
+    child.kill(SIGKILL);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  // A hand-in takes well under a second; one that hangs is killed after a minute's looks and said
+  // by its time missing.
+  (void)child.wait(3000);
   if (killAfterUs < 0 && ::read(done[0], &c.handInUs, sizeof c.handInUs) != sizeof c.handInUs) c.handInUs = -1;
   ::close(ready[0]);
   ::close(done[0]);
@@ -148,7 +143,7 @@ TEST(ExamHandInKilled, LeavesNoRowOrTheRowCompleteOrAsBefore) {
     test::ExamRig r(100 + static_cast<std::uint64_t>(i));
     ExamPorts ports{r.rnd, r.dlg, r.clock, gate};
     sitUpToHandIn(r, gate, ports, round);
-    const Child c = runChild(r, ports, -1, path);
+    const HandIn c = runChild(r, ports, -1, path);
     ASSERT_GT(c.handInUs, 0);
     longest = std::max(longest, c.handInUs);
     const auto all = table.rows();
@@ -166,7 +161,7 @@ TEST(ExamHandInKilled, LeavesNoRowOrTheRowCompleteOrAsBefore) {
     ExamPorts ports{r.rnd, r.dlg, r.clock, gate};
     sitUpToHandIn(r, gate, ports, round);
     const long delay = std::uniform_int_distribution<long>(0, longest + longest / 5)(gen);
-    const Child c = runChild(r, ports, delay, path);
+    const HandIn c = runChild(r, ports, delay, path);
     if (c.interrupted) ++interrupted;
     const auto all = table.rows();
     ASSERT_TRUE(all) << all.error().message.toStdString();

@@ -1,6 +1,8 @@
 #pragma once
-// Programs a test starts beside itself (the test program run again in another role, a display server),
-// each ended with the test even when the test is killed, and an X11 display of the test's own.
+// Programs a test starts beside itself (the test program run again in another role, a display server,
+// a system tool) and copies of the test's process that do one thing beside it (another program writing
+// a file, a processor kept busy, a process killed midway), each ended with the test even when the test
+// is killed, and an X11 display of the test's own.
 #include <QFile>
 #include <QString>
 #include <QStandardPaths>
@@ -37,7 +39,8 @@ inline bool awaitPolls(const std::function<bool()>& done, int polls) {
   return done();
 }
 
-// A program started by the test, ended with it even when the test is killed.
+// A program started by the test, or a copy of the test's process running one function, ended with the
+// test even when the test is killed.
 class Child {
 public:
   Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -64,11 +67,27 @@ public:
     }
     if (out >= 0) ::close(out);
   }
+  // A copy of this process that runs `body` and exits (0 when `body` returns; `body` may _exit with a
+  // status of its own).  Only the calling thread is copied: `body` uses what a fresh fork may (no lock
+  // another thread may have held).
+  explicit Child(const std::function<void()>& body) {
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The test may have gone before the line above took effect.
+      if (getppid() != parent) _exit(127);
+      body();
+      _exit(0);
+    }
+  }
   ~Child() { kill(SIGKILL); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Its process id while it runs (or until it is waited for); -1 after.
+  pid_t pid() const { return pid_; }
   bool running() {
     if (pid_ <= 0) return false;
     int status = 0;
@@ -104,7 +123,7 @@ private:
   int status_ = 0;
 };
 
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
+inline std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
