@@ -104,7 +104,7 @@ private:
   int status_ = 0;
 };
 
-std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
+inline std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
