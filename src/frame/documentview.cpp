@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <malloc.h>
@@ -86,22 +87,30 @@ private:
   QTextEdit* box_;
 };
 
-// Whether `source` is the toolkit's view of the clipboard (which asks the offering program itself
-// for anything asked of it, waiting a fixed time).
-bool isTheClipboard(const QMimeData* source) {
-  return source && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+// Which of the desktop's selections `source` is the toolkit's view of (which asks the offering program
+// itself for anything asked of it, waiting a fixed time and saying nothing of what did not come), if
+// either: the clipboard (the context menu's paste), the primary selection (the middle button's).
+std::optional<OfferedSelection> toolkitSelection(const QMimeData* source) {
+  if (!source) return std::nullopt;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (source == clipboard->mimeData(QClipboard::Clipboard)) return OfferedSelection::Clipboard;
+  if (clipboard->supportsSelection() && source == clipboard->mimeData(QClipboard::Selection))
+    return OfferedSelection::Primary;
+  return std::nullopt;
 }
 
 // The rich-text box, whose own copy, cut and drag (Ctrl+C, Ctrl+X, the context menu) and paste and
 // drop (Ctrl+V) go to the document commands: a copy carries its pictures whole, and a paste is read and
 // checked there like 粘贴 (a long text in a large type would leave a document the box never finishes
 // laying out), its pictures read before anything lays it out.  A paste of the clipboard (the paste
-// key, the context menu's paste) reaches the commands before the toolkit asks the clipboard anything.
+// key, the context menu's paste) or of the primary selection (the middle button) reaches the commands
+// before the toolkit asks the selection anything.
 class CheckedPasteBox final : public QTextEdit {
 public:
-  // `insert` pastes what it is given, or the clipboard when given nothing.
-  CheckedPasteBox(QWidget* parent, std::function<QMimeData*()> copy,
-                  std::function<void(const QMimeData*, bool richText)> insert)
+  // `insert` pastes what it is given, or, when given nothing, the selection it names as this program
+  // reads it.
+  using Insert = std::function<void(const QMimeData*, bool richText, OfferedSelection)>;
+  CheckedPasteBox(QWidget* parent, std::function<QMimeData*()> copy, Insert insert)
       : QTextEdit(parent), copy_(std::move(copy)), insert_(std::move(insert)) {}
 
 protected:
@@ -109,7 +118,7 @@ protected:
   void keyPressEvent(QKeyEvent* e) override {
     if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
       e->accept();
-      insert_(nullptr, acceptRichText());
+      insert_(nullptr, acceptRichText(), OfferedSelection::Clipboard);
       ensureCursorVisible();
       return;
     }
@@ -118,13 +127,28 @@ protected:
   bool canInsertFromMimeData(const QMimeData* source) const override {
     // Another program's clipboard, read by this program itself: the paste says what it holds, and
     // nothing waits on that program before it is chosen.
-    if (isTheClipboard(source) && readsClipboardOffersItself()) return true;
+    if (toolkitSelection(source) == OfferedSelection::Clipboard && readsClipboardOffersItself()) return true;
     return source && (pasteTakesAny(source->formats()) || QTextEdit::canInsertFromMimeData(source));
   }
   void insertFromMimeData(const QMimeData* source) override {
     if (!source || isReadOnly()) return;
-    insert_(isTheClipboard(source) ? nullptr : source, acceptRichText());
-    ensureCursorVisible();
+    const auto selection = toolkitSelection(source);
+    if (!selection) {
+      // A drop: its data lasts only as long as the drop's event.
+      insert_(source, acceptRichText(), OfferedSelection::Clipboard);
+      ensureCursorVisible();
+      return;
+    }
+    // A paste of a selection (the context menu's 粘贴, the middle button) reads the selection itself,
+    // never through the toolkit's view of it, and once the click that asked for it is over.  The paste
+    // may wait on another program, the window handling its events meanwhile, and among them the
+    // deletion of the context menu that closed as its 粘贴 was chosen: the menu, still delivering that
+    // choice, would write into itself after the paste, long deleted.
+    QTimer::singleShot(0, this, [this, which = *selection] {
+      if (isReadOnly()) return;
+      insert_(nullptr, acceptRichText(), which);
+      ensureCursorVisible();
+    });
   }
   // Every picture the box shows was read and put among its document's resources before it came in; one
   // it still asks for has nothing behind it, and nothing is decoded for it in this process.
@@ -135,7 +159,7 @@ protected:
 
 private:
   std::function<QMimeData*()> copy_;
-  std::function<void(const QMimeData*, bool richText)> insert_;
+  Insert insert_;
 };
 
 // Once a document has gone (its window closed, or another opened in its place), the memory its text
@@ -152,8 +176,9 @@ void giveBackFreedMemory() {
 // view of the clipboard is never asked.
 class PlatformOffer final : public OfferPort {
 public:
+  explicit PlatformOffer(OfferedSelection which = OfferedSelection::Clipboard) : which_(which) {}
   std::optional<OfferFailure> open(const OfferProgress& progress) override {
-    auto formats = clipboardOfferFormats(progress);
+    auto formats = clipboardOfferFormats(progress, which_);
     if (!formats) return formats.error();
     formats_ = std::move(*formats);
     return std::nullopt;
@@ -161,10 +186,11 @@ public:
   QStringList formats() const override { return formats_; }
   bool has(const QString& format) const override { return formats_.contains(format); }
   std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) override {
-    return readClipboardOffer(format, most, progress);
+    return readClipboardOffer(format, most, progress, which_);
   }
 
 private:
+  OfferedSelection which_;
   QStringList formats_;
 };
 
@@ -312,7 +338,7 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   setWindowTitle(designCaption);
   box_ = new CheckedPasteBox(
       this, [this] { return commands_.selectionMimeData().release(); },
-      [this](const QMimeData* source, bool richText) { paste(source, richText); });
+      [this](const QMimeData* source, bool richText, OfferedSelection which) { paste(source, richText, which); });
   box_->setObjectName(QStringLiteral("RichTextBox1"));
   box_->setAcceptRichText(true);
   QFont f(QStringLiteral("Noto Sans Mono CJK SC"));
@@ -381,7 +407,7 @@ void DocumentView::runDocumentCommand(const QString& control) {
   withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); }, &closeAsked_);
 }
 
-void DocumentView::paste(const QMimeData* source, bool richText) {
+void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelection which) {
   // One paste at a time, whichever window: a paste that waits on another program takes no other
   // under it (its dialog and the wait keep input away, and this keeps whatever else does).
   static bool pasting = false;
@@ -393,11 +419,12 @@ void DocumentView::paste(const QMimeData* source, bool richText) {
         this,
         [&](DocumentPorts& p) {
           if (source) return commands_.insertMimeData(*source, richText, p);
-          if (readsClipboardOffersItself()) {
-            PlatformOffer offer;
+          if (readsClipboardOffersItself(which)) {
+            PlatformOffer offer(which);
             return commands_.insertOffer(offer, richText, p);
           }
-          const QMimeData* clip = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+          const QMimeData* clip = QGuiApplication::clipboard()->mimeData(
+              which == OfferedSelection::Primary ? QClipboard::Selection : QClipboard::Clipboard);
           return clip && commands_.insertMimeData(*clip, richText, p);
         },
         &closeAsked_);

@@ -4,6 +4,7 @@
 // them: a subclass adds them after construction and then calls finishMenus().  The commands
 // themselves are DocumentCommands; this class only binds them.
 #include "frame/documentcommands.h"
+#include "platform/clipboardoffer.h"
 #include "platform/menubuilder.h"
 
 #include <QMainWindow>
@@ -77,9 +78,11 @@ private:
   QTextEdit* box_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
-  // The box's paste of `source` (a drop, the selection), or of the clipboard (none), by the document
-  // commands: another program's clipboard is read by this program itself where it can be.
-  void paste(const QMimeData* source, bool richText);
+  // The box's paste of `source` (a drop, this program's own selection), or of the selection `which`
+  // (none: the clipboard for the paste key and the context menu, the primary selection for the middle
+  // button), by the document commands: another program's selection is read by this program itself
+  // where it can be.
+  void paste(const QMimeData* source, bool richText, OfferedSelection which);
   // A close the desktop asked of the window `id` while one of its commands runs, taken from the toolkit
   // (which drops it while the command's dialog blocks the window): remembered as closeEvent does.
   static bool takeCloseRequest(WId id);

@@ -99,7 +99,8 @@ using XPtr = std::unique_ptr<T, FreeDeleter>;
 // transfer on it may take as long as it takes.  What the owner sends is judged by an OfferReceipt.
 class Requestor {
 public:
-  Requestor(std::chrono::milliseconds silence, Shared* shared) : silence_(silence), shared_(shared) {}
+  Requestor(std::chrono::milliseconds silence, Shared* shared, OfferedSelection which)
+      : silence_(silence), shared_(shared), which_(which) {}
   Requestor(const Requestor&) = delete;
   Requestor& operator=(const Requestor&) = delete;
   ~Requestor() {
@@ -115,8 +116,8 @@ public:
     for (int i = 0; i < screen && it.rem > 0; ++i) xcb_screen_next(&it);
     if (it.rem == 0) return false;
     root_ = it.data->root;
-    clipboard_ = intern("CLIPBOARD", false);
-    return clipboard_ != XCB_ATOM_NONE;
+    selection_ = intern(which_ == OfferedSelection::Primary ? "PRIMARY" : "CLIPBOARD", false);
+    return selection_ != XCB_ATOM_NONE;
   }
 
   xcb_atom_t intern(const QByteArray& name, bool onlyIfExists) {
@@ -126,9 +127,9 @@ public:
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
-  xcb_window_t clipboardOwner() {
+  xcb_window_t selectionOwner() {
     XPtr<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr));
     return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
   }
 
@@ -150,18 +151,18 @@ public:
     return out;
   }
 
-  // Asks the clipboard's owner for `target` and hands what it sends to `receipt`; nothing once the
+  // Asks the selection's owner for `target` and hands what it sends to `receipt`; nothing once the
   // receipt has it all, else why not.
   std::optional<OfferFailure> fetch(xcb_atom_t target, OfferReceipt& receipt) {
     if (auto fault = window()) return fault;
-    const xcb_window_t owner = clipboardOwner();
+    const xcb_window_t owner = selectionOwner();
     if (owner == XCB_WINDOW_NONE) return OfferFault::Refused;
     // The owner's window is destroyed when its program ends: a transfer it leaves unfinished is
     // known at once, not after a silence.
     const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, owner, XCB_CW_EVENT_MASK, &structure);
     xcb_delete_property(c_, window_, property_);
-    xcb_convert_selection(c_, window_, clipboard_, target, property_, time_);
+    xcb_convert_selection(c_, window_, selection_, target, property_, time_);
     xcb_flush(c_);
 
     bool inSteps = false;
@@ -177,7 +178,7 @@ public:
           break;
         case XCB_SELECTION_NOTIFY: {
           const auto* n = reinterpret_cast<xcb_selection_notify_event_t*>(e->get());
-          if (inSteps || n->requestor != window_ || n->selection != clipboard_ || n->target != target) break;
+          if (inSteps || n->requestor != window_ || n->selection != selection_ || n->target != target) break;
           if (n->property == XCB_ATOM_NONE) return OfferFault::Refused;
           heard = Clock::now();
           XPtr<xcb_get_property_reply_t> head(property(0, 1));
@@ -302,10 +303,11 @@ private:
 
   std::chrono::milliseconds silence_;
   Shared* shared_;
+  OfferedSelection which_;
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;
-  xcb_atom_t clipboard_ = XCB_ATOM_NONE;
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
   xcb_atom_t property_ = XCB_ATOM_NONE;
   xcb_atom_t incr_ = XCB_ATOM_NONE;
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
@@ -371,8 +373,9 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
   return std::move(*result);
 }
 
-std::expected<OfferedBytes, OfferFailure> fetchOffer(const QString& mimeType, qint64 most, Shared& shared) {
-  Requestor x(silence(), &shared);
+std::expected<OfferedBytes, OfferFailure> fetchOffer(const QString& mimeType, qint64 most, OfferedSelection which,
+                                                     Shared& shared) {
+  Requestor x(silence(), &shared, which);
   if (!x.connect()) return std::unexpected(OfferFault::Refused);
   // Plain text goes by the names X gives it, in UTF-8 first; other text is made UTF-8 here.
   const bool text = mimeType == QLatin1String("text/plain");
@@ -396,8 +399,8 @@ std::expected<OfferedBytes, OfferFailure> fetchOffer(const QString& mimeType, qi
   return std::unexpected(OfferFault::Refused);
 }
 
-std::expected<QStringList, OfferFailure> fetchFormats(Shared& shared) {
-  Requestor x(silence(), &shared);
+std::expected<QStringList, OfferFailure> fetchFormats(OfferedSelection which, Shared& shared) {
+  Requestor x(silence(), &shared, which);
   if (!x.connect()) return std::unexpected(OfferFault::Refused);
   const xcb_atom_t targets = x.intern("TARGETS", false);
   if (targets == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
@@ -422,27 +425,29 @@ std::expected<QStringList, OfferFailure> fetchFormats(Shared& shared) {
 
 }  // namespace
 
-bool readsClipboardOffersItself() {
+bool readsClipboardOffersItself(OfferedSelection which) {
   if (!qGuiApp || !onX11()) return false;
-  if (const QClipboard* clipboard = QGuiApplication::clipboard(); !clipboard || clipboard->ownsClipboard())
-    return false;
-  Requestor x(silence(), nullptr);
-  return x.connect() && x.clipboardOwner() != XCB_WINDOW_NONE;
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return false;
+  if (which == OfferedSelection::Primary ? clipboard->ownsSelection() : clipboard->ownsClipboard()) return false;
+  Requestor x(silence(), nullptr, which);
+  return x.connect() && x.selectionOwner() != XCB_WINDOW_NONE;
 }
 
-std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress) {
+std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress, OfferedSelection which) {
   using Result = std::expected<QStringList, OfferFailure>;
-  if (!readsClipboardOffersItself()) return QStringList();
-  return beside<Result>([](Shared& shared) { return fetchFormats(shared); }, progress,
+  if (!readsClipboardOffersItself(which)) return QStringList();
+  return beside<Result>([which](Shared& shared) { return fetchFormats(which, shared); }, progress,
                         Result(std::unexpected(OfferFault::Refused)));
 }
 
 std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,
-                                                           const OfferProgress& progress) {
+                                                           const OfferProgress& progress, OfferedSelection which) {
   using Result = std::expected<OfferedBytes, OfferFailure>;
   if (!qGuiApp || !onX11()) return std::unexpected(OfferFault::Refused);
-  return beside<Result>([&](Shared& shared) { return fetchOffer(mimeType, std::max<qint64>(most, 0), shared); },
-                        progress, Result(std::unexpected(OfferFault::Refused)));
+  return beside<Result>(
+      [&](Shared& shared) { return fetchOffer(mimeType, std::max<qint64>(most, 0), which, shared); }, progress,
+      Result(std::unexpected(OfferFault::Refused)));
 }
 
 }  // namespace kv

@@ -5,72 +5,34 @@
 // could not read would come back as nothing at all.  Here a transfer goes on as long as the offering
 // program keeps sending, the window painting meanwhile, and ends in the whole offer or in a fault that
 // the paste says.
-#include <QByteArray>
+#include "platform/offerfault.h"
+
 #include <QString>
 #include <QStringList>
 
-#include "platform/storagefault.h"
-
 #include <expected>
-#include <functional>
-#include <memory>
 
 namespace kv {
 
-// Why an offered form did not come whole:
-// Refused: the offering program answered that it has nothing in that form, or the transfer ended
-//   before its end (the program stopped, or the display went away);
-// Stalled: the offering program sent nothing for kOfferSilenceMs, the first answer included;
-// TooLarge: it announced, or sent, more than the reader's bound;
-// Cancelled: she ended the wait (取消, Escape, or closing the window);
-// Empty: the offering program handed the form over with no bytes at all;
-// TempFolder: the folder of temporary files could not hold it (full, read-only or not there), with
-//   the folder's own cause.
-enum class OfferFault { Refused, Stalled, TooLarge, Cancelled, Empty, TempFolder };
+// Which of the desktop's selections is read: the clipboard (copy and paste), or the primary selection
+// (what she last selected in any program, which the middle button pastes).
+enum class OfferedSelection { Clipboard, Primary };
 
-// An offered form's fault, with the folder of temporary files' own cause where that is the fault.
-struct OfferFailure {
-  OfferFault fault = OfferFault::Refused;
-  StorageFault temp = StorageFault::Unknown;
-  OfferFailure(OfferFault f, StorageFault t = StorageFault::Unknown) : fault(f), temp(t) {}  // NOLINT: a fault is a failure
-  bool operator==(OfferFault f) const { return fault == f; }
-};
-
-// How long the offering program may stay silent, in milliseconds, before its offer is given up: a
-// program busy writing a large letter answers within seconds and then keeps sending, so twenty seconds
-// of nothing at all means it will not; there is no limit on the whole, however long it keeps sending.
-inline constexpr int kOfferSilenceMs = 20000;
-
-// How far a wait for another program has come: the bytes received and the size the offering program
-// announced (a lower bound of the whole; 0 when it announced none).  Told from the first look on, a few
-// times a second, whether or not anything has come; false from it ends the wait (she stopped it), and
-// the read ends in Cancelled.
-using OfferProgress = std::function<bool(qint64 got, qint64 announced)>;
-
-// An offer as received: its bytes, which may stand in a mapped temporary file that `keep` holds (a
-// large offer is not held in memory twice).
-struct OfferedBytes {
-  QByteArray bytes;
-  std::shared_ptr<void> keep;
-};
-
-// The folder a large offer waits in while it comes: the folder of temporary files (TMPDIR, else
-// /tmp), named as given even when it is not there (where the toolkit's own name for it is empty).
-QString offerTempFolder();
-
-// Whether this program reads the clipboard itself: on an X11 display while another program (not this
-// process) holds the clipboard.
-bool readsClipboardOffersItself();
-// The forms another program offers on the clipboard, as MIME types, names of forms that are none
-// included (empty when it offers nothing, or when this program does not read the clipboard itself), or
-// why the list did not come.  Waits as readClipboardOffer does.
-std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress = {});
-// Reads the clipboard's form `mimeType` from the program that holds it, as its bytes, at most `most`
-// of them ("text/plain" by every name X gives text, as UTF-8).  A form handed over with no bytes is
-// Empty.  While it waits the window handles its events, all but the user's input until a dialog of
-// the program's blocks every other window (the wait's own, once shown); `progress` is told from the
-// first look on, a few times a second, and a false answer ends the wait at once.
+// Whether this program reads the selection `which` itself: on an X11 display while another program
+// (not this process) holds it.
+bool readsClipboardOffersItself(OfferedSelection which = OfferedSelection::Clipboard);
+// The forms another program offers on the selection `which`, as MIME types, names of forms that are
+// none included (empty when it offers nothing, or when this program does not read it itself), or why
+// the list did not come.  Waits as readClipboardOffer does.
+std::expected<QStringList, OfferFailure> clipboardOfferFormats(const OfferProgress& progress = {},
+                                                               OfferedSelection which = OfferedSelection::Clipboard);
+// Reads the form `mimeType` of the selection `which` from the program that holds it, as its bytes, at
+// most `most` of them ("text/plain" by every name X gives text, as UTF-8).  A form handed over with no
+// bytes is Empty.  While it waits the window handles its events, all but the user's input until a
+// dialog of the program's blocks every other window (the wait's own, once shown); `progress` is told
+// from the first look on, a few times a second, and a false answer ends the wait at once.
 std::expected<OfferedBytes, OfferFailure> readClipboardOffer(const QString& mimeType, qint64 most,
-                                                           const OfferProgress& progress = {});
+                                                           const OfferProgress& progress = {},
+                                                           OfferedSelection which = OfferedSelection::Clipboard);
 
 }  // namespace kv

@@ -4,7 +4,7 @@
 // piece kept within the reader's bound as it comes, and the text forms X names.  Nothing here talks to
 // the display: the reader on its own connection (clipboardoffer.cpp) hands over what came, and the fuzz
 // harness hands over any bytes at all, so that what an owner can send is judged in one place.
-#include "platform/clipboardoffer.h"
+#include "platform/offerfault.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

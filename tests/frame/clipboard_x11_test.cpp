@@ -12,6 +12,7 @@
 #include "support/hostilefiles.h"
 #include "support/testdata.h"
 #include "support/x11owner.h"
+#include "frame/x11paste.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,37 +98,7 @@ private:
   const X11Offer& o_;
 };
 
-// A display of the test's own, and the test program run again on it in a role: the program that holds
-// the clipboard, the window that pastes.
-class OnX11Display : public ::testing::Test {
-protected:
-  static const char* role() { return std::getenv("KALVIMO_TEST_X11_ROLE"); }
-  void SetUp() override {
-    if (role()) return;
-    ASSERT_TRUE(dir_.isValid());
-    display_.emplace(dir_.path());
-    if (display_->name.empty()) GTEST_SKIP() << display_->error;
-  }
-  std::unique_ptr<Child> start(const char* as, const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::vector<std::pair<std::string, std::string>> all{
-        {"KALVIMO_TEST_X11_ROLE", as}, {"DISPLAY", display_->name}, {"QT_QPA_PLATFORM", "xcb"}};
-    for (const auto& set : env) {
-      std::erase_if(all, [&set](const auto& kv) { return kv.first == set.first; });
-      all.push_back(set);
-    }
-    return std::make_unique<Child>(
-        QCoreApplication::applicationFilePath().toStdString(),
-        std::vector<std::string>{std::string("--gtest_filter=") + info->test_suite_name() + '.' + info->name()},
-        test::environmentWith(all), dir_.filePath(QString::fromLatin1(as)));
-  }
-  QByteArray output(const char* as) {
-    QFile f(dir_.filePath(QString::fromLatin1(as)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QTemporaryDir dir_;
-  std::optional<test::TestDisplay> display_;
-};
+using test::OnX11Display;
 
 class ClipboardOnX11 : public OnX11Display, public ::testing::WithParamInterface<X11Offer> {};
 
@@ -224,16 +195,24 @@ struct OwnerCase {
   Act act = Act::Nothing;
   const char* actOn = "";           // the start of the dialog's words she acts on
   Temp temp = Temp::Usable;
-  const char* said = "";            // what she is told, exactly ("%1" the folder, "%2" why it failed)
+  const char* said = "";            // what she is told, exactly ("%1" the folder, "%2" why it failed); "": nothing
   const char* pasted = "甲";        // the document's text after the paste (it held "甲", unsaved)
   const char* firstShown = nullptr;  // the wait dialog's first words; none: not looked at
   int silenceMs = 0;                // the silence allowed; 0: the program's own
-  bool fromMenu = false;            // pasted with the box's context menu (else Ctrl+V)
+  test::Door door = test::Door::CtrlV;  // how she pastes
+  int actAtLook = 0;                // she acts at this look, whatever shows; 0: once the dialog shows `actOn`
 };
 
 // 1,000 bytes every 15 s: within the silence allowed, so the wait goes on until she ends it.
 constexpr test::X11Owner kTrickling{.form = "text/rtf", .announced = 64 * kMB, .pauseMs = 15000, .step = 1000};
 constexpr const char* kWaitsForBytes = "正在等待复制这些内容的程序交出内容……";
+constexpr const char* kWaitsForAnAnswer = "正在等待复制这些内容的程序回应……";
+// The same, its list of forms answered only after a second.
+constexpr test::X11Owner kSlowList{.form = "text/rtf", .announced = 64 * kMB, .pauseMs = 15000, .step = 1000,
+                                   .targetsAfterMs = 1000};
+// The same, holding the desktop's selection rather than the clipboard.
+constexpr test::X11Owner kTricklingSelection{.form = "text/rtf", .announced = 64 * kMB, .pauseMs = 15000,
+                                             .step = 1000, .selection = "PRIMARY"};
 constexpr const char* kStopped = "粘贴已停止，文档没有改动。";
 #define SAVE_ELSEWHERE "可以在那个程序中把内容保存为文件，再用“打开文件”打开。"
 #define EMPTY_FORM "无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n" SAVE_ELSEWHERE
@@ -260,7 +239,26 @@ const OwnerCase kOwnerCases[] = {
     {.name = "ListOfFormsNeverAnsweredPastedFromTheMenu",
      .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::NeverAnswered}, .size = kMB,
      .said = "无法粘贴：复制这些内容的程序在 20 秒内没有交出内容。文档没有改动。\n" SAVE_ELSEWHERE,
-     .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500, .fromMenu = true},
+     .firstShown = "正在等待复制这些内容的程序回应……", .silenceMs = 1500, .door = test::Door::ContextMenu},
+    // The window's close is taken whenever it comes in the wait: before the dialog shows, while the
+    // dialog waits for the list of forms, and as the wait for the form itself begins.
+    {.name = "TricklingClosedBeforeTheDialogShows", .owner = kTrickling, .size = kMB, .act = Act::CloseWindow,
+     .said = kStopped, .actAtLook = 2},
+    {.name = "SlowListClosedWhileItIsAwaited", .owner = kSlowList, .size = kMB, .act = Act::CloseWindow,
+     .actOn = kWaitsForAnAnswer, .said = kStopped, .firstShown = kWaitsForAnAnswer},
+    {.name = "SlowListClosedAsTheFormIsAskedFor", .owner = kSlowList, .size = kMB, .act = Act::CloseWindow,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForAnAnswer},
+    {.name = "TricklingClosedWhileTheMenusPasteWaits", .owner = kTrickling, .size = kMB, .act = Act::CloseWindow,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes, .door = test::Door::ContextMenu},
+    // A middle click pastes the desktop's selection as Ctrl+V pastes the clipboard: the same reading,
+    // the same wait shown, the same 取消.
+    {.name = "SlowSelectionPastedByTheMiddleButton",
+     .owner = {.form = "text/rtf", .firstAnswerMs = 1500, .selection = "PRIMARY"}, .size = 12,
+     .pasted = "甲aaaa", .firstShown = kWaitsForBytes, .door = test::Door::MiddleClick},
+    {.name = "TricklingSelectionEndedByCancel", .owner = kTricklingSelection, .size = kMB, .act = Act::Cancel,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes, .door = test::Door::MiddleClick},
+    {.name = "TricklingSelectionClosed", .owner = kTricklingSelection, .size = kMB, .act = Act::CloseWindow,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes, .door = test::Door::MiddleClick},
     {.name = "ListOfFormsOfRandomAtoms", .owner = {.form = "text/rtf", .targets = test::X11Owner::Targets::RandomAtoms},
      .size = kMB,
      .said = "无法粘贴：剪贴板上的内容不是本程序能读取的格式（文字、带格式的文字、网页或图片），文档没有改动。\n" SAVE_ELSEWHERE},
@@ -313,32 +311,6 @@ std::optional<QString> makeTempFolder(Temp temp, const QString& folder) {
   return QStringLiteral("没有读写这个文件或它所在文件夹的权限。");
 }
 
-// Asks the window `window` to close as a window manager does (its title-bar button).
-void closeAsTheWindowManagerDoes(WId window) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  };
-  xcb_client_message_event_t m{};
-  m.response_type = XCB_CLIENT_MESSAGE;
-  m.format = 32;
-  m.window = static_cast<xcb_window_t>(window);
-  m.type = atom("WM_PROTOCOLS");
-  m.data.data32[0] = atom("WM_DELETE_WINDOW");
-  m.data.data32[1] = XCB_CURRENT_TIME;
-  // Answered before the connection closes: a server that sees a connection close may drop what it
-  // had not yet read of it.
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_send_event_checked(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m)));
-  EXPECT_EQ(error, nullptr);
-  std::free(error);
-  xcb_disconnect(c);
-}
-
 // What she saw of the wait's dialog, and did.
 struct Watched {
   QString firstWords;
@@ -348,13 +320,13 @@ struct Watched {
   int looksBeforeActed = -1;
 };
 
-// Pastes with Ctrl+V into a real document window holding unsaved text, looking for the wait's dialog
+// Pastes through the case's door into a real document window holding unsaved text, looking for the wait's dialog
 // 50 times a second meanwhile, and acting on it as the case says.
 void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   test::DocumentTestPorts t;
   test::ViewDialogs dialogs(t.dlg);
   t.dlg.saveAnswers.push_back(SaveAnswer::Discard);
-  auto* into = new DocumentView(cls::Paper, QStringLiteral("试卷出题自动化"));
+  auto* into = new test::PastingWindow;
   into->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<DocumentView> window = into;
   into->show();
@@ -374,12 +346,12 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     ++looks;
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     const QLabel* words = dialog ? dialog->findChild<QLabel*>() : nullptr;
-    if (!words) return;
-    if (seen.looksBeforeShown < 0) {
+    if (words && seen.looksBeforeShown < 0) {
       seen.looksBeforeShown = looks;
       seen.firstWords = words->text();
     }
-    if (seen.acted || c.act == Act::Nothing || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
+    if (seen.acted || c.act == Act::Nothing) return;
+    if (c.actAtLook > 0 ? looks < c.actAtLook : !words || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
     seen.acted = true;
     seen.looksBeforeActed = looks;
     if (c.act == Act::Cancel) {
@@ -389,30 +361,26 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(dialog, &escape);
     } else {
-      closeAsTheWindowManagerDoes(window->winId());
+      test::closeAsTheWindowManagerDoes(window->winId());
     }
   });
   look.start(20);
-  if (c.fromMenu) {
-    const std::unique_ptr<QMenu> menu(into->richTextBox()->createStandardContextMenu());
-    auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-    ASSERT_TRUE(paste);
-    EXPECT_TRUE(paste->isEnabled());
-    paste->trigger();
-  } else {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-    QApplication::sendEvent(into->richTextBox(), &press);
-  }
+  test::pasteThrough(c.door, *into, [&] {
+    return !window || !t.dlg.messages.isEmpty() || window->richTextBox()->toPlainText() != QStringLiteral("甲");
+  });
   look.stop();
   std::printf("case %s: the dialog showed after %d looks of 20 ms; she acted at look %d; the paste was over at look %d\n",
               c.name, seen.looksBeforeShown, seen.looksBeforeActed, looks);
   std::fflush(stdout);
 
-  EXPECT_EQ(t.dlg.messages, QStringList{said});
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
+  EXPECT_EQ(t.dlg.messages, said.isEmpty() ? QStringList() : QStringList{said});
+  // The window she closed may have closed already; any other stands, holding what the case says.
+  ASSERT_TRUE(window || c.act == Act::CloseWindow);
+  if (window) EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
   if (c.act != Act::Nothing) {
     EXPECT_TRUE(seen.acted);
+    // Her act ends the wait at once: within a second's worth of looks.
+    EXPECT_LE(looks - seen.looksBeforeActed, 50);
   }
   if (c.firstShown) {
     EXPECT_EQ(seen.firstWords, QString::fromUtf8(c.firstShown));

@@ -73,7 +73,7 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
   if (xcb_connection_has_error(c)) _exit(2);
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-  const xcb_atom_t clipboard = intern(c, "CLIPBOARD"), targets = intern(c, "TARGETS"),
+  const xcb_atom_t clipboard = intern(c, o.selection), targets = intern(c, "TARGETS"),
                    timestamp = intern(c, "TIMESTAMP"), incr = intern(c, "INCR"), utf8 = intern(c, "UTF8_STRING"),
                    text = intern(c, "TEXT"), form = intern(c, o.form);
   intern(c, kUnofferedForm);
@@ -104,6 +104,18 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
   if (o.targets == X11Owner::Targets::RandomAtoms) offered = randomAtoms();
   const auto isText = [&](xcb_atom_t a) { return o.textBeside && (a == utf8 || a == XCB_ATOM_STRING || a == text); };
   std::vector<Transfer> transfers;
+  // Requests for the list of forms, each answered at its time.
+  struct Listing {
+    xcb_selection_request_event_t request;
+    PaceClock::time_point due;
+  };
+  std::vector<Listing> listings;
+  const auto list = [&](const xcb_selection_request_event_t& r) {
+    const xcb_atom_t property = r.property ? r.property : r.target;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, property, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(offered.size()), offered.data());
+    notify(c, r.requestor, r.selection, r.target, property, r.time);
+  };
   for (;;) {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
       const auto type = e->response_type & 0x7f;
@@ -112,9 +124,10 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
         const xcb_atom_t property = r->property ? r->property : r->target;
         if (r->target == targets) {
           if (o.targets != X11Owner::Targets::NeverAnswered) {
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, property, XCB_ATOM_ATOM, 32,
-                                static_cast<uint32_t>(offered.size()), offered.data());
-            notify(c, r->requestor, r->selection, r->target, property, r->time);
+            if (o.targetsAfterMs > 0)
+              listings.push_back({*r, PaceClock::now() + std::chrono::milliseconds(o.targetsAfterMs)});
+            else
+              list(*r);
           }
         } else if (r->target == form) {
           Transfer t{r->requestor, property, r->target, r->time,
@@ -141,6 +154,14 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
     if (xcb_connection_has_error(c)) _exit(0);
     const auto now = PaceClock::now();
     auto next = now + std::chrono::milliseconds(200);
+    std::erase_if(listings, [&](const Listing& l) {
+      if (l.due > now) {
+        next = std::min(next, l.due);
+        return false;
+      }
+      list(l.request);
+      return true;
+    });
     for (Transfer& t : transfers) {
       if (t.done || t.waitingForDelete) continue;
       if (t.due > now) {

@@ -19,12 +19,14 @@ struct X11Owner {
   bool textBeside = false;       // it also offers a few words of plain text ("plain") by X's text names
   // How it answers for its list of forms: as it should, never, or with atoms that name no form.
   enum class Targets { Listed, NeverAnswered, RandomAtoms } targets = Targets::Listed;
+  int targetsAfterMs = 0;        // how long it takes to answer for its list of forms
+  const char* selection = "CLIPBOARD";  // the selection it holds (PRIMARY: what a middle click pastes)
 };
 
 // A form the owner names on the display (so that the display knows the name) but does not offer.
 inline constexpr const char* kUnofferedForm = "image/x-kalvimo-unoffered";
 
-// Holds the clipboard and serves `owner` with `bytes` until the test ends it (or the display goes
+// Holds the clipboard (or the selection it names) and serves `owner` with `bytes` until the test ends it (or the display goes
 // away); prints "owner ready" once it holds the clipboard.
 [[noreturn]] void runX11Owner(const X11Owner& owner, const QByteArray& bytes);
 

@@ -1,0 +1,234 @@
+#pragma once
+// What the paste tests on an X11 display share: a display of the test's own, with the test program run
+// again on it in a role (the program that holds the clipboard, the window that pastes); the window
+// manager's close; and each door a teacher pastes through, through the real widgets: the keys, the
+// 编辑 menu, a right click in the box and its menu's 粘贴, a middle click in the box.
+#include "frame/documentview.h"
+#include "platform/windows.h"
+#include "support/childprocess.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QEventLoop>
+#include <functional>
+#include <sys/uio.h>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+namespace kv::test {
+
+class OnX11Display : public ::testing::Test {
+protected:
+  static const char* role() { return std::getenv("KALVIMO_TEST_X11_ROLE"); }
+  void SetUp() override {
+    if (role()) return;
+    ASSERT_TRUE(dir_.isValid());
+    display_.emplace(dir_.path());
+    if (display_->name.empty()) GTEST_SKIP() << display_->error;
+  }
+  std::unique_ptr<Child> start(const char* as, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::vector<std::pair<std::string, std::string>> all{
+        {"KALVIMO_TEST_X11_ROLE", as}, {"DISPLAY", display_->name}, {"QT_QPA_PLATFORM", "xcb"}};
+    for (const auto& set : env) {
+      std::erase_if(all, [&set](const auto& kv) { return kv.first == set.first; });
+      all.push_back(set);
+    }
+    return std::make_unique<Child>(
+        QCoreApplication::applicationFilePath().toStdString(),
+        std::vector<std::string>{std::string("--gtest_filter=") + info->test_suite_name() + '.' + info->name()},
+        environmentWith(all), dir_.filePath(QString::fromLatin1(as)));
+  }
+  QByteArray output(const char* as) {
+    QFile f(dir_.filePath(QString::fromLatin1(as)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QTemporaryDir dir_;
+  std::optional<TestDisplay> display_;
+};
+
+// Asks the window `window` to close as a window manager does (its title-bar button).
+inline void closeAsTheWindowManagerDoes(WId window) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = static_cast<xcb_window_t>(window);
+  m.type = atom("WM_PROTOCOLS");
+  m.data.data32[0] = atom("WM_DELETE_WINDOW");
+  m.data.data32[1] = XCB_CURRENT_TIME;
+  // Answered before the connection closes: a server that sees a connection close may drop what it
+  // had not yet read of it.
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_send_event_checked(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m)));
+  EXPECT_EQ(error, nullptr);
+  std::free(error);
+  xcb_disconnect(c);
+}
+
+// The doors of a paste.
+enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick };
+
+inline const char* doorName(Door d) {
+  switch (d) {
+    case Door::CtrlV: return "CtrlV";
+    case Door::EditMenu: return "EditMenu";
+    case Door::ContextMenu: return "ContextMenu";
+    case Door::MiddleClick: return "MiddleClick";
+  }
+  return "";
+}
+
+// Puts in a move of the pointer to (`x`, `y`) of the screen, or a press or release of mouse button
+// `button`, as if from the mouse itself: through the display's test extension, so that the program
+// takes it as it takes her mouse (through the display's input devices, to the window under the
+// pointer or to the menu that grabbed it).  False where the display has no such extension.
+inline bool fromTheMouse(uint8_t type, uint8_t button, int x, int y) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) return false;
+  static xcb_extension_t extension{"XTEST", 0};
+  const xcb_query_extension_reply_t* present = xcb_get_extension_data(c, &extension);
+  if (!present || !present->present) {
+    xcb_disconnect(c);
+    return false;
+  }
+  // The extension's FakeInput request, 36 bytes.
+  struct FakeInput {
+    uint8_t major = 0, minor = 0;
+    uint16_t length = 0;
+    uint8_t type, detail;
+    uint16_t pad0 = 0;
+    uint32_t time = 0, root, pad1 = 0, pad2 = 0;
+    int16_t x, y;
+    uint32_t pad3 = 0;
+    uint16_t pad4 = 0;
+    uint8_t pad5 = 0, device = 0;
+  } request{.type = type, .detail = button, .root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
+            .x = static_cast<int16_t>(x), .y = static_cast<int16_t>(y)};
+  static_assert(sizeof(FakeInput) == 36);
+  iovec parts[4] = {{}, {}, {&request, sizeof request}, {nullptr, 0}};
+  const xcb_protocol_request_t kind{.count = 2, .ext = &extension, .opcode = 2, .isvoid = 1};
+  const xcb_void_cookie_t cookie{xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &kind)};
+  xcb_generic_error_t* error = xcb_request_check(c, cookie);
+  const bool done = error == nullptr;
+  std::free(error);
+  xcb_disconnect(c);
+  return done;
+}
+inline constexpr uint8_t kPress = 4, kRelease = 5, kMove = 6;
+
+// A click of `button` at `at` of `widget`, with her mouse.
+inline void clickWithTheMouse(QWidget* widget, Qt::MouseButton button, QPoint at) {
+  const QPoint on = widget->mapToGlobal(at);
+  const uint8_t number = button == Qt::LeftButton ? 1 : button == Qt::MiddleButton ? 2 : 3;
+  ASSERT_TRUE(fromTheMouse(kMove, 0, on.x(), on.y())) << "the display puts in no mouse input";
+  QApplication::processEvents();
+  ASSERT_TRUE(fromTheMouse(kPress, number, on.x(), on.y()));
+  ASSERT_TRUE(fromTheMouse(kRelease, number, on.x(), on.y()));
+}
+
+// The menu standing open (a context menu, the menu bar's), looked for a while.
+inline QMenu* openMenu() {
+  QMenu* open = nullptr;
+  awaitPolls([&] {
+    QApplication::processEvents();
+    open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return open && open->isVisible();
+  }, 250);
+  return open;
+}
+
+// Clicks `menu`'s entry named `text` (its & marks and shortcut aside); false when it has none.
+inline bool clickMenuEntry(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->text().remove(u'&').section(u'\t', 0, 0).section(u'(', 0, 0).trimmed() != text &&
+        a->objectName() != text)
+      continue;
+    EXPECT_TRUE(a->isEnabled()) << text.toStdString();
+    clickWithTheMouse(menu, Qt::LeftButton, menu->actionGeometry(a).center());
+    return true;
+  }
+  return false;
+}
+
+// A document window as the program makes one, its 编辑 menu beside 文件.
+class PastingWindow final : public DocumentView {
+public:
+  PastingWindow() : DocumentView(cls::Paper, QStringLiteral("试卷出题自动化")) { finishMenus(); }
+};
+
+// Pastes into `into` through `door` as she does, from within the toolkit's event loop as the program
+// takes every key and click: Ctrl+V in the box; 编辑 > 粘贴; a right click in the middle of the box and
+// its menu's 粘贴; a middle click in the middle of the box.  Returns once `over` (the paste has done
+// what it does), or after many looks.
+inline void pasteThrough(Door door, DocumentView& into, const std::function<bool()>& over) {
+  QTextEdit* box = into.richTextBox();
+  const QPoint middle = box->viewport()->rect().center();
+  QEventLoop loop;
+  QTimer::singleShot(0, &into, [&] {
+    switch (door) {
+      case Door::CtrlV: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(box, &press);
+        break;
+      }
+      case Door::EditMenu: {
+        QAction* edit = nullptr;
+        for (QAction* a : into.menuBar()->actions())
+          if (a->text().remove(u'&').startsWith(QStringLiteral("编辑"))) edit = a;
+        EXPECT_TRUE(edit) << "no 编辑 menu";
+        if (!edit) break;
+        clickWithTheMouse(into.menuBar(), Qt::LeftButton, into.menuBar()->actionGeometry(edit).center());
+        QMenu* menu = openMenu();
+        EXPECT_TRUE(menu) << "the 编辑 menu did not open";
+        if (menu) EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("粘贴")));
+        break;
+      }
+      case Door::ContextMenu: {
+        clickWithTheMouse(box->viewport(), Qt::RightButton, middle);
+        QMenu* menu = openMenu();
+        EXPECT_TRUE(menu) << "no context menu opened";
+        if (menu) EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("edit-paste")));
+        break;
+      }
+      case Door::MiddleClick:
+        clickWithTheMouse(box->viewport(), Qt::MiddleButton, middle);
+        break;
+    }
+  });
+  int looks = 0;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (over() || ++looks > 2000 || ::testing::Test::HasFatalFailure()) loop.quit();
+  });
+  look.start(20);
+  loop.exec();
+}
+
+}  // namespace kv::test
