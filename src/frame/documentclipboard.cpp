@@ -399,9 +399,12 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
       fragment = QTextDocumentFragment(whole);
       whole.endEditBlock();
     }
+    const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
     edit.beginEditBlock();
     edit.insertFragment(fragment);
+    // The page it was written for comes with it, as an opened file's does.
+    if (page) setDocumentPage(doc, *page);
     edit.endEditBlock();
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));

@@ -303,6 +303,26 @@ TEST_F(SavedMark, UndoBackPastASaveKeepsTheMarkAndRedoGivesThePasteBack) {
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
 }
 
+// Another program's RTF written for its own page, pasted into a new window: the page comes with it,
+// as with 打开文件 of the same file, and goes and comes back with Ctrl+Z and Ctrl+Y.
+TEST_F(SavedMark, APastesPageGoesAndComesBackWithIt) {
+  Window w(common, dlg, {});
+  auto mime = std::make_unique<QMimeData>();
+  mime->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi\\paperw11000\\paperh15000\\margl900\\margr900 page\\par}");
+  QGuiApplication::clipboard()->setMimeData(mime.release());
+  const std::optional<RtfPage> before = documentPage(*w.box().document());
+  press(w, Step::Paste);
+  ASSERT_EQ(w.box().toPlainText(), QStringLiteral("page"));
+  const std::optional<RtfPage> pasted = documentPage(*w.box().document());
+  ASSERT_TRUE(pasted.has_value());
+  EXPECT_EQ(pasted->width, 11000);
+  EXPECT_EQ(pasted->left, 900);
+  press(w, Step::Undo);
+  EXPECT_EQ(documentPage(*w.box().document()), before);
+  press(w, Step::Redo);
+  EXPECT_EQ(documentPage(*w.box().document()), pasted);
+}
+
 // A random walk of her steps (typing, emptying, pasting every kind of offer, saving, undoing, redoing)
 // from each start, the mark and the close checked against the file after every step.  Every typing
 // and every paste brings words of its own, so two moments of the walk show the same only where an
