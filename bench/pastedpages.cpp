@@ -9,7 +9,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 

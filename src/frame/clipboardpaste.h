@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard's vocabulary as the box's paste reads what is offered: an offer form by form, a pasted
 // page bounded before it is parsed, why a picture it names does not come, and what she is told.
-#include "frame/pageencoding.h"
+#include "page/pageencoding.h"
 #include "platform/clipboardoffer.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"

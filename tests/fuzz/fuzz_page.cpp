@@ -3,7 +3,7 @@
 // it), and what the reading lets through is parsed with its pictures put back, never crashing or
 // hanging; what the reading counts of the parse's characters is never more than the parse keeps.
 #include "frame/clipboardpaste.h"
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
 
 #include "document/rtf.h"
 #include "document/rtflimits.h"

@@ -1,5 +1,5 @@
 // How a pasted page's bytes stand for its characters, and their conversion piece by piece.
-#include "frame/pageencoding.h"
+#include "page/pageencoding.h"
 
 #include <QStringView>
 #include <QSysInfo>

@@ -1,10 +1,10 @@
 // A pasted page's HTML read once by the rules Qt's parser reads it by (see pagescan.h): its pictures
 // taken out, what the parse will keep and cost counted.
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
 
-#include "frame/pageelements.h"
-#include "frame/pageentities.h"
-#include "frame/pagemarks.h"
+#include "page/pageelements.h"
+#include "page/pageentities.h"
+#include "page/pagemarks.h"
 
 #include <QStringList>
 
