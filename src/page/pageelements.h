@@ -1,7 +1,8 @@
 #pragma once
-// What Qt's HTML parser makes of the elements it knows, as a page's reading before the parse
-// (pagescan.cpp) needs it: which ones it places by rules of their own, how each is shown, which start
-// or end a paragraph in every case, and the elements a browser reads as text.
+// What Qt's HTML parser (QTextHtmlParser, as Qt 6.4 has it: kPageParserQt) makes of the elements it
+// knows, as a page's reading before the parse (pagescan.cpp) needs it: which ones it places by rules
+// of their own, how each is shown, and the elements a browser reads as text.  The page tests hold
+// this table against the linked Qt's own parse, element by element.
 #include <QStringView>
 
 #include <algorithm>
@@ -9,51 +10,51 @@
 
 namespace kv::pageelements {
 
+// The Qt whose parser these rules, and the scan's reading of words, entities and comments, mirror.
+inline constexpr int kPageParserQt = 0x060400;
+
 // What the parser makes of the elements it knows: the ones whose place it decides by rules of their
 // own, and how each is shown (a block, in the line, a table's frame, not at all).
 enum class Id : unsigned char { Other, Body, Head, P, Li, List, Img, Br, Hr, Meta, Table, Tr, Td, Th, Section, Caption, Dd, Dt, Dl };
 enum class Display : unsigned char { Inline, Block, Table, None };
-// Whether opening (closing) the element starts a new paragraph for the text after it, in every case.
-enum Breaks : unsigned char { kNone = 0, kOpens = 1, kCloses = 2, kBoth = 3 };
 struct Kind {
   const char16_t* name;
   Id id;
   Display display;
-  unsigned char breaks;
 };
 inline constexpr Kind kKinds[] = {
-    {u"a", Id::Other, Display::Inline, kNone},         {u"address", Id::Other, Display::Inline, kNone},
-    {u"b", Id::Other, Display::Inline, kNone},         {u"big", Id::Other, Display::Inline, kNone},
-    {u"blockquote", Id::Other, Display::Block, kBoth}, {u"body", Id::Body, Display::Block, kNone},
-    {u"br", Id::Br, Display::Inline, kNone},           {u"caption", Id::Caption, Display::Block, kNone},
-    {u"center", Id::Other, Display::Block, kBoth},     {u"cite", Id::Other, Display::Inline, kNone},
-    {u"code", Id::Other, Display::Inline, kNone},      {u"dd", Id::Dd, Display::Block, kBoth},
-    {u"dfn", Id::Other, Display::Inline, kNone},       {u"div", Id::Other, Display::Block, kOpens},
-    {u"dl", Id::Dl, Display::Block, kNone},            {u"dt", Id::Dt, Display::Block, kBoth},
-    {u"em", Id::Other, Display::Inline, kNone},        {u"font", Id::Other, Display::Inline, kNone},
-    {u"h1", Id::Other, Display::Block, kBoth},         {u"h2", Id::Other, Display::Block, kBoth},
-    {u"h3", Id::Other, Display::Block, kBoth},         {u"h4", Id::Other, Display::Block, kBoth},
-    {u"h5", Id::Other, Display::Block, kBoth},         {u"h6", Id::Other, Display::Block, kBoth},
-    {u"head", Id::Head, Display::None, kNone},         {u"hr", Id::Hr, Display::Block, kOpens},
-    {u"html", Id::Other, Display::Inline, kNone},      {u"i", Id::Other, Display::Inline, kNone},
-    {u"img", Id::Img, Display::Inline, kNone},         {u"kbd", Id::Other, Display::Inline, kNone},
-    {u"li", Id::Li, Display::Block, kBoth},            {u"link", Id::Other, Display::None, kNone},
-    {u"meta", Id::Meta, Display::None, kNone},         {u"nobr", Id::Other, Display::Inline, kNone},
-    {u"ol", Id::List, Display::Block, kNone},         {u"p", Id::P, Display::Block, kBoth},
-    {u"pre", Id::Other, Display::Block, kBoth},        {u"qt", Id::Body, Display::Block, kNone},
-    {u"s", Id::Other, Display::Inline, kNone},         {u"samp", Id::Other, Display::Inline, kNone},
-    {u"script", Id::Other, Display::None, kNone},      {u"small", Id::Other, Display::Inline, kNone},
-    {u"span", Id::Other, Display::Inline, kNone},      {u"strong", Id::Other, Display::Inline, kNone},
-    {u"style", Id::Other, Display::None, kNone},       {u"sub", Id::Other, Display::Inline, kNone},
-    {u"sup", Id::Other, Display::Inline, kNone},       {u"table", Id::Table, Display::Table, kNone},
-    {u"tbody", Id::Section, Display::Table, kNone},    {u"td", Id::Td, Display::Block, kBoth},
-    {u"tfoot", Id::Section, Display::Table, kNone},    {u"th", Id::Th, Display::Block, kBoth},
-    {u"thead", Id::Section, Display::Table, kNone},    {u"title", Id::Other, Display::None, kNone},
-    {u"tr", Id::Tr, Display::Table, kNone},            {u"tt", Id::Other, Display::Inline, kNone},
-    {u"u", Id::Other, Display::Inline, kNone},         {u"ul", Id::List, Display::Block, kNone},
-    {u"var", Id::Other, Display::Inline, kNone},
+    {u"a", Id::Other, Display::Inline},         {u"address", Id::Other, Display::Inline},
+    {u"b", Id::Other, Display::Inline},         {u"big", Id::Other, Display::Inline},
+    {u"blockquote", Id::Other, Display::Block}, {u"body", Id::Body, Display::Block},
+    {u"br", Id::Br, Display::Inline},           {u"caption", Id::Caption, Display::Block},
+    {u"center", Id::Other, Display::Block},     {u"cite", Id::Other, Display::Inline},
+    {u"code", Id::Other, Display::Inline},      {u"dd", Id::Dd, Display::Block},
+    {u"dfn", Id::Other, Display::Inline},       {u"div", Id::Other, Display::Block},
+    {u"dl", Id::Dl, Display::Block},            {u"dt", Id::Dt, Display::Block},
+    {u"em", Id::Other, Display::Inline},        {u"font", Id::Other, Display::Inline},
+    {u"h1", Id::Other, Display::Block},         {u"h2", Id::Other, Display::Block},
+    {u"h3", Id::Other, Display::Block},         {u"h4", Id::Other, Display::Block},
+    {u"h5", Id::Other, Display::Block},         {u"h6", Id::Other, Display::Block},
+    {u"head", Id::Head, Display::None},         {u"hr", Id::Hr, Display::Block},
+    {u"html", Id::Other, Display::Inline},      {u"i", Id::Other, Display::Inline},
+    {u"img", Id::Img, Display::Inline},         {u"kbd", Id::Other, Display::Inline},
+    {u"li", Id::Li, Display::Block},            {u"link", Id::Other, Display::None},
+    {u"meta", Id::Meta, Display::None},         {u"nobr", Id::Other, Display::Inline},
+    {u"ol", Id::List, Display::Block},         {u"p", Id::P, Display::Block},
+    {u"pre", Id::Other, Display::Block},        {u"qt", Id::Body, Display::Block},
+    {u"s", Id::Other, Display::Inline},         {u"samp", Id::Other, Display::Inline},
+    {u"script", Id::Other, Display::None},      {u"small", Id::Other, Display::Inline},
+    {u"span", Id::Other, Display::Inline},      {u"strong", Id::Other, Display::Inline},
+    {u"style", Id::Other, Display::None},       {u"sub", Id::Other, Display::Inline},
+    {u"sup", Id::Other, Display::Inline},       {u"table", Id::Table, Display::Table},
+    {u"tbody", Id::Section, Display::Table},    {u"td", Id::Td, Display::Block},
+    {u"tfoot", Id::Section, Display::Table},    {u"th", Id::Th, Display::Block},
+    {u"thead", Id::Section, Display::Table},    {u"title", Id::Other, Display::None},
+    {u"tr", Id::Tr, Display::Table},            {u"tt", Id::Other, Display::Inline},
+    {u"u", Id::Other, Display::Inline},         {u"ul", Id::List, Display::Block},
+    {u"var", Id::Other, Display::Inline},
 };
-inline constexpr Kind kUnknownKind{u"", Id::Other, Display::Inline, kNone};
+inline constexpr Kind kUnknownKind{u"", Id::Other, Display::Inline};
 
 inline const Kind& kindOf(QStringView name) {
   const auto at = std::lower_bound(std::begin(kKinds), std::end(kKinds), name,

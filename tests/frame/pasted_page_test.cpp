@@ -1,9 +1,10 @@
-// A pasted web page is bounded as it will be parsed, before it is read, and its own text comes as it
-// was written: a picture is what Qt's parser would make a picture of, however the tag is spelt; a page
-// past a bound (its pictures, its size in UTF-16, its characters) is refused before the parse at a
-// small share of what the parse would cost; the charset a page declares is honoured, UTF-16 without a
-// mark is recognised, the page's own private-use characters and the text of a text area stay as they
-// were; a data: address whose end is not found is said damaged without being decoded.
+// A pasted web page is bounded before it is parsed, and its own text comes as it was written: a picture
+// is what Qt's parser would make a picture of, however the tag is spelt; a page past a bound (its
+// pictures, its size in UTF-16) is refused before the parse, and one past a document's characters once
+// parsed is refused at a small share of the window's time; the charset a page declares is honoured,
+// UTF-16 without a mark is recognised and a UTF-8 page with stray zero bytes is not taken for it, the
+// page's own private-use characters and the text of a text area stay as they were; a data: address
+// whose end is not found is said damaged without being decoded.
 #include "frame/clipboardpaste.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
@@ -78,13 +79,14 @@ std::vector<PageCase> pageCases() {
   {
     QByteArray page;
     for (int i = 0; i < 100000; ++i) page += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i).toUtf8();
-    const QStringList tooMuch{QStringLiteral("无法粘贴：") + rtfEditFaultText(RtfFault::TooMuchText)};
+    // Past a document's characters once parsed: said as pasted RTF past them is said.
+    const QStringList tooMuch{QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText)};
     cases.push_back({"100,000 short paragraphs, past the characters", page, false, {}, tooMuch, 500});
     cases.push_back({"the same beside a picture", page, true, {}, tooMuch, 500});
   }
-  cases.push_back({"20,000 elements one inside another, past the parse's work", "<p>" + QByteArray("<span>").repeated(20000) + "x",
-                   false, {},
-                   {QStringLiteral("无法粘贴：粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。")}, 500});
+  // Parsed apart, in moments there: the window only waits.
+  cases.push_back({"20,000 elements one inside another", "<p>" + QByteArray("<span>").repeated(20000) + "x", false,
+                   QStringLiteral("x"), {}, 500});
   cases.push_back({"GBK declared by <meta charset>",
                    "<html><head><meta charset=\"gbk\"></head><body><p>\xD6\xD0\xCE\xC4</p><p>\xCA\xFD\xD1\xA7</p>", false,
                    QStringLiteral("中文\n数学"), {}, 0});
@@ -93,6 +95,10 @@ std::vector<PageCase> pageCases() {
                    false, QStringLiteral("中文數學"), {}, 0});
   cases.push_back({"UTF-16 without a mark, starting with Chinese",
                    utf16(QStringLiteral("小明有<b>3</b>本书"), false, false), false, QStringLiteral("小明有3本书"), {}, 0});
+  cases.push_back({"UTF-8 with two stray zero bytes on one side",
+                   QByteArray("<p>\xE5\xB0\x8F\0\xE6\x98\x8E</p><p>\xE6\x9C\x89\0\xE4\xB9\x9F</p>", 28), false,
+                   QStringLiteral("小\uFFFD明\n有\uFFFD也"),
+                   {QStringLiteral("2 个字符无法按网页的字符编码（UTF-8）读取，无法显示。\n其余内容已经粘贴。")}, 0});
   cases.push_back({"UTF-16 big-endian without a mark, starting with Chinese",
                    utf16(QStringLiteral("小红<i>有</i>书"), true, false), false, QStringLiteral("小红有书"), {}, 0});
   cases.push_back({"the page's own characters of the marks' kind",

@@ -1,6 +1,8 @@
 // A pasted page's reading before the parse takes out what Qt's parser would make a picture of, and
-// nothing else, however the page spells it, and counts no more than the parse keeps: held against the
-// parser's own reading on generated pages.
+// nothing else, however the page spells it: held against the linked Qt's own parse on a generator of
+// every element the reading's table names and every spelling of <img>; what it takes out comes back
+// through the document's RTF, as the page worker's answer does.
+#include "page/pageelements.h"
 #include "page/pagescan.h"
 
 #include "document/rtf.h"
@@ -13,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -61,11 +63,27 @@ QString randomPage(std::mt19937& rng) {
       u"<script>x = 1 && 2;</script>"_qs, u"<style>p { margin: 0 }</style>"_qs,
       u"<head><meta charset=utf-8><img src=h.png></head>"_qs, u"<imgx src=a.png>"_qs, u"<img/src=a.png>"_qs,
       u"<i mg src=a.png>"_qs, u"<im&#103; src=a.png>"_qs, u"&lt;img src=a.png&gt;"_qs, u"< /p>"_qs, u"<dd>"_qs};
+  // Every element the reading's table names (and one it does not), opened or closed, in any case,
+  // with or without attributes, closed by "/>" or not.
+  const auto element = [&] {
+    const auto& kinds = pageelements::kKinds;
+    QString name = rng() % 20 == 0 ? u"blink"_qs : QString::fromUtf16(kinds[rng() % std::size(kinds)].name);
+    // What a browser reads as text is read so to its end tag, on purpose where the parser would not
+    // (a tag in a script or a title is no tag, a '<' there no tag's start): those elements come
+    // closed, holding text the two read alike.
+    if (pageelements::rawTextOf(name) != pageelements::RawText::None)
+      return u"<"_qs + name + u">"_qs + pick({u"数学"_qs, u"a b"_qs, u"&amp;"_qs}) + u"</"_qs + name + u">"_qs;
+    if (chance(4)) name = name.toUpper();
+    if (chance(3)) return u"</"_qs + name + u">"_qs;
+    QString t = u"<"_qs + name;
+    if (chance(3)) t += pick({u" style=\"color:red\""_qs, u" align=center"_qs, u" class='x'"_qs, u" width=20"_qs});
+    return t + pick({u">"_qs, u">"_qs, u"/>"_qs});
+  };
   QString page;
   const int pieces = 10 + static_cast<int>(rng() % 40);
   for (int i = 0; i < pieces; ++i) {
-    const unsigned what = rng() % 10;
-    page += what < 3 ? imageTag() : what < 7 ? pick(texts) : pick(others);
+    const unsigned what = rng() % 12;
+    page += what < 3 ? imageTag() : what < 6 ? pick(texts) : what < 9 ? element() : pick(others);
   }
   return page;
 }
@@ -74,7 +92,8 @@ QString randomPage(std::mt19937& rng) {
 QString shown(const QTextDocument& doc) {
   QString out;
   for (const QChar c : doc.toRawText())
-    if (!c.isSpace()) out += c;
+    // A table's frame marks are no text shown (the document's RTF holds a table as its text).
+    if (!c.isSpace() && c != QChar(0xFDD0) && c != QChar(0xFDD1)) out += c;
   return out;
 }
 
@@ -90,41 +109,61 @@ void parse(QTextDocument& doc, const QString& html) {
   QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(html, &doc));
 }
 
-// Every page the generator writes is read as Qt's parser reads it: the pictures taken out are those
-// the parser makes of the page as it stands (its own parse is the oracle), the page parsed with its
-// pictures taken out and put back shows the same text and pictures, and what the reading counts of
-// the parse's characters and paragraphs is never more than the document made holds.
+// The reading's pictures put back into what Qt's parse made of the HTML with their marks, once as
+// parsed and once through the document's RTF (as the page worker sends it and the window reads it).
+void checkAgainstQt(const QString& page) {
+  SCOPED_TRACE(page.toStdString());
+  QTextDocument asQt;
+  parse(asQt, page);
+  const PageScan scan = scanPage(page);
+  ASSERT_FALSE(scan.tooMuchText);
+  // Counted where the parser makes a picture, or hides one the reading took for shown (an element
+  // the parser hides only in some places, <head> in a table's cell: its mark is hidden with it, and
+  // the count errs only towards the document's bound); shown exactly where the parser shows one.
+  EXPECT_GE(static_cast<int>(scan.images.size()), picturesIn(asQt));
+  QTextDocument ours;
+  parse(ours, scan.html);
+  QTextDocument read;
+  ASSERT_TRUE(readRtf(writeRtf(ours), read).has_value());
+  placeMarkedImages(ours, scan.images);
+  placeMarkedImages(read, scan.images);
+  EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
+  EXPECT_EQ(shown(read), shown(asQt)) << scan.html.toStdString();
+  EXPECT_EQ(picturesIn(read), picturesIn(asQt));
+}
+
+// The rules the reading mirrors are those of the Qt it names.
+TEST(PageReading, MirrorsTheLinkedQtsParser) {
+  EXPECT_EQ(QT_VERSION >> 8, pageelements::kPageParserQt >> 8)
+      << "the page's reading mirrors Qt " << (pageelements::kPageParserQt >> 16) << "."
+      << ((pageelements::kPageParserQt >> 8) & 0xFF) << "'s parser; this build links " << qVersion();
+}
+
+// Each element of the reading's table, around a picture, beside one and in a table, shows what Qt's
+// own parse shows, in every case the parser reads its name in.
+TEST(PageReading, EachElementOfTheTableIsPlacedAsTheParserPlacesIt) {
+  for (const pageelements::Kind& kind : pageelements::kKinds) {
+    const QString e = QString::fromUtf16(kind.name);
+    // What a browser reads as text is read so to its end tag (see pagescan.h): those elements closed.
+    const QString close = pageelements::rawTextOf(e) != pageelements::RawText::None ? u"</"_qs + e + u">"_qs : QString();
+    for (const QString& name : {e, e.toUpper()}) {
+      checkAgainstQt(u"甲<"_qs + name + u"><img src=a.png>乙</"_qs + name + u"><img src=b.png>丙"_qs);
+      checkAgainstQt(u"<table><tr><td>甲<"_qs + name + u"> 乙"_qs + close + u"<img src=a.png></td><td>丙</td></tr></table>丁"_qs);
+      checkAgainstQt(u"<p>甲<"_qs + name + u"/><img src=a.png> <"_qs + name + u" style=\"display:none\">"_qs + close +
+                     u"<img src=b.png>乙"_qs);
+    }
+  }
+}
+
+// Every page the generator writes is read as Qt's parser reads it: the pictures taken out are at least
+// those the parser makes of the page as it stands (its own parse is the oracle), and the page parsed
+// with its pictures taken out and put back, as parsed and through the document's RTF, shows the same
+// text and the same pictures.
 TEST(PageReading, EveryImageTagIsTakenOutAsTheParserReadsIt) {
   std::mt19937 rng(20261214);
   // Pages the fuzzer found the reading wrong on, then the generator's.
   const QStringList found{QStringLiteral("&&&&&&&\"&amp;&#x&&&&&amp;&#xD8F0;\"6</&`&&&&&&&&&&&k")};
-  for (int k = 0; k < 1000 + found.size(); ++k) {
-    const QString page = k < found.size() ? found[k] : randomPage(rng);
-    SCOPED_TRACE(page.toStdString());
-    QTextDocument asQt;
-    parse(asQt, page);
-    const PageScan scan = scanPage(page, LLONG_MAX);
-    ASSERT_FALSE(scan.stopped);
-    EXPECT_EQ(static_cast<int>(scan.images.size()), picturesIn(asQt));
-    QTextDocument ours;
-    parse(ours, scan.html);
-    placeMarkedImages(ours, scan.images);
-    EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
-    EXPECT_GE(documentCharacters(ours), scan.characters) << scan.html.toStdString();
-    long long paragraphs = 0, longest = 0;
-    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) {
-      longest = std::max<long long>(longest, b.length() - 1);
-      const QString text = b.text();
-      if (std::any_of(text.begin(), text.end(), [](QChar c) {
-            return (!c.isSpace() || c == QChar::Nbsp) && c != QChar::ObjectReplacementCharacter;
-          }))
-        ++paragraphs;
-    }
-    QString blocks;
-    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) blocks += u'[' + b.text() + u']';
-    EXPECT_GE(paragraphs, scan.paragraphs) << scan.html.toStdString() << "\n" << blocks.toStdString();
-    EXPECT_GE(longest, scan.longestParagraph) << scan.html.toStdString() << "\n" << blocks.toStdString();
-  }
+  for (int k = 0; k < 2000 + found.size(); ++k) checkAgainstQt(k < found.size() ? found[k] : randomPage(rng));
 }
 
 }  // namespace
