@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -149,8 +150,13 @@ std::optional<QByteArray> testAnswer(const QString& html) {
     for (;;) turns = turns + 1;
   }
   if (html == u"x-grow") {
-    std::vector<std::vector<char>> held;
-    for (;;) held.emplace_back(64 << 20, 'x');
+    // Address space taken a block at a time, a page of each touched: the bound is met at once, however
+    // slowly a loaded machine would give pages.
+    std::vector<std::unique_ptr<char[]>> held;
+    for (;;) {
+      held.emplace_back(new char[64 << 20]);
+      *static_cast<volatile char*>(held.back().get()) = 'x';
+    }
   }
   if (html == u"x-crash") std::raise(SIGSEGV);
   if (html == u"x-garble") return QByteArray("KVPG\x01\x00\x02\x00\xff\xff\xff\xff\xff\xff\xff\x7f", 16);
