@@ -4,12 +4,11 @@
 // the document's characters (in short paragraphs, and in GBK), and one naming more pictures than a
 // document holds, some alone and beside a picture offered as a picture (a browser's copy).  Each line
 // gives the window thread's processor time and the memory the paste took at its peak beyond what the
-// offer itself holds; and Qt's parse of every kind of page beside the work the page's reading counts
-// for it.
+// offer itself holds; and the pages whose parse once held the window, parsed in the page worker.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
-#include "frame/pagescan.h"
+#include "page/pageworker.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 
@@ -26,10 +25,7 @@
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
-
-#include <climits>
 
 #include <fstream>
 #include <string>
@@ -167,82 +163,81 @@ BENCHMARK(BM_PastePageCost)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A page of each kind the parse's work is counted for, within the document's bounds.
-QString parsedPage(int kind) {
+// The pages whose parse once held the window for seconds, and an ordinary page (a few paragraphs, a
+// table, a picture), as a browser's copy offers them.
+QByteArray heavyPage(int kind) {
   QString page;
+  const auto nested = [](int depth) {
+    return QStringLiteral("<table><tr><td>").repeated(depth) + u'x' + QStringLiteral("</td></tr></table>").repeated(depth);
+  };
+  const auto list = [](int items) {
+    QString l = QStringLiteral("<ol>");
+    for (int i = 1; i <= items; ++i) l += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i);
+    return l + QStringLiteral("</ol>");
+  };
   switch (kind) {
-    case 0:
-      for (int i = 0; i < 60000; ++i) page += QStringLiteral("<p>第%1段：三本书。</p>").arg(i % 1000);
-      break;
-    case 1:
-      for (int i = 0; i < 150000; ++i) page += QStringLiteral("<span></span>");
-      break;
-    case 2:
-      for (int i = 0; i < 3000; ++i) page += QStringLiteral("<span>");
-      page += QStringLiteral("x");
-      break;
-    case 3:
-      page = QStringLiteral("<style>");
-      for (int i = 0; i < 1000; ++i) page += QStringLiteral(".c%1, p b { color: red }").arg(i);
-      page += QStringLiteral("</style>");
-      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<span class=c%1>a</span>").arg(i);
-      break;
-    case 4: page = QStringLiteral("<pre>") + QString(10 * 1000 * 1000, u' ') + QStringLiteral("x</pre>"); break;
-    case 5:
-      for (int i = 0; i < 30000; ++i)
-        page += QStringLiteral("<span style=\"color: #123456; font-size: 12pt; white-space: pre-wrap\">ab</span>");
-      break;
-    case 6:
+    case 0: page = nested(18); break;
+    case 1: page = nested(22); break;
+    case 2: page = list(8000); break;
+    case 3: page = list(30000); break;
+    case 4:
       page = QStringLiteral("<table>");
-      for (int r = 0; r < 2000; ++r) {
+      for (int r = 0; r < 400; ++r) {
         page += QStringLiteral("<tr>");
-        for (int c = 0; c < 10; ++c) page += QStringLiteral("<td>%1</td>").arg(r * 10 + c);
+        for (int c = 0; c < 100; ++c) page += QStringLiteral("<td>%1</td>").arg(c);
         page += QStringLiteral("</tr>");
       }
       page += QStringLiteral("</table>");
       break;
-    case 7: page = QStringLiteral("<p>") + QStringLiteral("小明有三本书。").repeated(130000) + QStringLiteral("</p>"); break;
-    case 8:
-      for (int i = 0; i < 100000; ++i) page += QChar(static_cast<char16_t>(0xF8E0 + i % 19));
+    case 5:
+      page = QStringLiteral("<pre>");
+      for (int i = 0; i < 40; ++i) page += QString(20000, u' ') + QStringLiteral("x\n");
+      page += QStringLiteral("</pre>");
       break;
-    case 9:
-      for (int i = 0; i < 10000; ++i) page += QStringLiteral("<img src=\"a%1.png\">").arg(i);
+    case 6:
+      page = QStringLiteral("<html><body><h2>第三单元 练习</h2><p>小明有 3 本书，小红比他多 5 本。<b>一共有几本？</b></p>"
+                            "<p>请把算式写在下面的表格里。</p><table border=1><tr><th>题号</th><th>算式</th><th>得数</th></tr>");
+      for (int r = 1; r <= 6; ++r) page += QStringLiteral("<tr><td>%1</td><td>%1 + 4</td><td>%2</td></tr>").arg(r).arg(r + 4);
+      page += QStringLiteral("</table><p>看图写算式：<img src=\"data:image/png;base64,") +
+              QString::fromLatin1(kv::test::pngOf(120, 80, Qt::darkGreen).toBase64()) +
+              QStringLiteral("\"></p><p>做完后请检查一遍。</p></body></html>");
       break;
   }
-  return page;
+  return page.toUtf8();
 }
-const char* const kParsedPages[] = {"60,000 paragraphs", "150,000 empty spans", "3,000 spans one in another",
-                                    "1,000 style rules, 10,000 spans", "10 million spaces in <pre>",
-                                    "30,000 styled spans", "a table of 20,000 cells", "a paragraph of 910,000 characters",
-                                    "100,000 characters of the marks' kind", "10,000 pictures"};
+const char* const kHeavyPages[] = {"tables nested 18 deep", "tables nested 22 deep", "a list of 8,000 items",
+                                   "a list of 30,000 items", "a table of 400 x 100 cells", "a <pre> of long runs of spaces",
+                                   "an ordinary page"};
 
-// Qt's parse of a page and the document it makes, beside the work the page's reading counts for it:
-// count/cost must stay at 1 or above (the weights are in pagescan.h).
-void BM_PastePageParse(benchmark::State& state) {
+// Each page pasted into a paper window through the page worker: the window thread's processor time
+// (its own layout of the result included), the worker's, and the verdict.
+void BM_PastePageApart(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
-  const QString page = parsedPage(kind);
-  const kv::PageScan scan = kv::scanPage(page, LLONG_MAX);
-  double best = -1, reading = -1;
-  for (auto _ : state)
-    for (int k = 0; k < 3; ++k) {
-      long long start = threadNanoseconds();
-      benchmark::DoNotOptimize(kv::scanPage(page, LLONG_MAX));
-      const double read = static_cast<double>(threadNanoseconds() - start) / 1e6;
-      start = threadNanoseconds();
-      QTextDocument doc;
-      QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &doc));
-      kv::placeMarkedImages(doc, scan.images);
-      const double ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
-      if (best < 0 || ms < best) best = ms;
-      if (reading < 0 || read < reading) reading = read;
-    }
-  state.SetLabel(kParsedPages[kind]);
-  state.counters["counted_ms"] = scan.parseWork / 1000;
-  state.counters["parse_ms"] = best;
-  state.counters["reading_ms"] = reading;
-  state.counters["count/cost"] = best > 0 ? scan.parseWork / 1000 / best : 0;
+  const QByteArray page = heavyPage(kind);
+  double ms = 0, workerMs = 0;
+  QString said;
+  for (auto _ : state) {
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), page);
+    kv::test::DocumentTestPorts t;
+    kv::test::ViewDialogs dialogs(t.dlg);
+    kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+    into.show();
+    QApplication::processEvents();
+    const long long start = threadNanoseconds();
+    into.documentCommands().insertMimeData(mime, true, t.ports);
+    (void)into.richTextBox()->document()->documentLayout()->documentSize();
+    ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
+    workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
+    said = t.dlg.messages.join(u' ');
+    if (said.isEmpty())
+      said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
+  }
+  state.SetLabel(std::string(kHeavyPages[kind]) + ": " + said.left(40).toStdString());
+  state.counters["window_ms"] = ms;
+  state.counters["worker_ms"] = workerMs;
 }
-BENCHMARK(BM_PastePageParse)->DenseRange(0, 9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastePageApart)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
-// The clipboard's vocabulary as the box's paste reads what is offered: an offer form by form, a pasted
-// page bounded before it is parsed, why a picture it names does not come, and what she is told.
-#include "frame/pageencoding.h"
+// The clipboard's vocabulary as the box's paste reads what is offered: an offer form by form, why a
+// picture a page names does not come, and what she is told.
+#include "page/pastedpage.h"
 #include "platform/clipboardoffer.h"
 
 #include <QByteArray>
@@ -17,29 +17,6 @@
 
 namespace kv {
 
-// A page pasted from another program, bounded before a byte of it is converted: its code units read
-// where they lie (`form`, pageencoding.h), the data: addresses in it taken out by their length, and
-// the rest, decoded, in `html`, where each address stands as "kvpagedata:N" at dataAt[N]; data[N]
-// holds where it stands in `source` (the page as it came), in code units.  An address is read only
-// when its picture is, and one whose length alone shows its picture past a picture file's bound
-// (kMaxPictureFileBytes, for one and for all of a page's together) is never read: its length in
-// `data` is 0; one whose end is not found (its quote, or for one written without quotes a space or a
-// '>', not before the page's end) is damaged and never read either: length -1.  A page whose HTML
-// without its addresses passes what a document keeps (kMaxRtfBytes) is `tooLarge`, and nothing of it
-// is converted.  `undecoded` counts the characters its converter could not read.
-struct PastedPage {
-  QByteArray source;
-  PageForm form;
-  QString html;
-  std::vector<std::pair<qsizetype, qsizetype>> data;  // (start, length) in code units of `source`
-  std::vector<qsizetype> dataAt;                      // where each stands in `html`
-  qsizetype undecoded = 0;
-  bool tooLarge = false;
-};
-PastedPage withoutPageData(QByteArray page, bool qtRichText = false);
-// The text a page wrote as the data: address `n` of `page`, for an address that turns out to stand in
-// its text; null where it is longer than a document's text may be.
-QString pageDataText(const PastedPage& page, qsizetype n);
 
 // Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
 // network); a file that cannot be opened, a name relative to a page whose place is unknown, or a

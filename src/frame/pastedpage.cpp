@@ -1,11 +1,13 @@
 // A web page pasted into the box: bounded before it is parsed (its data: pictures taken out by their
-// length, its pictures counted), its <img> tags taken out of the parse and put back in one edit, and
-// every picture it names read as 插入对象 reads a picture file, all decoded together, each one it cannot
-// bring said by its cause.
+// length, its pictures counted), its <img> tags taken out of the parse, parsed apart in the page
+// worker, what that made read as 打开文件 reads a file, the pictures put back in one edit, and every
+// picture it names read as 插入对象 reads a picture file, all decoded together, each one it cannot bring
+// said by its cause.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
+#include "page/pageworker.h"
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
@@ -17,7 +19,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextImageFormat>
 #include <QUrl>
 
@@ -39,85 +40,6 @@ using namespace clipforms;
 namespace {
 
 const QString kPageData = QStringLiteral("kvpagedata:");
-
-// Whether a data: address's head (what stands before its comma) says its data is base64, in any case.
-bool saysBase64(QByteArrayView head) { return head.toByteArray().toLower().endsWith(";base64"); }
-
-// The most a data: address's bytes can be, from its head (what stands before its comma) and the
-// length of what follows: base64 gives three bytes for four characters, percent-encoding only ever
-// fewer bytes than characters.
-qsizetype dataBytesAtMost(QByteArrayView head, qsizetype length) {
-  return saysBase64(head) ? length / 4 * 3 + 3 : length;
-}
-
-// Base64 read four characters at a time (Qt's own reader takes some 7 ns a character: a picture of a
-// hundred megabytes held the window most of a second); what is no base64 digit (a line break) is
-// passed over, and the data ends at its first '='.
-QByteArray fromBase64(QByteArrayView text) {
-  static constexpr auto kDigits = [] {
-    std::array<unsigned char, 256> t{};
-    t.fill(0xFF);
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (unsigned char i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
-    t['-'] = 62;
-    t['_'] = 63;
-    t['='] = 0xFE;
-    return t;
-  }();
-  QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = p + text.size();
-  unsigned acc = 0;
-  int bits = 0;
-  while (p < end) {
-    if (bits == 0 && end - p >= 4) {
-      const unsigned a = kDigits[p[0]], b = kDigits[p[1]], c = kDigits[p[2]], d = kDigits[p[3]];
-      if (((a | b | c | d) & 0xC0) == 0) {
-        const unsigned v = a << 18 | b << 12 | c << 6 | d;
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-        o[2] = static_cast<unsigned char>(v);
-        o += 3;
-        p += 4;
-        continue;
-      }
-    }
-    const unsigned v = kDigits[*p++];
-    if (v == 0xFE) break;
-    if (v == 0xFF) continue;
-    acc = (acc << 6 | v) & 0xFFFFFF;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      *o++ = static_cast<unsigned char>(acc >> bits);
-    }
-  }
-  out.truncate(reinterpret_cast<char*>(o) - out.constData());
-  return out;
-}
-
-// The bytes of a data: address, read straight from the page's bytes: a picture of a hundred megabytes
-// is not copied once more on its way.
-std::expected<QByteArray, PasteFault> dataAddressBytes(QByteArrayView address) {
-  const qsizetype comma = address.indexOf(',');
-  if (comma < 0) return std::unexpected(PasteFault::Unreadable);
-  const QByteArrayView payload = address.sliced(comma + 1);
-  const bool base64 = saysBase64(address.first(comma));
-  const auto bytesOf = [base64](QByteArrayView text) {
-    if (text.contains('%')) {
-      const QByteArray bytes = QByteArray::fromPercentEncoding(text.toByteArray());
-      return base64 ? fromBase64(bytes) : bytes;
-    }
-    return base64 ? fromBase64(text) : text.toByteArray();
-  };
-  // What it is shows in its first bytes: data that starts as no picture does is not read further.
-  if (payload.size() > 256 && pictureFormat(bytesOf(payload.first(256))).isEmpty())
-    return std::unexpected(PasteFault::Unreadable);
-  QByteArray bytes = bytesOf(payload);
-  if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
-  return bytes;
-}
 
 // A picture file a page names, opened: its size and which file it is (the same file named by two
 // spellings of its path is one), told before a byte of it is read.
@@ -212,164 +134,6 @@ qsizetype pictureCount(const QTextDocument& doc) {
 
 }  // namespace
 
-namespace {
-
-// Whether the units at `i` spell "data" in any case.
-bool spellsData(const PageUnits& units, qsizetype i) {
-  static constexpr char kData[] = "data";
-  for (qsizetype k = 0; k < 4; ++k) {
-    const char16_t u = units.at(i + k);
-    if (u != static_cast<char16_t>(kData[k]) && u != static_cast<char16_t>(kData[k] - 'a' + 'A')) return false;
-  }
-  return true;
-}
-
-// Whether the value that starts at `at` follows its attribute's '=' (spaces between).
-bool followsEquals(const PageUnits& units, qsizetype at) {
-  for (qsizetype i = at - 1; i >= 0; --i) {
-    const char16_t u = units.at(i);
-    if (u == u'=') return true;
-    if (u != u' ' && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f') return false;
-  }
-  return false;
-}
-
-// The data: addresses in a page's tags, in order: `found(start, end, closer)` for each, `end` -1 for
-// one whose end is not found (after which there are no more), `closer` what closes its tag then.  The
-// tags are walked from '<' to '>', a quoted value read past whole (it may hold a '>'); an address
-// stands as an attribute's value (quoted or not) or in url(…).  Each unit is looked at a few times at
-// most, whatever the page holds.
-template <typename Found>
-void findDataAddresses(const PageUnits& units, Found found) {
-  const qsizetype n = units.size();
-  // Addresses in url(…) from `from` to `to`, which end at their ')' or at `to`.
-  const auto inUrls = [&](qsizetype from, qsizetype to) {
-    for (qsizetype colon = units.indexOf(':', from, to); colon >= 0; colon = units.indexOf(':', colon + 1, to)) {
-      const qsizetype i = colon - 4;
-      if (i < from + 1 || units.at(i - 1) != u'(' || !spellsData(units, i)) continue;
-      const qsizetype close = units.indexOf(')', i, to);
-      found(i, close < 0 ? to : close, QLatin1StringView());
-      colon = close < 0 ? to : close;
-    }
-  };
-  for (qsizetype lt = units.indexOf('<', 0); lt >= 0;) {
-    qsizetype p = lt + 1;
-    for (;;) {
-      // The next colon, quote or end of the tag, each unit looked at once.
-      const qsizetype first = units.indexOfAny(":\"'>", p);
-      if (first < 0) return;
-      const char16_t c = units.at(first);
-      if (c == u'>') {
-        p = first;
-        break;
-      }
-      if (c == u':') {
-        const qsizetype i = first - 4;
-        if (i >= p && spellsData(units, i) && (units.at(i - 1) == u'(' || followsEquals(units, i))) {
-          const bool url = units.at(i - 1) == u'(';
-          const qsizetype end = url ? units.indexOf(')', i) : units.valueEnd(i);
-          found(i, end, QLatin1StringView(">"));
-          if (end < 0) return;
-          p = end;
-        } else {
-          p = first + 1;
-        }
-        continue;
-      }
-      if (!followsEquals(units, first)) {
-        p = first + 1;
-        continue;
-      }
-      // A quoted value, read to its closing quote wherever it is.
-      const qsizetype close = units.indexOf(static_cast<char>(c), first + 1);
-      if (first + 5 < n && spellsData(units, first + 1) && units.at(first + 5) == u':')
-        found(first + 1, close, c == u'"' ? QLatin1StringView("\">") : QLatin1StringView("'>"));
-      else
-        inUrls(first + 1, close < 0 ? n : close);
-      if (close < 0) return;
-      p = close + 1;
-    }
-    lt = units.indexOf('<', p + 1);
-  }
-}
-
-// A data: address's place in the page's units, and what closes the tag after it where its own end was
-// not found (so that its picture is said damaged rather than lost with the tag).
-struct Cut {
-  qsizetype from, to;
-  QLatin1StringView closer;
-};
-
-}  // namespace
-
-PastedPage withoutPageData(QByteArray page, bool qtRichText) {
-  PastedPage out;
-  out.source = std::move(page);
-  out.form = pageForm(out.source, qtRichText);
-  const PageUnits units(out.source, out.form);
-  PageDecoder decoder(out.form);
-  if (out.form.whole) {
-    // An encoding whose ASCII bytes may stand for other characters is read whole, its addresses with it.
-    if (units.size() > kMaxRtfBytes) {
-      out.tooLarge = true;
-      return out;
-    }
-    decoder.append(units, 0, units.size(), out.html);
-    out.undecoded = decoder.undecoded();
-    return out;
-  }
-  std::vector<Cut> cuts;
-  qsizetype dataTotal = 0;
-  findDataAddresses(units, [&](qsizetype start, qsizetype end, QLatin1StringView closer) {
-    if (end < 0) {
-      // Its end is not found: it runs to the page's end, and is no picture's data.
-      out.data.emplace_back(start, -1);
-      cuts.push_back({start, units.size(), closer});
-      return;
-    }
-    // Told from its length alone, before a byte of it is read: one past what a picture file may be,
-    // or past what the page's pictures together may be, is never read.
-    const qsizetype comma = units.indexOf(',', start, end);
-    const qsizetype most = comma < 0 ? 0 : dataBytesAtMost(units.latin1(start, comma - start), end - comma - 1);
-    const bool tooLarge = most > kMaxPictureFileBytes || dataTotal + most > kMaxPictureFileBytes;
-    if (!tooLarge) dataTotal += most;
-    out.data.emplace_back(start, tooLarge ? 0 : end - start);
-    cuts.push_back({start, end, QLatin1StringView()});
-  });
-  // Past what a document keeps, the page is refused by its length: nothing of it converted.  A page's
-  // characters are never more than its units.
-  qsizetype kept = units.size();
-  for (const Cut& c : cuts) kept -= c.to - c.from - 24 - c.closer.size();
-  if (kept > kMaxRtfBytes) {
-    out.tooLarge = true;
-    return out;
-  }
-  out.html.reserve(kept);
-  qsizetype from = 0;
-  for (std::size_t n = 0; n < cuts.size(); ++n) {
-    decoder.append(units, from, cuts[n].from - from, out.html);
-    out.dataAt.push_back(out.html.size());
-    out.html += QStringLiteral("kvpagedata:%1").arg(n);
-    out.html += cuts[n].closer;
-    from = cuts[n].to;
-  }
-  decoder.append(units, from, units.size() - from, out.html);
-  out.undecoded = decoder.undecoded();
-  return out;
-}
-
-QString pageDataText(const PastedPage& page, qsizetype n) {
-  if (n < 0 || n >= std::ssize(page.data)) return QString();
-  const PageUnits units(page.source, page.form);
-  const auto [start, length] = page.data[static_cast<std::size_t>(n)];
-  const qsizetype size = length < 0 ? units.size() - start : length;
-  if (length == 0 || size > kMaxDocumentChars) return QString();
-  PageDecoder decoder(page.form);
-  QString text;
-  decoder.append(units, start, size, text);
-  return text;
-}
-
 std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, const PastedPage& page) {
   if (name.startsWith(kPageData)) {
     bool ok = false;
@@ -380,8 +144,10 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
     if (length < 0) return std::unexpected(PasteFault::Unreadable);
     const PageUnits units(page.source, page.form);
     // A page of bytes holds the address as its bytes, read where they lie; one in UTF-16 as its units.
-    if (units.units() == PageForm::Units::Bytes) return dataAddressBytes(QByteArrayView(units.bytes(start), length));
-    return dataAddressBytes(units.latin1(start, length));
+    QByteArray bytes = units.units() == PageForm::Units::Bytes ? dataAddressBytes(QByteArrayView(units.bytes(start), length))
+                                                               : dataAddressBytes(units.latin1(start, length));
+    if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
+    return bytes;
   }
   const QUrl url(name);
   if (url.scheme().compare(QStringLiteral("data"), Qt::CaseInsensitive) == 0) {
@@ -389,7 +155,9 @@ std::expected<QByteArray, PasteFault> pastedPictureBytes(const QString& name, co
     const qsizetype comma = address.indexOf(',');
     if (comma >= 0 && dataBytesAtMost(QByteArrayView(address).first(comma), address.size() - comma - 1) > kMaxPictureFileBytes)
       return std::unexpected(PasteFault::TooLarge);
-    return dataAddressBytes(address);
+    QByteArray bytes = dataAddressBytes(address);
+    if (bytes.isEmpty()) return std::unexpected(PasteFault::Unreadable);
+    return bytes;
   }
   if (const QString path = namedFilePath(name); !path.isEmpty()) {
     const auto named = openNamedFile(path);
@@ -425,31 +193,33 @@ namespace {
 
 const QString kQtRichTextHeader = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />");
 
-// Why a page is refused before it is parsed, from its reading; empty where it may be parsed.
-QString pageFault(const PageScan& scan, qsizetype held) {
+// Why a page's parse apart gave no document, as she is told it.
+QString pageFaultText(page::PageFault fault) {
   const QString cannot = QStringLiteral("无法粘贴：");
-  const bool pastCharacters = scan.characters > kMaxDocumentChars;
-  if (scan.stopped && !pastCharacters)
-    return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
-  if (const qsizetype pictures = std::ssize(scan.images); !scan.stopped && pictures + held > kMaxPictures)
-    return cannot + QStringLiteral("粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
-                        .arg(pictures)
-                        .arg(kMaxPictures)
-                        .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString());
-  // What the parse keeps at least, as the edit's check would find it afterwards.
-  if (pastCharacters) return cannot + rtfEditFaultText(RtfFault::TooMuchText);
-  if (scan.longestParagraph > kMaxParagraphChars) return cannot + rtfEditFaultText(RtfFault::LongParagraph);
-  const double layout = static_cast<double>(scan.characters) * kCharacterWork + static_cast<double>(scan.paragraphs) * 2 * kRunWork;
-  if (layout > kMaxLayoutWork) return cannot + rtfEditFaultText(RtfFault::SlowLayout);
-  if (scan.parseWork > kMaxPageParseWork)
-    return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
-  return {};
+  switch (fault) {
+    case page::PageFault::TooSlow:
+      return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
+    case page::PageFault::TooLarge:
+      return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的内存太多，文档没有改动。");
+    case page::PageFault::TooMuchText: return cannot + rtfPasteFaultText(RtfFault::TooMuchText);
+    case page::PageFault::NoWorker:
+      return cannot + QStringLiteral("读取网页的程序无法启动，请重新安装本程序。文档没有改动。");
+    case page::PageFault::Cancelled: return offerFaultText(OfferFailure(OfferFault::Cancelled), 0, false);
+    case page::PageFault::Crashed:
+    case page::PageFault::BadReply: break;
+  }
+  return cannot + QStringLiteral("读取粘贴的网页时出错，已停止，文档没有改动。");
 }
 
 // What she is told of a page pasted: its characters its encoding could not give, and the pictures it
 // named that did not come.
-QString pageLossText(const PastedPage& page, const UnpastedPictures& unpasted) {
+QString pageLossText(const PastedPage& page, const RtfLosses& read, const UnpastedPictures& unpasted) {
+  const QString rest = QStringLiteral("其余内容已经粘贴。");
   QStringList lines;
+  // What the document's reader could not keep of what the parse made leads, as 打开文件 says it.
+  QString kept = rtfLossMessage(read, true);
+  if (kept.endsWith(rest)) kept.chop(rest.size() + 1);
+  if (!kept.isEmpty()) lines << kept;
   if (page.undecoded > 0) {
     if (!page.form.known)
       lines << QStringLiteral("网页声明的字符编码（%1）无法识别，%2 个字符无法显示。").arg(page.form.declared).arg(page.undecoded);
@@ -458,9 +228,9 @@ QString pageLossText(const PastedPage& page, const UnpastedPictures& unpasted) {
                    .arg(page.undecoded)
                    .arg(page.form.declared.isEmpty() ? QString::fromLatin1(page.form.converter) : page.form.declared);
   }
-  const QString pictures = unpastedPicturesText(unpasted);
-  if (!pictures.isEmpty()) lines << pictures;
-  else if (!lines.isEmpty()) lines << QStringLiteral("其余内容已经粘贴。");
+  const bool lost = !lines.isEmpty();
+  if (const QString pictures = unpastedPicturesText(unpasted); !pictures.isEmpty()) lines << pictures;
+  if (lost && !lines.last().endsWith(rest)) lines << rest;
   return lines.join(u'\n');
 }
 
@@ -475,25 +245,55 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20));
     return PageRead::Refused;
   }
-  // Read once as the parser will read it: what it keeps and costs counted, its pictures taken out.
+  // The worker starts while the page is read.
+  page::pageWorker().prepare();
+  // Read once as the parser will read it: its pictures taken out and counted.
   PageScan scan;
   {
     std::vector<qsizetype> dataAt = bounded.dataAt;
     if (qtRichText)
       for (qsizetype& at : dataAt) at += kQtRichTextHeader.size();
     const QString html = fragmentAsParsed(qtRichText ? kQtRichTextHeader + bounded.html : bounded.html, &dataAt);
-    scan = scanPage(html, kMaxDocumentChars, [&bounded](qsizetype n) { return pageDataText(bounded, n); }, dataAt);
+    scan = scanPage(html, [&bounded](qsizetype n) { return pageDataText(bounded, n); }, dataAt);
   }
-  if (const QString fault = pageFault(scan, pictureCount(box_.document())); !fault.isEmpty()) {
-    p.dlg.message(fault);
+  if (scan.tooComplex) {
+    p.dlg.message(pageFaultText(page::PageFault::TooSlow));
+    return PageRead::Refused;
+  }
+  if (scan.tooMuchText) {
+    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText));
+    return PageRead::Refused;
+  }
+  if (const qsizetype pictures = std::ssize(scan.images), held = pictureCount(box_.document()); pictures + held > kMaxPictures) {
+    p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
+                      .arg(pictures)
+                      .arg(kMaxPictures)
+                      .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
     return PageRead::Refused;
   }
   // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
   // picture names it by its web address) brings the picture from its data.
   if (pictureBeside && scan.images.size() <= 1 && !scan.text) return PageRead::ThePicture;
-  // Its pictures were taken out before it is parsed and are put back where they stood after.
-  QTextCursor(&pasted).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &pasted));
+  // Parsed apart, the wait shown from its first look and hers to end; what the parse made is read as
+  // 打开文件 reads a file, by the same bounds, and shows what the save keeps.
+  const auto rtf = page::pageWorker().parse(scan.html, pasted.defaultFont(), [&p] {
+    return !p.progress || p.progress->waiting(QStringLiteral("粘贴"), QStringLiteral("正在读取粘贴的网页……"), 0, 0);
+  });
+  if (p.progress) p.progress->finished();
   scan.html.clear();
+  if (!rtf) {
+    p.dlg.message(pageFaultText(rtf.error()));
+    return PageRead::Refused;
+  }
+  const auto parsed = judgeRtf(*rtf, pasted, true, RtfPictures::Show);
+  if (!parsed) {
+    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
+    return PageRead::Refused;
+  }
+  // Its pictures were taken out before it was parsed and are put back where they stood.  The reading
+  // laid the document out: until each picture is read as 插入对象 reads one, it shows as nothing, and
+  // no file it names is read by the layout.
+  for (const MarkedImage& image : scan.images) pasted.addResource(QTextDocument::ImageResource, QUrl(image.src), QImage());
   placeMarkedImages(pasted, scan.images);
   // Every picture it names is read as 插入对象 reads a picture file, all decoded together; a file named
   // twice, by whatever spelling of its path, is read once.
@@ -573,7 +373,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   }
   if (!unpasted.why.empty())
     removePictures(pasted, [&unpasted](const QString& name) { return unpasted.why.contains(name); });
-  if (const QString text = pageLossText(bounded, unpasted); !text.isEmpty()) said << text;
+  if (const QString text = pageLossText(bounded, *parsed, unpasted); !text.isEmpty()) said << text;
   return PageRead::Read;
 }
 

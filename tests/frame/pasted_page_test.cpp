@@ -1,13 +1,13 @@
-// A pasted web page is bounded as it will be parsed, before it is read, and its own text comes as it
-// was written: a picture is what Qt's parser would make a picture of, however the tag is spelt; a page
-// past a bound (its pictures, its size in UTF-16, its characters) is refused before the parse at a
-// small share of what the parse would cost; the charset a page declares is honoured, UTF-16 without a
-// mark is recognised, the page's own private-use characters and the text of a text area stay as they
-// were; a data: address whose end is not found is said damaged without being decoded.
+// A pasted web page is bounded before it is parsed, and its own text comes as it was written: a picture
+// is what Qt's parser would make a picture of, however the tag is spelt; a page past a bound (its
+// pictures, its size in UTF-16) is refused before the parse, and one past a document's characters once
+// parsed is refused at a small share of the window's time; the charset a page declares is honoured,
+// UTF-16 without a mark is recognised and a UTF-8 page with stray zero bytes is not taken for it, the
+// page's own private-use characters and the text of a text area stay as they were; a data: address
+// whose end is not found is said damaged without being decoded.
 #include "frame/clipboardpaste.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
-#include "frame/pagescan.h"
 #include "document/rtf.h"
 #include "document/rtflimits.h"
 #include "support/cpuclock.h"
@@ -79,13 +79,14 @@ std::vector<PageCase> pageCases() {
   {
     QByteArray page;
     for (int i = 0; i < 100000; ++i) page += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i).toUtf8();
-    const QStringList tooMuch{QStringLiteral("无法粘贴：") + rtfEditFaultText(RtfFault::TooMuchText)};
+    // Past a document's characters once parsed: said as pasted RTF past them is said.
+    const QStringList tooMuch{QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText)};
     cases.push_back({"100,000 short paragraphs, past the characters", page, false, {}, tooMuch, 500});
     cases.push_back({"the same beside a picture", page, true, {}, tooMuch, 500});
   }
-  cases.push_back({"20,000 elements one inside another, past the parse's work", "<p>" + QByteArray("<span>").repeated(20000) + "x",
-                   false, {},
-                   {QStringLiteral("无法粘贴：粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。")}, 500});
+  // Parsed apart, in moments there: the window only waits.
+  cases.push_back({"20,000 elements one inside another", "<p>" + QByteArray("<span>").repeated(20000) + "x", false,
+                   QStringLiteral("x"), {}, 500});
   cases.push_back({"GBK declared by <meta charset>",
                    "<html><head><meta charset=\"gbk\"></head><body><p>\xD6\xD0\xCE\xC4</p><p>\xCA\xFD\xD1\xA7</p>", false,
                    QStringLiteral("中文\n数学"), {}, 0});
@@ -94,6 +95,10 @@ std::vector<PageCase> pageCases() {
                    false, QStringLiteral("中文數學"), {}, 0});
   cases.push_back({"UTF-16 without a mark, starting with Chinese",
                    utf16(QStringLiteral("小明有<b>3</b>本书"), false, false), false, QStringLiteral("小明有3本书"), {}, 0});
+  cases.push_back({"UTF-8 with two stray zero bytes on one side",
+                   QByteArray("<p>\xE5\xB0\x8F\0\xE6\x98\x8E</p><p>\xE6\x9C\x89\0\xE4\xB9\x9F</p>", 28), false,
+                   QStringLiteral("小\uFFFD明\n有\uFFFD也"),
+                   {QStringLiteral("2 个字符无法按网页的字符编码（UTF-8）读取，无法显示。\n其余内容已经粘贴。")}, 0});
   cases.push_back({"UTF-16 big-endian without a mark, starting with Chinese",
                    utf16(QStringLiteral("小红<i>有</i>书"), true, false), false, QStringLiteral("小红有书"), {}, 0});
   cases.push_back({"the page's own characters of the marks' kind",
@@ -152,111 +157,6 @@ TEST_F(PastedPages, EachPageIsBoundedAsItWillBeParsedAndKeepsItsOwnText) {
   }
 }
 
-
-// A page of random pieces: text (with spaces of every kind, entities, characters of the marks' kind),
-// inline and block elements, tables, elements the parser hides, comments, and <img> tags spelt every
-// way a page may spell one (any case, any space the parser takes, attributes in any order, quoted or
-// not, closed by "/>" or not) beside tags that only look like one.
-QString randomPage(std::mt19937& rng) {
-  const auto pick = [&rng](const std::vector<QString>& from) { return from[rng() % from.size()]; };
-  const auto chance = [&rng](int in) { return rng() % in == 0; };
-  const auto imageTag = [&] {
-    QString t = QStringLiteral("<");
-    if (chance(8)) t += pick({u" "_qs, u"\t"_qs, u"\n"_qs});
-    for (const QChar c : QStringLiteral("img")) t += chance(2) ? c.toUpper() : c;
-    if (chance(5)) return t + pick({u">"_qs, u"/>"_qs, u" >"_qs, u" />"_qs});
-    const std::vector<QString> spaces{u" "_qs, u"\t"_qs, u"\n"_qs, u"\r"_qs, u"\u00A0"_qs, u"\u3000"_qs, u"\u2028"_qs, u"  "_qs};
-    std::vector<QString> attributes{u"src"_qs, u"alt"_qs, u"width"_qs, u"title"_qs, u"height"_qs, u"style"_qs};
-    std::shuffle(attributes.begin(), attributes.end(), rng);
-    attributes.resize(1 + rng() % attributes.size());
-    for (const QString& a : attributes) {
-      t += pick(spaces);
-      t += chance(3) ? a.toUpper() : a;
-      QString value = a == u"src" ? pick({u"a.png"_qs, u"b c.png"_qs, u"x&amp;y.png"_qs, u"\u56fe.png"_qs})
-                      : a == u"style" ? u"width:20px"_qs
-                                      : pick({u"20"_qs, u"猫"_qs, u"a b"_qs});
-      const QString quote = value.contains(u' ') || value.contains(u':') ? pick({u"\""_qs, u"'"_qs}) : pick({u"\""_qs, u"'"_qs, u""_qs});
-      t += pick({u"="_qs, u" = "_qs, u"="_qs}) + quote + value + quote;
-    }
-    return t + pick({u">"_qs, u"/>"_qs, u" />"_qs, u">"_qs});
-  };
-  const std::vector<QString> texts{u"数学"_qs, u"abc"_qs, u" "_qs, u"  "_qs, u"\n"_qs, u"\t"_qs, u"\u3000"_qs, u"&amp;"_qs,
-                                   u"&lt;"_qs, u"&nbsp;"_qs, u"&#20320;"_qs, u"&#xF8E5;"_qs, u"\uF8F0"_qs, u"\uF8E3\uF8F2"_qs,
-                                   u"&emsp;"_qs, u"x&y"_qs, u"1 < 2"_qs, u"3>2"_qs, u"&copy;&and;"_qs};
-  const std::vector<QString> others{
-      u"<b>"_qs, u"</b>"_qs, u"<span style=\"font-size:14pt\">"_qs, u"</span>"_qs, u"<a href=x>"_qs, u"</a>"_qs,
-      u"<p>"_qs, u"</p>"_qs, u"<div>"_qs, u"</div>"_qs, u"<h1>"_qs, u"</h1>"_qs, u"<li>"_qs, u"<ul>"_qs, u"</ul>"_qs,
-      u"<br>"_qs, u"<hr>"_qs, u"<blockquote>"_qs, u"</blockquote>"_qs, u"<pre>"_qs, u"</pre>"_qs, u"<table>"_qs,
-      u"<tr>"_qs, u"<td>"_qs, u"</td>"_qs, u"</tr>"_qs, u"</table>"_qs, u"<th>"_qs, u"<!-- x -->"_qs,
-      u"<!-- <img src=a.png> -->"_qs, u"<!DOCTYPE html>"_qs, u"<title>题</title>"_qs,
-      u"<script>x = 1 && 2;</script>"_qs, u"<style>p { margin: 0 }</style>"_qs,
-      u"<head><meta charset=utf-8><img src=h.png></head>"_qs, u"<imgx src=a.png>"_qs, u"<img/src=a.png>"_qs,
-      u"<i mg src=a.png>"_qs, u"<im&#103; src=a.png>"_qs, u"&lt;img src=a.png&gt;"_qs, u"< /p>"_qs, u"<dd>"_qs};
-  QString page;
-  const int pieces = 10 + static_cast<int>(rng() % 40);
-  for (int i = 0; i < pieces; ++i) {
-    const unsigned what = rng() % 10;
-    page += what < 3 ? imageTag() : what < 7 ? pick(texts) : pick(others);
-  }
-  return page;
-}
-
-// What a document shows of its text and pictures, its spaces and paragraph breaks left out.
-QString shown(const QTextDocument& doc) {
-  QString out;
-  for (const QChar c : doc.toRawText())
-    if (!c.isSpace()) out += c;
-  return out;
-}
-
-int picturesIn(const QTextDocument& doc) {
-  int n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (it.fragment().charFormat().isImageFormat()) n += it.fragment().length();
-  return n;
-}
-
-void parse(QTextDocument& doc, const QString& html) {
-  QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(html, &doc));
-}
-
-// Every page the generator writes is read as Qt's parser reads it: the pictures taken out are those
-// the parser makes of the page as it stands (its own parse is the oracle), the page parsed with its
-// pictures taken out and put back shows the same text and pictures, and what the reading counts of
-// the parse's characters and paragraphs is never more than the document made holds.
-TEST(PageReading, EveryImageTagIsTakenOutAsTheParserReadsIt) {
-  std::mt19937 rng(20261214);
-  // Pages the fuzzer found the reading wrong on, then the generator's.
-  const QStringList found{QStringLiteral("&&&&&&&\"&amp;&#x&&&&&amp;&#xD8F0;\"6</&`&&&&&&&&&&&k")};
-  for (int k = 0; k < 1000 + found.size(); ++k) {
-    const QString page = k < found.size() ? found[k] : randomPage(rng);
-    SCOPED_TRACE(page.toStdString());
-    QTextDocument asQt;
-    parse(asQt, page);
-    const PageScan scan = scanPage(page, LLONG_MAX);
-    ASSERT_FALSE(scan.stopped);
-    EXPECT_EQ(static_cast<int>(scan.images.size()), picturesIn(asQt));
-    QTextDocument ours;
-    parse(ours, scan.html);
-    placeMarkedImages(ours, scan.images);
-    EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
-    EXPECT_GE(documentCharacters(ours), scan.characters) << scan.html.toStdString();
-    long long paragraphs = 0, longest = 0;
-    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) {
-      longest = std::max<long long>(longest, b.length() - 1);
-      const QString text = b.text();
-      if (std::any_of(text.begin(), text.end(), [](QChar c) {
-            return (!c.isSpace() || c == QChar::Nbsp) && c != QChar::ObjectReplacementCharacter;
-          }))
-        ++paragraphs;
-    }
-    QString blocks;
-    for (QTextBlock b = ours.begin(); b.isValid(); b = b.next()) blocks += u'[' + b.text() + u']';
-    EXPECT_GE(paragraphs, scan.paragraphs) << scan.html.toStdString() << "\n" << blocks.toStdString();
-    EXPECT_GE(longest, scan.longestParagraph) << scan.html.toStdString() << "\n" << blocks.toStdString();
-  }
-}
 
 }  // namespace
 }  // namespace kv

@@ -1,9 +1,10 @@
 // A web page another program offers to a paste: any bytes are bounded and read as the paste reads them
 // (their encoding told, their data: addresses taken out, the page read once as Qt's parser will read
-// it), and what the reading lets through is parsed with its pictures put back, never crashing or
-// hanging; what the reading counts of the parse's characters is never more than the parse keeps.
+// it), never crashing or hanging; what the reading lets through is parsed (here, as the page worker
+// parses it), written as the document's RTF and read back, and shows no picture the reading did not
+// take out.
 #include "frame/clipboardpaste.h"
-#include "frame/pagescan.h"
+#include "page/pagescan.h"
 
 #include "document/rtf.h"
 #include "document/rtflimits.h"
@@ -36,17 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qtRichText)
     for (qsizetype& at : dataAt) at += header.size();
   const QString html = kv::fragmentAsParsed(qtRichText ? header + page.html : page.html, &dataAt);
-  const kv::PageScan scan =
-      kv::scanPage(html, kv::kMaxDocumentChars, [&page](qsizetype n) { return kv::pageDataText(page, n); }, dataAt);
-  if (scan.stopped || scan.parseWork > kv::kMaxPageParseWork) return 0;
+  const kv::PageScan scan = kv::scanPage(html, [&page](qsizetype n) { return kv::pageDataText(page, n); }, dataAt);
+  // The parse itself is bounded by its worker's processor time, not here: only pages a fuzzer's run
+  // parses in moments are parsed.
+  if (scan.tooMuchText || scan.html.size() > 64 * 1024) return 0;
+  QTextDocument parsed;
+  QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &parsed));
   QTextDocument doc;
-  QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &doc));
+  if (!kv::readRtf(kv::writeRtf(parsed), doc)) return 0;
   kv::placeMarkedImages(doc, scan.images);
-  if (kv::documentCharacters(doc) < scan.characters) {
-    std::fprintf(stderr, "the reading counted %lld characters, the parse kept %lld\n", scan.characters,
-                 kv::documentCharacters(doc));
-    std::abort();
-  }
   long long pictures = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it)

@@ -1,7 +1,6 @@
 // What a pasted page's reading does around Qt's parse: the part of the page the parser reads, and the
 // pictures and the page's own characters put back where their marks stand once it has.
-#include "frame/pagemarks.h"
-#include "frame/pagescan.h"
+#include "page/pagemarks.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

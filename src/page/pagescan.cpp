@@ -1,10 +1,10 @@
 // A pasted page's HTML read once by the rules Qt's parser reads it by (see pagescan.h): its pictures
-// taken out, what the parse will keep and cost counted.
-#include "frame/pagescan.h"
+// taken out.
+#include "page/pagescan.h"
 
-#include "frame/pageelements.h"
-#include "frame/pageentities.h"
-#include "frame/pagemarks.h"
+#include "page/pageelements.h"
+#include "page/pageentities.h"
+#include "page/pagemarks.h"
 
 #include <QStringList>
 
@@ -28,7 +28,14 @@ struct Open {
   bool none = false;
   bool uncertain = false;
   bool maybeNone = false;
+  int notInline = 0;  // how many of the elements open up to this one are shown otherwise than in the line
 };
+
+// The most steps the reading takes through the elements open, looking for the one a tag closes or
+// stays in: some 0.2 s of the window's time.  A page of ordinary depth takes a few million; one that
+// takes more (tens of thousands of elements open, each closed or placed past all of them) is too
+// complex to paste, and said so before it is parsed.
+constexpr long long kMostStackSteps = 20'000'000;
 
 // A length in pixels as a page writes one ("120", "120px"); -1 for any other.
 double pixelLength(QString v) {
@@ -41,14 +48,17 @@ double pixelLength(QString v) {
 
 class Scanner {
 public:
-  Scanner(QStringView in, long long mostCharacters, const PageDataText& dataText, const std::vector<qsizetype>& dataAt,
-          PageScan& scan)
-      : in_(in), n_(in.size()), mostCharacters_(mostCharacters), dataText_(dataText), dataAt_(dataAt), scan_(scan) {
+  Scanner(QStringView in, const PageDataText& dataText, const std::vector<qsizetype>& dataAt, PageScan& scan)
+      : in_(in), n_(in.size()), dataText_(dataText), dataAt_(dataAt), scan_(scan) {
     out_.reserve(n_ + n_ / 16);
   }
 
   void run() {
-    while (pos_ < n_ && !scan_.stopped) {
+    while (pos_ < n_ && !scan_.tooMuchText && !scan_.tooComplex) {
+      if (steps_ > kMostStackSteps) {
+        scan_.tooComplex = true;
+        break;
+      }
       const QChar c = in_[pos_];
       if (c == u'<') {
         tag();
@@ -62,14 +72,9 @@ public:
         textCharacter(c.unicode(), pos_, pos_ + 1);
         ++pos_;
       }
-      if (pos_ >= nextCheck_) {
-        checkWork();
-        nextCheck_ = pos_ + 65536;
-      }
     }
     flush(n_);
     scan_.html = std::move(out_);
-    checkWork();
   }
 
 private:
@@ -148,8 +153,7 @@ private:
 
   // --- text --------------------------------------------------------------------------------------------
   const Open* top() const { return stack_.empty() ? nullptr : &stack_.back(); }
-  // Text goes to the last node the parser made, shown or not as that node is (counted only where it
-  // is shown as far as can be told).
+  // Text goes to the last node the parser made, shown or not as that node is.
   bool hidden() const { return last_.maybeNone; }
 
   // The parser makes the next node in place of the last when that is a text node (or an element of no
@@ -177,9 +181,14 @@ private:
   // of one space made after them.
   bool notInlineDownTo(qsizetype k) const {
     if (last_.textNode && last_.display != Display::Inline) return true;
-    for (qsizetype i = std::ssize(stack_) - 1; i >= std::max<qsizetype>(k, 0); --i)
-      if (stack_[static_cast<std::size_t>(i)].display != Display::Inline) return true;
-    return false;
+    k = std::max<qsizetype>(k, 0);
+    if (k >= std::ssize(stack_)) return false;
+    const int below = k > 0 ? stack_[static_cast<std::size_t>(k - 1)].notInline : 0;
+    return stack_.back().notInline > below;
+  }
+  void push(Open open) {
+    open.notInline = (stack_.empty() ? 0 : stack_.back().notInline) + (open.display != Display::Inline ? 1 : 0);
+    stack_.push_back(std::move(open));
   }
 
   // One character of text the parser reads at [from, to) of the page (an entity's, or one of its own).
@@ -187,11 +196,11 @@ private:
     if (isMarkCharacter(c) && raw_ != RawText::Plain) {
       const char16_t escaped[2] = {kMarkEscape, c};
       replace(from, to, QStringView(escaped, 2));
-      ++edits_;
     }
     count(c);
   }
-  // What a character of text adds to the counts of what the parse keeps.
+  // What a character of text tells of the node it goes to, and whether the page shows anything but its
+  // pictures.
   void count(char16_t c) {
     const QChar ch(c);
     if (last_.textNode) {
@@ -200,62 +209,6 @@ private:
       last_.empty = false;
     }
     if (!last_.none && !ch.isSpace() && c != QChar::ObjectReplacementCharacter) scan_.text = true;
-    if (hidden()) return;
-    // A space of any kind, a no-break space too: the parser drops one standing alone in a node.
-    const bool blank = ch.isSpace();
-    ++kept_;
-    // A line break the parser keeps (in preformatted text) or a paragraph's own end ends the run, and
-    // the spaces around it may be no character.
-    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
-      run_ = 0;
-      runHasText_ = false;
-      pendingSpace_ = false;
-      return;
-    }
-    // Text standing directly in a table, a row or a list (not in its cells or items) the parser may
-    // drop, and a table's text outside its cells it may put anywhere.
-    if ((!last_.textNode && (last_.id == Id::Table || last_.id == Id::Tr || last_.id == Id::List)) ||
-        (top() && top()->uncertain))
-      return;
-    if (blank) {
-      pendingSpace_ = runHasText_;
-      return;
-    }
-    // What the document keeps as a character of its own: not half of a surrogate pair (which an entity
-    // may make alone), nor a control character the parser may drop.
-    if (ch.isSurrogate() || ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format ||
-        c == QChar::ObjectReplacementCharacter)
-      return;
-    long long added = 1;
-    if (pendingSpace_) ++added;
-    pendingSpace_ = false;
-    runHasText_ = true;
-    // A paragraph is certainly new where text that is not all spaces follows the start of a block,
-    // or the end of one with nothing but spaces between (other markup there, the parser may go on in
-    // the paragraph before).
-    if (!ch.isSpace() && (breakPending_ == Break::Open || (breakPending_ == Break::Close && !markupSinceBreak_))) {
-      ++scan_.paragraphs;
-      breakPending_ = Break::None;
-    }
-    // A paragraph holds at least the longest run of text with no markup and no line break in it.
-    run_ += added;
-    scan_.longestParagraph = std::max(scan_.longestParagraph, run_);
-    scan_.characters += added;
-    if (scan_.characters > mostCharacters_) scan_.stopped = true;
-  }
-  // Markup between two pieces of text: a space run around it may be dropped.
-  void markup() {
-    runHasText_ = false;
-    pendingSpace_ = false;
-    run_ = 0;
-    markupSinceBreak_ = true;
-  }
-  // Where a block starts (an element of its own opened) or ends (closed): the next text is in a
-  // paragraph of its own.
-  void paragraphBreak(bool opens) {
-    markup();
-    if (opens || breakPending_ != Break::Open) breakPending_ = opens ? Break::Open : Break::Close;
-    markupSinceBreak_ = false;
   }
 
   void ampersand() {
@@ -277,7 +230,6 @@ private:
     if (text.size() == 1 && isMarkCharacter(text[0].unicode())) {
       const char16_t escaped[2] = {kMarkEscape, text[0].unicode()};
       replace(at, next, QStringView(escaped, 2));
-      ++edits_;
     }
     for (const QChar c : text) count(c.unicode());
     pos_ = next;
@@ -292,8 +244,7 @@ private:
     const QString text = dataText_ ? dataText_(dataIndex_) : QString();
     if (text.isNull()) {
       // Text too long for a document to hold.
-      scan_.characters = mostCharacters_ + 1;
-      scan_.stopped = true;
+      scan_.tooMuchText = true;
       return;
     }
     QString escaped;
@@ -306,13 +257,11 @@ private:
       } else if (isMarkCharacter(c.unicode())) {
         escaped += QChar(kMarkEscape);
         escaped += c;
-        ++edits_;
       } else {
         escaped += c;
       }
       count(c.unicode());
     }
-    unitsAdded_ += escaped.size();
     replace(at, pos_, escaped);
   }
   // Whether a data: address taken out of the page stands at `at` (which only moves on), its number
@@ -337,10 +286,7 @@ private:
         return;
       }
       raw_ = RawText::None;
-      if (rawIsStyle_) rules_ += rulesIn(in_.sliced(rawStart_, lt - rawStart_));
     }
-    markup();
-    ++tags_;
     if (at < n_ && in_[at] == u'!') return exclamation(lt, at);
     if (at < n_ && in_[at] == u'/') return closeTag(lt, at);
     openTag(lt, at);
@@ -352,8 +298,6 @@ private:
     ++at;
     return word(at).toLower().trimmed() == stack_.back().tag;
   }
-
-  static long long rulesIn(QStringView css) { return css.count(u'{') + css.count(u','); }
 
   void exclamation(qsizetype lt, qsizetype at) {
     if (in_.sliced(at).startsWith(u"!--")) {
@@ -378,7 +322,6 @@ private:
       }
       pos_ = end >= 0 ? end + 3 : n_;
       replace(to, pos_, u"");
-      markup();
       return;
     } else {
       const qsizetype end = in_.indexOf(u'>', at);
@@ -397,7 +340,7 @@ private:
     pos_ = end >= 0 ? end + 1 : n_;
     qsizetype k = std::ssize(stack_) - 1;
     while (k >= 0 && stack_[static_cast<std::size_t>(k)].tag != name) --k;
-    ancestors_ += static_cast<double>(std::ssize(stack_) - std::max<qsizetype>(k, 0) + 1);
+    steps_ += std::ssize(stack_) - k;
     neutralizeFragmentMarks(lt);
     if (k < 0) return;
     const bool reuseIfOneSpace = notInlineDownTo(k);
@@ -437,16 +380,13 @@ private:
         a.value = word(at);
       }
       if (a.value.isEmpty()) continue;
-      if (a.name == u"style") css_ += a.value.size();
       out.push_back(std::move(a));
     }
     return out;
   }
 
-  // Closes the elements open from `k` on: text after a paragraph closed so stands in a new one.
+  // Closes the elements open from `k` on.
   void popTo(qsizetype k) {
-    for (auto e = stack_.begin() + k; e != stack_.end(); ++e)
-      if (!e->maybeNone && (kindOf(e->tag).breaks & kCloses)) paragraphBreak(false);
     for (auto e = stack_.begin() + k; e != stack_.end(); ++e)
       if (e->tag == u"pre") --pres_;
     stack_.resize(static_cast<std::size_t>(k));
@@ -462,21 +402,25 @@ private:
       const Id around = kind.id == Id::Td ? Id::Tr : Id::Table;
       qsizetype q = p;
       while (q >= 0 && id(q) != around) --q;
+      steps_ += p - q;
       if (q < 0) {
         cutTo(p);
         // The parser's own additions are shown in the line whatever stands around them.
-        stack_.push_back({QStringLiteral("table"), Id::Table, Display::Inline, false, true});
-        if (kind.id == Id::Td) stack_.push_back({QStringLiteral("tr"), Id::Tr, Display::Inline, false, true});
+        push({QStringLiteral("table"), Id::Table, Display::Inline, false, true});
+        if (kind.id == Id::Td) push({QStringLiteral("tr"), Id::Tr, Display::Inline, false, true});
         p = std::ssize(stack_) - 1;
       }
     }
     if (kind.id == Id::P) {
       qsizetype q = p;
       while (q >= 0 && stack_[static_cast<std::size_t>(q)].display != Display::Block) --q;
+      steps_ += p - q;
       if (q >= 0 && id(q) == Id::P) p = q;
     }
     if (p >= 0 && kind.id == id(p) && (kind.id == Id::P || kind.id == Id::Li)) --p;
+    const qsizetype from = p;
     while (p >= 0 && !allowedIn(kind.id, id(p))) --p;
+    steps_ += from - p;
     cutTo(p);
   }
 
@@ -505,10 +449,6 @@ private:
     const Open* parent = top();
     open.uncertain = kind.id == Id::Table || kind.id == Id::Tr || kind.id == Id::Section || kind.id == Id::Caption ||
                      (parent && parent->uncertain && kind.id != Id::Td && kind.id != Id::Th);
-    ancestors_ += static_cast<double>(std::ssize(stack_) + 1) * (1 + kPageRuleWork / kPageAncestorWork * static_cast<double>(rules_));
-    if (!open.none && (kind.id == Id::Td || kind.id == Id::Th || kind.id == Id::Tr)) ++cells_;
-    else if (!open.none && (kind.display == Display::Block || kind.display == Display::Table)) ++blocks_;
-    checkWork();
     if (kind.id == Id::Meta) {
       // Qt's own rich text says so in a <meta>: the parser then keeps every space.
       bool qt = false;
@@ -526,7 +466,6 @@ private:
     last_.maybeNone = open.maybeNone;
     last_.display = open.display;
     last_.id = kind.id;
-    if (!open.maybeNone && (kind.breaks & kOpens)) paragraphBreak(true);
     if (kind.id == Id::Img) image(lt, attrs, open.none);
     else neutralizeFragmentMarks(lt);
     if (name.isEmpty() || isVoid(kind.id) || closedHere) {
@@ -535,20 +474,17 @@ private:
       return;
     }
     if (name == u"pre") ++pres_;
-    stack_.push_back(std::move(open));
-    if (const RawText raw = rawTextOf(name); raw != RawText::None) {
-      raw_ = raw;
-      rawStart_ = pos_;
-      rawIsStyle_ = name == u"style";
-    }
+    push(std::move(open));
+    if (const RawText raw = rawTextOf(name); raw != RawText::None) raw_ = raw;
   }
 
   // An <img> tag the parser would make a picture of: taken out, a mark in its place, in an element of
   // its own that the parser places, shows and closes as it would the picture (so that what follows
-  // stands where it would); one the parser would not show is taken out for an element shown nowhere
-  // that it places alike.
+  // stands where it would); one the parser would not show is taken out for an <img> that names
+  // nothing, which the parser places, and a page's own end tags close, as the tag it stands for (the
+  // page worker keeps no picture of one shown after all, and reads no file for it).
   void image(qsizetype lt, const std::vector<Attribute>& attrs, bool none) {
-    if (none) return replace(lt, pos_, u"<meta>");
+    if (none) return replace(lt, pos_, u"<img>");
     MarkedImage image;
     for (const Attribute& a : attrs) {
       if (a.name == u"src" || a.name == u"source") {
@@ -571,41 +507,21 @@ private:
     }
     const QString mark = QStringLiteral("<span>") + markOf(scan_.images.size()) + QStringLiteral("</span>");
     scan_.images.push_back(std::move(image));
-    ++edits_;
-    ++tags_;
     replace(lt, pos_, mark);
-  }
-
-  void checkWork() {
-    const double work = static_cast<double>(tags_) * kPageTagWork + static_cast<double>(blocks_) * kPageBlockWork +
-                        static_cast<double>(cells_) * kPageCellWork +
-                        ancestors_ * kPageAncestorWork +
-                        static_cast<double>(pos_ + unitsAdded_) * kPageUnitWork +
-                        static_cast<double>(kept_) * kPageKeptUnitWork + static_cast<double>(css_) * kPageCssWork +
-                        static_cast<double>(edits_) * kPageEditWork;
-    scan_.parseWork = work;
-    // Read on past the bound a little (the reading costs a tenth of what it counts), so that a page past
-    // a document's characters as well is refused for them.
-    if (work > 3 * kMaxPageParseWork) scan_.stopped = true;
   }
 
   QStringView in_;
   qsizetype n_;
   qsizetype pos_ = 0;
-  long long mostCharacters_;
   const PageDataText& dataText_;
   const std::vector<qsizetype>& dataAt_;
   std::size_t nextData_ = 0;
   qsizetype dataIndex_ = 0;
-  qsizetype nextCheck_ = 65536;
   PageScan& scan_;
   QString out_;
   qsizetype copied_ = 0;
   std::vector<Open> stack_;
   RawText raw_ = RawText::None;
-  qsizetype rawStart_ = 0;
-  bool rawIsStyle_ = false;
-  long long rules_ = 0;
   struct LastNode {
     bool textNode = false;  // a node of no tag: text, or an element of no name
     bool empty = true;
@@ -619,21 +535,14 @@ private:
   } last_;
   bool textEditMode_ = false;
   int pres_ = 0;
-  bool runHasText_ = false, pendingSpace_ = false;
-  enum class Break { None, Open, Close } breakPending_ = Break::Open;
-  bool markupSinceBreak_ = false;
-  long long run_ = 0;
-  long long tags_ = 0, blocks_ = 0, cells_ = 0, kept_ = 0, css_ = 0, edits_ = 0;
-  qsizetype unitsAdded_ = 0;
-  double ancestors_ = 0;
+  long long steps_ = 0;
 };
 
 }  // namespace
 
-PageScan scanPage(QStringView html, long long mostCharacters, const PageDataText& dataText,
-                  const std::vector<qsizetype>& dataAt) {
+PageScan scanPage(QStringView html, const PageDataText& dataText, const std::vector<qsizetype>& dataAt) {
   PageScan scan;
-  Scanner(html, mostCharacters, dataText, dataAt, scan).run();
+  Scanner(html, dataText, dataAt, scan).run();
   return scan;
 }
 

@@ -1,5 +1,5 @@
 // How a pasted page's bytes stand for its characters, and their conversion piece by piece.
-#include "frame/pageencoding.h"
+#include "page/pageencoding.h"
 
 #include <QStringView>
 #include <QSysInfo>
@@ -29,10 +29,43 @@ bool startsWithIgnoringCase(QByteArrayView text, qsizetype at, QByteArrayView wo
   return true;
 }
 
+// Whether `bytes` read as UTF-8 text once their zero bytes are left out: every sequence whole (one cut
+// by either end of the sample aside), and no control character but the spaces.  UTF-16 of Chinese
+// read so gives lone continuation bytes or controls within a few characters.
+bool readsAsUtf8WithoutZeros(QByteArrayView bytes) {
+  qsizetype i = 0;
+  const qsizetype n = bytes.size();
+  const auto at = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+  // A sequence cut by the sample's start.
+  while (i < n && i < 3 && (at(i) & 0xC0) == 0x80) ++i;
+  while (i < n) {
+    const unsigned char c = at(i++);
+    if (c == 0) continue;
+    if (c < 0x80) {
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+      continue;
+    }
+    const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+    if (more < 0 || c > 0xF4) return false;
+    for (int k = 0; k < more; ++k, ++i) {
+      while (i < n && at(i) == 0) ++i;
+      // Cut by the sample's end.
+      if (i >= n) return true;
+      if ((at(i) & 0xC0) != 0x80) return false;
+    }
+  }
+  return true;
+}
+
 // Where a page in UTF-16 without a byte-order mark shows itself: the ASCII of its markup has a zero
-// byte beside every character, on the same side all along, where text of bytes has none (or, damaged,
-// a few on both sides).  The first zero byte is looked for through the page's first megabyte (a page
-// may open with a long run of Chinese, which has none), and the bytes around it tell the side.
+// byte beside every character, on the same side all along, where text of bytes has none (or,
+// damaged, a few).  The first zero byte is looked for through the page's first megabyte (a page may
+// open with a long run of Chinese, which has none), and the 64 KB around it tell the side: thousands
+// of characters of markup, far more than the side needs, each byte looked at once however large the
+// page.  A page is UTF-16 only where it reads as UTF-16 and not as UTF-8: its zero bytes all on one
+// side, and its bytes no UTF-8 text without them, or a zero beside most of its characters (UTF-16 of
+// ASCII alone reads as UTF-8 too).  A UTF-8 page with a few stray zero bytes, on one side or both,
+// stays UTF-8 (each zero then said as a character that cannot be read).
 std::optional<PageForm::Units> utf16ByZeros(QByteArrayView page) {
   const qsizetype head = std::min<qsizetype>(page.size(), 1024 * 1024);
   const void* zero = std::memchr(page.data(), 0, static_cast<std::size_t>(head));
@@ -44,11 +77,11 @@ std::optional<PageForm::Units> utf16ByZeros(QByteArrayView page) {
   qsizetype even = 0, odd = 0;
   for (qsizetype i = from; i < to; ++i)
     if (page[i] == 0) ++((i & 1) ? odd : even);
-  // A UTF-16 page's zero bytes all stand on one side; a page of bytes with a stray zero or a run of
-  // them has them on both.
-  if (odd >= 2 && odd >= 8 * even) return kLittleEndian ? PageForm::Units::Utf16 : PageForm::Units::Utf16Swapped;
-  if (even >= 2 && even >= 8 * odd) return kLittleEndian ? PageForm::Units::Utf16Swapped : PageForm::Units::Utf16;
-  return std::nullopt;
+  const qsizetype zeros = std::max(odd, even);
+  if (zeros < 2 || zeros < 8 * std::min(odd, even)) return std::nullopt;
+  if (4 * zeros < to - from && readsAsUtf8WithoutZeros(page.sliced(from, to - from))) return std::nullopt;
+  const bool littleEndian = odd > even;
+  return littleEndian == kLittleEndian ? PageForm::Units::Utf16 : PageForm::Units::Utf16Swapped;
 }
 
 // The value of the attribute `name` among the attributes `tag` of a <meta> (what stands before its >), read as
@@ -98,7 +131,10 @@ QByteArray charsetOfContentType(QByteArrayView content) {
   return {};
 }
 
-// The charset the page declares in a <meta> among its first bytes, as written; empty when none.
+// The charset the page declares in a <meta> among its first 64 KB, as written; empty when none.  A
+// browser looks for it in the page's head, which an office program's page fills with tens of
+// kilobytes of style sheets around its <meta>; past that no page puts it, and the look costs the
+// same on a page of hundreds of megabytes as on a small one.
 QByteArray declaredCharset(QByteArrayView page) {
   const QByteArrayView head = page.first(std::min<qsizetype>(page.size(), 64 * 1024));
   for (qsizetype i = head.indexOf('<'); i >= 0; i = head.indexOf('<', i + 1)) {

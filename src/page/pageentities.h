@@ -1,5 +1,5 @@
 #pragma once
-// The character entities Qt's HTML parser reads, as it reads them: by name (HTML 4's, with its own
+// The character entities Qt 6.4's HTML parser reads, as it reads them: by name (HTML 4's, with its own
 // spellings and values: "and" and "or" are the logical symbols it has always given them), or by
 // number, where 128 to 159 stand for Windows-1252's characters as browsers read them.  A page's reading
 // before the parse (pagescan.cpp) reads each entity as the parser will.

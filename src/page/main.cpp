@@ -1,0 +1,255 @@
+// kalvimo-page: the worker that parses a pasted page for the window, one page at a time, read from
+// its standard input and answered on its standard output (both the one socket the window holds the
+// other end of).  Before it reads anything it bounds its own address space, ends with the window and
+// dumps no core; each page's processor time is bounded here, before it is parsed.  Qt's parse runs
+// here and nowhere else: what it makes goes back as the program's own RTF, which the window reads as
+// 打开文件 reads a file.  The end of its input ends it.
+#include "core/processortime.h"
+#include "document/rtf.h"
+#include "page/pageprotocol.h"
+#include "page/pageworker.h"
+#include "pictures/pictureprotocol.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVariant>
+#include <QtEndian>
+
+#include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace kv::page;
+
+// Set when an allocation was refused: a parse that then crashes on the null it was given, or that Qt
+// ends for it, ran out of memory.
+volatile std::sig_atomic_t allocationRefused = 0;
+
+}  // namespace
+
+// Every allocation of Qt's parser goes through these, so that a refused one is known.  The address
+// checks bring an allocator of their own: there, memory is not bounded here.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  if (!p && size) allocationRefused = 1;
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  if (!p && count && size) allocationRefused = 1;
+  return p;
+}
+void* realloc(void* old, size_t size) {
+  void* p = __libc_realloc(old, size);
+  if (!p && size) allocationRefused = 1;
+  return p;
+}
+}
+#endif
+
+namespace {
+
+// A parse that crashes (or aborts: Qt ends a refused allocation so) after memory was refused to it ran
+// out of memory; any other crash stays a crash.  Only async-signal-safe calls here.
+void onCrash(int sig) {
+  if (allocationRefused) _exit(protocol::kOutOfMemoryExit);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void installCrashHandlers() {
+  // Its own stack, so that a crash on a full stack (a page nested past what the parser's recursion
+  // takes) still reaches it.
+  static std::vector<char> altStack(64 * 1024);
+  stack_t ss{};
+  ss.ss_sp = altStack.data();
+  ss.ss_size = altStack.size();
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa{};
+  sa.sa_handler = onCrash;
+  sa.sa_flags = SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
+  std::set_new_handler([] { _exit(protocol::kOutOfMemoryExit); });
+}
+
+// Moves exactly `n` bytes at `at` through `io` (read or write on `fd`); false at the end of the input
+// or on an error.
+template <typename Byte, typename Io>
+bool whole(Io io, int fd, Byte* at, size_t n) {
+  while (n > 0) {
+    const ssize_t done = io(fd, at, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    at += done;
+    n -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// The system stops this worker (SIGXCPU) once its processor time passes what was spent before this
+// page and kPageParseSeconds.  Only the soft limit, so that it can be raised again for the next page;
+// the window stops a worker that lets SIGXCPU pass.
+void boundProcessorTime() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  rlimit cpu{};
+  getrlimit(RLIMIT_CPU, &cpu);
+  const rlim_t used = static_cast<rlim_t>(u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1);
+  cpu.rlim_cur = used + static_cast<rlim_t>(kPageParseSeconds * kv::kCheckedBuildSlowdown);
+  if (cpu.rlim_max != RLIM_INFINITY && cpu.rlim_cur > cpu.rlim_max) cpu.rlim_cur = cpu.rlim_max;
+  setrlimit(RLIMIT_CPU, &cpu);
+}
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The system's bounds on this worker, set before it reads anything sent to it: the address space it
+// may take, no core dump, and its end with the program that started it (`parent`), also when that one
+// is killed.  False when that program has ended already.
+bool boundSelf(long long parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (parent <= 0 || getppid() != static_cast<pid_t>(parent)) return false;
+  if (!kv::pictures::protocol::kAddressChecked) {
+    const rlimit space{static_cast<rlim_t>(kPageWorkerAddressSpace), static_cast<rlim_t>(kPageWorkerAddressSpace)};
+    if (setrlimit(RLIMIT_AS, &space) != 0) return false;
+  }
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  return true;
+}
+
+// What a test asks instead of a page: a parse that spins, grows without end, crashes or answers
+// nonsense.  None for a page.
+std::optional<QByteArray> testAnswer(const QString& html) {
+  if (html == u"x-spin") {
+    volatile unsigned long long turns = 0;
+    for (;;) turns = turns + 1;
+  }
+  if (html == u"x-grow") {
+    // Address space taken a block at a time, a page of each touched: the bound is met at once, however
+    // slowly a loaded machine would give pages.
+    std::vector<std::unique_ptr<char[]>> held;
+    for (;;) {
+      held.emplace_back(new char[64 << 20]);
+      *static_cast<volatile char*>(held.back().get()) = 'x';
+    }
+  }
+  if (html == u"x-crash") std::raise(SIGSEGV);
+  if (html == u"x-garble") return QByteArray("KVPG\x01\x00\x02\x00\xff\xff\xff\xff\xff\xff\xff\x7f", 16);
+  return std::nullopt;
+}
+
+// Takes out of `doc` every picture it shows, in one edit.
+void dropPictures(QTextDocument& doc) {
+  std::vector<std::pair<int, int>> spans;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+        spans.emplace_back(f.position(), f.length());
+  if (spans.empty()) return;
+  QTextCursor c(&doc);
+  c.beginEditBlock();
+  for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
+    c.setPosition(s->first);
+    c.setPosition(s->first + s->second, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+  }
+  c.endEditBlock();
+}
+
+// The page parsed by Qt's parser into a document that starts from `font`: the document's RTF, or why
+// it makes none.
+QByteArray answer(const QString& html, const QFont& font) {
+  QTextDocument doc;
+  doc.setUndoRedoEnabled(false);
+  doc.setDefaultFont(font);
+  // Nothing the page names is read here: its pictures were taken out before it came (their marks
+  // stand in their place), and the window reads them as 插入对象 reads a picture file.
+  doc.setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
+  // The page is the whole document: parsed into it at once (a fragment parsed and then inserted builds
+  // each list twice, and a list's cost grows with the square of its items).
+  doc.setHtml(html);
+  // A picture the page's reading did not take out (none should stay) is no picture of the paste: it
+  // goes, its file unread.
+  dropPictures(doc);
+  // Past what a document holds, said as the window's reader would say it, before a file that size is
+  // written and sent.
+  if (kv::documentCharacters(doc) > kv::kMaxDocumentChars) {
+    QByteArray fault(4, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(protocol::Fault::TooMuchText), fault.data());
+    return protocol::header(protocol::Kind::Fault, 4) + fault;
+  }
+  const QByteArray rtf = kv::writeRtf(doc);
+  return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(rtf.size())) + rtf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qInstallMessageHandler(dropMessage);
+  std::signal(SIGPIPE, SIG_IGN);
+  installCrashHandlers();
+  long long parent = 0;
+  bool testRequests = false;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
+    else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
+  }
+  if (!boundSelf(parent)) return 127;
+  // The parse needs the toolkit's fonts, and no display: the offscreen platform has both.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  for (;;) {
+    char head[protocol::kHeaderBytes];
+    if (!whole(::read, 0, head, sizeof head)) return 0;
+    const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
+    if (!header || header->kind != protocol::Kind::Request || header->length > protocol::kMaxRequestBody ||
+        header->length < 4 || header->length % 2 != 0)
+      return 1;
+    QByteArray reply;
+    {
+      QByteArray body(static_cast<qsizetype>(header->length), Qt::Uninitialized);
+      if (!whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
+      const quint32 fontUnits = qFromLittleEndian<quint32>(body.constData());
+      if (fontUnits > (header->length - 4) / 2) return 1;
+      QFont font;
+      font.fromString(QString(reinterpret_cast<const QChar*>(body.constData() + 4), static_cast<qsizetype>(fontUnits)));
+      const qsizetype at = 4 + 2 * static_cast<qsizetype>(fontUnits);
+      const QString html(reinterpret_cast<const QChar*>(body.constData() + at), (body.size() - at) / 2);
+      body = QByteArray();
+      allocationRefused = 0;
+      boundProcessorTime();
+      const std::optional<QByteArray> test = testRequests ? testAnswer(html) : std::nullopt;
+      reply = test ? *test : answer(html, font);
+    }
+    if (!whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
+    // What the page took is given back while the worker waits for the next.
+    reply = QByteArray();
+    malloc_trim(0);
+  }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A pasted page is parsed apart from the window: Qt's HTML reader (which lays nested tables out and
+// walks a list at every item, each costing more the deeper or longer the page) runs in a worker
+// process, kalvimo-page, under the system's bounds of address space (kPageWorkerAddressSpace) and
+// processor time (kPageParseSeconds), and sends back what it made as the program's own RTF, which the
+// window reads as 打开文件 reads a file.  While it works, the window is told at every look, so that it
+// paints, shows the wait and ends it when she does.  One worker is kept between pastes: its start
+// (a toolkit and its fonts) costs more than a page of a few paragraphs.
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+
+namespace kv::page {
+
+// The most address space the worker may take: the parse of a page, the document it makes and its RTF.
+inline constexpr long long kPageWorkerAddressSpace = 960LL * 1024 * 1024;
+// The processor time one page's parse may take in the worker: a page that needs more is too complex
+// to paste, whatever the machine's load (its own processor time, not the clock, decides).  Qt builds
+// a numbered list in time that grows with the square of its items (each item added walks the list):
+// 8,000 items take it some 2.5 s on a busy machine, 30,000 well over half a minute.
+inline constexpr int kPageParseSeconds = 6;
+
+// Why a page was not parsed: past its processor time, past its memory, what it made holds more
+// characters than a document may, the worker crashed, could not start or answered what was not
+// asked, or she ended the wait.
+enum class PageFault { TooSlow, TooLarge, TooMuchText, Crashed, NoWorker, BadReply, Cancelled };
+
+// Told at each look while the worker works (a few times a tenth of a second); false ends the wait.
+using PageLook = std::function<bool()>;
+
+// The worker program: the environment's KALVIMO_PAGE_WORKER where set, else the program beside the
+// running one, else the one this build made.
+QString pageWorkerProgram();
+
+class PageWorker {
+public:
+  struct Options {
+    QString program;  // empty: pageWorkerProgram()
+    // The worker also takes the pages "x-spin", "x-grow", "x-crash" and "x-garble" (spins, grows,
+    // crashes, answers nonsense), to show how each is stopped and said.
+    bool testRequests = false;
+  };
+  explicit PageWorker(Options options);
+  PageWorker() : PageWorker(Options{}) {}
+  ~PageWorker();
+  PageWorker(const PageWorker&) = delete;
+  PageWorker& operator=(const PageWorker&) = delete;
+
+  // Starts the worker where none runs, without waiting for it.
+  void prepare();
+  // `html` parsed in the worker, starting from `font`: the document's RTF, or why none came.
+  std::expected<QByteArray, PageFault> parse(const QString& html, const QFont& font, const PageLook& look = {});
+
+  // For tests and the bench: the worker's process id (-1: none runs), how many have been started, and
+  // the processor time the last page's parse took in its worker, in microseconds.
+  int runningWorker() const;
+  int workersStarted() const;
+  long long lastParseMicros() const;
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The program's own worker, kept for the run.
+PageWorker& pageWorker();
+
+}  // namespace kv::page
