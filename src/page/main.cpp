@@ -9,6 +9,7 @@
 #include "page/pageprotocol.h"
 #include "page/pageworker.h"
 #include "pictures/pictureprotocol.h"
+#include "worker/workerself.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -21,7 +22,6 @@
 #include <QtEndian>
 
 #include <malloc.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -39,78 +39,6 @@ namespace {
 
 using namespace kv::page;
 
-// Set when an allocation was refused: a parse that then crashes on the null it was given, or that Qt
-// ends for it, ran out of memory.
-volatile std::sig_atomic_t allocationRefused = 0;
-
-}  // namespace
-
-// Every allocation of Qt's parser goes through these, so that a refused one is known.  The address
-// checks bring an allocator of their own: there, memory is not bounded here.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-
-void* malloc(size_t size) {
-  void* p = __libc_malloc(size);
-  if (!p && size) allocationRefused = 1;
-  return p;
-}
-void* calloc(size_t count, size_t size) {
-  void* p = __libc_calloc(count, size);
-  if (!p && count && size) allocationRefused = 1;
-  return p;
-}
-void* realloc(void* old, size_t size) {
-  void* p = __libc_realloc(old, size);
-  if (!p && size) allocationRefused = 1;
-  return p;
-}
-}
-#endif
-
-namespace {
-
-// A parse that crashes (or aborts: Qt ends a refused allocation so) after memory was refused to it ran
-// out of memory; any other crash stays a crash.  Only async-signal-safe calls here.
-void onCrash(int sig) {
-  if (allocationRefused) _exit(protocol::kOutOfMemoryExit);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void installCrashHandlers() {
-  // Its own stack, so that a crash on a full stack (a page nested past what the parser's recursion
-  // takes) still reaches it.
-  static std::vector<char> altStack(64 * 1024);
-  stack_t ss{};
-  ss.ss_sp = altStack.data();
-  ss.ss_size = altStack.size();
-  sigaltstack(&ss, nullptr);
-  struct sigaction sa{};
-  sa.sa_handler = onCrash;
-  sa.sa_flags = SA_ONSTACK;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
-  std::set_new_handler([] { _exit(protocol::kOutOfMemoryExit); });
-}
-
-// Moves exactly `n` bytes at `at` through `io` (read or write on `fd`); false at the end of the input
-// or on an error.
-template <typename Byte, typename Io>
-bool whole(Io io, int fd, Byte* at, size_t n) {
-  while (n > 0) {
-    const ssize_t done = io(fd, at, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    at += done;
-    n -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
 // The system stops this worker (SIGXCPU) once its processor time passes what was spent before this
 // page and kPageParseSeconds.  Only the soft limit, so that it can be raised again for the next page;
 // the window stops a worker that lets SIGXCPU pass.
@@ -126,21 +54,6 @@ void boundProcessorTime() {
 }
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// The system's bounds on this worker, set before it reads anything sent to it: the address space it
-// may take, no core dump, and its end with the program that started it (`parent`), also when that one
-// is killed.  False when that program has ended already.
-bool boundSelf(long long parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (parent <= 0 || getppid() != static_cast<pid_t>(parent)) return false;
-  if (!kv::pictures::protocol::kAddressChecked) {
-    const rlimit space{static_cast<rlim_t>(kPageWorkerAddressSpace), static_cast<rlim_t>(kPageWorkerAddressSpace)};
-    if (setrlimit(RLIMIT_AS, &space) != 0) return false;
-  }
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
-  return true;
-}
 
 // What a test asks instead of a page: a parse that spins, grows without end, crashes or answers
 // nonsense.  None for a page.
@@ -212,21 +125,21 @@ QByteArray answer(const QString& html, const QFont& font) {
 int main(int argc, char** argv) {
   qInstallMessageHandler(dropMessage);
   std::signal(SIGPIPE, SIG_IGN);
-  installCrashHandlers();
+  kv::worker::installCrashHandlers(protocol::kOutOfMemoryExit, true);
   long long parent = 0;
   bool testRequests = false;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
     else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
   }
-  if (!boundSelf(parent)) return 127;
+  if (!kv::worker::boundSelf(parent, kv::pictures::protocol::kAddressChecked ? 0 : kPageWorkerAddressSpace)) return 127;
   // The parse needs the toolkit's fonts, and no display: the offscreen platform has both.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);
   for (;;) {
     char head[protocol::kHeaderBytes];
-    if (!whole(::read, 0, head, sizeof head)) return 0;
+    if (!kv::worker::whole(::read, 0, head, sizeof head)) return 0;
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
     if (!header || header->kind != protocol::Kind::Request || header->length > protocol::kMaxRequestBody ||
         header->length < 4 || header->length % 2 != 0)
@@ -234,7 +147,7 @@ int main(int argc, char** argv) {
     QByteArray reply;
     {
       QByteArray body(static_cast<qsizetype>(header->length), Qt::Uninitialized);
-      if (!whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
+      if (!kv::worker::whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
       const quint32 fontUnits = qFromLittleEndian<quint32>(body.constData());
       if (fontUnits > (header->length - 4) / 2) return 1;
       QFont font;
@@ -242,12 +155,12 @@ int main(int argc, char** argv) {
       const qsizetype at = 4 + 2 * static_cast<qsizetype>(fontUnits);
       const QString html(reinterpret_cast<const QChar*>(body.constData() + at), (body.size() - at) / 2);
       body = QByteArray();
-      allocationRefused = 0;
+      kv::worker::clearAllocationRefused();
       boundProcessorTime();
       const std::optional<QByteArray> test = testRequests ? testAnswer(html) : std::nullopt;
       reply = test ? *test : answer(html, font);
     }
-    if (!whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
+    if (!kv::worker::whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
     // What the page took is given back while the worker waits for the next.
     reply = QByteArray();
     malloc_trim(0);

@@ -5,6 +5,7 @@
 // processor time of each picture is bounded here, before it is decoded.  The end of its input ends it.
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
+#include "worker/workerself.h"
 #include "pictureworker/workerdecode.h"
 
 #include <QImageReader>
@@ -13,7 +14,6 @@
 
 #include <malloc.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,77 +33,6 @@ using namespace kv::pictures;
 // How long a worker waits for its next request before it gives back the memory it keeps for one.
 // Long enough that a document's pictures, which come one after another while it is read, find it kept.
 constexpr int kIdleMs = 500;
-
-// Set when an allocation was refused while the current picture decoded: a decoder that then fails,
-// or crashes on the null it was given, failed for want of memory.
-volatile std::sig_atomic_t allocationRefused = 0;
-
-}  // namespace
-
-// Every allocation of the decoders and of Qt goes through these, so that a refused one is known.
-// The address checks bring an allocator of their own: there, memory is bounded by the decoders'
-// own limit alone.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-
-void* malloc(size_t size) {
-  void* p = __libc_malloc(size);
-  if (!p && size) allocationRefused = 1;
-  return p;
-}
-void* calloc(size_t count, size_t size) {
-  void* p = __libc_calloc(count, size);
-  if (!p && count && size) allocationRefused = 1;
-  return p;
-}
-void* realloc(void* old, size_t size) {
-  void* p = __libc_realloc(old, size);
-  if (!p && size) allocationRefused = 1;
-  return p;
-}
-}
-#endif
-
-namespace {
-
-// A decoder that crashes after memory was refused to it ran out of memory; any other crash stays a
-// crash.  Only async-signal-safe calls here.
-void onCrash(int sig) {
-  if (allocationRefused) _exit(protocol::kOutOfMemoryExit);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-void installCrashHandlers() {
-  // Its own stack, so that a crash on a full stack still reaches it.
-  static std::vector<char> altStack(64 * 1024);
-  stack_t ss{};
-  ss.ss_sp = altStack.data();
-  ss.ss_size = altStack.size();
-  sigaltstack(&ss, nullptr);
-  struct sigaction sa{};
-  sa.sa_handler = onCrash;
-  sa.sa_flags = SA_ONSTACK;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
-}
-
-// Moves exactly `n` bytes at `at` through `io` (read or write on `fd`), however many calls it takes;
-// false at the end of the input or on an error.
-template <typename Byte, typename Io>
-bool whole(Io io, int fd, Byte* at, size_t n) {
-  while (n > 0) {
-    const ssize_t done = io(fd, at, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    at += done;
-    n -= static_cast<size_t>(done);
-  }
-  return true;
-}
 
 // The processor time spent so far, in microseconds.
 long long usedMicros() {
@@ -142,7 +71,7 @@ public:
     at += buffered;
     n -= buffered;
     // What is left of a large picture is read straight where it goes.
-    if (n >= buf_.size()) return whole(::read, 0, at, n);
+    if (n >= buf_.size()) return kv::worker::whole(::read, 0, at, n);
     while (n > 0) {
       const ssize_t got = ::read(0, buf_.data(), buf_.size());
       if (got < 0 && errno == EINTR) continue;
@@ -228,21 +157,6 @@ DecodeResult answer(const DecodeRequest& request, bool testRequests) {
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// The system's bounds on this worker, set before it reads anything sent to it: the address space it
-// may take, no core dump, and its end with the program that started it (`parent`), also when that one
-// is killed.  False when that program has ended already.
-bool boundSelf(long long parent) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (parent <= 0 || getppid() != static_cast<pid_t>(parent)) return false;
-  if (!protocol::kAddressChecked) {
-    const rlimit space{static_cast<rlim_t>(kWorkerAddressSpace), static_cast<rlim_t>(kWorkerAddressSpace)};
-    if (setrlimit(RLIMIT_AS, &space) != 0) return false;
-  }
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,14 +164,14 @@ int main(int argc, char** argv) {
   // messages (a warning for each damaged chunk of a PNG) are dropped before they are formatted.
   qInstallMessageHandler(dropMessage);
   std::signal(SIGPIPE, SIG_IGN);
-  installCrashHandlers();
+  kv::worker::installCrashHandlers(protocol::kOutOfMemoryExit, false);
   long long parent = 0;
   bool testRequests = false;
   for (int k = 1; k < argc; ++k) {
     if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
     else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
   }
-  if (!boundSelf(parent)) return 127;
+  if (!kv::worker::boundSelf(parent, protocol::kAddressChecked ? 0 : kWorkerAddressSpace)) return 127;
   // The decoders' own bound on one picture's memory: what a document's pictures may take.
   QImageReader::setAllocationLimit(256);
   // Qt scales and converts a large picture on a pool of threads, one a core: with a worker a core
@@ -287,12 +201,12 @@ int main(int argc, char** argv) {
       if (!input.take(body.data(), static_cast<size_t>(body.size()))) return 0;
       const auto request = protocol::readRequest(body);
       if (!request) return 1;
-      allocationRefused = 0;
+      kv::worker::clearAllocationRefused();
       boundProcessorTime(request->request.countedMicros);
       try {
         DecodeResult result = answer(request->request, testRequests);
         // A decoder that failed after memory was refused to it failed for want of memory.
-        if (!result && allocationRefused) result = std::unexpected(DecodeFailure::OutOfMemory);
+        if (!result && kv::worker::allocationRefused()) result = std::unexpected(DecodeFailure::OutOfMemory);
         // A worker that ran out of memory ends once it has said so: the next picture gets a new one.
         again = result || result.error() != DecodeFailure::OutOfMemory;
         reply = protocol::replyMessage(request->id, result);
@@ -303,7 +217,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       return protocol::kOutOfMemoryExit;
     }
-    if (!whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
+    if (!kv::worker::whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
     if (!again) return 0;
   }
 }

@@ -376,7 +376,9 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   EXPECT_EQ(t.dlg.messages, said.isEmpty() ? QStringList() : QStringList{said});
   // The window she closed may have closed already; any other stands, holding what the case says.
   ASSERT_TRUE(window || c.act == Act::CloseWindow);
-  if (window) EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
+  if (window) {
+    EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
+  }
   if (c.act != Act::Nothing) {
     EXPECT_TRUE(seen.acted);
     // Her act ends the wait at once: within a second's worth of looks.

@@ -207,14 +207,18 @@ inline void pasteThrough(Door door, DocumentView& into, const std::function<bool
         clickWithTheMouse(into.menuBar(), Qt::LeftButton, into.menuBar()->actionGeometry(edit).center());
         QMenu* menu = openMenu();
         EXPECT_TRUE(menu) << "the 编辑 menu did not open";
-        if (menu) EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("粘贴")));
+        if (menu) {
+          EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("粘贴")));
+        }
         break;
       }
       case Door::ContextMenu: {
         clickWithTheMouse(box->viewport(), Qt::RightButton, middle);
         QMenu* menu = openMenu();
         EXPECT_TRUE(menu) << "no context menu opened";
-        if (menu) EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("edit-paste")));
+        if (menu) {
+          EXPECT_TRUE(clickMenuEntry(menu, QStringLiteral("edit-paste")));
+        }
         break;
       }
       case Door::MiddleClick:

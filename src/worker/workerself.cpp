@@ -1,0 +1,96 @@
+#include "worker/workerself.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t refused = 0;
+volatile std::sig_atomic_t outOfMemoryExitCode = 1;
+
+}  // namespace
+
+// Every allocation of the worker, Qt's and a decoder's among them, goes through these, so that a
+// refused one is known.  The address checks bring an allocator of their own: there, memory is not
+// bounded here.
+#if defined(__SANITIZE_ADDRESS__)
+#define KALVIMO_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALVIMO_ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(KALVIMO_ADDRESS_CHECKED)
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+
+void* malloc(size_t size) {
+  void* p = __libc_malloc(size);
+  if (!p && size) refused = 1;
+  return p;
+}
+void* calloc(size_t count, size_t size) {
+  void* p = __libc_calloc(count, size);
+  if (!p && count && size) refused = 1;
+  return p;
+}
+void* realloc(void* old, size_t size) {
+  void* p = __libc_realloc(old, size);
+  if (!p && size) refused = 1;
+  return p;
+}
+}
+#endif
+
+namespace kv::worker {
+
+bool allocationRefused() { return refused != 0; }
+void clearAllocationRefused() { refused = 0; }
+
+namespace {
+
+// Only async-signal-safe calls here.
+void onCrash(int sig) {
+  if (refused) _exit(outOfMemoryExitCode);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+void installCrashHandlers(int outOfMemoryExit, bool newFailsAsMemory) {
+  outOfMemoryExitCode = outOfMemoryExit;
+  static std::vector<char> altStack(64 * 1024);
+  stack_t ss{};
+  ss.ss_sp = altStack.data();
+  ss.ss_size = altStack.size();
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa{};
+  sa.sa_handler = onCrash;
+  sa.sa_flags = SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) sigaction(sig, &sa, nullptr);
+  if (newFailsAsMemory) std::set_new_handler([] { _exit(outOfMemoryExitCode); });
+}
+
+bool boundSelf(long long parent, long long addressSpace) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (parent <= 0 || getppid() != static_cast<pid_t>(parent)) return false;
+  if (addressSpace > 0) {
+    const rlimit space{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+    if (setrlimit(RLIMIT_AS, &space) != 0) return false;
+  }
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  return true;
+}
+
+}  // namespace kv::worker
