@@ -2,6 +2,7 @@
 
 #include "core/processortime.h"
 #include "page/pageprotocol.h"
+#include "pictures/workerspawn.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -11,10 +12,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -27,7 +26,6 @@
 #include <optional>
 #include <vector>
 
-extern char** environ;
 
 namespace kv::page {
 
@@ -41,14 +39,6 @@ constexpr int kLookMs = 25;
 constexpr quint64 kMaxReplyBytes = 256ULL * 1024 * 1024;
 // What the window reads of a reply at once.
 constexpr qsizetype kReadChunk = 1 << 20;
-
-// A descriptor above the standard ones, so that the worker's own 0, 1 and 2 never meet it.
-int aboveStandard(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  close(fd);
-  return moved;
-}
 
 // The window's events taken at a look while it waits, as at a wait on another program's offer: while
 // a dialog of the program's blocks every other window (the wait's own, once shown) her input reaches
@@ -100,53 +90,12 @@ struct PageWorker::State {
   }
 
   bool start() {
-    if (program.isEmpty() || access(program.constData(), X_OK) != 0) return false;
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    const int parentEnd = pair[0];
-    const int childEnd = aboveStandard(pair[1]);
-    if (childEnd < 0) {
-      close(parentEnd);
-      return false;
-    }
-    // Spawned, not forked (a fork copies the window's page tables for a child that only replaces
-    // itself); the worker bounds itself before it reads anything.
-    const QByteArray parent = QByteArray::number(static_cast<qint64>(getpid()));
-    char parentFlag[] = "--parent";
-    char testFlag[] = "--test-requests";
-    std::vector<char*> argv{program.data(), parentFlag, const_cast<char*>(parent.constData())};
-    if (options.testRequests) argv.push_back(testFlag);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&files);
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_adddup2(&files, childEnd, 0);
-    posix_spawn_file_actions_adddup2(&files, childEnd, 1);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    // What the window blocked or ignored would stay so in the worker: its processor time's stop too.
-    sigset_t none, stop;
-    sigemptyset(&none);
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGXCPU);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &stop);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, argv[0], &files, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    posix_spawnattr_destroy(&attr);
-    close(childEnd);
-    if (failed != 0) {
-      close(parentEnd);
-      return false;
-    }
+    const auto spawned = kv::pictures::spawnWorker(program, options.testRequests);
+    if (!spawned) return false;
     ++started;
-    fcntl(parentEnd, F_SETFL, fcntl(parentEnd, F_GETFL) | O_NONBLOCK);
-    pid = child;
-    fd = parentEnd;
-    clockid_t c;
-    clock = clock_getcpuclockid(pid, &c) == 0 ? std::optional<clockid_t>(c) : std::nullopt;
+    pid = spawned->pid;
+    fd = spawned->fd;
+    clock = spawned->cpuClock;
     return true;
   }
 

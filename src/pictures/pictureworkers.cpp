@@ -2,6 +2,7 @@
 
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
+#include "pictures/workerspawn.h"
 #include "pictures/workerwatch.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -31,7 +30,6 @@
 #include <optional>
 #include <thread>
 
-extern char** environ;
 
 namespace kv::pictures {
 
@@ -78,14 +76,6 @@ constexpr qsizetype kBatchBytes = 4 << 20;
 using Clock = std::chrono::steady_clock;
 
 long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
-
-// A descriptor above the standard ones, so that the worker's own 0, 1 and 2 never meet it.
-int aboveStandard(int fd) {
-  if (fd < 0 || fd > 2) return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  close(fd);
-  return moved;
-}
 
 }  // namespace
 
@@ -209,55 +199,13 @@ struct PictureWorkers::State {
 };
 
 bool PictureWorkers::State::start(Slot& s) {
-  if (program.isEmpty() || access(program.constData(), X_OK) != 0) return false;
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-  const int parentEnd = pair[0];
-  const int childEnd = aboveStandard(pair[1]);
-  if (childEnd < 0) {
-    close(parentEnd);
-    return false;
-  }
-  // Spawned, not forked: a fork copies the window's page tables (hundreds of megabytes of a document
-  // being read) for a child that only replaces itself.  The worker bounds itself (its address space,
-  // no core dump, its death with this program) before it reads anything sent to it.
-  const QByteArray parent = QByteArray::number(static_cast<qint64>(getpid()));
-  char parentFlag[] = "--parent";
-  char testFlag[] = "--test-requests";
-  std::vector<char*> argv{program.data(), parentFlag, const_cast<char*>(parent.constData())};
-  if (options.testRequests) argv.push_back(testFlag);
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&files);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&files, childEnd, 0);
-  posix_spawn_file_actions_adddup2(&files, childEnd, 1);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  // What the window blocked or ignored would stay so in the worker: its processor time's stop too.
-  sigset_t none, stop;
-  sigemptyset(&none);
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGXCPU);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &stop);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attr);
-  close(childEnd);
-  if (failed != 0) {
-    close(parentEnd);
-    return false;
-  }
+  const auto spawned = spawnWorker(program, options.testRequests);
+  if (!spawned) return false;
   ++started;
-  fcntl(parentEnd, F_SETFL, fcntl(parentEnd, F_GETFL) | O_NONBLOCK);
   s = Slot{};
-  s.pid = pid;
-  s.fd = parentEnd;
-  clockid_t clock;
-  if (clock_getcpuclockid(pid, &clock) == 0) s.cpuClock = clock;
+  s.pid = spawned->pid;
+  s.fd = spawned->fd;
+  s.cpuClock = spawned->cpuClock;
   return true;
 }
 
