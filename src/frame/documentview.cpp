@@ -51,6 +51,13 @@ std::vector<DocumentView*>& openViews() {
   return v;
 }
 
+// She asked to close some window while a command of one ran: a wait blocks every window, so the close
+// of any of them is hers to end it, as 取消 is.
+bool& closeAskedMeanwhile() {
+  static bool asked = false;
+  return asked;
+}
+
 std::map<QString, std::function<DocumentView*()>>& makers() {
   static std::map<QString, std::function<DocumentView*()>> m;
   return m;
@@ -273,7 +280,7 @@ public:
   explicit QtProgress(QWidget* owner, const bool* closing = nullptr) : owner_(owner), closing_(closing) {}
   ~QtProgress() override { finished(); }
   bool waiting(const QString& title, const QString& text, int done, int total) override {
-    const bool closing = closing_ && *closing_;
+    const bool closing = closing_ && (*closing_ || closeAskedMeanwhile());
     if (!waitDialog_ && !closing) {
       // One wait from its first look on: the list of forms and the form itself are one wait to her.
       if (!waitingSince_.isValid()) waitingSince_.start();
@@ -432,19 +439,28 @@ void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelectio
   pasting = false;
 }
 
+bool DocumentView::anyRunning() {
+  return std::ranges::any_of(openViews(), [](const DocumentView* v) { return v->running_ > 0; });
+}
+
 DocumentView::Running::~Running() {
-  if (--v_.running_ > 0 || !v_.closeAsked_) return;
-  // The close she asked for while the command ran, now that it is over: asked about as any close,
-  // once the command's own events have unwound.
-  v_.closeAsked_ = false;
-  QTimer::singleShot(0, &v_, [view = &v_] { view->close(); });
+  if (--v_.running_ > 0 || anyRunning()) return;
+  // The closes she asked for while the command ran (of its window or of any other), now that it is
+  // over: each asked about as any close, once the command's own events have unwound.
+  closeAskedMeanwhile() = false;
+  for (DocumentView* v : openViews()) {
+    if (!v->closeAsked_) continue;
+    v->closeAsked_ = false;
+    QTimer::singleShot(0, v, [v] { v->close(); });
+  }
 }
 
 bool DocumentView::takeCloseRequest(WId id) {
+  if (!anyRunning()) return false;
   for (DocumentView* v : openViews()) {
     if (v->internalWinId() != id) continue;
-    if (v->running_ == 0) return false;
     v->closeAsked_ = true;
+    closeAskedMeanwhile() = true;
     return true;
   }
   return false;
@@ -524,8 +540,9 @@ void DocumentView::closeEvent(QCloseEvent* e) {
   // While a command waits (a paste for another program's offer, an opening for its pictures) the
   // window paints and takes the desktop's requests: the close ends a wait on another program, and the
   // window closes once the command is over, not under it.
-  if (running_ > 0) {
+  if (anyRunning()) {
     closeAsked_ = true;
+    closeAskedMeanwhile() = true;
     e->ignore();
     return;
   }

@@ -83,9 +83,11 @@ private:
   // button), by the document commands: another program's selection is read by this program itself
   // where it can be.
   void paste(const QMimeData* source, bool richText, OfferedSelection which);
-  // A close the desktop asked of the window `id` while one of its commands runs, taken from the toolkit
-  // (which drops it while the command's dialog blocks the window): remembered as closeEvent does.
+  // A close the desktop asked of the window `id` while a command of any window runs, taken from the
+  // toolkit (which drops it while the command's dialog blocks the window): remembered as closeEvent does.
   static bool takeCloseRequest(WId id);
+  // Whether a command of some document window is running.
+  static bool anyRunning();
   // How many commands of this window are running (one may wait, the window taking events meanwhile).
   int running_ = 0;
   // She asked to close the window while a command ran: its wait ends, and the window closes after.

@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Offers, ClipboardOnX11, ::testing::ValuesIn(kX11Offers)
 constexpr qint64 kMB = 1 << 20;
 
 // What she does once the wait's dialog shows the words she waits for.
-enum class Act { Nothing, Cancel, Escape, CloseWindow };
+// CloseOtherWindow: the close of another window of the program's, beside the one that pastes.
+enum class Act { Nothing, Cancel, Escape, CloseWindow, CloseOtherWindow };
 // The folder of temporary files the paste finds.
 enum class Temp { Usable, Missing, ReadOnly, Full };
 
@@ -248,6 +249,13 @@ const OwnerCase kOwnerCases[] = {
      .actOn = kWaitsForAnAnswer, .said = kStopped, .firstShown = kWaitsForAnAnswer},
     {.name = "SlowListClosedAsTheFormIsAskedFor", .owner = kSlowList, .size = kMB, .act = Act::CloseWindow,
      .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForAnAnswer},
+    // The close of another window (the wait's dialog blocks it as it blocks every window) is hers too:
+    // it ends the wait as 取消 does, and that window closes, asking about its unsaved work; the window
+    // that pasted stays as it was.
+    {.name = "TricklingWhileAnotherWindowIsClosed", .owner = kTrickling, .size = kMB, .act = Act::CloseOtherWindow,
+     .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes},
+    {.name = "TricklingWhileAnotherWindowIsClosedLater", .owner = kTrickling, .size = kMB,
+     .act = Act::CloseOtherWindow, .said = kStopped, .actAtLook = 60},
     {.name = "TricklingClosedWhileTheMenusPasteWaits", .owner = kTrickling, .size = kMB, .act = Act::CloseWindow,
      .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes, .door = test::Door::ContextMenu},
     // A middle click pastes the desktop's selection as Ctrl+V pastes the clipboard: the same reading,
@@ -329,6 +337,13 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   auto* into = new test::PastingWindow;
   into->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<DocumentView> window = into;
+  QPointer<DocumentView> other;
+  if (c.act == Act::CloseOtherWindow) {
+    other = new test::PastingWindow;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    other->richTextBox()->insertPlainText(QStringLiteral("乙"));
+  }
   into->show();
   QApplication::processEvents();
   into->richTextBox()->insertPlainText(QStringLiteral("甲"));
@@ -360,6 +375,8 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
     } else if (c.act == Act::Escape) {
       QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(dialog, &escape);
+    } else if (c.act == Act::CloseOtherWindow) {
+      test::closeAsTheWindowManagerDoes(other->winId());
     } else {
       test::closeAsTheWindowManagerDoes(window->winId());
     }
@@ -397,10 +414,12 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   // The window closes once the paste is over only when she closed it, asked about its unsaved work.
   test::awaitPolls([&] {
     QApplication::processEvents();
-    return !window || c.act != Act::CloseWindow;
+    return (!window || c.act != Act::CloseWindow) && !other;
   }, 500);
   EXPECT_EQ(window.isNull(), c.act == Act::CloseWindow);
-  EXPECT_EQ(t.dlg.prompts.size(), c.act == Act::CloseWindow ? 1 : 0) << t.dlg.prompts.join(u'\n').toStdString();
+  EXPECT_TRUE(other.isNull());
+  const bool closed = c.act == Act::CloseWindow || c.act == Act::CloseOtherWindow;
+  EXPECT_EQ(t.dlg.prompts.size(), closed ? 1 : 0) << t.dlg.prompts.join(u'\n').toStdString();
   delete window.data();
 }
 
