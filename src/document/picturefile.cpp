@@ -403,8 +403,40 @@ void setPictureFormats(QTextDocument& doc, const std::vector<PlacedPicture>& pla
 }
 }  // namespace
 
+namespace {
+constexpr char kPictureHomeProperty[] = "kvPictureHome";
+}  // namespace
+
+PictureHome::PictureHome(QTextDocument& read, QTextDocument& home) : read_(&read), home_(home) {
+  read.setProperty(kPictureHomeProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+  // Looked up where they are kept; what is not there is still nothing loaded of its own accord.
+  read.setResourceProvider([h = QPointer<QTextDocument>(&home)](const QUrl& url) {
+    QVariant kept = h ? h->resource(QTextDocument::ImageResource, url) : QVariant();
+    return kept.isValid() ? kept : QVariant(QImage());
+  });
+}
+
+PictureHome::~PictureHome() {
+  if (read_) {
+    read_->setProperty(kPictureHomeProperty, QVariant());
+    read_->setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
+  }
+  for (const QString& name : added_) {
+    home_.addResource(QTextDocument::ImageResource, QUrl(name), QVariant());
+    home_.addResource(QTextDocument::ImageResource, bytesUrl(name), QVariant());
+  }
+}
+
+PictureHome* PictureHome::of(const QTextDocument& doc) {
+  const QVariant home = doc.property(kPictureHomeProperty);
+  return home.isValid() ? reinterpret_cast<PictureHome*>(home.value<quintptr>()) : nullptr;
+}
+
 void adoptPictures(QTextDocument& from, QTextDocument& into) {
   static long long serial = 0;
+  // What the reader put straight among the pictures of `into` is there already.
+  const PictureHome* home = PictureHome::of(from);
+  const bool atHome = home && &home->document() == &into;
   // The reader names every picture once in the whole run: what a paste read as RTF joins as it is,
   // without an edit.  Names a page gave (its own addresses, which another paste may repeat) are
   // changed.
@@ -415,6 +447,7 @@ void adoptPictures(QTextDocument& from, QTextDocument& into) {
   for (const PlacedPicture& p : placed) {
     const QString old = p.format.name();
     if (!adopted.insert(old).second) continue;
+    if (atHome && namedOnce(old)) continue;
     QString name = old;
     if (!namedOnce(old)) renamed[old] = name = QStringLiteral("kvpasted%1").arg(++serial);
     // Each address made once and each picture passed on as it is held: a paste of thousands of small

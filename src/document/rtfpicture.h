@@ -10,7 +10,10 @@
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTextDocument>
 
 #include <expected>
 #include <functional>
@@ -126,6 +129,28 @@ int keepPicturesWithin(QTextDocument& added, PictureAccount account);
 // bytes it keeps, among the resources of `into`: `from` may then join `into` (a paste) and show the
 // same pictures, whatever pictures `into` already holds under the names `from` used.
 void adoptPictures(QTextDocument& from, QTextDocument& into);
+// While it lives, the pictures the reader decodes for `read` are put straight among the resources of
+// `home` (the document `read` is about to join whole) and looked up there: no second pass copies them
+// over.  What has not joined `home` when it ends (a paste refused) is taken out of `home` again.
+class PictureHome {
+ public:
+  PictureHome(QTextDocument& read, QTextDocument& home);
+  ~PictureHome();
+  PictureHome(const PictureHome&) = delete;
+  PictureHome& operator=(const PictureHome&) = delete;
+  // What the reader put into `home` stays there.
+  void joined() { added_.clear(); }
+  // The home of the pictures read for `doc`; none when they stay in `doc`.
+  static PictureHome* of(const QTextDocument& doc);
+  QTextDocument& document() const { return home_; }
+  void added(const QString& name) { added_.push_back(name); }
+
+ private:
+  // Gone first when the paste ends: it is then no longer told of its home.
+  QPointer<QTextDocument> read_;
+  QTextDocument& home_;
+  QStringList added_;
+};
 // Names the pictures of `doc` `prefix`0, `prefix`1, … in the order they first stand, each at the size
 // it is shown, and returns for each number the bytes the writer writes for it (PNG or JPEG; empty for a
 // picture with nothing to write, which keeps its name): a page made of `doc` (HTML, for other

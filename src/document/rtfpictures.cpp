@@ -100,12 +100,16 @@ void FilePictures::decode(QTextDocument& doc, RtfLosses& losses, const PicturePr
   const std::vector<pictures::DecodeResult> results = batch_->finish(progress);
   batch_.reset();
   std::unordered_set<QString> failed;
+  // A paste into an empty document keeps its pictures where it is going.
+  PictureHome* home = PictureHome::of(doc);
+  QTextDocument& into = home ? home->document() : doc;
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     const Pending& p = pending_[i];
     const pictures::DecodeResult& r = results[i];
     // What a worker sends back is taken only as large as it was counted.
     if (r && !r->image.isNull() && r->image.sizeInBytes() <= std::max<long long>(p.memory, 4)) {
-      addPicture(doc, p.name, r->image, p.own);
+      addPicture(into, p.name, r->image, p.own);
+      if (home) home->added(p.name);
       if (p.cut) losses.cutPictures.push_back(p.number);
       continue;
     }

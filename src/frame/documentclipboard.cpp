@@ -326,6 +326,9 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
     return false;
   }
   auto pasted = pasteDocument(box_.document());
+  // Into an empty document the paste comes whole: the reader keeps its pictures where they are going.
+  std::optional<PictureHome> home;
+  if (box_.document().isEmpty()) home.emplace(*pasted, box_.document());
   QTextDocumentFragment text;
   QStringList said;
   // A form that does not come is passed for the next one offered; what did not come is said once
@@ -363,7 +366,9 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
                           offerFaultWhy(missed->second.fault, mostOf(missed->first.form)),
                           formWords(forms[static_cast<std::size_t>(cameAt)].form)));
   reading.release();
-  return joinPasted(std::move(pasted), text, said, p);
+  const bool joined = joinPasted(std::move(pasted), text, said, p);
+  if (joined && home) home->joined();
+  return joined;
 }
 
 bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment fragment,

@@ -132,5 +132,41 @@ TEST(RtfPictureData, EveryFormGivesThePicturesBytesAndReadsBackAsTheSameDocument
   }
 }
 
+// Read for a paste into an empty document, the pictures are kept in the document the paste joins and
+// looked up there; a paste that does not join takes them out again, one that does leaves them.
+TEST(RtfPictureData, PicturesReadForAPasteAreKeptWhereItGoesUntilItIsRefused) {
+  const QImage red(4, 3, QImage::Format_RGB32), blue(5, 2, QImage::Format_RGB32);
+  const auto filled = [](QImage img, QRgb c) { img.fill(c); return img; };
+  const QByteArray rtf = "{\\rtf1\\ansi a{\\pict\\pngblip\\picw4\\pich3 " + test::pngOf(filled(red, qRgb(255, 0, 0))).toHex() +
+                         "}b{\\pict\\pngblip\\picw5\\pich2 " + test::pngOf(filled(blue, qRgb(0, 0, 255))).toHex() + "}\\par}";
+  for (const bool joins : {false, true}) {
+    QTextDocument home, read;
+    std::vector<QString> names;
+    {
+      PictureHome kept(read, home);
+      ASSERT_TRUE(readRtf(rtf, read).has_value());
+      for (QTextBlock b = read.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+          if (it.fragment().charFormat().isImageFormat()) names.push_back(it.fragment().charFormat().toImageFormat().name());
+      ASSERT_EQ(names.size(), 2U);
+      const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255)};
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const QImage there = home.resource(QTextDocument::ImageResource, QUrl(names[i])).value<QImage>();
+        ASSERT_FALSE(there.isNull()) << i;
+        EXPECT_EQ(there.pixel(0, 0), colours[i]);
+        // The paste itself finds them where they are kept.
+        EXPECT_EQ(read.resource(QTextDocument::ImageResource, QUrl(names[i])).value<QImage>(), there);
+      }
+      EXPECT_FALSE(pictureBytes(home, names[0]).isEmpty());
+      adoptPictures(read, home);
+      if (joins) kept.joined();
+    }
+    for (const QString& name : names) {
+      EXPECT_EQ(home.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull(), !joins) << joins;
+      EXPECT_EQ(pictureBytes(home, name).isEmpty(), !joins) << joins;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv
