@@ -199,15 +199,19 @@ public:
           if (auto fault = receipt.answeredInSteps(announcement)) return fault;
           if (shared_) shared_->announced = receipt.announced();
           inSteps = true;
+          heard = Clock::now();
           break;
         }
         case XCB_PROPERTY_NOTIFY: {
           const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e->get());
           if (!inSteps || n->window != window_ || n->atom != property_ || n->state != XCB_PROPERTY_NEW_VALUE) break;
-          heard = Clock::now();
           const auto over = readProperty(receipt);
           if (!over) return over.error();
           if (*over) return std::nullopt;
+          // The owner's silence is counted from when it was asked for the next step (the property
+          // deleted), not from when this one came: the time this side took to read and keep it, on a
+          // busy machine or a slow disk, is no silence of the owner's.
+          heard = Clock::now();
           break;
         }
         default:

@@ -173,7 +173,8 @@ TEST_P(ClipboardOnX11, CtrlVBringsTheOfferOrSaysWhyNot) {
   test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
   ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
   const auto paster = start("paster");
-  EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
+  EXPECT_EQ(paster->wait(6000), std::optional<int>(0))
+      << output("paster").toStdString() << "\nthe owner said:\n" << output("owner").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, ClipboardOnX11, ::testing::ValuesIn(kX11Offers),
