@@ -34,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 // One request for a property's value asks for at most this much (in bytes): a reply stays of a size
 // the server and this process handle at once, whatever the property holds.
 constexpr uint32_t kPieceBytes = 1u << 20;
+// The most of one property read whole before it is deleted and kept (see readProperty).
+constexpr uint32_t kHeldAtOnce = 64u << 20;
 // The forms' list is a few dozen names; an owner that sends more than this sends no list of forms.
 constexpr qint64 kTargetsMost = 64 * 1024;
 // How often the wait is told how far it has come (and asked whether she ended it): a few times a
@@ -199,15 +201,19 @@ public:
           if (auto fault = receipt.answeredInSteps(announcement)) return fault;
           if (shared_) shared_->announced = receipt.announced();
           inSteps = true;
+          heard = Clock::now();
           break;
         }
         case XCB_PROPERTY_NOTIFY: {
           const auto* n = reinterpret_cast<xcb_property_notify_event_t*>(e->get());
           if (!inSteps || n->window != window_ || n->atom != property_ || n->state != XCB_PROPERTY_NEW_VALUE) break;
-          heard = Clock::now();
           const auto over = readProperty(receipt);
           if (!over) return over.error();
           if (*over) return std::nullopt;
+          // The owner's silence is counted from when it was asked for the next step (the property
+          // deleted), not from when this one came: the time this side took to read and keep it, on a
+          // busy machine or a slow disk, is no silence of the owner's.
+          heard = Clock::now();
           break;
         }
         default:
@@ -252,32 +258,69 @@ private:
         c_, xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, words), nullptr);
   }
 
-  // Hands the whole of this window's property to `receipt`, piece by piece, and deletes it (which, in
-  // a transfer in steps, asks for the next): whether the transfer is over, or why it failed.
+  // Hands the whole of this window's property to `receipt` and deletes it (which, in a transfer in
+  // steps, asks for the next): whether the transfer is over, or why it failed.  A property of up to
+  // kHeldAtOnce is asked for in all its pieces at once and deleted as soon as it is here, before any
+  // of it is kept: an owner gives up a transfer whose step is not taken within a few seconds (five,
+  // for the toolkit's own programs), and on a busy machine a round trip per piece, or a disk that
+  // takes the kept bytes slowly, would spend them.  A larger one is read piece by piece.
   std::expected<bool, OfferFailure> readProperty(OfferReceipt& receipt) {
+    XPtr<xcb_get_property_reply_t> first(property(0, kPieceBytes / 4));
+    if (!first || first->type == XCB_ATOM_NONE) {
+      drop();
+      return std::unexpected(OfferFault::Refused);
+    }
+    const uint32_t firstLength = static_cast<uint32_t>(xcb_get_property_value_length(first.get()));
+    if (first->bytes_after == 0 || firstLength == 0 || firstLength % 4 != 0 || first->bytes_after > kHeldAtOnce)
+      return readPropertyPieceByPiece(receipt, std::move(first));
+    std::vector<xcb_get_property_cookie_t> cookies;
+    for (uint32_t offset = firstLength; offset < firstLength + first->bytes_after; offset += kPieceBytes)
+      cookies.push_back(xcb_get_property(c_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset / 4,
+                                         kPieceBytes / 4));
+    std::vector<XPtr<xcb_get_property_reply_t>> replies;
+    replies.reserve(cookies.size() + 1);
+    replies.push_back(std::move(first));
+    for (const auto& cookie : cookies) replies.emplace_back(xcb_get_property_reply(c_, cookie, nullptr));
+    drop();
+    for (const auto& reply : replies) {
+      if (!reply || reply->type == XCB_ATOM_NONE) return std::unexpected(OfferFault::Refused);
+      if (auto fault = keep(receipt, *reply)) return std::unexpected(*fault);
+    }
+    // The property changed while it was read (its owner wrote it again): not the bytes it announced.
+    if (replies.back()->bytes_after != 0) return std::unexpected(OfferFault::Refused);
+    return receipt.propertyRead();
+  }
+
+  std::expected<bool, OfferFailure> readPropertyPieceByPiece(OfferReceipt& receipt,
+                                                             XPtr<xcb_get_property_reply_t> reply) {
     uint32_t offset = 0;
     for (;;) {
-      XPtr<xcb_get_property_reply_t> reply(property(offset, kPieceBytes / 4));
       if (!reply || reply->type == XCB_ATOM_NONE) {
         drop();
         return std::unexpected(OfferFault::Refused);
       }
-      const int length = xcb_get_property_value_length(reply.get());
-      const auto piece = QByteArrayView(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-      auto fault = receipt.piece(reply->type, reply->format, piece, reply->bytes_after);
-      // A reply that holds nothing yet names more would be asked for again and again.
-      if (!fault && length == 0 && reply->bytes_after > 0) fault = OfferFault::Refused;
-      if (fault) {
+      if (auto fault = keep(receipt, *reply)) {
         drop();
         return std::unexpected(*fault);
       }
-      if (shared_) shared_->got = receipt.got();
       if (reply->bytes_after == 0) {
         drop();
         return receipt.propertyRead();
       }
-      offset += static_cast<uint32_t>(length / 4);
+      offset += static_cast<uint32_t>(xcb_get_property_value_length(reply.get()) / 4);
+      reply.reset(property(offset, kPieceBytes / 4));
     }
+  }
+
+  // Hands one piece of the property to `receipt`: why not, if it was not taken.
+  std::optional<OfferFailure> keep(OfferReceipt& receipt, xcb_get_property_reply_t& reply) {
+    const int length = xcb_get_property_value_length(&reply);
+    const auto piece = QByteArrayView(static_cast<const char*>(xcb_get_property_value(&reply)), length);
+    auto fault = receipt.piece(reply.type, reply.format, piece, reply.bytes_after);
+    // A reply that holds nothing yet names more would be asked for again and again.
+    if (!fault && length == 0 && reply.bytes_after > 0) fault = OfferFault::Refused;
+    if (!fault && shared_) shared_->got = receipt.got();
+    return fault;
   }
 
   void drop() {

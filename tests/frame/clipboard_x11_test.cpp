@@ -79,9 +79,14 @@ QByteArray letter() {
 }
 
 // The other program's offer: the form handed over after its time, or the program ending first.
+// Its bytes are made before it holds the clipboard, as a word processor's letter already is: the
+// time it takes to hand them over is its wait alone, not the making of 30 MB on a busy machine.
 class SlowOffer final : public QMimeData {
 public:
-  explicit SlowOffer(const X11Offer& o) : o_(o) {}
+  explicit SlowOffer(const X11Offer& o)
+      : o_(o),
+        bytes_(o.fixture ? test::dataFile(o.fixture)
+                         : std::strcmp(o.format, "image/png") == 0 ? test::pngOf(23, 17, Qt::red) : letter()) {}
   QStringList formats() const override { return {QString::fromLatin1(o_.format)}; }
   bool hasFormat(const QString& f) const override { return formats().contains(f); }
 
@@ -90,12 +95,12 @@ protected:
     if (f != QString::fromLatin1(o_.format)) return {};
     QThread::msleep(static_cast<unsigned long>(o_.answerAfterMs));
     if (o_.endsFirst) std::_Exit(0);
-    if (o_.fixture) return test::dataFile(o_.fixture);
-    return std::strcmp(o_.format, "image/png") == 0 ? test::pngOf(23, 17, Qt::red) : letter();
+    return bytes_;
   }
 
 private:
   const X11Offer& o_;
+  const QByteArray bytes_;
 };
 
 using test::OnX11Display;
@@ -173,7 +178,8 @@ TEST_P(ClipboardOnX11, CtrlVBringsTheOfferOrSaysWhyNot) {
   test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
   ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
   const auto paster = start("paster");
-  EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
+  EXPECT_EQ(paster->wait(6000), std::optional<int>(0))
+      << output("paster").toStdString() << "\nthe owner said:\n" << output("owner").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, ClipboardOnX11, ::testing::ValuesIn(kX11Offers),

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -19,27 +20,45 @@ int main(int argc, char** argv) {
   // for twenty seconds (a scripted answer comes far sooner, even on a busy machine) it fails the test
   // and is closed as by 取消, so the run goes on.  The time is counted from when each dialog was
   // first seen open, never on a fixed beat: a dialog opened right after a slow test has its time
-  // like any other.
+  // like any other.  A wait's own dialog is answered by the work it shows: its time starts afresh
+  // whenever it tells of progress (a long paste on a busy machine keeps moving); one that stands still
+  // for the whole time is unanswered as any other.
   constexpr qint64 kUnansweredMs = 20000;
   QElapsedTimer clock;
   clock.start();
-  std::vector<std::pair<QPointer<QWidget>, qint64>> firstSeen;
+  struct Seen {
+    QPointer<QWidget> widget;
+    qint64 at;
+    QString shown;  // what a wait's dialog showed when `at` was taken
+  };
+  const auto shownBy = [](const QWidget* w) {
+    const auto* wait = qobject_cast<const QProgressDialog*>(w);
+    return wait ? wait->labelText() + u'\n' + QString::number(wait->value()) + u'/' +
+                      QString::number(wait->maximum())
+                : QString();
+  };
+  std::vector<Seen> firstSeen;
   QTimer watchdog;
   watchdog.setInterval(100);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     // A dialog that was closed, or is no longer modal, starts afresh should it open again.
-    std::erase_if(firstSeen, [](const auto& seen) {
-      const QWidget* w = seen.first.data();
+    std::erase_if(firstSeen, [](const Seen& seen) {
+      const QWidget* w = seen.widget.data();
       return !w || !w->isVisible() || !w->isModal();
     });
     QWidget* w = QApplication::activeModalWidget();
     if (!w) return;
-    auto seen = std::find_if(firstSeen.begin(), firstSeen.end(), [w](const auto& s) { return s.first == w; });
+    auto seen = std::find_if(firstSeen.begin(), firstSeen.end(), [w](const Seen& s) { return s.widget == w; });
     if (seen == firstSeen.end()) {
-      firstSeen.emplace_back(w, clock.elapsed());
+      firstSeen.push_back({w, clock.elapsed(), shownBy(w)});
       return;
     }
-    if (clock.elapsed() - seen->second < kUnansweredMs) return;
+    if (QString shown = shownBy(w); shown != seen->shown) {
+      seen->at = clock.elapsed();
+      seen->shown = std::move(shown);
+      return;
+    }
+    if (clock.elapsed() - seen->at < kUnansweredMs) return;
     firstSeen.erase(seen);
     QString text = w->windowTitle();
     if (const auto* box = qobject_cast<QMessageBox*>(w)) text += QStringLiteral(": ") + box->text();
