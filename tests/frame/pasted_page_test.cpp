@@ -18,6 +18,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include "support/utf16bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,16 +33,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::FakeBox;
 
-QByteArray utf16(const QString& text, bool bigEndian, bool mark) {
-  QByteArray bytes;
-  if (mark) bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-  for (const QChar c : text) {
-    const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
-    bytes += bigEndian ? hi : lo;
-    bytes += bigEndian ? lo : hi;
-  }
-  return bytes;
-}
+using test::utf16;
 
 QByteArray dataPng() { return "data:image/png;base64," + test::pngOf(3, 2, Qt::red).toBase64(); }
 

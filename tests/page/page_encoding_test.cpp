@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "support/utf16bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,16 +16,7 @@
 namespace kv {
 namespace {
 
-QByteArray utf16(const QString& text, bool bigEndian, bool mark) {
-  QByteArray bytes;
-  if (mark) bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
-  for (const QChar c : text) {
-    const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
-    bytes += bigEndian ? hi : lo;
-    bytes += bigEndian ? lo : hi;
-  }
-  return bytes;
-}
+using test::utf16;
 
 // `page` with a zero byte put before each of the places `at` (counted in the page as it was).
 QByteArray withZeros(QByteArray page, std::vector<qsizetype> at) {
