@@ -60,13 +60,8 @@ void takeEvents() {
 }  // namespace
 
 QString pageWorkerProgram() {
-  const QByteArray env = qgetenv("KALVIMO_PAGE_WORKER");
-  if (!env.isEmpty()) return QFile::decodeName(env);
-  if (QCoreApplication::instance()) {
-    const QFileInfo beside(QCoreApplication::applicationDirPath() + QStringLiteral("/kalvimo-page"));
-    if (beside.isFile() && beside.isExecutable()) return beside.filePath();
-  }
-  return QStringLiteral(KALVIMO_PAGE_WORKER_BUILT);
+  return kv::pictures::findWorkerProgram("KALVIMO_PAGE_WORKER", QStringLiteral("kalvimo-page"),
+                                         QStringLiteral(KALVIMO_PAGE_WORKER_BUILT));
 }
 
 struct PageWorker::State {

@@ -80,13 +80,8 @@ long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
 }  // namespace
 
 QString workerProgram() {
-  const QByteArray env = qgetenv("KALVIMO_PICTURE_WORKER");
-  if (!env.isEmpty()) return QFile::decodeName(env);
-  if (QCoreApplication::instance()) {
-    const QFileInfo beside(QCoreApplication::applicationDirPath() + QStringLiteral("/kalvimo-pictures"));
-    if (beside.isFile() && beside.isExecutable()) return beside.filePath();
-  }
-  return QStringLiteral(KALVIMO_PICTURE_WORKER_BUILT);
+  return findWorkerProgram("KALVIMO_PICTURE_WORKER", QStringLiteral("kalvimo-pictures"),
+                           QStringLiteral(KALVIMO_PICTURE_WORKER_BUILT));
 }
 
 struct PictureWorkers::State {

@@ -1,5 +1,9 @@
 #include "pictures/workerspawn.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +27,16 @@ int aboveStandard(int fd) {
 }
 
 }  // namespace
+
+QString findWorkerProgram(const char* variable, const QString& name, const QString& built) {
+  const QByteArray env = qgetenv(variable);
+  if (!env.isEmpty()) return QFile::decodeName(env);
+  if (QCoreApplication::instance()) {
+    const QFileInfo beside(QCoreApplication::applicationDirPath() + u'/' + name);
+    if (beside.isFile() && beside.isExecutable()) return beside.filePath();
+  }
+  return built;
+}
 
 std::optional<SpawnedWorker> spawnWorker(QByteArray program, bool testRequests) {
   if (program.isEmpty() || access(program.constData(), X_OK) != 0) return std::nullopt;

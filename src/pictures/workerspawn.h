@@ -1,6 +1,7 @@
 #pragma once
 // A worker program started for the window: the picture decoders and the page parser alike.
 #include <QByteArray>
+#include <QString>
 
 #include <sys/types.h>
 
@@ -16,6 +17,10 @@ struct SpawnedWorker {
   // The worker's processor-time clock, where the system gives one.
   std::optional<clockid_t> cpuClock;
 };
+
+// Where a worker program is: the one the environment variable `variable` names, else `name` beside this
+// program, else where the build put it (`built`).
+QString findWorkerProgram(const char* variable, const QString& name, const QString& built);
 
 // Starts `program` with `--parent <this process>` (and `--test-requests` where asked), its standard
 // error on /dev/null.  Nothing when the program cannot be run or the system refuses a socket or a
