@@ -67,6 +67,17 @@ public:
 private:
   const QMimeData& source_;
 };
+// An offer of text alone (a clipboard known only by its text): nothing at all when the text is empty.
+class TextOffer final : public OfferPort {
+public:
+  explicit TextOffer(QString text) : text_(std::move(text)) {}
+  QStringList formats() const override;
+  bool has(const QString& format) const override;
+  std::expected<OfferedBytes, OfferFailure> read(const QString& format, qint64 most, const OfferProgress& progress) override;
+
+private:
+  QString text_;
+};
 // The program's own copy in a compact form: RTF whose pictures stand as their raw bytes (\bin) rather
 // than in hexadecimal, half the size, for a paste in another window or run of this program.
 inline const QString kOwnRtfFormat = QStringLiteral("application/x-kalvimo-rtf");

@@ -64,6 +64,17 @@ std::expected<OfferedBytes, OfferFailure> MimeOffer::read(const QString& format,
   return OfferedBytes{std::move(bytes), nullptr};
 }
 
+QStringList TextOffer::formats() const { return text_.isEmpty() ? QStringList() : QStringList{kPlain}; }
+
+bool TextOffer::has(const QString& format) const { return format == kPlain && !text_.isEmpty(); }
+
+std::expected<OfferedBytes, OfferFailure> TextOffer::read(const QString& format, qint64 most, const OfferProgress&) {
+  if (!has(format)) return std::unexpected(OfferFault::Refused);
+  QByteArray bytes = text_.toUtf8();
+  if (bytes.size() > most) return std::unexpected(OfferFault::TooLarge);
+  return OfferedBytes{std::move(bytes), nullptr};
+}
+
 namespace {
 
 // Why an offered form did not come, as a sentence; empty for the faults said in words of their own.
@@ -232,6 +243,32 @@ QString unreadableOfferText(const QStringList& formats) {
                         "可以在那个程序中把内容保存为文件，再用“打开文件”打开。");
 }
 
+// What she is told when a page was refused for its size or its complexity and the text offered beside
+// it came in its place: why, in the refusal's own words (`refusal`, as it would have been said), and
+// that only its text came.
+QString pageAsTextWords(QString refusal) {
+  const QString cannot = QStringLiteral("无法粘贴：");
+  if (refusal.startsWith(cannot)) refusal.remove(0, cannot.size());
+  for (const QString& end : {QStringLiteral("文档没有改动。"), QStringLiteral("无法粘贴。"), QStringLiteral("不能粘贴。")})
+    if (refusal.endsWith(end)) refusal.chop(end.size());
+  while (refusal.endsWith(u'，') || refusal.endsWith(u'。')) refusal.chop(1);
+  return refusal + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。");
+}
+
+// Ends the edit of a paste that changed the document: nothing typed after it joins it.  The box merges
+// what she types into the last insertion of the edit before it when it continues it, which would make
+// the paste and her typing one step for Ctrl+Z; an undo item that does nothing, the edit's last, is
+// no insertion to continue.  It is part of the paste's edit, no step of its own.
+void endPastingEdit(QTextCursor& edit, QTextDocument& doc) {
+  class PasteEnd final : public QAbstractUndoItem {
+  public:
+    void undo() override {}
+    void redo() override {}
+  };
+  doc.appendUndoItem(new PasteEnd);
+  edit.endEditBlock();
+}
+
 // The size of what has come so far, as she reads it.
 QString sizeWords(qint64 bytes) {
   if (bytes < (1 << 20)) return QStringLiteral("%1 KB").arg(std::max<qint64>(1, bytes >> 10));
@@ -300,6 +337,7 @@ DocumentCommands::FormTaken DocumentCommands::takeForm(PasteForm form, const QSt
         case PageRead::Refused: return FormTaken::Refused;
         // A page that holds nothing but the picture offered beside it brings the picture from its data.
         case PageRead::ThePicture: return FormTaken::Passed;
+        case PageRead::TooComplex: return FormTaken::TooComplex;
       }
       break;
     case Form::Picture:
@@ -335,10 +373,14 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
   // another form has, or, when none has, why the first did not.
   std::optional<std::pair<Candidate, OfferFailure>> missed;
   bool came = false;
-  std::ptrdiff_t cameAt = 0;
+  std::size_t cameAt = 0;
+  // A page refused for its size or its complexity, where text is offered beside it: why, as it would
+  // have been said; the text comes in its place, and that is said.
+  QString pageRefused;
   const bool pictureBeside = std::any_of(forms.begin(), forms.end(), [](const Candidate& c) { return c.form == Form::Picture; });
-  for (const Candidate& c : forms) {
-    cameAt = &c - forms.data();
+  for (std::size_t at = 0; at < forms.size(); ++at) {
+    const Candidate& c = forms[at];
+    cameAt = at;
     auto bytes = reading.read(c.format, mostOf(c.form));
     if (!bytes) {
       const OfferFault f = bytes.error().fault;
@@ -350,21 +392,40 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
       continue;
     }
     const FormTaken taken = takeForm(c.form, c.format, std::move(*bytes), pictureBeside, *pasted, text, said, p);
-    if (taken == FormTaken::Refused) return false;
+    if (taken == FormTaken::TooComplex) {
+      const QString refusal = said.isEmpty() ? QString() : said.takeLast();
+      // Text is always the last form a paste tries: it comes in the page's place.
+      if (forms.back().form != Form::Text || at + 1 == forms.size()) {
+        p.dlg.message(refusal);
+        return false;
+      }
+      pageRefused = refusal;
+      at = forms.size() - 2;
+      continue;
+    }
+    if (taken == FormTaken::Refused) {
+      // The text beside a refused page held nothing to paste: the page's refusal is what she is told.
+      if (!pageRefused.isEmpty()) p.dlg.message(pageRefused);
+      return false;
+    }
     if (taken == FormTaken::Came) {
       came = true;
       break;
     }
   }
   if (!came) {
-    if (missed) p.dlg.message(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));
+    if (!pageRefused.isEmpty())
+      p.dlg.message(pageRefused);
+    else if (missed)
+      p.dlg.message(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));
     return false;
   }
+  if (!pageRefused.isEmpty()) said.prepend(pageAsTextWords(pageRefused));
   if (missed)
     said.prepend(QStringLiteral("%1没有粘贴：%2已粘贴它提供的%3。")
                      .arg(formWords(missed->first.form),
                           offerFaultWhy(missed->second.fault, mostOf(missed->first.form)),
-                          formWords(forms[static_cast<std::size_t>(cameAt)].form)));
+                          formWords(forms[cameAt].form)));
   reading.release();
   const bool joined = joinPasted(std::move(pasted), text, said, p);
   if (joined && home) home->joined();
@@ -410,7 +471,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     edit.insertFragment(fragment);
     // The page it was written for comes with it, as an opened file's does.
     if (page) setDocumentPage(doc, *page);
-    edit.endEditBlock();
+    endPastingEdit(edit, doc);
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;
@@ -425,8 +486,12 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
   edit.beginEditBlock();
   const bool applied =
       editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
-  if (applied) rowsLikeTheirOriginals(doc, from, box_.textCursor().position());
-  edit.endEditBlock();
+  if (applied) {
+    rowsLikeTheirOriginals(doc, from, box_.textCursor().position());
+    endPastingEdit(edit, doc);
+  } else {
+    edit.endEditBlock();
+  }
   if (!applied) return false;
   if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
   return true;

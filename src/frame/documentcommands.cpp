@@ -499,20 +499,12 @@ void DocumentCommands::ueav_Click(DocumentPorts& p) {
 }
 
 void DocumentCommands::ohmh_Click(DocumentPorts& p) {
-  // Another program's clipboard, where this program reads it itself: its text read as the box's paste
-  // reads it, the wait shown and hers to end, what does not come said.
-  if (p.othersOffer)
-    if (const std::unique_ptr<OfferPort> offer = p.othersOffer()) {
-      insertOffer(*offer, false, p);
-      return;
-    }
-  // Another program's text may hold marks where its pictures stood: they would be invisible here.
-  const QString text = pastedText(p.clip.text());
-  // Nothing to paste changes nothing: the selection is not wiped by an empty text.
-  if (text.isEmpty()) return;
-  const int from = box_.textCursor().selectionStart();
-  if (editWithinBounds(QStringLiteral("无法粘贴："), [&text](QTextCursor& c) { c.insertText(text); }, p))
-    rowsLikeTheirOriginals(box_.document(), from, box_.textCursor().position());
+  // The box's own paste (the paste key, its context menu), whichever way she asked for it: the same
+  // offer read the same way gives the same document and the same words.  Nothing to paste changes
+  // nothing: the selection is not wiped by an empty text.
+  std::unique_ptr<OfferPort> offer = p.clipboardOffer ? p.clipboardOffer() : nullptr;
+  if (!offer) offer = std::make_unique<TextOffer>(p.clip.text());
+  insertOffer(*offer, true, p);
 }
 
 bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,

@@ -81,9 +81,10 @@ struct DocumentPorts {
   WindowPort& windows;
   NewWindowPort& maker;
   ProgressPort* progress = nullptr;
-  // Another program's clipboard as this program reads it itself (on X11), where it does: none where
-  // the platform's clipboard is read.
-  std::function<std::unique_ptr<OfferPort>()> othersOffer = {};
+  // The clipboard as every paste reads it (the paste key, the box's context menu, 编辑 > 粘贴):
+  // another program's offer read by this program itself (on X11), else the platform's clipboard,
+  // form by form.  Unset, or none made: the clipboard port's text alone.
+  std::function<std::unique_ptr<OfferPort>()> clipboardOffer = {};
 };
 
 // What differs between the four classes.
@@ -213,9 +214,11 @@ private:
   // reads a picture file; each adds what she is told to `said`.  False when refused (and said).
   bool readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p);
   // A page as it was offered (`qtRichText`: another Qt program's own rich text), with `pictureBeside`
-  // when a picture is offered beside it as a picture: read into `pasted`, refused (and said), or found
-  // to hold nothing but that picture (a browser's copy of a picture names it by its web address).
-  enum class PageRead { Read, Refused, ThePicture };
+  // when a picture is offered beside it as a picture: read into `pasted`, refused (and said), found
+  // to hold nothing but that picture (a browser's copy of a picture names it by its web address), or
+  // refused for its size or its complexity, the words why added to `said` and not yet said (the text
+  // offered beside it may come in its place).
+  enum class PageRead { Read, Refused, ThePicture, TooComplex };
   PageRead readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside, QTextDocument& pasted,
                           QStringList& said, DocumentPorts& p);
   // A picture offered as a picture (a screenshot, a picture viewer's copy), read as 插入对象 reads a
@@ -227,8 +230,9 @@ private:
                   DocumentPorts& p);
   class OfferReading;
   // What became of one form's bytes: it came (into `pasted`, or `text` for plain text), it gives way to
-  // the next form offered, or it was refused (and said).
-  enum class FormTaken { Came, Passed, Refused };
+  // the next form offered, it was refused (and said), or a page was refused for its size or its
+  // complexity (the words why the last of `said`, not yet said).
+  enum class FormTaken { Came, Passed, Refused, TooComplex };
   FormTaken takeForm(PasteForm form, const QString& format, QByteArray bytes, bool pictureBeside, QTextDocument& pasted,
                      QTextDocumentFragment& text, QStringList& said, DocumentPorts& p);
   // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why

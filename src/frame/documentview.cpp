@@ -122,7 +122,22 @@ public:
 
 protected:
   QMimeData* createMimeDataFromSelection() const override { return copy_(); }
+  bool event(QEvent* e) override {
+    // Ctrl+Y is the box's redo even where a shortcut of the window's might claim it.
+    if (e->type() == QEvent::ShortcutOverride && isRedoKey(*static_cast<QKeyEvent*>(e)) && !isReadOnly()) {
+      e->accept();
+      return true;
+    }
+    return QTextEdit::event(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
+    // Both redo keys on every platform: the toolkit knows Ctrl+Y on some and Ctrl+Shift+Z on others.
+    if (isRedoKey(*e) && !isReadOnly()) {
+      e->accept();
+      redo();
+      ensureCursorVisible();
+      return;
+    }
     if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
       e->accept();
       insert_(nullptr, acceptRichText(), OfferedSelection::Clipboard);
@@ -200,6 +215,17 @@ private:
   OfferedSelection which_;
   QStringList formats_;
 };
+
+// The selection `which` as every paste reads it: another program's offer read by this program itself
+// where it can be, else the toolkit's view of it (this program's own copy; every platform but X11);
+// none where the platform holds nothing there.
+std::unique_ptr<OfferPort> selectionOffer(OfferedSelection which) {
+  if (readsClipboardOffersItself(which)) return std::make_unique<PlatformOffer>(which);
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData(
+      which == OfferedSelection::Primary ? QClipboard::Selection : QClipboard::Clipboard);
+  if (!clip) return nullptr;
+  return std::make_unique<MimeOffer>(*clip);
+}
 
 class QtWindowMaker final : public NewWindowPort {
 public:
@@ -332,10 +358,7 @@ auto withDocumentPorts(QWidget* owner, F f, const bool* closing = nullptr) {
   const auto common = makeCommonDialog(owner);
   QtProgress progress(owner, closing);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
-  ports.othersOffer = []() -> std::unique_ptr<OfferPort> {
-    if (!readsClipboardOffersItself()) return nullptr;
-    return std::make_unique<PlatformOffer>();
-  };
+  ports.clipboardOffer = [] { return selectionOffer(OfferedSelection::Clipboard); };
   return f(ports);
 }
 }  // namespace
@@ -426,13 +449,8 @@ void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelectio
         this,
         [&](DocumentPorts& p) {
           if (source) return commands_.insertMimeData(*source, richText, p);
-          if (readsClipboardOffersItself(which)) {
-            PlatformOffer offer(which);
-            return commands_.insertOffer(offer, richText, p);
-          }
-          const QMimeData* clip = QGuiApplication::clipboard()->mimeData(
-              which == OfferedSelection::Primary ? QClipboard::Selection : QClipboard::Clipboard);
-          return clip && commands_.insertMimeData(*clip, richText, p);
+          const std::unique_ptr<OfferPort> offer = selectionOffer(which);
+          return offer && commands_.insertOffer(*offer, richText, p);
         },
         &closeAsked_);
   });

@@ -242,8 +242,8 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   // document keeps, and only then converted.
   const PastedPage bounded = withoutPageData(std::move(offered), qtRichText);
   if (bounded.tooLarge) {
-    p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20));
-    return PageRead::Refused;
+    said << QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20);
+    return PageRead::TooComplex;
   }
   // The worker starts while the page is read.
   page::pageWorker().prepare();
@@ -257,12 +257,12 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
     scan = scanPage(html, [&bounded](qsizetype n) { return pageDataText(bounded, n); }, dataAt);
   }
   if (scan.tooComplex) {
-    p.dlg.message(pageFaultText(page::PageFault::TooSlow));
-    return PageRead::Refused;
+    said << pageFaultText(page::PageFault::TooSlow);
+    return PageRead::TooComplex;
   }
   if (scan.tooMuchText) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText));
-    return PageRead::Refused;
+    said << QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText);
+    return PageRead::TooComplex;
   }
   if (const qsizetype pictures = std::ssize(scan.images), held = pictureCount(box_.document()); pictures + held > kMaxPictures) {
     p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
@@ -282,6 +282,12 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   if (p.progress) p.progress->finished();
   scan.html.clear();
   if (!rtf) {
+    // Too slow, too large or too much text: the page's size or its complexity, not a fault.
+    if (rtf.error() == page::PageFault::TooSlow || rtf.error() == page::PageFault::TooLarge ||
+        rtf.error() == page::PageFault::TooMuchText) {
+      said << pageFaultText(rtf.error());
+      return PageRead::TooComplex;
+    }
     p.dlg.message(pageFaultText(rtf.error()));
     return PageRead::Refused;
   }

@@ -31,7 +31,14 @@ public:
 
 }  // namespace
 
+bool isRedoKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+  return (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+         (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 QString typedByKey(const QKeyEvent& key) {
+  if (isRedoKey(key)) return {};
   using K = QKeySequence;
   // The box's commands come first, in its order: selecting everything, copying, moving the cursor or
   // selecting (a page too), the writing direction, Backspace.

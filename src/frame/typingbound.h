@@ -22,6 +22,9 @@ class NoticePort;
 // key's whole text where the box takes it as typed; nothing for a key the box takes as a command or
 // leaves alone.
 QString typedByKey(const QKeyEvent& key);
+// Whether `key` is one of the box's redo keys, Ctrl+Y and Ctrl+Shift+Z, on every platform (the toolkit
+// knows only one of them on some): it types nothing.
+bool isRedoKey(const QKeyEvent& key);
 
 // Installed on the box (its child): a key's text, an input method's text, Enter, Shift+Enter and a
 // tab that would take the document past a bound go nowhere, and the word why shows at the foot of the

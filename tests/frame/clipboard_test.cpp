@@ -607,14 +607,14 @@ TEST_F(Clipboard, TheMenusPasteReadsAnotherProgramsOfferItself) {
     box.setText(QStringLiteral("一二"));
     box.select(1, 2);
     clip.setText(QStringLiteral("toolkit's text"));
-    ports.othersOffer = [&c] {
+    ports.clipboardOffer = [&c] {
       auto offer = std::make_unique<PlayedOffer>();
       offer->forms.emplace(QStringLiteral("text/plain"), c.text);
       return offer;
     };
     dlg.messages.clear();
     DocumentCommands(box).ohmh_Click(ports);
-    ports.othersOffer = nullptr;
+    ports.clipboardOffer = nullptr;
     EXPECT_EQ(box.text(), c.after);
     EXPECT_EQ(dlg.messages, c.said);
   }

@@ -1,9 +1,13 @@
 // Every door of the paste in a real document window on an X11 display, another program holding the
-// clipboard: the box's context menu (opened by a right click, its 粘贴 clicked), Ctrl+V and 编辑 >
-// 粘贴, into a new window, one emptied by Ctrl+X or by Ctrl+A and Delete, and one holding a line.  Each
-// paste brings what the other program offers, as every other door brings it, and the window goes on
-// working (it paints, takes keys, closes).  The other program is the test program run again.
+// clipboard and the primary selection: the box's context menu (opened by a right click, its 粘贴
+// clicked), Ctrl+V, 编辑 > 粘贴, the middle click, and a drop dragged from another program's window;
+// into a new window, one emptied by Ctrl+X or by Ctrl+A and Delete, and one holding a line.  Every door
+// brings the same document and says the same words of the same offer, as the offer holds it (rich text
+// with text beside it, text, a PNG or a JPEG alone, a page with text beside it, text handed over
+// empty), and the window goes on working (it paints, takes keys, closes).  The other program is the
+// test program run again.
 #include "frame/docdoubles.h"
+#include "frame/typingbound.h"
 #include "frame/x11paste.h"
 #include "platform/clipboardoffer.h"
 #include "support/hostilefiles.h"
@@ -11,6 +15,11 @@
 #include "support/x11owner.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QClipboard>
 #include <QImage>
 #include <QTextDocument>
@@ -28,8 +37,9 @@ namespace {
 
 using test::Door;
 
-// What the other program offers.
-enum class Offered { RichTextAndText, TextAlone, PictureAlone };
+// What the other program offers: rich text with text beside it, text alone, a picture alone (a PNG, a
+// JPEG), a page with its text beside it, text handed over with nothing in it.
+enum class Offered { RichTextAndText, TextAlone, PictureAlone, JpegAlone, PageAndText, Empty };
 // The window she pastes into.
 enum class Window { New, EmptiedByCut, EmptiedBySelectAllDelete, HoldingALine };
 
@@ -40,7 +50,7 @@ struct DoorCase {
 };
 
 std::string caseName(const DoorCase& c) {
-  static const char* offers[] = {"RichTextAndText", "TextAlone", "PictureAlone"};
+  static const char* offers[] = {"RichTextAndText", "TextAlone", "PictureAlone", "JpegAlone", "PageAndText", "Empty"};
   static const char* windows[] = {"New", "EmptiedByCut", "EmptiedBySelectAllDelete", "HoldingALine"};
   return std::string(test::doorName(c.door)) + offers[static_cast<int>(c.offered)] + "Into" +
          windows[static_cast<int>(c.window)];
@@ -48,21 +58,40 @@ std::string caseName(const DoorCase& c) {
 
 std::vector<DoorCase> doorCases() {
   std::vector<DoorCase> out;
-  for (const Door door : {Door::ContextMenu, Door::CtrlV, Door::EditMenu})
-    for (const Offered offered : {Offered::RichTextAndText, Offered::TextAlone, Offered::PictureAlone})
+  for (const Door door : {Door::ContextMenu, Door::CtrlV, Door::EditMenu, Door::MiddleClick, Door::Drop})
+    for (const Offered offered : {Offered::RichTextAndText, Offered::TextAlone, Offered::PictureAlone, Offered::JpegAlone,
+                                  Offered::PageAndText, Offered::Empty})
       for (const Window window : {Window::New, Window::EmptiedByCut, Window::EmptiedBySelectAllDelete, Window::HoldingALine})
-        // 编辑 > 粘贴 pastes text alone: a picture offered alone is no paste of it.
-        if (door != Door::EditMenu || offered != Offered::PictureAlone) out.push_back({door, offered, window});
+        out.push_back({door, offered, window});
   return out;
 }
 
+// The words the other program offers beside its form, as plain text.
+constexpr const char* kBeside = "plain";
+
 test::X11Owner ownerOf(Offered o) {
+  // It holds the clipboard and the primary selection alike, with the same offer: every door reads one.
   switch (o) {
-    case Offered::RichTextAndText: return {.form = "text/rtf", .firstAnswerMs = 600, .textBeside = true};
-    case Offered::TextAlone: return {.form = "UTF8_STRING", .firstAnswerMs = 600};
-    case Offered::PictureAlone: return {.form = "image/png", .firstAnswerMs = 600};
+    case Offered::RichTextAndText:
+      return {.form = "text/rtf", .firstAnswerMs = 600, .textBeside = true, .alsoSelection = "PRIMARY", .besideText = kBeside};
+    case Offered::TextAlone: return {.form = "UTF8_STRING", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
+    case Offered::PictureAlone: return {.form = "image/png", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
+    case Offered::JpegAlone: return {.form = "image/jpeg", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
+    case Offered::PageAndText:
+      return {.form = "text/html", .firstAnswerMs = 600, .textBeside = true, .alsoSelection = "PRIMARY", .besideText = kBeside};
+    case Offered::Empty: return {.form = "UTF8_STRING", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
   }
   return {.form = ""};
+}
+
+QByteArray jpegOf(int w, int h, QColor color) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes;
 }
 
 QByteArray bytesOf(Offered o) {
@@ -70,19 +99,83 @@ QByteArray bytesOf(Offered o) {
     case Offered::RichTextAndText: return "{\\rtf1\\ansi rich}";
     case Offered::TextAlone: return QStringLiteral("文字").toUtf8();
     case Offered::PictureAlone: return test::pngOf(23, 17, Qt::red);
+    case Offered::JpegAlone: return jpegOf(23, 17, Qt::blue);
+    case Offered::PageAndText: return QStringLiteral("<html><body><p>网页</p></body></html>").toUtf8();
+    case Offered::Empty: return {};
   }
   return {};
 }
 
-// What the door brings of the offer: the rich text where the door takes rich text (编辑 > 粘贴 takes
-// text alone, the words the owner offers beside it), the text, the picture.
-QString pastedOf(const DoorCase& c) {
-  switch (c.offered) {
-    case Offered::RichTextAndText: return c.door == Door::EditMenu ? QStringLiteral("plain") : QStringLiteral("rich");
+// The same offer as another program's drag carries it.
+QMimeData* dragged(Offered o) {
+  auto* mime = new QMimeData;
+  switch (o) {
+    case Offered::RichTextAndText:
+      mime->setData(QStringLiteral("text/rtf"), bytesOf(o));
+      mime->setText(QString::fromLatin1(kBeside));
+      break;
+    case Offered::TextAlone: mime->setText(QString::fromUtf8(bytesOf(o))); break;
+    case Offered::PictureAlone: mime->setData(QStringLiteral("image/png"), bytesOf(o)); break;
+    case Offered::JpegAlone: mime->setData(QStringLiteral("image/jpeg"), bytesOf(o)); break;
+    case Offered::PageAndText:
+      mime->setData(QStringLiteral("text/html"), bytesOf(o));
+      mime->setText(QString::fromLatin1(kBeside));
+      break;
+    case Offered::Empty: mime->setData(QStringLiteral("text/plain"), QByteArray()); break;
+  }
+  return mime;
+}
+
+// What every door brings of the offer, as the offer holds it: the rich text, the text, the picture, the
+// page; nothing of an offer handed over empty.
+QString pastedOf(Offered o) {
+  switch (o) {
+    case Offered::RichTextAndText: return QStringLiteral("rich");
     case Offered::TextAlone: return QStringLiteral("文字");
-    case Offered::PictureAlone: return QStringLiteral("\uFFFC");
+    case Offered::PictureAlone:
+    case Offered::JpegAlone: return QStringLiteral("\uFFFC");
+    case Offered::PageAndText: return QStringLiteral("网页");
+    case Offered::Empty: return {};
   }
   return {};
+}
+
+// What every door says of the offer: nothing, or that it came empty.
+QStringList saidOf(Offered o) {
+  if (o != Offered::Empty) return {};
+  return {QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n"
+                         "可以在那个程序中把内容保存为文件，再用“打开文件”打开。")};
+}
+
+// The other program a drop comes from: a window at kDraggedFrom whose press starts a drag of the offer.
+class Dragger final : public QWidget {
+public:
+  explicit Dragger(Offered o) : offered_(o) {}
+
+protected:
+  void mousePressEvent(QMouseEvent*) override {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragged(offered_));
+    drag->exec(Qt::CopyAction);
+  }
+
+private:
+  Offered offered_;
+};
+
+[[noreturn]] void runDragger(Offered o) {
+  Dragger from(o);
+  from.setWindowFlags(Qt::FramelessWindowHint);
+  from.setGeometry(test::kDraggedFrom);
+  from.show();
+  test::awaitPolls([&] {
+    QApplication::processEvents();
+    return from.windowHandle() && from.windowHandle()->isExposed();
+  }, 500);
+  std::printf("dragger ready\n");
+  std::fflush(stdout);
+  // Until the test ends it.
+  for (;;) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The window made as the case says, then handed over once the other program holds the clipboard.
@@ -92,6 +185,7 @@ void pasteThroughTheDoor(const DoorCase& c) {
   t.dlg.saveAnswers.push_back(SaveAnswer::Discard);
   auto* into = new test::PastingWindow;
   into->setAttribute(Qt::WA_DeleteOnClose);
+  into->setGeometry(test::kPastingWindow);
   QPointer<DocumentView> window = into;
   into->show();
   QApplication::processEvents();
@@ -112,11 +206,14 @@ void pasteThroughTheDoor(const DoorCase& c) {
   }
   std::printf("window made\n");
   std::fflush(stdout);
-  // The other program takes the clipboard now (from this window's cut, where it cut).
-  ASSERT_TRUE(test::awaitPolls([] {
-    QApplication::processEvents();
-    return readsClipboardOffersItself();
-  }, 500)) << "the other program never took the clipboard";
+  // The other program takes the clipboard and the primary selection now (from this window's cut and
+  // selection, where it cut), or stands ready to be dragged from.
+  if (c.door != Door::Drop) {
+    ASSERT_TRUE(test::awaitPolls([] {
+      QApplication::processEvents();
+      return readsClipboardOffersItself(OfferedSelection::Clipboard) && readsClipboardOffersItself(OfferedSelection::Primary);
+    }, 500)) << "the other program never took the clipboard";
+  }
 
   // While the wait's dialog stands she moves the mouse, over the dialog and over the window.
   int moves = 0;
@@ -134,11 +231,13 @@ void pasteThroughTheDoor(const DoorCase& c) {
   look.stop();
   std::printf("she moved the mouse %d times during the wait\n", moves);
   ASSERT_TRUE(window);
-  EXPECT_TRUE(t.dlg.messages.isEmpty()) << t.dlg.messages.join(u'\n').toStdString();
+  // The same document and the same words as every other door, and as what was offered.
+  EXPECT_EQ(t.dlg.messages, saidOf(c.offered));
   const QString before = c.window == Window::HoldingALine ? QStringLiteral("甲") : QString();
-  EXPECT_EQ(box->toPlainText(), before + pastedOf(c));
+  EXPECT_EQ(box->toPlainText(), before + pastedOf(c.offered));
   const auto pictures = test::picturesIn(*box->document());
-  ASSERT_EQ(pictures.size(), c.offered == Offered::PictureAlone ? 1u : 0u);
+  const bool picture = c.offered == Offered::PictureAlone || c.offered == Offered::JpegAlone;
+  ASSERT_EQ(pictures.size(), picture ? 1u : 0u);
   if (!pictures.empty()) {
     const QImage shown =
         box->document()->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).value<QImage>();
@@ -151,7 +250,7 @@ void pasteThroughTheDoor(const DoorCase& c) {
   box->repaint();
   QApplication::processEvents();
   key(Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-  EXPECT_EQ(box->toPlainText().size(), (before + pastedOf(c)).size() + 1);
+  EXPECT_EQ(box->toPlainText().size(), (before + pastedOf(c.offered)).size() + 1);
   EXPECT_TRUE(box->toPlainText().contains(u'z'));
   into->close();
   test::awaitPolls([&] {
@@ -169,13 +268,20 @@ TEST_P(PasteDoorsOnX11, EveryDoorBringsTheOfferAndTheWindowGoesOn) {
   const DoorCase& c = GetParam();
   if (const char* as = role()) {
     if (std::strcmp(as, "owner") == 0) test::runX11Owner(ownerOf(c.offered), bytesOf(c.offered));
+    if (std::strcmp(as, "dragger") == 0) runDragger(c.offered);
     pasteThroughTheDoor(c);
     return;
+  }
+  std::unique_ptr<test::Child> owner;
+  if (c.door == Door::Drop) {
+    owner = start("dragger");
+    test::awaitPolls([&] { return output("dragger").contains("dragger ready") || !owner->running(); }, 1500);
+    ASSERT_TRUE(output("dragger").contains("dragger ready")) << output("dragger").toStdString();
   }
   const auto paster = start("paster");
   test::awaitPolls([&] { return output("paster").contains("window made") || !paster->running(); }, 1500);
   ASSERT_TRUE(output("paster").contains("window made")) << output("paster").toStdString();
-  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
+  if (c.door != Door::Drop) owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
   EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
   for (const QByteArray& line : output("paster").split('\n'))
     if (line.startsWith("she ")) std::printf("%s\n", line.constData());
@@ -183,6 +289,72 @@ TEST_P(PasteDoorsOnX11, EveryDoorBringsTheOfferAndTheWindowGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Doors, PasteDoorsOnX11, ::testing::ValuesIn(doorCases()),
                          [](const ::testing::TestParamInfo<DoorCase>& info) { return caseName(info.param); });
+
+// On the display, with the keys as her keyboard gives them: what she typed and took back with Ctrl+Z
+// comes back with Ctrl+Y, and with Ctrl+Shift+Z; neither redo key types anything.
+void typeUndoAndRedo() {
+  test::DocumentTestPorts t;
+  test::ViewDialogs dialogs(t.dlg);
+  t.dlg.saveAnswers.push_back(SaveAnswer::Discard);
+  test::PastingWindow w;
+  w.setGeometry(test::kPastingWindow);
+  w.show();
+  QTextEdit* box = w.richTextBox();
+  ASSERT_TRUE(test::awaitPolls([&] {
+    QApplication::processEvents();
+    w.activateWindow();
+    box->setFocus();
+    return w.isActiveWindow() && box->hasFocus();
+  }, 500)) << "the window never took the keyboard";
+  // What the box's key filter makes of each key she presses with Ctrl.
+  struct Typed final : QObject {
+    QStringList byCtrl;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress)
+        if (const auto* k = static_cast<QKeyEvent*>(e); k->modifiers() & Qt::ControlModifier) byCtrl << typedByKey(*k);
+      return false;
+    }
+  } typed;
+  box->installEventFilter(&typed);
+  const auto shows = [box](const std::function<bool(const QString&)>& what) {
+    return test::awaitPolls([&] {
+      QApplication::processEvents();
+      return what(box->toPlainText());
+    }, 500);
+  };
+  const auto is = [](const char* text) { return [want = QString::fromUtf8(text)](const QString& t) { return t == want; }; };
+  test::pressWithTheKeys({'a'});
+  test::pressWithTheKeys({'b'});
+  ASSERT_TRUE(shows(is("ab"))) << box->toPlainText().toStdString();
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Ctrl+Shift+Z" : "Ctrl+Y");
+    test::pressWithTheKeys({test::kControlKey, 'z'});
+    ASSERT_TRUE(shows([](const QString& t) { return t != QStringLiteral("ab"); })) << "Ctrl+Z took nothing back";
+    if (shift)
+      test::pressWithTheKeys({test::kControlKey, test::kShiftKey, 'z'});
+    else
+      test::pressWithTheKeys({test::kControlKey, 'y'});
+    EXPECT_TRUE(shows(is("ab"))) << box->toPlainText().toStdString();
+  }
+  box->removeEventFilter(&typed);
+  // Ctrl+Z, Ctrl+Y, Ctrl+Z, Ctrl+Shift+Z (and the modifier keys pressed under Ctrl): none types.
+  EXPECT_GE(typed.byCtrl.size(), 4);
+  EXPECT_EQ(typed.byCtrl.join(QString()), QString());
+  std::printf("typed, undone and redone\n");
+  std::fflush(stdout);
+}
+
+class RedoOnX11 : public test::OnX11Display {};
+
+TEST_F(RedoOnX11, CtrlYAndCtrlShiftZGiveBackWhatCtrlZTook) {
+  if (role()) {
+    typeUndoAndRedo();
+    return;
+  }
+  const auto typer = start("typer");
+  EXPECT_EQ(typer->wait(6000), std::optional<int>(0)) << output("typer").toStdString();
+  EXPECT_TRUE(output("typer").contains("typed, undone and redone")) << output("typer").toStdString();
+}
 
 }  // namespace
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,8 +94,8 @@ inline void closeAsTheWindowManagerDoes(WId window) {
   xcb_disconnect(c);
 }
 
-// The doors of a paste.
-enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick };
+// The doors of a paste.  A drop comes from another program's window, dragged there with the mouse.
+enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick, Drop };
 
 inline const char* doorName(Door d) {
   switch (d) {
@@ -101,9 +103,16 @@ inline const char* doorName(Door d) {
     case Door::EditMenu: return "EditMenu";
     case Door::ContextMenu: return "ContextMenu";
     case Door::MiddleClick: return "MiddleClick";
+    case Door::Drop: return "Drop";
   }
   return "";
 }
+
+// Where the program a drop comes from shows what she drags (its window's place on the screen): below
+// the window she pastes into (kPastingWindow), which the display shows as placed, having no window
+// manager.
+inline const QRect kDraggedFrom(0, 420, 640, 60);
+inline const QRect kPastingWindow(0, 0, 640, 400);
 
 // Puts in a move of the pointer to (`x`, `y`) of the screen, or a press or release of mouse button
 // `button`, as if from the mouse itself: through the display's test extension, so that the program
@@ -142,6 +151,49 @@ inline bool fromTheMouse(uint8_t type, uint8_t button, int x, int y) {
   return done;
 }
 inline constexpr uint8_t kPress = 4, kRelease = 5, kMove = 6;
+inline constexpr uint8_t kKeyPress = 2, kKeyRelease = 3;
+
+// The key the display's keyboard gives `keysym` from (0 where none does).
+inline uint8_t keycodeOf(uint32_t keysym) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return 0;
+  }
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const uint8_t first = setup->min_keycode;
+  const uint8_t count = static_cast<uint8_t>(setup->max_keycode - first + 1);
+  xcb_get_keyboard_mapping_reply_t* map =
+      xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr);
+  uint8_t found = 0;
+  if (map) {
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int per = map->keysyms_per_keycode;
+    for (int k = 0; k < count && !found; ++k)
+      for (int i = 0; i < per; ++i)
+        if (syms[k * per + i] == keysym) {
+          found = static_cast<uint8_t>(first + k);
+          break;
+        }
+    std::free(map);
+  }
+  xcb_disconnect(c);
+  return found;
+}
+
+// Presses the keys `keysyms` together, as her fingers do on the keyboard (the first ones held, the
+// last one pressed and let go, then the others let go): through the display's test extension, to the
+// window that has the keyboard's focus.
+inline void pressWithTheKeys(std::initializer_list<uint32_t> keysyms) {
+  std::vector<uint8_t> codes;
+  for (const uint32_t s : keysyms) {
+    codes.push_back(keycodeOf(s));
+    ASSERT_NE(codes.back(), 0) << "no key gives keysym " << s;
+  }
+  for (const uint8_t k : codes) ASSERT_TRUE(fromTheMouse(kKeyPress, k, 0, 0));
+  for (auto k = codes.rbegin(); k != codes.rend(); ++k) ASSERT_TRUE(fromTheMouse(kKeyRelease, *k, 0, 0));
+}
+inline constexpr uint32_t kControlKey = 0xffe3, kShiftKey = 0xffe1;
 
 // A click of `button` at `at` of `widget`, with her mouse.
 inline void clickWithTheMouse(QWidget* widget, Qt::MouseButton button, QPoint at) {
@@ -183,6 +235,47 @@ public:
   PastingWindow() : DocumentView(cls::Paper, QStringLiteral("试卷出题自动化")) { finishMenus(); }
 };
 
+// Drags what the other program shows at kDraggedFrom into the middle of `box` with her mouse and drops
+// it there: the press on it, moves toward the box until the box is told of the drag, a move into its
+// middle, the release once the box was told of that move (and answered whether it takes the drop).
+inline void dragIntoTheBox(QTextEdit& box) {
+  struct Told final : QObject {
+    bool entered = false, moved = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::DragEnter) entered = true;
+      if (e->type() == QEvent::DragMove && entered) moved = true;
+      return false;
+    }
+  } told;
+  box.viewport()->installEventFilter(&told);
+  const QPoint from = kDraggedFrom.center();
+  const QPoint to = box.viewport()->mapToGlobal(box.viewport()->rect().center());
+  ASSERT_TRUE(fromTheMouse(kMove, 0, from.x(), from.y())) << "the display puts in no mouse input";
+  QApplication::processEvents();
+  ASSERT_TRUE(fromTheMouse(kPress, 1, from.x(), from.y()));
+  // Toward the box a little at a time, each move taken before the next: the other program starts the
+  // drag at the press and tells the box once the pointer is over it.
+  for (int step = 1; step <= 200 && !told.entered; ++step) {
+    const int y = from.y() + (to.y() - from.y()) * std::min(step, 20) / 20;
+    ASSERT_TRUE(fromTheMouse(kMove, 0, to.x() + step % 2, y));
+    awaitPolls([&] {
+      QApplication::processEvents();
+      return told.entered;
+    }, 5);
+  }
+  EXPECT_TRUE(told.entered) << "the box was never told of the drag";
+  for (int step = 0; step < 200 && !told.moved; ++step) {
+    ASSERT_TRUE(fromTheMouse(kMove, 0, to.x() + step % 2, to.y()));
+    awaitPolls([&] {
+      QApplication::processEvents();
+      return told.moved;
+    }, 5);
+  }
+  EXPECT_TRUE(told.moved) << "the box was never told of the drag's move";
+  box.viewport()->removeEventFilter(&told);
+  ASSERT_TRUE(fromTheMouse(kRelease, 1, to.x(), to.y()));
+}
+
 // Pastes into `into` through `door` as she does, from within the toolkit's event loop as the program
 // takes every key and click: Ctrl+V in the box; 编辑 > 粘贴; a right click in the middle of the box and
 // its menu's 粘贴; a middle click in the middle of the box.  Returns once `over` (the paste has done
@@ -223,6 +316,9 @@ inline void pasteThrough(Door door, DocumentView& into, const std::function<bool
       }
       case Door::MiddleClick:
         clickWithTheMouse(box->viewport(), Qt::MiddleButton, middle);
+        break;
+      case Door::Drop:
+        dragIntoTheBox(*box);
         break;
     }
   });

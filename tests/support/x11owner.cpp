@@ -24,6 +24,7 @@ struct Transfer {
   xcb_window_t requestor;
   xcb_atom_t property;
   xcb_atom_t target;
+  xcb_atom_t selection;
   xcb_timestamp_t time;
   PaceClock::time_point due;  // of its answer, then of its next step
   bool answered = false;
@@ -91,11 +92,14 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
     std::free(e);
     if (stamp) break;
   }
-  xcb_set_selection_owner(c, win, clipboard, owned);
-  xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-  if (!owner || owner->owner != win) _exit(3);
-  std::free(owner);
+  for (const xcb_atom_t held : {clipboard, o.alsoSelection ? intern(c, o.alsoSelection) : xcb_atom_t{XCB_ATOM_NONE}}) {
+    if (held == XCB_ATOM_NONE) continue;
+    xcb_set_selection_owner(c, win, held, owned);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, held), nullptr);
+    if (!owner || owner->owner != win) _exit(3);
+    std::free(owner);
+  }
   std::printf("owner ready\n");
   std::fflush(stdout);
 
@@ -130,12 +134,13 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
               list(*r);
           }
         } else if (r->target == form) {
-          Transfer t{r->requestor, property, r->target, r->time,
+          Transfer t{r->requestor, property, r->target, r->selection, r->time,
                      PaceClock::now() + std::chrono::milliseconds(std::max(o.firstAnswerMs, 0))};
           t.done = o.firstAnswerMs < 0;
           transfers.push_back(t);
         } else if (isText(r->target)) {
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8, 5, "plain");
+          xcb_change_property(c, XCB_PROP_MODE_REPLACE, r->requestor, property, r->target, 8,
+                              static_cast<uint32_t>(std::strlen(o.besideText)), o.besideText);
           notify(c, r->requestor, r->selection, r->target, property, r->time);
         } else {
           notify(c, r->requestor, r->selection, r->target, XCB_ATOM_NONE, r->time);
@@ -182,7 +187,7 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
           xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, incr, 32, 1, &announced);
           t.waitingForDelete = true;
         }
-        notify(c, t.requestor, clipboard, t.target, t.property, t.time);
+        notify(c, t.requestor, t.selection, t.target, t.property, t.time);
         continue;
       }
       if (o.stopAfter >= 0 && t.sent >= o.stopAfter) {

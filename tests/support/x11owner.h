@@ -21,6 +21,8 @@ struct X11Owner {
   enum class Targets { Listed, NeverAnswered, RandomAtoms } targets = Targets::Listed;
   int targetsAfterMs = 0;        // how long it takes to answer for its list of forms
   const char* selection = "CLIPBOARD";  // the selection it holds (PRIMARY: what a middle click pastes)
+  const char* alsoSelection = nullptr;  // a second selection it holds with the same offer, if any
+  const char* besideText = "plain";     // the plain text it offers beside its form (textBeside)
 };
 
 // A form the owner names on the display (so that the display knows the name) but does not offer.
