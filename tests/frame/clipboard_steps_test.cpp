@@ -7,7 +7,6 @@
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
 #include "frame/typingbound.h"
-#include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 
 #include <QApplication>
@@ -215,38 +214,46 @@ TEST_F(PasteSteps, BothRedoKeysGiveBackWhatCtrlZTook) {
   EXPECT_FALSE(isRedoKey(QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier)));
 }
 
-// A list of 30,000 items is too complex a page to keep: the text offered beside it comes in its place,
-// and she is told so, in one message; with no text beside it the page is refused as before.
+// A page too complex to keep brings the text offered beside it, and she is told so in one message: a
+// list of 30,000 items (past the worker's bounds as it is parsed) and ten thousand elements left open
+// with closes of elements never opened (found so by the first reading); with no text beside it the
+// page is refused as before.
 TEST_F(PasteSteps, APageTooComplexToKeepBringsTheTextBesideIt) {
-  QString page = QStringLiteral("<ul>");
-  QString text;
+  QString list = QStringLiteral("<ul>");
+  QString items;
   for (int i = 1; i <= 30000; ++i) {
-    page += QStringLiteral("<li>第%1项</li>").arg(i);
-    text += QStringLiteral("第%1项\n").arg(i);
+    list += QStringLiteral("<li>第%1项</li>").arg(i);
+    items += QStringLiteral("第%1项\n").arg(i);
   }
-  page += QStringLiteral("</ul>");
-  for (const bool beside : {true, false}) {
-    SCOPED_TRACE(beside ? "with its text beside it" : "alone");
-    test::FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
-    box.setText(QStringLiteral("已有的文字。"));
-    box.select(6, 6);
-    QMimeData mime;
-    mime.setHtml(page);
-    if (beside) mime.setText(text);
-    dlg.messages.clear();
-    kv::testing::CpuClock clock;
-    EXPECT_EQ(DocumentCommands(box).insertMimeData(mime, true, ports), beside);
-    std::printf("a list of 30,000 items %s: %lld ms of processor time\n", beside ? "with its text" : "alone",
-                clock.elapsed());
-    const QString why = QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长");
-    if (beside) {
-      EXPECT_EQ(box.text(), QStringLiteral("已有的文字。") + text);
-      EXPECT_EQ(dlg.messages, QStringList{why + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。")});
-    } else {
-      EXPECT_EQ(box.text(), QStringLiteral("已有的文字。"));
-      EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴：") + why + QStringLiteral("，文档没有改动。")});
+  list += QStringLiteral("</ul>");
+  const QString nested =
+      QStringLiteral("<p>网页</p>") + QStringLiteral("<span>").repeated(10000) + QStringLiteral("</x>").repeated(3000);
+  struct Case {
+    const char* what;
+    QString page, text;
+  };
+  const std::vector<Case> cases = {{"a list of 30,000 items", list, items},
+                                   {"ten thousand elements left open", nested, QStringLiteral("网页")}};
+  const QString why = QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长");
+  for (const Case& c : cases)
+    for (const bool beside : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (beside ? " with its text beside it" : " alone"));
+      test::FakeBox box(cls::Paper, QStringLiteral("试卷出题自动化"));
+      box.setText(QStringLiteral("已有的文字。"));
+      box.select(6, 6);
+      QMimeData mime;
+      mime.setHtml(c.page);
+      if (beside) mime.setText(c.text);
+      dlg.messages.clear();
+      EXPECT_EQ(DocumentCommands(box).insertMimeData(mime, true, ports), beside);
+      if (beside) {
+        EXPECT_EQ(box.text(), QStringLiteral("已有的文字。") + c.text);
+        EXPECT_EQ(dlg.messages, QStringList{why + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。")});
+      } else {
+        EXPECT_EQ(box.text(), QStringLiteral("已有的文字。"));
+        EXPECT_EQ(dlg.messages, QStringList{QStringLiteral("无法粘贴：") + why + QStringLiteral("，文档没有改动。")});
+      }
     }
-  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // into a new window, one emptied by Ctrl+X or by Ctrl+A and Delete, and one holding a line.  Every door
 // brings the same document and says the same words of the same offer, as the offer holds it (rich text
 // with text beside it, text, a PNG or a JPEG alone, a page with text beside it, text handed over
-// empty), and the window goes on working (it paints, takes keys, closes).  The other program is the
+// empty, a page too complex to keep with text beside it), and the window goes on working (it paints, takes keys, closes).  The other program is the
 // test program run again.
 #include "frame/docdoubles.h"
 #include "frame/typingbound.h"
@@ -38,8 +38,9 @@ namespace {
 using test::Door;
 
 // What the other program offers: rich text with text beside it, text alone, a picture alone (a PNG, a
-// JPEG), a page with its text beside it, text handed over with nothing in it.
-enum class Offered { RichTextAndText, TextAlone, PictureAlone, JpegAlone, PageAndText, Empty };
+// JPEG), a page with its text beside it, text handed over with nothing in it, a page too complex to
+// keep with its text beside it.
+enum class Offered { RichTextAndText, TextAlone, PictureAlone, JpegAlone, PageAndText, Empty, ComplexPageAndText };
 // The window she pastes into.
 enum class Window { New, EmptiedByCut, EmptiedBySelectAllDelete, HoldingALine };
 
@@ -50,7 +51,8 @@ struct DoorCase {
 };
 
 std::string caseName(const DoorCase& c) {
-  static const char* offers[] = {"RichTextAndText", "TextAlone", "PictureAlone", "JpegAlone", "PageAndText", "Empty"};
+  static const char* offers[] = {"RichTextAndText", "TextAlone", "PictureAlone", "JpegAlone",
+                                 "PageAndText",     "Empty",     "ComplexPageAndText"};
   static const char* windows[] = {"New", "EmptiedByCut", "EmptiedBySelectAllDelete", "HoldingALine"};
   return std::string(test::doorName(c.door)) + offers[static_cast<int>(c.offered)] + "Into" +
          windows[static_cast<int>(c.window)];
@@ -60,7 +62,7 @@ std::vector<DoorCase> doorCases() {
   std::vector<DoorCase> out;
   for (const Door door : {Door::ContextMenu, Door::CtrlV, Door::EditMenu, Door::MiddleClick, Door::Drop})
     for (const Offered offered : {Offered::RichTextAndText, Offered::TextAlone, Offered::PictureAlone, Offered::JpegAlone,
-                                  Offered::PageAndText, Offered::Empty})
+                                  Offered::PageAndText, Offered::Empty, Offered::ComplexPageAndText})
       for (const Window window : {Window::New, Window::EmptiedByCut, Window::EmptiedBySelectAllDelete, Window::HoldingALine})
         out.push_back({door, offered, window});
   return out;
@@ -68,6 +70,12 @@ std::vector<DoorCase> doorCases() {
 
 // The words the other program offers beside its form, as plain text.
 constexpr const char* kBeside = "plain";
+
+// A page too complex to keep, found so by its first reading: ten thousand elements left open, and
+// closes of elements never opened, each looked for through all of them.
+QByteArray complexPage() {
+  return "<p>\xE7\xBD\x91\xE9\xA1\xB5</p>" + QByteArray("<span>").repeated(10000) + QByteArray("</x>").repeated(3000);
+}
 
 test::X11Owner ownerOf(Offered o) {
   // It holds the clipboard and the primary selection alike, with the same offer: every door reads one.
@@ -80,6 +88,8 @@ test::X11Owner ownerOf(Offered o) {
     case Offered::PageAndText:
       return {.form = "text/html", .firstAnswerMs = 600, .textBeside = true, .alsoSelection = "PRIMARY", .besideText = kBeside};
     case Offered::Empty: return {.form = "UTF8_STRING", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
+    case Offered::ComplexPageAndText:
+      return {.form = "text/html", .firstAnswerMs = 600, .textBeside = true, .alsoSelection = "PRIMARY", .besideText = kBeside};
   }
   return {.form = ""};
 }
@@ -102,6 +112,7 @@ QByteArray bytesOf(Offered o) {
     case Offered::JpegAlone: return jpegOf(23, 17, Qt::blue);
     case Offered::PageAndText: return QStringLiteral("<html><body><p>网页</p></body></html>").toUtf8();
     case Offered::Empty: return {};
+    case Offered::ComplexPageAndText: return complexPage();
   }
   return {};
 }
@@ -122,6 +133,10 @@ QMimeData* dragged(Offered o) {
       mime->setText(QString::fromLatin1(kBeside));
       break;
     case Offered::Empty: mime->setData(QStringLiteral("text/plain"), QByteArray()); break;
+    case Offered::ComplexPageAndText:
+      mime->setData(QStringLiteral("text/html"), bytesOf(o));
+      mime->setText(QString::fromLatin1(kBeside));
+      break;
   }
   return mime;
 }
@@ -136,12 +151,16 @@ QString pastedOf(Offered o) {
     case Offered::JpegAlone: return QStringLiteral("\uFFFC");
     case Offered::PageAndText: return QStringLiteral("网页");
     case Offered::Empty: return {};
+    case Offered::ComplexPageAndText: return QString::fromLatin1(kBeside);
   }
   return {};
 }
 
-// What every door says of the offer: nothing, or that it came empty.
+// What every door says of the offer: nothing, that it came empty, or that the page was too complex to
+// keep and its text came.
 QStringList saidOf(Offered o) {
+  if (o == Offered::ComplexPageAndText)
+    return {QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，无法保留它的格式，只粘贴了其中的文字。")};
   if (o != Offered::Empty) return {};
   return {QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n"
                          "可以在那个程序中把内容保存为文件，再用“打开文件”打开。")};
