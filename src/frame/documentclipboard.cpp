@@ -1,7 +1,8 @@
-// The box's own paste and drop (Ctrl+V, the context menu, a drop): what is offered, by this program or
-// another, is read form by form as the platform hands it over (a form that does not come is said), RTF
-// as 打开文件 reads a file, a picture as 插入对象 reads one, a page as pastedpage.cpp reads it, and
-// joins the document in one edit.
+// The paste, whichever way she asks for it (Ctrl+V, 编辑 > 粘贴, the box's context menu, the middle
+// button, a drop): what is offered, by this program or another, is read form by form as the platform
+// hands it over (a form that does not come is said), RTF as 打开文件 reads a file, a picture as 插入对象
+// reads one, a page as pastedpage.cpp reads it (the text beside a page too complex to keep in its
+// place), and joins the document in one edit, one step for Ctrl+Z.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 
