@@ -247,9 +247,12 @@ QString hostNameMark() {
   return mark;
 }
 
-// An earlier version's leftover is removed only once nobody has written it for this long: its mark,
-// of the host name, may be another machine's of the same name, whose save would be writing it.
-constexpr long long kEarlierLeftoverAgeSeconds = 24 * 60 * 60;
+// No save goes this long without writing its file (its check is bounded to seconds).  An earlier
+// version's leftover is removed only once nobody has written it for this long: its mark, of the host
+// name, may be another machine's of the same name, whose save would be writing it.  A leftover whose
+// writer's number names a running process here goes once as old, its lock free: the number was taken
+// again since, or is a sandboxed run's (its numbers are small, and taken here by the system's own).
+constexpr long long kUnwrittenLeftoverAgeSeconds = 24 * 60 * 60;
 
 bool unnamedAllowed = true;
 std::function<int(const QByteArray&)> nameRule;
@@ -513,11 +516,13 @@ int removeLeftoverSaves(const QString& folder) {
     if (!m.hasMatch() || m.captured(2) != (earlier ? hostNameMark() : machineMark())) continue;
     bool number = false;
     const long long pid = m.captured(1).toLongLong(&number);
-    if (!number || pid > std::numeric_limits<pid_t>::max() || running(static_cast<pid_t>(pid))) continue;
+    if (!number || pid > std::numeric_limits<pid_t>::max()) continue;
     // Only a file: a folder or a link of that name is no save's.
     struct stat st{};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (earlier && now - st.st_mtime < kEarlierLeftoverAgeSeconds) continue;
+    const bool unwritten = now - st.st_mtime >= kUnwrittenLeftoverAgeSeconds;
+    if (earlier && !unwritten) continue;
+    if (running(static_cast<pid_t>(pid)) && (earlier || !unwritten)) continue;
     // Its writer's number names no process here, yet it may run where that number means nothing
     // (another PID namespace or container on this machine, another machine of the same id sharing
     // the folder): a save that runs holds its file locked, and the system let go of the lock of one

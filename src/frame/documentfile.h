@@ -131,7 +131,8 @@ QString machineMarkFrom(const QStringList& idFiles);
 // their writer no longer running: its number names no process here, and its lock on the file is gone
 // (a save that runs in another PID namespace or container, whose number means nothing here, holds
 // it).  A file no lock can be asked of (no right to read it, a file system without locks) is judged
-// by the number alone.  A running save's file (its writer alive, in this program or another run of
+// by the number alone; one unwritten for a day, its lock free, goes whatever its number names (no
+// save goes a day without writing; a sandboxed run's small numbers are taken here).  A running save's file (its writer alive, in this program or another run of
 // it), another machine's (a network share) and every other file stay.  The earlier
 // versions' leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another
 // machine may share) go too, to the whole name alike, once unwritten for a day.  How many were

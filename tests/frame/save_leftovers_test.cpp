@@ -301,7 +301,7 @@ TEST_F(SaveLeftovers, TheMachinesMarkIsOfItsId) {
 // Only this program's leftovers whose writer is gone, named whole as it names them, are removed: a
 // running save's file (another run of the program, or this one), another machine's on a shared folder
 // (another mark, whatever the host's name), a name that merely comes close, and every file named
-// alike stay.  The earlier versions' Chinese names go as well, named whole with this host's mark, once
+// alike stay; one no save holds, unwritten for two days, goes whatever its number names.  The earlier versions' Chinese names go as well, named whole with this host's mark, once
 // unwritten for a day.
 TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
   const QString folder = file(QStringLiteral("shared"));
@@ -341,6 +341,10 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
       {named(QStringLiteral("."), pid, mark, QStringLiteral("000000")), true},
       {named(QStringLiteral(".homework.rtf"), alive, mark, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), self, mark, QStringLiteral("Ab12Cd")), false},
+      // Unwritten for two days, a file no save holds is no running save's, whatever its number names.
+      {named(QStringLiteral(".homework.rtf"), alive, mark, QStringLiteral("Ab12Cd")), true, true},
+      {named(QStringLiteral(".homework.rtf"), self, mark, QStringLiteral("Ab12Cd")), true, true},
+      {named(QStringLiteral(".homework.rtf"), alive, other, QStringLiteral("Ab12Cd")), false, true},
       {named(QStringLiteral(".homework.rtf"), pid, other, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), u'0' + pid, mark, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), QStringLiteral("00") + pid, mark, QStringLiteral("Ab12Cd")), false},
