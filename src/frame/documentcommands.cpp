@@ -417,14 +417,22 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   // A new file beside the original takes its place only once it is whole and opens again; in a
   // folder where no file may be made the original is written in place, and only when the disk holds
   // all of it.
+  // What the check says of a refused document is said only once the disk is known to have given
+  // back what was written: otherwise the fault is the disk's.
+  QString refusal;
   const auto written = writeWholeFile(path, rtf, [&](const QByteArray& bytes, const PassedBytes& passed) {
-    return reopens(bytes, path, p, pictures, passed);
+    return reopens(bytes, path, pictures, passed, refusal);
   });
   if (!written) {
     const WriteFault& fault = written.error();
-    if (fault.refused) return false;
-    QString text = storageMessage(QStringLiteral("无法保存文件："), path, fileFault(path, fault.err, true));
-    if (fault.originalTouched)
+    if (fault.refused) {
+      p.dlg.message(refusal);
+      return false;
+    }
+    QString text = storageMessage(QStringLiteral("无法保存文件："), path, saveFault(path, fault));
+    if (fault.notKept)
+      text += QStringLiteral("\n文件没有保存，原有的文件没有改动。");
+    else if (fault.originalTouched)
       text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
     else if (fault.inPlace)
       text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件；原文件没有改动。");
@@ -434,8 +442,8 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   return true;
 }
 
-bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p,
-                               const PictureTotals& pictures, const PassedBytes& passed) {
+bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, const PictureTotals& pictures,
+                               const PassedBytes& passed, QString& refusal) {
   // Whatever is saved must open again: it is read back and judged as 打开文件 would judge it, before
   // the file takes the original's place (written in place, before the original is touched).  A
   // document unchanged since it was opened or saved here was laid out and judged then: what it writes
@@ -450,9 +458,9 @@ bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, Docum
   // Pictures past the file's bounds are named by the bound they pass, as the writer counted them.
   std::optional<PictureBound> bound;
   if (read.error() == RtfFault::TooManyPictures) bound = passedBound(pictures, pictureAccount(box_.document()).pictures);
-  p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") +
-                (bound ? pictureSaveFaultText(*bound) : rtfSaveFaultText(read.error())) +
-                QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
+  refusal = QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") +
+            (bound ? pictureSaveFaultText(*bound) : rtfSaveFaultText(read.error())) +
+            QStringLiteral("\n文件没有保存，原有的文件没有改动。");
   return false;
 }
 

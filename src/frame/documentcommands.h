@@ -235,11 +235,12 @@ private:
   enum class FormTaken { Came, Passed, Refused, TooComplex };
   FormTaken takeForm(PasteForm form, const QString& format, QByteArray bytes, bool pictureBeside, QTextDocument& pasted,
                      QTextDocumentFragment& text, QStringList& said, DocumentPorts& p);
-  // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, says why
-  // and nothing is written (pictures past their bounds by the bound `pictures`, the writer's count,
-  // passes).  `passed` as the reader takes it, for `rtf` read from the file written.
-  bool reopens(const QByteArray& rtf, const QString& path, DocumentPorts& p, const PictureTotals& pictures,
-               const PassedBytes& passed = {});
+  // Whether `rtf`, the box's document as it would be saved to `path`, opens again; if not, `refusal`
+  // is what she is told (pictures past their bounds by the bound `pictures`, the writer's count,
+  // passes), and nothing is written.  `passed` as the reader takes it, for `rtf` read from the file
+  // written.
+  bool reopens(const QByteArray& rtf, const QString& path, const PictureTotals& pictures, const PassedBytes& passed,
+               QString& refusal);
   DocumentBox& box_;
   QString filePath_;
   // The file at filePath_ held what the window could not keep: never saved over without the dialog.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -246,12 +247,16 @@ QString hostNameMark() {
   return mark;
 }
 
-// An earlier version's leftover is removed only once nobody has written it for this long: its mark,
-// of the host name, may be another machine's of the same name, whose save would be writing it.
-constexpr long long kEarlierLeftoverAgeSeconds = 24 * 60 * 60;
+// No save goes this long without writing its file (its check is bounded to seconds).  An earlier
+// version's leftover is removed only once nobody has written it for this long: its mark, of the host
+// name, may be another machine's of the same name, whose save would be writing it.  A leftover whose
+// writer's number names a running process here goes once as old, its lock free: the number was taken
+// again since, or is a sandboxed run's (its numbers are small, and taken here by the system's own).
+constexpr long long kUnwrittenLeftoverAgeSeconds = 24 * 60 * 60;
 
 bool unnamedAllowed = true;
 std::function<int(const QByteArray&)> nameRule;
+std::function<bool(int)> zerosRule;
 
 // Whether the folder's file system takes the name `path` ends in: errno set as it refuses it.
 bool nameTaken(const QByteArray& path) {
@@ -270,9 +275,26 @@ bool running(pid_t pid) {
   return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+// Takes a lock of `type` (F_WRLCK or F_RDLCK) on the whole of the open file `fd`, of the kind the
+// system holds for the open file itself rather than for its process: it goes when that file is
+// closed, and so when its process ends, however it ends (killed, the power aside); it stands against
+// every other opening of the file, in this process too, in another PID namespace or container, and
+// on another machine sharing the folder where its file system passes locks on.  0, else errno.
+int lockWhole(int fd, short type) {
+  struct flock lock{};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+// Whether a lock was refused for another opening's holding it.
+bool heldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
+
 // The new file a save writes beside the file it replaces: unnamed while it is written where the file
 // system can make it so, else under leftoverSaveName's name; it takes the original's place whole, or
-// goes, named or not.
+// goes, named or not.  Its writer holds a lock on it for the whole save, by which another run that
+// finds it named knows it for a running save's.
 class NewFile {
 public:
   ~NewFile() { cancel(); }
@@ -282,21 +304,30 @@ public:
     const QString folder = QFileInfo(target).absolutePath();
     // The original's mode is the new file's; a new document's is what the folder's owner gives one.
     struct stat st{};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &st) == 0;
-    // An unnamed file is named at the end through the process's own list of open files.
-    if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0)
+    existed_ = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    mode_ = st.st_mode & 0777;
+    // An unnamed file is named at the end through the process's own list of open files; its lock is
+    // held before it has a name.  A file system without locks saves all the same.
+    if (unnamedAllowed && ::access("/proc/self/fd", X_OK) == 0) {
       fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+      if (fd_ >= 0) (void)lockWhole(fd_, F_WRLCK);
+    }
     for (int tries = 0; fd_ < 0 && tries < 16; ++tries) {
       // A FAT stick, a network share, an older system: a named file, which a save cut off leaves.
       name_ = QFile::encodeName(folder + u'/' + leftoverSaveName(target, ::getpid()));
       fd_ = nameTaken(name_) ? ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-      if (fd_ < 0) name_.clear();
-      if (fd_ < 0 && errno != EEXIST) return false;
+      if (fd_ < 0) {
+        name_.clear();
+        if (errno != EEXIST) return false;
+        continue;
+      }
+      if (!heldUnderItsName()) {
+        ::close(std::exchange(fd_, -1));
+        name_.clear();
+        errno = EEXIST;
+      }
     }
-    if (fd_ < 0) return false;
-    // A file system without modes (FAT) keeps its own: nothing lost.
-    if (exists) (void)::fchmod(fd_, st.st_mode & 0777);
-    return true;
+    return fd_ >= 0;
   }
   int fd() const { return fd_; }
   bool write(QByteArrayView piece) {
@@ -304,9 +335,32 @@ public:
     at_ += piece.size();
     return true;
   }
+  // What was written given to the disk.
+  bool sync() { return ::fsync(fd_) == 0; }
+  // The new file opened again for reading, as a later reader opens it: a descriptor of its own, not
+  // the one that wrote it; -1 when it cannot be.
+  int reopen() const {
+    const QByteArray at = name_.isEmpty() ? "/proc/self/fd/" + QByteArray::number(fd_) : name_;
+    const int fd = ::open(at.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    // Only the new file itself: should another file stand under its name, it is not read for it.
+    struct stat mine{}, opened{};
+    if (::fstat(fd_, &mine) != 0 || ::fstat(fd, &opened) != 0 || mine.st_dev != opened.st_dev ||
+        mine.st_ino != opened.st_ino) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  // Whether the last commit failed as the new file was given the document's name, a name the
+  // folder did not hold (the folder took the new file under its own name just before).
+  bool namingFailed() const { return namingFailed_; }
   // The whole file takes the original's place: on the disk first, then named (an unnamed one under a
   // leftover's name for the moment it takes), then renamed over it.
   bool commit() {
+    // A file system without modes (FAT) keeps its own: nothing lost.  Given only now, so that the
+    // file is read back whatever the original's mode.
+    if (existed_) (void)::fchmod(fd_, mode_);
     if (::fsync(fd_) != 0) return false;
     if (name_.isEmpty()) {
       const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
@@ -322,7 +376,10 @@ public:
       if (name_.isEmpty()) return false;
     }
     const QByteArray target = QFile::encodeName(target_);
-    if (!nameTaken(target) || ::rename(name_.constData(), target.constData()) != 0) return false;
+    if (!nameTaken(target) || ::rename(name_.constData(), target.constData()) != 0) {
+      namingFailed_ = !existed_;
+      return false;
+    }
     name_.clear();
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
@@ -337,11 +394,55 @@ public:
   }
 
 private:
+  // Locks the named file just made as this save's, and makes sure the name is still this file's:
+  // another run judging it in the moment between its making and the lock (a run to which the
+  // writer's number in the name means nothing) may have taken it for a cut-off save's and removed
+  // it.  False when it is not this save's: another name is tried.
+  bool heldUnderItsName() {
+    if (heldElsewhere(lockWhole(fd_, F_WRLCK))) {
+      // Another run holds it this moment, to remove it: it goes either way.
+      ::unlink(name_.constData());
+      return false;
+    }
+    struct stat mine{}, named{};
+    return ::fstat(fd_, &mine) == 0 && ::stat(name_.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
+           mine.st_ino == named.st_ino;
+  }
+
   QString target_;
   QByteArray name_;  // empty while it has none
   int fd_ = -1;
   off_t at_ = 0;
+  bool existed_ = false;
+  mode_t mode_ = 0;
+  bool namingFailed_ = false;
 };
+
+// The bytes of the open file `fd`, from its start, up to `most` of them (fewer where it ends first or
+// cannot be read further).
+QByteArray readUpTo(int fd, qsizetype most) {
+  QByteArray bytes(most, Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < most) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, static_cast<size_t>(most - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  bytes.truncate(got);
+  return bytes;
+}
+
+// Whether `bytes` are the file `rtf` as written.
+bool holdsWritten(const QByteArray& bytes, const WrittenRtf& rtf) {
+  qsizetype at = 0;
+  return rtf.pieces([&](QByteArrayView piece) {
+    if (piece.size() > bytes.size() - at || std::memcmp(bytes.constData() + at, piece.data(), piece.size()) != 0)
+      return false;
+    at += piece.size();
+    return true;
+  }) && at == bytes.size();
+}
 
 // The file a save at `path` replaces: a link's target, so that the link stays a link.
 QString replacedFile(const QString& path) {
@@ -415,12 +516,30 @@ int removeLeftoverSaves(const QString& folder) {
     if (!m.hasMatch() || m.captured(2) != (earlier ? hostNameMark() : machineMark())) continue;
     bool number = false;
     const long long pid = m.captured(1).toLongLong(&number);
-    if (!number || pid > std::numeric_limits<pid_t>::max() || running(static_cast<pid_t>(pid))) continue;
+    if (!number || pid > std::numeric_limits<pid_t>::max()) continue;
     // Only a file: a folder or a link of that name is no save's.
     struct stat st{};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (earlier && now - st.st_mtime < kEarlierLeftoverAgeSeconds) continue;
+    const bool unwritten = now - st.st_mtime >= kUnwrittenLeftoverAgeSeconds;
+    if (earlier && !unwritten) continue;
+    if (running(static_cast<pid_t>(pid)) && (earlier || !unwritten)) continue;
+    // Its writer's number names no process here, yet it may run where that number means nothing
+    // (another PID namespace or container on this machine, another machine of the same id sharing
+    // the folder): a save that runs holds its file locked, and the system let go of the lock of one
+    // that ended.  The lock is held here until the file is gone, so that no writer takes it up meanwhile.
+    // A file that cannot be opened or locked here (no right to read it, a file system without locks),
+    // and an earlier version's, which took no lock, are judged by the number alone.
+    const int fd = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+      struct stat opened{};
+      if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+          heldElsewhere(lockWhole(fd, F_RDLCK))) {
+        ::close(fd);
+        continue;
+      }
+    }
     if (::unlinkat(::dirfd(dir), e->d_name, 0) == 0) ++removed;
+    if (fd >= 0) ::close(fd);
   }
   ::closedir(dir);
   return removed;
@@ -430,6 +549,8 @@ void allowUnnamedNewFiles(bool allowed) { unnamedAllowed = allowed; }
 
 void takeOnlyNames(std::function<int(const QByteArray& name)> rule) { nameRule = std::move(rule); }
 
+void giveBackZeros(std::function<bool(int fd)> rule) { zerosRule = std::move(rule); }
+
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes) {
   if (onlyInPlace(path)) return writeInPlace(path, bytes);
   NewFile f;
@@ -437,8 +558,9 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
   if (const int err = openNewFile(f, target); err != 0) return std::unexpected(WriteFault{err, false, false});
   if (f.write(bytes) && f.commit()) return {};
   const int err = errno;
+  const bool naming = f.namingFailed();
   f.cancel();
-  return std::unexpected(WriteFault{err, false, false});
+  return std::unexpected(WriteFault{.err = err, .naming = naming});
 }
 
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check) {
@@ -456,24 +578,45 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
     f.cancel();
     return std::unexpected(WriteFault{err, false, false});
   }
-  // Read back from the new file as it stands: its pages are the system's already, and mapped they
-  // cost no copy.  Where it cannot be mapped, the bytes are made whole in memory instead.
-  bool fine = false, whole = true;
+  // Given to the disk, then read back as a later reader will read it: through an opening of its own,
+  // not the descriptor that wrote it, through which a file system's driver may give back what it
+  // never kept (a FAT stick's driver there gives zeros for a file smaller than a cluster).  Mapped,
+  // its pages cost no copy; where it cannot be mapped it is read whole into memory.  Where it cannot
+  // be opened again, it is read through the descriptor that wrote it.
+  errno = 0;
+  if (!f.sync()) {
+    const int err = errno;
+    f.cancel();
+    return std::unexpected(WriteFault{err, false, false});
+  }
+  bool fine = false, whole = true, kept = true;
+  const int again = f.reopen();
   {
+    const int fd = again >= 0 ? again : f.fd();
     QFile back;
-    if (back.open(f.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-      MappedFile mapped(back);
-      if (mapped.mapped() && mapped.bytes().size() == rtf.size()) {
-        fine = check(mapped.bytes(), [&mapped](qsizetype upTo) { return mapped.passed(upTo); });
-        // Cut short by another program meanwhile: what was checked is not what would take the
-        // original's place.
-        whole = !mapped.changed();
-      } else {
-        fine = check(rtf.bytes(), {});
-      }
+    (void)back.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    MappedFile mapped(back);
+    QByteArray read;
+    const bool zeros = zerosRule && zerosRule(fd);
+    if (zeros) read = QByteArray(static_cast<qsizetype>(back.size()), '\0');
+    else if (!mapped.mapped()) read = readUpTo(fd, rtf.size() + 1);
+    const bool inMemory = zeros || !mapped.mapped();
+    const QByteArray& bytes = inMemory ? read : mapped.bytes();
+    if (bytes.size() != rtf.size()) {
+      kept = false;
     } else {
-      fine = check(rtf.bytes(), {});
+      fine = inMemory ? check(bytes, {}) : check(bytes, [&mapped](qsizetype upTo) { return mapped.passed(upTo); });
+      // Cut short by another program meanwhile: what was checked is not what would take the
+      // original's place.
+      whole = !mapped.changed();
+      // Refused, it is the document's fault only where the disk gave back what was written.
+      if (!fine && whole) kept = holdsWritten(bytes, rtf);
     }
+  }
+  if (again >= 0) ::close(again);
+  if (!kept) {
+    f.cancel();
+    return std::unexpected(WriteFault{.err = EIO, .notKept = true});
   }
   if (!fine || !whole) {
     f.cancel();
@@ -482,8 +625,9 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   errno = 0;
   if (f.commit()) return {};
   const int err = errno;
+  const bool naming = f.namingFailed();
   f.cancel();
-  return std::unexpected(WriteFault{err, false, false});
+  return std::unexpected(WriteFault{.err = err, .naming = naming});
 }
 
 std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArray& bytes) {
@@ -569,6 +713,31 @@ StorageFault fileFault(const QString& path, int err, bool writing) {
   struct statvfs fs{};
   if (::statvfs(folder.constData(), &fs) == 0 && fs.f_bavail == 0) return StorageFault::DiskFull;
   return StorageFault::Unknown;
+}
+
+StorageFault saveFault(const QString& path, const WriteFault& fault) {
+  if (fault.notKept) return StorageFault::NotKept;
+  if (fault.naming) {
+    // The folder took the new file under a name of its own a moment before: what its file system
+    // refuses is the document's name, however its driver says so.
+    switch (fault.err) {
+      case EINVAL:
+      case EILSEQ:
+      case EACCES:
+      case EPERM:
+        return StorageFault::NameRefused;
+      case ENAMETOOLONG: {
+        const QFileInfo info(path);
+        if (QFile::encodeName(info.fileName()).size() <= NAME_MAX &&
+            QFile::encodeName(info.absoluteFilePath()).size() < PATH_MAX)
+          return StorageFault::NameRefused;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return fileFault(path, fault.err, true);
 }
 
 int openRegularFile(QFile& f, const QString& path) {

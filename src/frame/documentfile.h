@@ -88,6 +88,8 @@ struct WriteFault {
   bool inPlace = false;
   bool originalTouched = false;
   bool refused = false;  // the check refused what was written: nothing was written, the check said why
+  bool notKept = false;  // the disk gave back other than was written: nothing was written
+  bool naming = false;   // the new file, made in the folder, was refused the document's name, a new one there
 };
 
 // Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place
@@ -96,14 +98,19 @@ struct WriteFault {
 // written in place (writeInPlace).  The new file has no name while it is written where the file
 // system makes such files; elsewhere (a FAT-formatted stick, a network share) it is a hidden file
 // named as leftoverSaveName names it, which a save cut off leaves behind and the next save in that
-// folder, or the next opening of a file there, removes (removeLeftoverSaves).
+// folder, or the next opening of a file there, removes (removeLeftoverSaves).  The save holds a lock on
+// its new file (one the system lets go of when the save's process ends) for as long as it writes.
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes the RTF file `rtf` as the whole file at `path`, as writeWholeFile writes bytes, and before it
-// takes the original's place, `check` reads it back as written: from the new file itself, mapped
-// (`passed` as MappedFile::passed tells it), so that the file's hundreds of megabytes are made only
-// once, by the system, into the file.  Where the file is written in place, `check` reads the bytes
-// before a byte of the original is touched.  False from `check`: nothing is written, `refused` said.
+// takes the original's place, `check` reads it back as a later reader will: given to the disk, then
+// from the new file itself through an opening of its own (never the descriptor that wrote it),
+// mapped (`passed` as MappedFile::passed tells it), so that the file's hundreds of megabytes are made
+// only once, by the system, into the file; where it cannot be mapped, it is read into memory whole.
+// What comes back other than was written (another length; or refused by `check` and not the bytes
+// written) is the disk's failure: nothing is written, `notKept` said.  Where the file is written in
+// place, `check` reads the bytes in memory before a byte of the original is touched.  False from
+// `check` on what was written: nothing is written, `refused` said.
 using WrittenCheck = std::function<bool(const QByteArray& bytes, const PassedBytes& passed)>;
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check);
 
@@ -121,8 +128,12 @@ QString leftoverSaveName(const QString& path, pid_t writer);
 QString machineMarkFrom(const QStringList& idFiles);
 // Removes from `folder` the files that saves of this program on this machine left there when they
 // were cut off: named, to the whole name, as leftoverSaveName names them with this machine's mark,
-// their writer no longer running.  A running save's file (its writer alive, in this program or
-// another run of it), another machine's (a network share) and every other file stay.  The earlier
+// their writer no longer running: its number names no process here, and its lock on the file is gone
+// (a save that runs in another PID namespace or container, whose number means nothing here, holds
+// it).  A file no lock can be asked of (no right to read it, a file system without locks) is judged
+// by the number alone; one unwritten for a day, its lock free, goes whatever its number names (no
+// save goes a day without writing; a sandboxed run's small numbers are taken here).  A running save's file (its writer alive, in this program or another run of
+// it), another machine's (a network share) and every other file stay.  The earlier
 // versions' leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another
 // machine may share) go too, to the whole name alike, once unwritten for a day.  How many were
 // removed.
@@ -134,6 +145,11 @@ void allowUnnamedNewFiles(bool allowed);
 // ASCII): `rule` gives 0 for a name it takes, else the errno it refuses it with; every name a save
 // makes in the folder is asked of it.  None: every name is taken.
 void takeOnlyNames(std::function<int(const QByteArray& name)> rule);
+// A test stands in for a file system that gives back zeros for what was written (a FAT stick's
+// driver does, on the descriptor that wrote a file smaller than a cluster): `rule` says of the
+// descriptor a save reads its new file back through whether zeros come back there.  None: what the
+// file holds comes back.
+void giveBackZeros(std::function<bool(int fd)> rule);
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the
@@ -151,6 +167,11 @@ QByteArray withoutCutMark(const QByteArray& bytes);
 // Why reading (writing false) or writing `path` failed, from the failing call's errno and, where
 // that says nothing, from the path itself.
 StorageFault fileFault(const QString& path, int err, bool writing);
+// Why a save to `path` failed as writeWholeFile or writeInPlace says: as fileFault says, but for a
+// disk that did not keep what was written, and a name the folder's file system refused (a FAT
+// stick's driver that takes no Chinese names says so in errors of its own choosing: an invalid
+// argument, bytes it cannot store, a name too long for it, or no right).
+StorageFault saveFault(const QString& path, const WriteFault& fault);
 
 // Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
 // for a path that is not a regular file.  A named pipe would hold the window until some program

@@ -28,6 +28,8 @@ StorageFault storageFaultFromErrno(int err) {
       return StorageFault::Missing;
     case EROFS:
       return StorageFault::ReadOnlyDisk;
+    case EILSEQ:
+      return StorageFault::NameRefused;
     default:
       return StorageFault::Unknown;
   }
@@ -79,6 +81,10 @@ QString storageFaultReason(StorageFault fault) {
       return QStringLiteral("文件或它所在的文件夹不存在。");
     case StorageFault::ReadOnlyDisk:
       return QStringLiteral("磁盘是只读的。");
+    case StorageFault::NameRefused:
+      return QStringLiteral("这个位置的文件系统不接受这个文件名，请换一个文件名（例如只用英文字母和数字）。");
+    case StorageFault::NotKept:
+      return QStringLiteral("磁盘（或它的文件系统）没有如实保存写入的内容，读回的与写入的不同。请保存到别的位置，或检查这个磁盘。");
     case StorageFault::Unknown:
       break;
   }

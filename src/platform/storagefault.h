@@ -15,6 +15,8 @@ enum class StorageFault {
   Damaged,      // the file's content or the disk is damaged
   Missing,      // the file or a folder on its path does not exist
   ReadOnlyDisk,
+  NameRefused,  // the file system where the file is to be does not take its name
+  NotKept,      // the disk gave back other than was written to it
 };
 
 // From a failing system call's errno.

@@ -450,6 +450,7 @@ TEST(StorageFault, ErrnoAndSqliteCodesGiveTheirReasons) {
       {EIO, QStringLiteral("文件已损坏。")},
       {ENOENT, QStringLiteral("文件或它所在的文件夹不存在。")},
       {EROFS, QStringLiteral("磁盘是只读的。")},
+      {EILSEQ, QStringLiteral("这个位置的文件系统不接受这个文件名，请换一个文件名（例如只用英文字母和数字）。")},
       {EINVAL, QString()},
       {0, QString()},
   };

@@ -4,6 +4,7 @@
 // 打开文件 says is cut, never one that opens as if it were whole.
 #include "docdoubles.h"
 #include "document/rtf.h"
+#include "document/rtflimits.h"
 #include "frame/documentfile.h"
 #include "support/childprocess.h"
 #include "support/cpuclock.h"
@@ -11,6 +12,8 @@
 #include "support/picturekinds.h"
 #include "support/testdata.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTextBlock>
 
 #include <gtest/gtest.h>
@@ -18,13 +21,21 @@
 #include <csignal>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 namespace kv::test {
 namespace {
 
-class DocumentFiles : public DocumentFileTest {};
+class DocumentFiles : public DocumentFileTest {
+protected:
+  void TearDown() override {
+    giveBackZeros({});
+    allowUnnamedNewFiles(true);
+  }
+};
 
 TEST_F(DocumentFiles, ALibreOfficeLetterWithTwoPhotosOpens) {
   // The letter with its picture twice, each with a metafile copy of 24 MB beside it: more than a
@@ -124,6 +135,78 @@ TEST_F(DocumentFiles, AHoleIsChargedAsIfReadWithoutBeingRead) {
   EXPECT_EQ(dlg.messages[0], QStringLiteral("无法打开文件：") + path +
                                  QStringLiteral("\n文件太大，其中不显示的内容太多，读取需要的时间太长，无法打开。"));
   EXPECT_EQ(box.caption(), QStringLiteral("试卷出题自动化"));
+}
+
+// A FAT stick's driver that gives back zeros, on the descriptor that wrote them, for a file smaller
+// than a cluster: a short letter saves all the same, by either way of making the new file, and opens
+// again as written; the save reads back what a later reader reads, not what the writing descriptor
+// gives.
+TEST_F(DocumentFiles, AShortLetterSavesWhereTheWritingDescriptorGivesBackZeros) {
+  constexpr off_t kCluster = 4096;
+  giveBackZeros([](int fd) {
+    struct stat st{};
+    return (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(fd, &st) == 0 && st.st_size < kCluster;
+  });
+  const QString letter = QStringLiteral("王老师：\n明天的数学课改在下午第二节，请同学们带好练习本。\n20×30＝600\n李明");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed first" : "named");
+    allowUnnamedNewFiles(unnamed);
+    const QString path = file(unnamed ? QStringLiteral("信1.rtf") : QStringLiteral("信2.rtf"));
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    DocumentCommands cmds(box);
+    box.setText(letter);
+    dlg.messages.clear();
+    common.saveAnswers.push_back(path);
+    EXPECT_TRUE(cmds.save(ports)) << dlg.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+    const QByteArray saved = fileBytes(path);
+    EXPECT_LT(saved.size(), kCluster);
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(saved, back));
+    EXPECT_EQ(back.toPlainText(), letter);
+  }
+}
+
+// What the disk gives back other than was written (zeros, whatever descriptor reads them) is said as
+// the disk's failure to keep it, never as the document's; a document the disk keeps that could not
+// be opened again is said as the document's.  Either way the original stays as it was, and nothing
+// is left beside it.
+TEST_F(DocumentFiles, WhatTheDiskDoesNotKeepIsSaidAsTheDisks) {
+  const QString notKept = QStringLiteral("磁盘（或它的文件系统）没有如实保存写入的内容，读回的与写入的不同。请保存到别的位置，或检查这个磁盘。");
+  struct Case {
+    const char* what;
+    bool zeros;
+    QString text;
+    QString words;
+  };
+  const std::vector<Case> cases = {
+      {"a letter on a disk that keeps nothing", true, QStringLiteral("20×30＝600"), notKept},
+      {"a paragraph too long on a sound disk", false, QString(kMaxParagraphChars + 1, u'长'),
+       rtfSaveFaultText(RtfFault::LongParagraph)},
+  };
+  for (const bool unnamed : {true, false}) {
+    allowUnnamedNewFiles(unnamed);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << (unnamed ? ", unnamed first" : ", named"));
+      giveBackZeros(c.zeros ? std::function<bool(int)>([](int) { return true; }) : std::function<bool(int)>());
+      QTemporaryDir folder(dir.filePath(QStringLiteral("disk-XXXXXX")));
+      ASSERT_TRUE(folder.isValid());
+      const QString path = folder.filePath(QStringLiteral("作业.rtf"));
+      ASSERT_TRUE(writeFile(path, "{\\rtf1 original}"));
+      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+      DocumentCommands cmds(box);
+      box.setText(c.text);
+      dlg.messages.clear();
+      common.saveAnswers.push_back(path);
+      EXPECT_FALSE(cmds.save(ports));
+      ASSERT_EQ(dlg.messages.size(), 1);
+      EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + path + u'\n' + c.words +
+                                     QStringLiteral("\n文件没有保存，原有的文件没有改动。"));
+      EXPECT_EQ(fileBytes(path), QByteArray("{\\rtf1 original}"));
+      EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                QStringList{QStringLiteral("作业.rtf")});
+    }
+  }
 }
 
 // Writes `a` and `b` in place over `path` by turns, for ever: the child a test kills.

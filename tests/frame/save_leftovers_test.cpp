@@ -24,9 +24,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -65,6 +68,40 @@ pid_t endedProcess() {
   return pid;
 }
 
+// What a run in a PID namespace of its own exits with when no such namespace can be made here.
+constexpr int kNoNamespace = 77;
+
+// Runs `body` as another run of the program in a PID namespace of its own (a sandboxed run on this
+// machine: its machine id the same, the process numbers of this one meaning nothing there), as the
+// first process there; its exit status is `body`'s, kNoNamespace when the namespace cannot be made.
+// A user namespace comes with it where the system grants no PID namespace alone.
+int inOwnPidNamespace(const std::function<int()>& body) {
+  test::Child run([&] {
+    if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) ::_exit(kNoNamespace);
+    const pid_t inside = ::fork();
+    if (inside < 0) ::_exit(kNoNamespace);
+    if (inside == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::_exit(::getpid() == 1 ? body() : kNoNamespace);
+    }
+    int status = 0;
+    while (::waitpid(inside, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+  });
+  if (!run.started()) return kNoNamespace;
+  return run.wait(3000).value_or(125);
+}
+
+// Waits, by counted looks, for a byte on `fd`: whether it came.
+bool told(int fd) {
+  pollfd waiting{fd, POLLIN, 0};
+  for (int looks = 0; looks < 1200; ++looks)
+    if (::poll(&waiting, 1, 50) > 0) break;
+  char byte = 0;
+  return ::read(fd, &byte, 1) == 1;
+}
+
 class SaveLeftovers : public test::DocumentFileTest {
 protected:
   void TearDown() override {
@@ -85,11 +122,13 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     const char* what;
     bool unnamed;
     bool removedByASave;  // else by an opening
+    bool sandboxed = false;  // the opening is another run's, in a PID namespace of its own
   };
   const std::vector<Case> cases = {
       {"a file system with unnamed files", true, true},
       {"without them, the next save removing it", false, true},
       {"without them, the next opening removing it", false, false},
+      {"without them, the next opening by a run in its own PID namespace removing it", false, false, true},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -149,6 +188,17 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
       QStringList both{QStringLiteral("另一个.rtf"), QStringLiteral("作业.rtf")};
       both.sort();
       EXPECT_EQ(entries(folder), both);
+    } else if (c.sandboxed) {
+      const int sandboxed = inOwnPidNamespace([&] {
+        QFile f;
+        return openRegularFile(f, path) == 0 ? 0 : 3;
+      });
+      if (sandboxed == kNoNamespace) {
+        std::printf("%s: no PID namespace can be made here; case passed over\n", c.what);
+        continue;
+      }
+      EXPECT_EQ(sandboxed, 0);
+      EXPECT_EQ(entries(folder), QStringList{QStringLiteral("作业.rtf")});
     } else {
       FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
       DocumentCommands cmds(box);
@@ -157,6 +207,68 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
       EXPECT_EQ(entries(folder), QStringList{QStringLiteral("作业.rtf")});
     }
   }
+}
+
+// A save held midway, its new file named (a FAT stick, a network share), while another run of the
+// program on this machine, in a PID namespace of its own, opens a document of that folder: the number
+// in the new file's name names no process there, yet the file is a running save's, and stays.  The
+// held save then ends whole.
+TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
+  const QString folder = file(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString path = folder + QStringLiteral("/作业.rtf"), other = folder + QStringLiteral("/另一个.rtf");
+  ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
+  ASSERT_TRUE(test::writeFile(other, "{\\rtf1 other}"));
+  QTextDocument doc;
+  doc.setPlainText(QStringLiteral("新的作业：20×30＝"));
+  const WrittenRtf rtf = writtenRtf(doc);
+  // The machine's mark is made before the runs part, so that both write and judge by one, whatever
+  // this machine keeps as its id.
+  const QString mark = leftoverSaveName(path, endedProcess()).section(u'-', -2, -2);
+  int held[2], go[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  test::Child writer([&] {
+    allowUnnamedNewFiles(false);
+    const auto written = writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
+      (void)::write(held[1], "w", 1);
+      char byte = 0;
+      (void)::read(go[0], &byte, 1);
+      return true;
+    });
+    ::_exit(written ? 0 : 100 + std::min(written.error().err, 100));
+  });
+  ASSERT_TRUE(writer.started());
+  const pid_t writerId = writer.pid();
+  ::close(held[1]);
+  ::close(go[0]);
+  const bool midway = told(held[0]);
+  ::close(held[0]);
+  ASSERT_TRUE(midway);
+  const QStringList during = entries(folder);
+  ASSERT_EQ(during.size(), 3) << during.join(u' ').toStdString();
+  const auto leftover = std::find_if(during.begin(), during.end(), [](const QString& n) { return n.startsWith(u'.'); });
+  ASSERT_NE(leftover, during.end());
+  EXPECT_TRUE(leftover->contains(QStringLiteral("-%1-%2-").arg(writerId).arg(mark))) << leftover->toStdString();
+
+  const int sandboxed = inOwnPidNamespace([&] {
+    // The writer's number names no process there.
+    if (::kill(writerId, 0) == 0 || errno != ESRCH) return 2;
+    QFile f;
+    return openRegularFile(f, other) == 0 ? 0 : 3;
+  });
+  (void)::write(go[1], "g", 1);
+  ::close(go[1]);
+  if (sandboxed == kNoNamespace) {
+    writer.wait(1500);
+    GTEST_SKIP() << "no PID namespace can be made here (neither alone nor with a user namespace)";
+  }
+  EXPECT_EQ(sandboxed, 0);
+  EXPECT_EQ(writer.wait(1500), std::optional<int>(0));
+  EXPECT_EQ(test::fileBytes(path), rtf.bytes());
+  QStringList after{QStringLiteral("作业.rtf"), QStringLiteral("另一个.rtf")};
+  after.sort();
+  EXPECT_EQ(entries(folder), after);
 }
 
 // This machine's mark in a leftover's name: of the machine's id (the first of its files that can be
@@ -189,7 +301,7 @@ TEST_F(SaveLeftovers, TheMachinesMarkIsOfItsId) {
 // Only this program's leftovers whose writer is gone, named whole as it names them, are removed: a
 // running save's file (another run of the program, or this one), another machine's on a shared folder
 // (another mark, whatever the host's name), a name that merely comes close, and every file named
-// alike stay.  The earlier versions' Chinese names go as well, named whole with this host's mark, once
+// alike stay; one no save holds, unwritten for two days, goes whatever its number names.  The earlier versions' Chinese names go as well, named whole with this host's mark, once
 // unwritten for a day.
 TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
   const QString folder = file(QStringLiteral("shared"));
@@ -229,6 +341,10 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
       {named(QStringLiteral("."), pid, mark, QStringLiteral("000000")), true},
       {named(QStringLiteral(".homework.rtf"), alive, mark, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), self, mark, QStringLiteral("Ab12Cd")), false},
+      // Unwritten for two days, a file no save holds is no running save's, whatever its number names.
+      {named(QStringLiteral(".homework.rtf"), alive, mark, QStringLiteral("Ab12Cd")), true, true},
+      {named(QStringLiteral(".homework.rtf"), self, mark, QStringLiteral("Ab12Cd")), true, true},
+      {named(QStringLiteral(".homework.rtf"), alive, other, QStringLiteral("Ab12Cd")), false, true},
       {named(QStringLiteral(".homework.rtf"), pid, other, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), u'0' + pid, mark, QStringLiteral("Ab12Cd")), false},
       {named(QStringLiteral(".homework.rtf"), QStringLiteral("00") + pid, mark, QStringLiteral("Ab12Cd")), false},
@@ -291,6 +407,37 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
   EXPECT_TRUE(entries(running).isEmpty());
 }
 
+// A leftover whose writer's number names no process here is still a running save's while a process
+// holds a lock on it, as a save holds its new file wherever it runs (whose number means nothing here):
+// it stays, and goes once the holder has ended, however it ended.
+TEST_F(SaveLeftovers, ALeftoverStaysWhileItsWriterHoldsItsLock) {
+  const QString folder = file(QStringLiteral("held"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString leftover = folder + u'/' + leftoverSaveName(folder + QStringLiteral("/作业.rtf"), endedProcess());
+  ASSERT_TRUE(test::writeFile(leftover, "{\\rtf1 half"));
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  test::Child holder([&] {
+    const int fd = ::open(QFile::encodeName(leftover).constData(), O_RDWR | O_CLOEXEC);
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0) ::_exit(1);
+    (void)::write(held[1], "h", 1);
+    for (;;) ::pause();
+  });
+  ASSERT_TRUE(holder.started());
+  ::close(held[1]);
+  const bool locked = told(held[0]);
+  ::close(held[0]);
+  ASSERT_TRUE(locked);
+  EXPECT_EQ(removeLeftoverSaves(folder), 0);
+  EXPECT_EQ(entries(folder), QStringList{QFileInfo(leftover).fileName()});
+  holder.kill(SIGKILL);
+  EXPECT_EQ(removeLeftoverSaves(folder), 1);
+  EXPECT_TRUE(entries(folder).isEmpty());
+}
+
 // On a FAT stick whose driver takes only ASCII names, a save goes as anywhere else, by either way of
 // making its new file, and leaves only the document.
 TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
@@ -320,6 +467,60 @@ TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
     EXPECT_GE(asked.size(), 2u);
   }
   takeOnlyNames({});
+}
+
+// 另存为 a name the folder's file system does not take (a FAT stick's driver that takes only ASCII
+// refuses a Chinese name as an invalid argument, as bytes it cannot store, as too long for it, or as
+// not permitted): she is told the file system there does not take the name and to choose another,
+// never that she lacks the right, and nothing is left beside it; by either way of making the new
+// file.  Another cause at that step is said as itself, and so is a refused right to go over a file
+// whose name the folder already holds.
+TEST_F(SaveLeftovers, ANameTheFileSystemDoesNotTakeIsSaidAsSuch) {
+  const QString refusedName = QStringLiteral("这个位置的文件系统不接受这个文件名，请换一个文件名（例如只用英文字母和数字）。");
+  struct Case {
+    int err;
+    bool exists;  // the document is there already, under that name
+    QString words;
+  };
+  const std::vector<Case> cases = {
+      {EINVAL, false, refusedName},
+      {EILSEQ, false, refusedName},
+      {ENAMETOOLONG, false, refusedName},
+      {EACCES, false, refusedName},
+      {EPERM, false, refusedName},
+      {ENOSPC, false, QStringLiteral("磁盘空间已满。")},
+      {EROFS, false, QStringLiteral("磁盘是只读的。")},
+      {EACCES, true, QStringLiteral("没有读写这个文件或它所在文件夹的权限。")},
+  };
+  int round = 0;
+  for (const bool unnamed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (unnamed ? "unnamed first" : "named") << ", errno " << c.err
+                                      << (c.exists ? ", the file there" : ""));
+      const QString folder = file(QStringLiteral("stick%1").arg(++round));
+      ASSERT_TRUE(QDir().mkdir(folder));
+      const QString path = folder + QStringLiteral("/作业.rtf");
+      if (c.exists) {
+        ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
+      }
+      takeOnlyNames([&c](const QByteArray& name) {
+        return std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }) ? 0 : c.err;
+      });
+      allowUnnamedNewFiles(unnamed);
+      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+      DocumentCommands cmds(box);
+      box.setText(QStringLiteral("20×30＝"));
+      dlg.messages.clear();
+      common.saveAnswers.push_back(path);
+      EXPECT_FALSE(cmds.save(ports));
+      ASSERT_EQ(dlg.messages.size(), 1);
+      EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + path + u'\n' + c.words);
+      EXPECT_EQ(entries(folder), c.exists ? QStringList{QStringLiteral("作业.rtf")} : QStringList());
+      if (c.exists) {
+        EXPECT_EQ(test::fileBytes(path), QByteArray("{\\rtf1 original}"));
+      }
+    }
+  }
 }
 
 // Whatever the document is called (Chinese, dots, no suffix, as long as a name may be, characters
