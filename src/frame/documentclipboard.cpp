@@ -1,6 +1,6 @@
 // The box's own paste and drop (Ctrl+V, the context menu, a drop): what is offered, by this program or
 // another, is read form by form as the platform hands it over (a form that does not come is said), RTF
-// as 打开文件 reads a file, a picture as 插入对象 reads one, a page as pastedpage.cpp reads it, and
+// as 打开文件 reads a file, a picture as 插入对象 reads one, a page as pagepaste.cpp reads it, and
 // joins the document in one edit.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
@@ -34,13 +34,13 @@ namespace {
 // then its RTF), then another program's RTF.
 const QStringList kRtfFormats{kOwnRtfFormat, kRtf, QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
 
-// A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
+// A document for what is pasted, read before anything lays it out (like every document, it loads
+// nothing of its own accord).
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   auto doc = std::make_unique<QTextDocument>();
   // Nothing done to it before it is pasted is for the teacher to undo.
   doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(like.defaultFont());
-  doc->setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
   return doc;
 }
 

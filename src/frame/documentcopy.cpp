@@ -98,7 +98,7 @@ SelectionCopy copyOf(const QTextDocument& doc, const QTextCursor& selection) {
       if (!f.isValid() || f.position() + f.length() <= from || f.position() >= to || !f.charFormat().isImageFormat()) continue;
       const QString name = f.charFormat().toImageFormat().name();
       if (names.insert(name).second)
-        copy.pictures.push_back({name, doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(), pictureBytes(doc, name)});
+        copy.pictures.push_back({name, heldPicture(doc, name), pictureBytes(doc, name)});
     }
   return copy;
 }
