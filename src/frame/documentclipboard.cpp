@@ -4,6 +4,7 @@
 // joins the document in one edit.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
+#include "document/unloadeddocument.h"
 
 #include "document/cellcolumns.h"
 #include "document/rtf.h"
@@ -37,7 +38,7 @@ const QStringList kRtfFormats{kOwnRtfFormat, kRtf, QStringLiteral("application/r
 // A document for what is pasted, read before anything lays it out (like every document, it loads
 // nothing of its own accord).
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
-  auto doc = std::make_unique<QTextDocument>();
+  auto doc = newDocument();
   // Nothing done to it before it is pasted is for the teacher to undo.
   doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(like.defaultFont());
@@ -383,7 +384,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // a file, with no trial copy, its rows and its pictures' names settled before it joins.  It joins
     // as an edit like any other paste: one step for Ctrl+Z in the window's one history, which brings
     // back what stood before it, and Ctrl+Y the paste again.
-    if (const auto fault = documentFault(*pasted)) {
+    if (const auto fault = pasted->property(kJudgedWhole).toBool() ? std::nullopt : documentFault(*pasted)) {
       p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }

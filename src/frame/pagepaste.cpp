@@ -355,7 +355,9 @@ std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vecto
     const auto shown = pictures.shown.find(image.src);
     return shown == pictures.shown.end() ? QString() : names[shown->second];
   });
-  std::optional<RtfFault> fault = workFault(pasted);
+  // What the reading judged of the text holds with the pictures in; their height is the estimate's and
+  // the layout's to judge again.
+  std::optional<RtfFault> fault = estimatedHeight(pasted) > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : workFault(pasted);
   if (!fault) fault = layoutFault(pasted);
   if (fault) pasted.clear();
   return fault;
@@ -379,6 +381,7 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
     return false;
   }
   if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
+  pasted.setProperty(kJudgedWhole, true);
   return true;
 }
 
