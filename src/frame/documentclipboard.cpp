@@ -408,9 +408,10 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
     edit.beginEditBlock();
-    edit.insertFragment(fragment);
-    // The page it was written for comes with it, as an opened file's does.
+    // The page it was written for comes with it, as an opened file's does: given while the document
+    // is still empty, so that the box lays the paste out once, not once more for its page.
     if (page) setDocumentPage(doc, *page);
+    edit.insertFragment(fragment);
     edit.endEditBlock();
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));

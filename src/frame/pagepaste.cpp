@@ -342,6 +342,7 @@ PagePictures decodePictureSources(PictureSources sources, const PictureAccount& 
 // 打开文件 judges a file, laid out once with its pictures in place.
 std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vector<MarkedImage>& images,
                                          const PagePictures& pictures) {
+  // Held where the document is going (an empty window's document, or this one until it joins another).
   PictureHome* home = PictureHome::of(pasted);
   QTextDocument& into = home ? home->document() : pasted;
   std::vector<QString> names;
@@ -351,7 +352,25 @@ std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vecto
     addPicture(into, names.back(), picture.image, picture.encoded);
     if (home) home->added(names.back());
   }
-  placeMarkedImages(pasted, images, [&](const MarkedImage& image) {
+  // Each given the size it is shown at, as the reader gives a file's pictures theirs: the page's, the
+  // other side in proportion where it gives one, else the picture's own.  No layout then asks a
+  // picture for its size.
+  std::vector<MarkedImage> sized = images;
+  for (MarkedImage& image : sized) {
+    const auto shown = pictures.shown.find(image.src);
+    if (shown == pictures.shown.end()) continue;
+    const QSizeF own = pictures.files[shown->second].image.size();
+    if (own.isEmpty()) continue;
+    if (image.width <= 0 && image.height <= 0) {
+      image.width = own.width();
+      image.height = own.height();
+    } else if (image.height <= 0) {
+      image.height = own.height() * image.width / own.width();
+    } else if (image.width <= 0) {
+      image.width = own.width() * image.height / own.height();
+    }
+  }
+  placeMarkedImages(pasted, sized, [&](const MarkedImage& image) {
     const auto shown = pictures.shown.find(image.src);
     return shown == pictures.shown.end() ? QString() : names[shown->second];
   });

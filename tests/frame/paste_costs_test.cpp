@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -149,6 +150,8 @@ protected:
       if (best.pasteMs < 0 || paste < best.pasteMs) best.pasteMs = paste;
       if (best.openMs < 0 || open < best.openMs) best.openMs = open;
     }
+    RecordProperty("paste_ms", std::to_string(best.pasteMs));
+    RecordProperty("open_ms", std::to_string(best.openMs));
     return best;
   }
 };

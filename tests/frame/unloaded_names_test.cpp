@@ -147,6 +147,10 @@ TEST_F(UnloadedNames, APageNamingPhotosByPathCostsWhatItDoesByAddress) {
     EXPECT_TRUE(p->said.isEmpty()) << p->said.join(u'\n').toStdString();
     EXPECT_EQ(p->opens, once);
   }
+  RecordProperty("by_path_ms", std::to_string(byPath.ms));
+  RecordProperty("by_address_ms", std::to_string(byAddress.ms));
+  RecordProperty("by_path_peak_mb", std::to_string(byPath.peakMb));
+  RecordProperty("by_address_peak_mb", std::to_string(byAddress.peakMb));
   EXPECT_LE(byPath.ms, 1.5 * byAddress.ms + 150) << "by address " << byAddress.ms << " ms";
   EXPECT_LE(byPath.peakMb, byAddress.peakMb + 100) << "by address " << byAddress.peakMb << " MB";
 }
