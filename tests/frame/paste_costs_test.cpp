@@ -101,10 +101,13 @@ protected:
 };
 
 // The window thread's processor time of `command` in `view`, the box's layout of what it made finished
-// (the box lays a large document out in steps while the window is idle: all of it, as she scrolls).
+// (the box lays a large document out in steps while the window is idle: all of it, as she scrolls), and
+// what the window does next of its own accord (its scroll bar shown, the box laid out again narrower).
 double windowMs(DocumentView& view, const std::function<void()>& command) {
   const long long start = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
   command();
+  (void)view.richTextBox()->document()->documentLayout()->documentSize();
+  QApplication::processEvents();
   (void)view.richTextBox()->document()->documentLayout()->documentSize();
   return static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
 }
