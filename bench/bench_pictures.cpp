@@ -692,6 +692,7 @@ BENCHMARK(BM_PastePageOfPictures)->Args({3000, 0})->Args({10000, 0})->Args({1000
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  kv::answerUnheldPicturesWithStandIn();
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0)
     return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--prepared") == 0);
   benchmark::Initialize(&argc, argv);

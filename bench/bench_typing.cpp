@@ -2,6 +2,7 @@
 // the document's bound as it goes in (the count moved on by the key's own edit, never counted again).
 #include "core/processortime.h"
 #include "document/rtf.h"
+#include "document/rtfpicture.h"
 #include "frame/documentview.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,7 @@ BENCHMARK(BM_KeyPressInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  kv::answerUnheldPicturesWithStandIn();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

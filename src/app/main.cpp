@@ -1,4 +1,5 @@
 #include "app/registry.h"
+#include "document/rtfpicture.h"
 #include "platform/database.h"
 #include "platform/translations.h"
 #include "platform/windows.h"
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(QStringLiteral("Kalvimo"));
   QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
   kv::installChineseTranslations();
+  // No document loads a picture, a file or an address it names by itself: what it holds nothing for
+  // shows the program's stand-in.
+  kv::answerUnheldPicturesWithStandIn();
 
   // --db PATH (or --db=PATH) places the database file; otherwise KALVIMO_DB or the default place.
   const QStringList args = QApplication::arguments();

@@ -1,4 +1,5 @@
 #include "document/cellcolumns.h"
+#include "document/unloadeddocument.h"
 #include "document/rtflimits.h"
 #include "document/rtfpicture.h"
 
@@ -562,7 +563,7 @@ void CellColumns::layColumns(const std::vector<Segment>& segs, bool steady, cons
 }
 
 std::unique_ptr<QTextDocument> layOutForPages(const QTextDocument& doc, const QPagedPaintDevice& printer) {
-  std::unique_ptr<QTextDocument> pages(doc.clone());
+  std::unique_ptr<QTextDocument> pages = copyOfDocument(doc);
   // The page in the layout's own pixels; the printer's resolution only scales the painting.
   const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Point);
   const QSizeF page = paint.size() * (QFontMetricsF(pages->defaultFont()).fontDpi() / 72.0);

@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -311,7 +312,7 @@ std::expected<PictureFile, PictureRefusal> keptPicture(const HeadedFile& picture
 // The bytes a document writes for the picture `p` of `doc`, and the size it is written at: its own
 // bytes, or the picture as kept encoded as the writer encodes it; none for a picture with neither.
 std::pair<QByteArray, QSizeF> writtenOf(const QTextDocument& doc, const PlacedPicture& p) {
-  const QImage kept = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>();
+  const QImage kept = heldPicture(doc, p.format.name());
   // A picture is written where an object replacement character carries its format, as large as shown.
   const QSizeF shown = writtenPictureSize(p.format, kept);
   QByteArray written = pictureBytes(doc, p.format.name());
@@ -412,14 +413,14 @@ PictureHome::PictureHome(QTextDocument& read, QTextDocument& home) : read_(&read
   // Looked up where they are kept; what is not there is still nothing loaded of its own accord.
   read.setResourceProvider([h = QPointer<QTextDocument>(&home)](const QUrl& url) {
     QVariant kept = h ? h->resource(QTextDocument::ImageResource, url) : QVariant();
-    return kept.isValid() ? kept : QVariant(QImage());
+    return kept.isValid() ? kept : QVariant(pictureStandIn());
   });
 }
 
 PictureHome::~PictureHome() {
   if (read_) {
     read_->setProperty(kPictureHomeProperty, QVariant());
-    read_->setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
+    read_->setResourceProvider({});
   }
   for (const QString& name : added_) {
     home_.addResource(QTextDocument::ImageResource, QUrl(name), QVariant());
@@ -455,9 +456,11 @@ void adoptPictures(QTextDocument& from, QTextDocument& into) {
     const QUrl oldUrl(old), oldBytesUrl = bytesUrl(old);
     QVariant image = from.resource(QTextDocument::ImageResource, oldUrl);
     if (image.typeId() != QMetaType::QImage) image = QVariant(image.value<QImage>());
+    // Nothing held is nothing to pass on: the stand-in needs no place among the resources.
+    if (isPictureStandIn(image.value<QImage>())) image = QVariant();
     const QVariant bytes = from.resource(QTextDocument::ImageResource, oldBytesUrl);
     const bool same = name == old;
-    into.addResource(QTextDocument::ImageResource, same ? oldUrl : QUrl(name), image);
+    if (image.isValid()) into.addResource(QTextDocument::ImageResource, same ? oldUrl : QUrl(name), image);
     if (bytes.typeId() == QMetaType::QByteArray && !keptFormat(bytes.toByteArray()).isEmpty())
       into.addResource(QTextDocument::ImageResource, same ? oldBytesUrl : bytesUrl(name), bytes);
   }
@@ -484,7 +487,7 @@ std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& p
     if (written[static_cast<std::size_t>(at->second)].isEmpty()) continue;
     PlacedPicture r = p;
     // Shown at the size it stands at here, whatever its data's own size.
-    const QSizeF shown = writtenPictureSize(p.format, doc.resource(QTextDocument::ImageResource, QUrl(p.format.name())).value<QImage>());
+    const QSizeF shown = writtenPictureSize(p.format, heldPicture(doc, p.format.name()));
     r.format.setName(prefix + QString::number(at->second));
     r.format.setWidth(shown.width());
     r.format.setHeight(shown.height());
@@ -497,8 +500,8 @@ std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& p
 int picturesWithoutData(const QTextDocument& doc) {
   int missing = 0;
   for (const PlacedPicture& p : placedPictures(doc)) {
+    const bool image = !heldPicture(doc, p.format.name()).isNull();
     const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(p.format.name()));
-    const bool image = v.canConvert<QImage>() && !v.value<QImage>().isNull();
     if (!image && !(v.typeId() == QMetaType::QByteArray && !v.toByteArray().isEmpty())) missing += p.pictures;
   }
   return missing;
@@ -534,6 +537,38 @@ void removePictures(QTextDocument& doc, const std::function<bool(const QString& 
     c.removeSelectedText();
   }
   c.endEditBlock();
+}
+
+const QImage& pictureStandIn() {
+  static const QImage standIn = [] {
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    return clear;
+  }();
+  return standIn;
+}
+
+// Copies share the stand-in's data, and so its key.
+bool isPictureStandIn(const QImage& image) { return image.cacheKey() == pictureStandIn().cacheKey(); }
+
+void answerUnheldPicturesWithStandIn() {
+  // Asked only for a name the document holds nothing under, and before Qt's own loader, which would
+  // open a path, a relative name or a file: address and decode it; an address of data it would decode
+  // too.  Whatever the kind of resource asked for: a style sheet or a page given a picture is given
+  // nothing it reads.
+  QTextDocument::setDefaultResourceProvider([](const QUrl&) { return QVariant(pictureStandIn()); });
+}
+
+QImage heldPicture(const QTextDocument& doc, const QString& name) {
+  const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
+  if (v.typeId() != QMetaType::QImage && v.typeId() != QMetaType::QPixmap) return {};
+  QImage image = v.value<QImage>();
+  return isPictureStandIn(image) ? QImage() : image;
+}
+
+QString newPictureName() {
+  static std::atomic<long long> serial = 0;
+  return QLatin1StringView(rtfdetail::kReadPictureName) + QString::number(++serial);
 }
 
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& bytes) {
@@ -608,7 +643,7 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
     if (own.isEmpty()) continue;
     Printed& entry = (*printed)[url];
     if (entry.own.isEmpty())
-      entry = {own, pages.resource(QTextDocument::ImageResource, url).value<QImage>(), {}};
+      entry = {own, heldPicture(pages, p.format.name()), {}};
     // A picture given no size is shown at the size it is kept at.
     const QSizeF shown(p.format.width(), p.format.height());
     entry.shown = entry.shown.expandedTo(shown.isEmpty() ? QSizeF(entry.kept.size()) : shown);
@@ -623,7 +658,7 @@ void printFromOwnBytes(QTextDocument& pages, double dotsPerInch) {
   auto held = std::make_shared<std::deque<std::pair<QUrl, QImage>>>();
   pages.setResourceProvider([printed, held, scale](const QUrl& url) -> QVariant {
     const auto it = printed->find(url);
-    if (it == printed->end()) return {};
+    if (it == printed->end()) return QVariant(pictureStandIn());
     for (const auto& [heldUrl, image] : *held)
       if (heldUrl == url) return image;
     // The oldest are let go before the next is decoded.

@@ -160,6 +160,20 @@ std::vector<QByteArray> namePicturesInOrder(QTextDocument& doc, const QString& p
 // bytes): what the writer would leave out.
 int picturesWithoutData(const QTextDocument& doc);
 
+// What a document shows for a picture it holds nothing for: a real picture of one clear pixel, so
+// that Qt never takes the place for empty and loads the name itself (a file, in the window, with its
+// own decoders).  Every document of the program looks up a name it holds nothing for here, and no
+// document asks Qt's own loader: installed once, as the program starts (and for the tests).
+const QImage& pictureStandIn();
+bool isPictureStandIn(const QImage& image);
+void answerUnheldPicturesWithStandIn();
+// The picture `doc` holds as `name`: null when it holds none (the stand-in is none).
+QImage heldPicture(const QTextDocument& doc, const QString& name);
+
+// A name for a picture read for a document, given once in the whole run: a paste of what it names
+// joins another document without its pictures being renamed.
+QString newPictureName();
+
 // Puts `image` into `doc` as the picture resource `name`, with the PNG or JPEG bytes it was decoded
 // from (other bytes are not kept).
 void addPicture(QTextDocument& doc, const QString& name, const QImage& image, const QByteArray& encoded);

@@ -70,9 +70,7 @@ FilePictures::Outcome FilePictures::place(bool shownHere, Placed& placed) {
   totals_ = trial;
   ++counted_;
   if (!plan) return Outcome::CannotShow;
-  // Named once in the whole run: what a paste reads joins another document without being renamed.
-  static std::atomic<long long> serial = 0;
-  placed.name = QLatin1StringView(kReadPictureName) + QString::number(++serial);
+  placed.name = newPictureName();
   ++named_;
   placed.shown = shownPictureSize(plan->natural, pict.goal);
   if (mode_ == RtfPictures::Show && shownHere) {

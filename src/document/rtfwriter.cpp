@@ -68,11 +68,8 @@ void appendEscaped(QByteArray& out, const QString& text) {
 long twipsOf(double pixels) { return std::lround(pixels * kTwipsPerPixel); }
 
 QImage imageOf(const QTextDocument& doc, const QString& name) {
+  if (QImage held = heldPicture(doc, name); !held.isNull()) return held;
   const QVariant v = doc.resource(QTextDocument::ImageResource, QUrl(name));
-  if (v.canConvert<QImage>()) {
-    QImage img = v.value<QImage>();
-    if (!img.isNull()) return img;
-  }
   // Bytes the box was given for a picture (a paste's) are decoded as a picture file is, by a worker.
   if (v.typeId() == QMetaType::QByteArray) return decodePictureFile(v.toByteArray()).value_or(QImage());
   return {};

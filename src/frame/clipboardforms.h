@@ -20,4 +20,8 @@ inline const QString kQtRichText = QStringLiteral("application/x-qrichtext");
 // their number.
 PictureProgress pasteProgress(DocumentPorts& p, const QString& words);
 
+// The property of a pasted document judged whole as 打开文件 judges a file, laid out with all it shows
+// (a page's answer with its pictures): joining an empty document, it is not judged again.
+inline constexpr char kJudgedWhole[] = "kvJudgedWhole";
+
 }  // namespace kv::clipforms

@@ -1,10 +1,11 @@
 // The paste, whichever way she asks for it (Ctrl+V, 编辑 > 粘贴, the box's context menu, the middle
 // button, a drop): what is offered, by this program or another, is read form by form as the platform
 // hands it over (a form that does not come is said), RTF as 打开文件 reads a file, a picture as 插入对象
-// reads one, a page as pastedpage.cpp reads it (the text beside a page too complex to keep in its
+// reads one, a page as pagepaste.cpp reads it (the text beside a page too complex to keep in its
 // place), and joins the document in one edit, one step for Ctrl+Z.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
+#include "document/unloadeddocument.h"
 
 #include "document/cellcolumns.h"
 #include "document/rtf.h"
@@ -35,13 +36,13 @@ namespace {
 // then its RTF), then another program's RTF.
 const QStringList kRtfFormats{kOwnRtfFormat, kRtf, QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
 
-// A document that loads nothing of its own accord: what is pasted is read before anything lays it out.
+// A document for what is pasted, read before anything lays it out (like every document, it loads
+// nothing of its own accord).
 std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
-  auto doc = std::make_unique<QTextDocument>();
+  auto doc = newDocument();
   // Nothing done to it before it is pasted is for the teacher to undo.
   doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(like.defaultFont());
-  doc->setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
   return doc;
 }
 
@@ -445,7 +446,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // a file, with no trial copy, its rows and its pictures' names settled before it joins.  It joins
     // as an edit like any other paste: one step for Ctrl+Z in the window's one history, which brings
     // back what stood before it, and Ctrl+Y the paste again.
-    if (const auto fault = documentFault(*pasted)) {
+    if (const auto fault = pasted->property(kJudgedWhole).toBool() ? std::nullopt : documentFault(*pasted)) {
       p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }
@@ -469,9 +470,10 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
     edit.beginEditBlock();
-    edit.insertFragment(fragment);
-    // The page it was written for comes with it, as an opened file's does.
+    // The page it was written for comes with it, as an opened file's does: given while the document
+    // is still empty, so that the box lays the paste out once, not once more for its page.
     if (page) setDocumentPage(doc, *page);
+    edit.insertFragment(fragment);
     endPastingEdit(edit, doc);
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));

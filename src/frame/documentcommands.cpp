@@ -1,5 +1,6 @@
 #include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
+#include "document/unloadeddocument.h"
 #include "frame/changingfile.h"
 
 #include "platform/appstate.h"
@@ -74,7 +75,7 @@ bool unsavedTitleTest(const QString& cls, const QString& caption) {
 }
 
 std::unique_ptr<QTextDocument> selectionDocument(const QTextDocument& doc, const QTextCursor& selection) {
-  std::unique_ptr<QTextDocument> out(doc.clone());
+  std::unique_ptr<QTextDocument> out = copyOfDocument(doc);
   const int start = selection.selectionStart(), end = selection.selectionEnd();
   QTextCursor tail(out.get());
   tail.setPosition(end);
@@ -202,7 +203,7 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   const QByteArray repaired = cut ? withoutCutMark(mapped.bytes()) : QByteArray();
   const QByteArray& bytes = cut ? repaired : mapped.bytes();
   // Read into a document of its own first: a file that cannot be read leaves the box as it was.
-  auto doc = std::make_unique<QTextDocument>();
+  auto doc = newDocument();
   doc->setDefaultFont(box_.document().defaultFont());
   // Behind the reader's estimate, the document is laid out at the narrowest width the box wraps to
   // before it enters the window: one the box could never finish laying out would hold the window for
@@ -448,7 +449,8 @@ bool DocumentCommands::reopens(const QByteArray& rtf, const QString& path, const
   // the file takes the original's place (written in place, before the original is touched).  A
   // document unchanged since it was opened or saved here was laid out and judged then: what it writes
   // reads back the same, so it is read back but not laid out a second time.
-  QTextDocument again;
+  const std::unique_ptr<QTextDocument> readBack = newDocument();
+  QTextDocument& again = *readBack;
   again.setDefaultFont(box_.document().defaultFont());
   // A document unchanged since it was opened or saved was laid out then: it is read back, not laid
   // out again.  Its pictures are counted as the writer counted them, not decoded again.
@@ -521,7 +523,7 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
   const QTextCursor at = box_.textCursor();
   // Tried on a copy first: a large type on a long selection, or a long paste, can make a document
   // the box would never finish laying out, and then the window would never answer again.
-  const std::unique_ptr<QTextDocument> trial(doc.clone());
+  const std::unique_ptr<QTextDocument> trial = copyOfDocument(doc);
   trial->setDefaultFont(doc.defaultFont());
   QTextCursor t(trial.get());
   t.setPosition(at.anchor());

@@ -6,6 +6,7 @@
 
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
+#include "document/unloadeddocument.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -37,7 +38,7 @@ const QString kPageName = QStringLiteral("kvpagepicture:");
 // save writes for it.  Written with short names in the pictures' places, their data put in after: the
 // page is never held as text with the pictures' data in it.
 QByteArray pageOf(const QTextDocument& part) {
-  const std::unique_ptr<QTextDocument> page(part.clone());
+  const std::unique_ptr<QTextDocument> page = copyOfDocument(part);
   const std::vector<QByteArray> pictures = namePicturesInOrder(*page, kPageName);
   const QByteArray html = page->toHtml().toUtf8();
   if (pictures.empty()) return html;
@@ -98,7 +99,7 @@ SelectionCopy copyOf(const QTextDocument& doc, const QTextCursor& selection) {
       if (!f.isValid() || f.position() + f.length() <= from || f.position() >= to || !f.charFormat().isImageFormat()) continue;
       const QString name = f.charFormat().toImageFormat().name();
       if (names.insert(name).second)
-        copy.pictures.push_back({name, doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>(), pictureBytes(doc, name)});
+        copy.pictures.push_back({name, heldPicture(doc, name), pictureBytes(doc, name)});
     }
   return copy;
 }
@@ -150,7 +151,7 @@ protected:
 private:
   const QTextDocument& part() const {
     if (part_) return *part_;
-    part_ = std::make_unique<QTextDocument>();
+    part_ = newDocument();
     part_->setUndoRedoEnabled(false);
     part_->setDefaultFont(copy_->font);
     part_->setDefaultTextOption(copy_->option);

@@ -1,4 +1,5 @@
 #include "frame/documentview.h"
+#include "document/rtfpicture.h"
 #include "frame/clipboardpaste.h"
 #include "frame/typingbound.h"
 
@@ -173,11 +174,9 @@ protected:
     });
   }
   // Every picture the box shows was read and put among its document's resources before it came in; one
-  // it still asks for has nothing behind it, and nothing is decoded for it in this process.
-  QVariant loadResource(int type, const QUrl& name) override {
-    if (type != QTextDocument::ImageResource) return QTextEdit::loadResource(type, name);
-    return QVariant(QImage());
-  }
+  // it still asks for has nothing behind it (the program's stand-in answers first), and nothing is read
+  // or decoded for it in this process, whatever its kind.
+  QVariant loadResource(int, const QUrl&) override { return QVariant(pictureStandIn()); }
 
 private:
   std::function<QMimeData*()> copy_;

@@ -27,7 +27,8 @@ QString fragmentAsParsed(const QString& html, std::vector<qsizetype>* dataAt) {
   return (lead > 0 ? header : QString()) + html.sliced(start, to - start);
 }
 
-void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images) {
+void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images,
+                       const std::function<QString(const MarkedImage&)>& nameOf) {
   // Each place as it stands in the document: a picture's mark, or an escape to take out.
   struct Place {
     int from, to;
@@ -58,7 +59,9 @@ void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& image
   for (auto p = places.rbegin(); p != places.rend(); ++p) {
     c.setPosition(p->from);
     c.setPosition(p->to, QTextCursor::KeepAnchor);
-    if (p->image == images.size()) {
+    const bool escape = p->image == images.size();
+    const QString name = escape ? QString() : nameOf ? nameOf(images[p->image]) : images[p->image].src;
+    if (escape || (nameOf && name.isEmpty())) {
       c.removeSelectedText();
       continue;
     }
@@ -66,7 +69,7 @@ void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& image
     QTextImageFormat f;
     f.merge(c.charFormat());
     const MarkedImage& image = images[p->image];
-    f.setName(image.src);
+    f.setName(name);
     if (image.width > 0) f.setWidth(image.width);
     if (image.height > 0) f.setHeight(image.height);
     c.setPosition(p->from);

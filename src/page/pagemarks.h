@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QTextDocument;
@@ -37,9 +38,11 @@ struct MarkedImage {
 };
 
 // Puts back into `doc` (what the parser made of a scan's HTML), in one edit: each picture of `images`
-// where its mark stands, in the format of the text around it, and the page's own characters that were
-// escaped.
-void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images);
+// where its mark stands, in the format of the text around it, named as `nameOf` names it (without it,
+// by what the page names), the marks of those `nameOf` names nothing taken out; and the page's own
+// characters that were escaped.
+void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images,
+                       const std::function<QString(const MarkedImage&)>& nameOf = {});
 
 // The part of a page Qt's parser reads when it marks a fragment (<!--StartFragment-->, as a browser on
 // Windows writes it): `html` cut as the parser cuts it, so that a reading of it reads what the parser

@@ -162,7 +162,8 @@ TEST(RtfPictureData, PicturesReadForAPasteAreKeptWhereItGoesUntilItIsRefused) {
       if (joins) kept.joined();
     }
     for (const QString& name : names) {
-      EXPECT_EQ(home.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull(), !joins) << joins;
+      // Gone is no picture held (a document shows the stand-in in its place).
+      EXPECT_EQ(heldPicture(home, name).isNull(), !joins) << joins;
       EXPECT_EQ(pictureBytes(home, name).isEmpty(), !joins) << joins;
     }
   }

@@ -5,18 +5,26 @@
 #include "frame/changingfile.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
+#include "frame/documentview.h"
+#include "page/pagescan.h"
+#include "page/pageworker.h"
 #include "document/rtf.h"
 #include "document/rtflimits.h"
 #include "document/rtfpicture.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
+#include "support/scripted.h"
+
+#include "core/processortime.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,12 +34,16 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace kv {
 namespace {
 
 using test::FakeBox;
+
+// What the window's own reading of a page before it is parsed may cost, a megabyte of the page.
+constexpr double kPageScanMs = 40;
 
 // A layout that lays nothing out and counts how often the document asks it to.
 class CountingLayout final : public QAbstractTextDocumentLayout {
@@ -87,6 +99,103 @@ protected:
     return layout->changes;
   }
 };
+
+// The window thread's processor time of `command` in `view`, the box's layout of what it made finished
+// (the box lays a large document out in steps while the window is idle: all of it, as she scrolls), and
+// what the window does next of its own accord (its scroll bar shown, the box laid out again narrower).
+double windowMs(DocumentView& view, const std::function<void()>& command) {
+  const long long start = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  command();
+  (void)view.richTextBox()->document()->documentLayout()->documentSize();
+  QApplication::processEvents();
+  (void)view.richTextBox()->document()->documentLayout()->documentSize();
+  return static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - start) / 1e6;
+}
+
+// A page pasted into a new window, against 打开文件 in another of what the page worker made of it, or
+// (`ofPasted`) of what the paste made, saved: each the better of two tries, so that the workers' start
+// counts in neither.
+struct PasteAgainstOpen {
+  double pasteMs = -1, openMs = -1;
+};
+
+class PageAgainstOpen : public test::DocumentFileTest {
+protected:
+  PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted) {
+    test::ViewDialogs views(dlg);
+    QMimeData mime;
+    mime.setHtml(page);
+    const QString path = file(QStringLiteral("pasted.rtf"));
+    PasteAgainstOpen best;
+    for (int k = 0; k < 2; ++k) {
+      // Windows of one kind: the kinds lay their documents out alike, but for their columns.
+      DocumentView into(cls::Exercise, QStringLiteral("整数出题自动化")), opened(cls::Exercise, QStringLiteral("整数出题自动化"));
+      into.show();
+      opened.show();
+      QApplication::processEvents();
+      const double paste = windowMs(into, [&] { EXPECT_TRUE(into.documentCommands().insertMimeData(mime, true, ports)); });
+      EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+      const QString pasted = into.richTextBox()->toPlainText();
+      EXPECT_EQ(pasted.count(QChar::ObjectReplacementCharacter), pictures);
+      if (ofPasted) {
+        common.saveAnswers.push_back(path);
+        EXPECT_TRUE(into.documentCommands().save(ports));
+      } else {
+        const auto answer = kv::page::pageWorker().parse(scanPage(page).html, into.richTextBox()->document()->defaultFont());
+        EXPECT_TRUE(answer.has_value());
+        EXPECT_TRUE(test::writeFile(path, answer.value_or(QByteArray())));
+      }
+      common.openAnswers.push_back(path);
+      const double open = windowMs(opened, [&] { opened.documentCommands().rgyw_Click(ports); });
+      EXPECT_EQ(opened.richTextBox()->toPlainText(), pasted);
+      EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+      dlg.messages.clear();
+      if (best.pasteMs < 0 || paste < best.pasteMs) best.pasteMs = paste;
+      if (best.openMs < 0 || open < best.openMs) best.openMs = open;
+    }
+    RecordProperty("paste_ms", std::to_string(best.pasteMs));
+    RecordProperty("open_ms", std::to_string(best.openMs));
+    return best;
+  }
+};
+
+// Ten thousand small pictures in one paragraph, each its own data: address: the window's paste costs
+// what 打开文件 of what it made costs, give or take a fifth (it is laid out once, its pictures in place,
+// and no name is looked for anywhere but among its pictures).
+// Not yet met: the paste joins an empty window through two copies of what it read (a fragment of it,
+// and that fragment inserted), which 打开文件 does not make; it runs with --gtest_also_run_disabled_tests.
+TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
+  QString page = QStringLiteral("<p>");
+  for (int i = 0; i < 10000; ++i) {
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(qRgb(i & 255, (i >> 8) & 255, 7));
+    page += QStringLiteral("<img src=\"data:image/png;base64,%1\">").arg(QString::fromLatin1(test::pngOf(img).toBase64()));
+  }
+  const PasteAgainstOpen c = measure(page + QStringLiteral("</p>"), 10000, true);
+  EXPECT_LE(c.pasteMs, 1.2 * c.openMs + 100) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
+}
+
+// Many cells, and many short paragraphs: the window's reading of the page's answer costs what 打开文件
+// of it costs, give or take a fifth; beyond that the window reads the page once before it is parsed
+// (its bounds and its pictures), at most kPageScanMs a megabyte of it.
+// Not yet met, as above.
+TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
+  QString cells = QStringLiteral("<table>");
+  for (int r = 0; r < 400; ++r) {
+    cells += QStringLiteral("<tr>");
+    for (int c = 0; c < 100; ++c) cells += QStringLiteral("<td>%1</td>").arg(r * 100 + c);
+    cells += QStringLiteral("</tr>");
+  }
+  cells += QStringLiteral("</table>");
+  QString paragraphs;
+  for (int i = 0; i < 20000; ++i) paragraphs += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i);
+  for (const auto& [what, page] : {std::pair{"400 × 100 cells", cells}, std::pair{"20,000 short paragraphs", paragraphs}}) {
+    SCOPED_TRACE(what);
+    const PasteAgainstOpen c = measure(page, 0, false);
+    const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
+    EXPECT_LE(c.pasteMs, 1.2 * c.openMs + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
+  }
+}
 
 // The box's own copy (RTF), another program's RTF in many paragraphs, and a page: pasting twice as
 // many pictures lays the document out no more often (each picture once laid out again, 1,000 took

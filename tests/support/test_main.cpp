@@ -1,4 +1,6 @@
 // Test entry: a QApplication under the offscreen platform, so widget tests need no display.
+#include "document/rtfpicture.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -15,6 +17,8 @@
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // As the program does: no document loads what it names of its own accord.
+  kv::answerUnheldPicturesWithStandIn();
   ::testing::InitGoogleTest(&argc, argv);
   // A real dialog that no test answers would wait for a click forever: once it has stayed open
   // for twenty seconds (a scripted answer comes far sooner, even on a busy machine) it fails the test

@@ -1,8 +1,8 @@
 // A web page pasted into the box: bounded before it is parsed (its data: pictures taken out by their
 // length, its pictures counted), its <img> tags taken out of the parse, parsed apart in the page
-// worker, what that made read as 打开文件 reads a file, the pictures put back in one edit, and every
-// picture it names read as 插入对象 reads a picture file, all decoded together, each one it cannot bring
-// said by its cause.
+// worker; what that made read as 打开文件 reads a file, every picture the page names read as 插入对象
+// reads a picture file (all decoded together), the pictures put in where they stood in one edit, and
+// only then the whole laid out, once; each picture it cannot bring said by its cause.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
@@ -101,25 +101,6 @@ PasteFault pasteFaultOf(const PictureRefusal& refusal) {
     case PictureFault::Failed: break;
   }
   return refusal.failure == PictureFailure::Damaged ? PasteFault::Unreadable : PasteFault::Failed;
-}
-
-// The names of the pictures `doc` shows, in order, each once, with the places that show it.
-std::vector<std::pair<QString, int>> pictureNames(const QTextDocument& doc) {
-  std::vector<std::pair<QString, int>> out;
-  std::unordered_map<QString, std::size_t> at;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
-      const QString name = frag.charFormat().toImageFormat().name();
-      const int places = static_cast<int>(frag.text().count(QChar::ObjectReplacementCharacter));
-      const auto [known, added] = at.try_emplace(name, out.size());
-      if (added)
-        out.emplace_back(name, places);
-      else
-        out[known->second].second += places;
-    }
-  return out;
 }
 
 // The pictures `doc` shows, counted where they stand.
@@ -236,6 +217,195 @@ QString pageLossText(const PastedPage& page, const RtfLosses& read, const Unpast
 
 }  // namespace
 
+namespace {
+
+// The pictures a page names, in the order it names them, each name once, with how many places show it.
+std::vector<std::pair<QString, int>> namedPictures(const std::vector<MarkedImage>& images) {
+  std::vector<std::pair<QString, int>> out;
+  std::unordered_map<QString, std::size_t> at;
+  for (const MarkedImage& image : images) {
+    const auto [known, added] = at.try_emplace(image.src, out.size());
+    if (added)
+      out.emplace_back(image.src, 1);
+    else
+      ++out[known->second].second;
+  }
+  return out;
+}
+
+// A page's pictures as their bytes, before a pixel is decoded: one entry a picture to decode, with
+// every name that shows it (a file named by several spellings of its path is one picture) and how many
+// places show it; those that cannot come are in `unpasted` with their cause.
+struct PictureSources {
+  std::vector<std::vector<QString>> names;
+  std::vector<int> places;
+  std::vector<QByteArray> files;
+  UnpastedPictures unpasted;
+};
+
+void refuse(UnpastedPictures& unpasted, const QString& name, int places, PasteFault why) {
+  unpasted.why[name] = why;
+  unpasted.counts[why] += places;
+}
+
+// Every picture `images` names, its bytes read as 插入对象 reads a picture file: a file by the program's
+// guarded reader (each file once, whatever spellings of its path name it), data by its address, and
+// nothing else at all.  The pictures are held together while they decode: no more of them than one
+// picture file may be, whatever the page names, and a file's size is judged before it is read.
+PictureSources readPictureSources(const std::vector<MarkedImage>& images, const PastedPage& page, DocumentPorts& p) {
+  PictureSources out;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
+  std::map<std::pair<dev_t, ino_t>, PasteFault> refusedFile;
+  qsizetype held = 0;
+  const auto pictures = namedPictures(images);
+  const auto reading = [&p, &pictures, &out] {
+    pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……"))(static_cast<int>(out.names.size()),
+                                                                     static_cast<int>(pictures.size()));
+  };
+  for (const auto& [name, count] : pictures) {
+    std::expected<QByteArray, PasteFault> bytes = std::unexpected(PasteFault::Unopened);
+    if (const QString path = namedFilePath(name); !path.isEmpty()) {
+      const auto named = openNamedFile(path);
+      if (!named) {
+        refuse(out.unpasted, name, count, named.error());
+        continue;
+      }
+      if (const auto known = sameFile.find(named->id); known != sameFile.end()) {
+        out.names[known->second].push_back(name);
+        out.places[known->second] += count;
+        continue;
+      }
+      if (const auto known = refusedFile.find(named->id); known != refusedFile.end()) {
+        refuse(out.unpasted, name, count, known->second);
+        continue;
+      }
+      if (held + named->size > kMaxPictureFileBytes) {
+        refuse(out.unpasted, name, count, PasteFault::TooLarge);
+        continue;
+      }
+      bytes = readNamedFile(*named, reading);
+      if (bytes)
+        sameFile.emplace(named->id, out.files.size());
+      else
+        refusedFile.emplace(named->id, bytes.error());
+    } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
+      bytes = pastedPictureBytes(name, page);
+    } else {
+      bytes = std::unexpected(unnamedFault(name));
+    }
+    if (bytes && held + bytes->size() > kMaxPictureFileBytes) bytes = std::unexpected(PasteFault::TooLarge);
+    if (!bytes) {
+      refuse(out.unpasted, name, count, bytes.error());
+      continue;
+    }
+    held += bytes->size();
+    out.names.push_back({name});
+    out.places.push_back(count);
+    out.files.push_back(std::move(*bytes));
+  }
+  return out;
+}
+
+// A page's pictures decoded: each picture once, the picture each name shows, and those that did not
+// come with their cause.
+struct PagePictures {
+  std::vector<PictureFile> files;
+  std::unordered_map<QString, std::size_t> shown;
+  UnpastedPictures unpasted;
+};
+
+// The pictures of `sources` decoded together by the picture workers, against the pictures' account of
+// the document they join, the window painting meanwhile.
+PagePictures decodePictureSources(PictureSources sources, const PictureAccount& account, DocumentPorts& p) {
+  auto read = readPictureFiles(sources.files, account, pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
+  if (p.progress) p.progress->finished();
+  for (QByteArray& f : sources.files) releaseChangingFile(std::move(f));
+  PagePictures out{{}, {}, std::move(sources.unpasted)};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (!read[i]) {
+      const PasteFault why = pasteFaultOf(read[i].error());
+      for (const QString& name : sources.names[i]) out.unpasted.why[name] = why;
+      out.unpasted.counts[why] += sources.places[i];
+      continue;
+    }
+    for (const QString& name : sources.names[i]) out.shown.emplace(name, out.files.size());
+    if (read[i]->cut) out.unpasted.cut += sources.places[i];
+    out.files.push_back(std::move(*read[i]));
+  }
+  return out;
+}
+
+// Puts the page's pictures into `pasted` (what the worker's answer was read into, not yet laid out)
+// where their marks stand, each as its worker decoded it under a name of its own in the whole run (as
+// the reader names a file's pictures, so that they join the document as they are, and into an empty
+// one where they are going), the marks of those that did not come taken out; then judges the whole as
+// 打开文件 judges a file, laid out once with its pictures in place.
+std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vector<MarkedImage>& images,
+                                         const PagePictures& pictures) {
+  // Held where the document is going (an empty window's document, or this one until it joins another).
+  PictureHome* home = PictureHome::of(pasted);
+  QTextDocument& into = home ? home->document() : pasted;
+  std::vector<QString> names;
+  names.reserve(pictures.files.size());
+  for (const PictureFile& picture : pictures.files) {
+    names.push_back(newPictureName());
+    addPicture(into, names.back(), picture.image, picture.encoded);
+    if (home) home->added(names.back());
+  }
+  // Each given the size it is shown at, as the reader gives a file's pictures theirs: the page's, the
+  // other side in proportion where it gives one, else the picture's own.  No layout then asks a
+  // picture for its size.
+  std::vector<MarkedImage> sized = images;
+  for (MarkedImage& image : sized) {
+    const auto shown = pictures.shown.find(image.src);
+    if (shown == pictures.shown.end()) continue;
+    const QSizeF own = pictures.files[shown->second].image.size();
+    if (own.isEmpty()) continue;
+    if (image.width <= 0 && image.height <= 0) {
+      image.width = own.width();
+      image.height = own.height();
+    } else if (image.height <= 0) {
+      image.height = own.height() * image.width / own.width();
+    } else if (image.width <= 0) {
+      image.width = own.width() * image.height / own.height();
+    }
+  }
+  placeMarkedImages(pasted, sized, [&](const MarkedImage& image) {
+    const auto shown = pictures.shown.find(image.src);
+    return shown == pictures.shown.end() ? QString() : names[shown->second];
+  });
+  // What the reading judged of the text holds with the pictures in; their height is the estimate's and
+  // the layout's to judge again.
+  std::optional<RtfFault> fault = estimatedHeight(pasted) > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : workFault(pasted);
+  if (!fault) fault = layoutFault(pasted);
+  if (fault) pasted.clear();
+  return fault;
+}
+
+// The worker's answer to `page` read into `pasted`, which joins a document whose pictures' account is
+// `account`, with the pictures `images` put in and what did not come added to `said`; false when it is
+// refused (and said).
+bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& images, const PastedPage& page,
+                    const PictureAccount& account, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
+  // What the parse made is read as 打开文件 reads a file, by the same bounds, and shows what the save
+  // keeps; it is laid out only once its pictures stand in it.
+  const auto parsed = judgeRtf(rtf, pasted, false, RtfPictures::Show);
+  if (!parsed) {
+    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
+    return false;
+  }
+  const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), account, p);
+  if (const auto fault = showPagePictures(pasted, images, pictures)) {
+    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(*fault));
+    return false;
+  }
+  if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
+  pasted.setProperty(kJudgedWhole, true);
+  return true;
+}
+
+}  // namespace
+
 DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
                                                              QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
   // Bounded before it is read: its data: pictures taken out by their length, the rest no more than a
@@ -274,8 +444,7 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
   // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
   // picture names it by its web address) brings the picture from its data.
   if (pictureBeside && scan.images.size() <= 1 && !scan.text) return PageRead::ThePicture;
-  // Parsed apart, the wait shown from its first look and hers to end; what the parse made is read as
-  // 打开文件 reads a file, by the same bounds, and shows what the save keeps.
+  // Parsed apart, the wait shown from its first look and hers to end.
   const auto rtf = page::pageWorker().parse(scan.html, pasted.defaultFont(), [&p] {
     return !p.progress || p.progress->waiting(QStringLiteral("粘贴"), QStringLiteral("正在读取粘贴的网页……"), 0, 0);
   });
@@ -291,96 +460,8 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
     p.dlg.message(pageFaultText(rtf.error()));
     return PageRead::Refused;
   }
-  const auto parsed = judgeRtf(*rtf, pasted, true, RtfPictures::Show);
-  if (!parsed) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
-    return PageRead::Refused;
-  }
-  // Its pictures were taken out before it was parsed and are put back where they stood.  The reading
-  // laid the document out: until each picture is read as 插入对象 reads one, it shows as nothing, and
-  // no file it names is read by the layout.
-  for (const MarkedImage& image : scan.images) pasted.addResource(QTextDocument::ImageResource, QUrl(image.src), QImage());
-  placeMarkedImages(pasted, scan.images);
-  // Every picture it names is read as 插入对象 reads a picture file, all decoded together; a file named
-  // twice, by whatever spelling of its path, is read once.
-  UnpastedPictures unpasted;
-  std::vector<std::vector<QString>> names;
-  std::vector<int> places;
-  std::vector<QByteArray> files;
-  std::map<std::pair<dev_t, ino_t>, std::size_t> sameFile;
-  std::map<std::pair<dev_t, ino_t>, PasteFault> refusedFile;
-  // The page's pictures are held together while they decode: no more of them than one picture file
-  // may be, whatever the page names.  A file's size is judged before it is read.
-  qsizetype held = 0;
-  const auto refuse = [&unpasted](const QString& name, int count, PasteFault why) {
-    unpasted.why[name] = why;
-    unpasted.counts[why] += count;
-  };
-  const auto pictures = pictureNames(pasted);
-  const auto reading = [&p, &pictures, &names] {
-    pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……"))(static_cast<int>(names.size()),
-                                                                     static_cast<int>(pictures.size()));
-  };
-  for (const auto& [name, count] : pictures) {
-    std::expected<QByteArray, PasteFault> bytes = std::unexpected(PasteFault::Unopened);
-    if (const QString path = namedFilePath(name); !path.isEmpty()) {
-      const auto named = openNamedFile(path);
-      if (!named) {
-        refuse(name, count, named.error());
-        continue;
-      }
-      if (const auto known = sameFile.find(named->id); known != sameFile.end()) {
-        names[known->second].push_back(name);
-        places[known->second] += count;
-        continue;
-      }
-      if (const auto known = refusedFile.find(named->id); known != refusedFile.end()) {
-        refuse(name, count, known->second);
-        continue;
-      }
-      if (held + named->size > kMaxPictureFileBytes) {
-        refuse(name, count, PasteFault::TooLarge);
-        continue;
-      }
-      bytes = readNamedFile(*named, reading);
-      if (bytes)
-        sameFile.emplace(named->id, files.size());
-      else
-        refusedFile.emplace(named->id, bytes.error());
-    } else if (name.startsWith(kPageData) || name.startsWith(QStringLiteral("data:"), Qt::CaseInsensitive)) {
-      bytes = pastedPictureBytes(name, bounded);
-    } else {
-      bytes = std::unexpected(unnamedFault(name));
-    }
-    if (bytes && held + bytes->size() > kMaxPictureFileBytes) bytes = std::unexpected(PasteFault::TooLarge);
-    if (!bytes) {
-      refuse(name, count, bytes.error());
-      continue;
-    }
-    held += bytes->size();
-    names.push_back({name});
-    places.push_back(count);
-    files.push_back(std::move(*bytes));
-  }
-  const auto read = readPictureFiles(files, pictureAccount(box_.document()),
-                                     pasteProgress(p, QStringLiteral("正在读取粘贴的图片（%1 / %2）……")));
-  if (p.progress) p.progress->finished();
-  for (QByteArray& f : files) releaseChangingFile(std::move(f));
-  files.clear();
-  for (std::size_t i = 0; i < read.size(); ++i) {
-    if (!read[i]) {
-      const PasteFault why = pasteFaultOf(read[i].error());
-      for (const QString& name : names[i]) unpasted.why[name] = why;
-      unpasted.counts[why] += places[i];
-      continue;
-    }
-    for (const QString& name : names[i]) addPicture(pasted, name, read[i]->image, read[i]->encoded);
-    if (read[i]->cut) unpasted.cut += places[i];
-  }
-  if (!unpasted.why.empty())
-    removePictures(pasted, [&unpasted](const QString& name) { return unpasted.why.contains(name); });
-  if (const QString text = pageLossText(bounded, *parsed, unpasted); !text.isEmpty()) said << text;
-  return PageRead::Read;
+  return readPageAnswer(*rtf, scan.images, bounded, pictureAccount(box_.document()), pasted, said, p) ? PageRead::Read
+                                                                                                      : PageRead::Refused;
 }
 
 }  // namespace kv
