@@ -117,6 +117,20 @@ std::optional<RtfFault> pastedFault(const QTextDocument& doc) {
   return std::nullopt;
 }
 
+// A bound the window's reading of `doc`'s RTF is sure to pass, told before it is written from what
+// writing it cannot change: its characters, and its paragraphs, each with at least one run where it
+// holds anything.  Its runs themselves may be fewer in its RTF (runs that differ only in what the
+// RTF does not keep, such as a link's address, are one run there): they are counted on what the
+// window will read.
+std::optional<RtfFault> surelyPast(const QTextDocument& doc) {
+  if (documentCharacters(doc) > kMaxDocumentChars) return RtfFault::TooMuchText;
+  long long pieces = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) pieces += b.length() > 1 ? 2 : 1;
+  if (pieces > kMaxRtfPieces || static_cast<double>(pieces) * kPieceReadWork > kMaxPastedPageWork)
+    return RtfFault::TooManyPieces;
+  return std::nullopt;
+}
+
 // Faults that the paragraphs of empty cells may be the cause of.
 bool ofItsParagraphs(RtfFault fault) {
   return fault == RtfFault::TooManyPieces || fault == RtfFault::SlowLayout || fault == RtfFault::TooTall;
@@ -144,10 +158,10 @@ PageAnswer answerPage(QTextDocument& doc) {
   std::unique_ptr<QTextDocument> smaller;
   for (;;) {
     const QTextDocument& from = smaller ? *smaller : doc;
-    std::optional<RtfFault> fault = pastedFault(from);
+    std::optional<RtfFault> fault = surelyPast(from);
     if (!fault) {
-      // Read as the window will read it, by 打开文件's own reading and check, and counted again as it
-      // will stand there.
+      // Read as the window will read it, by 打开文件's own reading and check, and counted as it will
+      // stand there.
       QByteArray rtf = writeRtf(from);
       QTextDocument read;
       read.setUndoRedoEnabled(false);

@@ -201,7 +201,8 @@ std::vector<HeavyPage> heavyPages() {
       {"a numbered list of 2,000 items, each a table", listOfTables(2000), listOfTablesText, {tablesKept(2000)}},
       {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
       {"200,000 runs in bold and not", formattedRuns(), {}, tooManyPieces},
-      {"200,000 links", links(), {}, tooManyPieces},
+      // The document keeps no link's address: its RTF holds the links' text in one run a paragraph.
+      {"200,000 links", links(), QStringLiteral("链").repeated(200000), {}},
       {"a <pre> of long runs of spaces", spacesInPre(), QStringLiteral("x").repeated(40), {}},
   };
 }

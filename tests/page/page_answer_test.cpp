@@ -9,6 +9,7 @@
 #include "document/rtflimits.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -65,6 +66,8 @@ TEST(PageAnswer, EachPageIsAnsweredAsTheWindowWouldJudgeIt) {
   const QString exercises = QStringLiteral(
       "<table border=1><tr><td>3 + 4 =</td><td>5 + 2 =</td><td>9 - 6 =</td></tr>"
       "<tr><td>8 - 1 =</td><td>2 + 7 =</td><td>6 + 3 =</td></tr></table>");
+  QString links;
+  for (int i = 0; i < 70000; ++i) links += QStringLiteral("%1<a href=#%2>链</a>").arg(i % 100 == 0 ? QStringLiteral("<p>") : QString()).arg(i);
   const std::vector<Case> cases = {
       {"a 2 x 3 table of exercises", exercises, std::nullopt, 1, 0,
        QStringLiteral("\n3 + 4 =\n5 + 2 =\n9 - 6 =\n8 - 1 =\n2 + 7 =\n6 + 3 =\n")},
@@ -75,6 +78,9 @@ TEST(PageAnswer, EachPageIsAnsweredAsTheWindowWouldJudgeIt) {
        std::nullopt, 2, 0, QStringLiteral("\na\nb\n\n")},
       {"a span table past the bound for its empty cells", spanTable(350), std::nullopt, 1, 350 * 349 / 2,
        QStringLiteral("\n") + QStringLiteral("x\n").repeated(350)},
+      // Each link a run of its own in the parse, and past the bound so counted: the document keeps no
+      // link's address, and its RTF holds a paragraph's links as one run.
+      {"70,000 links", links, std::nullopt, 0, 0, (QStringLiteral("链").repeated(100) + u'\n').repeated(700).chopped(1)},
       {"300 rows of 100 cells", cellTable(300, 100, false), RtfFault::TooManyPieces, 1, 0, {}},
       {"300 rows of 100 cells, the first of each empty", cellTable(300, 100, true), RtfFault::TooManyPieces, 1, 0, {}},
       {"30,000 short paragraphs", repeatedTags(QStringLiteral("<p>第1题</p>"), 30000), RtfFault::TooManyPieces, 0, 0, {}},
@@ -205,8 +211,10 @@ TEST(PageAnswer, ATableWithoutItsEmptyCellsKeepsEveryOtherCellAsItStood) {
     ASSERT_NE(without.doc, nullptr);
     QStringList lines;
     for (QTextBlock b = without.doc->begin(); b.isValid(); b = b.next()) lines << lineOf(b);
-    // The empty paragraphs the parse puts where a table begins and ends stand as they stood.
-    lines.removeAll(QString());
+    // The empty paragraphs outside the table stand as they stood, and no other.
+    int outside = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) outside += b.length() == 1 && !QTextCursor(b).currentTable();
+    EXPECT_EQ(lines.removeAll(QString()), outside);
     EXPECT_EQ(lines, expected) << htmlOf(rows).toStdString();
   }
 }
