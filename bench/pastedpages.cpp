@@ -270,7 +270,7 @@ void BM_PastePageApart(benchmark::State& state) {
     (void)into.richTextBox()->document()->documentLayout()->documentSize();
     ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
     workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
-    said = t.dlg.messages.join(u' ');
+    said = t.dlg.messages.join(u' ').replace(u'\n', u' ');
     if (said.isEmpty())
       said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
   }
