@@ -4,7 +4,8 @@
 // the document's characters (in short paragraphs, and in GBK), and one naming more pictures than a
 // document holds, some alone and beside a picture offered as a picture (a browser's copy).  Each line
 // gives the window thread's processor time and the memory the paste took at its peak beyond what the
-// offer itself holds; and the pages whose parse once held the window, parsed in the page worker.
+// offer itself holds; and the pages whose parse or whose answer once held the window, parsed and judged
+// in the page worker.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
@@ -163,8 +164,8 @@ BENCHMARK(BM_PastePageCost)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The pages whose parse once held the window for seconds, and an ordinary page (a few paragraphs, a
-// table, a picture), as a browser's copy offers them.
+// The pages whose parse, or whose answer, once held the window for seconds, and an ordinary page (a few
+// paragraphs, a table, a picture), as a browser's copy offers them.
 QByteArray heavyPage(int kind) {
   QString page;
   const auto nested = [](int depth) {
@@ -194,6 +195,43 @@ QByteArray heavyPage(int kind) {
       for (int i = 0; i < 40; ++i) page += QString(20000, u' ') + QStringLiteral("x\n");
       page += QStringLiteral("</pre>");
       break;
+    case 7:
+      page = QStringLiteral("<table>");
+      for (int r = 0; r < 500; ++r) page += QStringLiteral("<tr><td rowspan=%1>x</td></tr>").arg(500 - r);
+      page += QStringLiteral("</table>");
+      break;
+    case 8:
+      page = QStringLiteral("<ol>");
+      for (int i = 0; i < 2000; ++i) {
+        page += QStringLiteral("<li><table>");
+        for (int r = 0; r < 3; ++r) page += QStringLiteral("<tr><td>%1</td><td>3 + 4 =</td><td>7</td></tr>").arg(i);
+        page += QStringLiteral("</table></li>");
+      }
+      page += QStringLiteral("</ol>");
+      break;
+    case 9:
+    case 10: {
+      const int rows = kind == 9 ? 1 : 600, columns = kind == 9 ? 60000 : 100;
+      page = QStringLiteral("<table>");
+      for (int r = 0; r < rows; ++r) {
+        page += QStringLiteral("<tr>");
+        for (int c = 0; c < columns; ++c) page += QStringLiteral("<td>%1</td>").arg(c);
+        page += QStringLiteral("</tr>");
+      }
+      page += QStringLiteral("</table>");
+      break;
+    }
+    case 11:
+      for (int i = 0; i < 20000; ++i) page += QStringLiteral("<p>第%1段</p>").arg(i);
+      break;
+    case 12: page = (QStringLiteral("<p>") + QStringLiteral("<b>粗</b>细").repeated(100) + QStringLiteral("</p>")).repeated(1000); break;
+    case 13:
+      for (int i = 0; i < 2000; ++i) {
+        page += QStringLiteral("<p>");
+        for (int j = 0; j < 100; ++j) page += QStringLiteral("<a href=#%1>链</a>").arg(i * 100 + j);
+        page += QStringLiteral("</p>");
+      }
+      break;
     case 6:
       page = QStringLiteral("<html><body><h2>第三单元 练习</h2><p>小明有 3 本书，小红比他多 5 本。<b>一共有几本？</b></p>"
                             "<p>请把算式写在下面的表格里。</p><table border=1><tr><th>题号</th><th>算式</th><th>得数</th></tr>");
@@ -207,7 +245,10 @@ QByteArray heavyPage(int kind) {
 }
 const char* const kHeavyPages[] = {"tables nested 18 deep", "tables nested 22 deep", "a list of 8,000 items",
                                    "a list of 30,000 items", "a table of 400 x 100 cells", "a <pre> of long runs of spaces",
-                                   "an ordinary page"};
+                                   "an ordinary page", "a table of 500 rows, each a cell spanning the rows below",
+                                   "a list of 2,000 items, each a table", "a table of one row of 60,000 cells",
+                                   "a table of 600 x 100 cells", "20,000 short paragraphs", "200,000 runs in bold and not",
+                                   "200,000 links"};
 
 // Each page pasted into a paper window through the page worker: the window thread's processor time
 // (its own layout of the result included), the worker's, and the verdict.
@@ -229,7 +270,7 @@ void BM_PastePageApart(benchmark::State& state) {
     (void)into.richTextBox()->document()->documentLayout()->documentSize();
     ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
     workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
-    said = t.dlg.messages.join(u' ');
+    said = t.dlg.messages.join(u' ').replace(u'\n', u' ');
     if (said.isEmpty())
       said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
   }
@@ -237,7 +278,7 @@ void BM_PastePageApart(benchmark::State& state) {
   state.counters["window_ms"] = ms;
   state.counters["worker_ms"] = workerMs;
 }
-BENCHMARK(BM_PastePageApart)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PastePageApart)->DenseRange(0, 13)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -249,12 +249,18 @@ QString unreadableOfferText(const QStringList& formats) {
 // it came in its place: why, in the refusal's own words (`refusal`, as it would have been said), and
 // that only its text came.
 QString pageAsTextWords(QString refusal) {
+  // A refusal may say more on lines of its own (the tables that made a page's paragraphs): they follow.
+  QString more;
+  if (const qsizetype line = refusal.indexOf(u'\n'); line >= 0) {
+    more = refusal.mid(line);
+    refusal.truncate(line);
+  }
   const QString cannot = QStringLiteral("无法粘贴：");
   if (refusal.startsWith(cannot)) refusal.remove(0, cannot.size());
   for (const QString& end : {QStringLiteral("文档没有改动。"), QStringLiteral("无法粘贴。"), QStringLiteral("不能粘贴。")})
     if (refusal.endsWith(end)) refusal.chop(end.size());
   while (refusal.endsWith(u'，') || refusal.endsWith(u'。')) refusal.chop(1);
-  return refusal + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。");
+  return refusal + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。") + more;
 }
 
 // Ends the edit of a paste that changed the document: nothing typed after it joins it.  The box merges

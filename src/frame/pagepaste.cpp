@@ -6,6 +6,7 @@
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
+#include "frame/pageask.h"
 #include "page/pagescan.h"
 #include "page/pageworker.h"
 
@@ -103,15 +104,6 @@ PasteFault pasteFaultOf(const PictureRefusal& refusal) {
   return refusal.failure == PictureFailure::Damaged ? PasteFault::Unreadable : PasteFault::Failed;
 }
 
-// The pictures `doc` shows, counted where they stand.
-qsizetype pictureCount(const QTextDocument& doc) {
-  qsizetype n = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    for (auto it = b.begin(); !it.atEnd(); ++it)
-      if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
-        n += f.text().count(QChar::ObjectReplacementCharacter);
-  return n;
-}
 
 }  // namespace
 
@@ -172,35 +164,18 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
 
 namespace {
 
-const QString kQtRichTextHeader = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />");
-
-// Why a page's parse apart gave no document, as she is told it.
-QString pageFaultText(page::PageFault fault) {
-  const QString cannot = QStringLiteral("无法粘贴：");
-  switch (fault) {
-    case page::PageFault::TooSlow:
-      return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。");
-    case page::PageFault::TooLarge:
-      return cannot + QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的内存太多，文档没有改动。");
-    case page::PageFault::TooMuchText: return cannot + rtfPasteFaultText(RtfFault::TooMuchText);
-    case page::PageFault::NoWorker:
-      return cannot + QStringLiteral("读取网页的程序无法启动，请重新安装本程序。文档没有改动。");
-    case page::PageFault::Cancelled: return offerFaultText(OfferFailure(OfferFault::Cancelled), 0, false);
-    case page::PageFault::Crashed:
-    case page::PageFault::BadReply: break;
-  }
-  return cannot + QStringLiteral("读取粘贴的网页时出错，已停止，文档没有改动。");
-}
-
 // What she is told of a page pasted: its characters its encoding could not give, and the pictures it
 // named that did not come.
 QString pageLossText(const PastedPage& page, const RtfLosses& read, const UnpastedPictures& unpasted) {
   const QString rest = QStringLiteral("其余内容已经粘贴。");
   QStringList lines;
   // What the document's reader could not keep of what the parse made leads, as 打开文件 says it.
-  QString kept = rtfLossMessage(read, true);
+  RtfLosses losses = read;
+  losses.tables += page.tables;  // kept as their cells' text by its parse
+  QString kept = rtfLossMessage(losses, true);
   if (kept.endsWith(rest)) kept.chop(rest.size() + 1);
   if (!kept.isEmpty()) lines << kept;
+  if (page.emptyCells > 0) lines << pageEmptyCellsText(page.emptyCells);
   if (page.undecoded > 0) {
     if (!page.form.known)
       lines << QStringLiteral("网页声明的字符编码（%1）无法识别，%2 个字符无法显示。").arg(page.form.declared).arg(page.undecoded);
@@ -408,60 +383,17 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
 
 DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
                                                              QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
-  // Bounded before it is read: its data: pictures taken out by their length, the rest no more than a
-  // document keeps, and only then converted.
-  const PastedPage bounded = withoutPageData(std::move(offered), qtRichText);
-  if (bounded.tooLarge) {
-    said << QStringLiteral("无法粘贴：粘贴的网页太大（图片以外的内容超过 %1 MB），文档没有改动。").arg(kMaxRtfBytes >> 20);
-    return PageRead::TooComplex;
+  // Bounded, read and parsed apart under one wait, what the parse made judged by the worker.
+  AskedPage asked = askPastedPage(std::move(offered), qtRichText, pictureBeside, box_.document(), pasted.defaultFont(), p);
+  switch (asked.verdict) {
+    case AskedPage::Verdict::ThePicture: return PageRead::ThePicture;
+    case AskedPage::Verdict::Refused: return PageRead::Refused;
+    case AskedPage::Verdict::TooComplex: said << asked.refusal; return PageRead::TooComplex;
+    case AskedPage::Verdict::Answered: break;
   }
-  // The worker starts while the page is read.
-  page::pageWorker().prepare();
-  // Read once as the parser will read it: its pictures taken out and counted.
-  PageScan scan;
-  {
-    std::vector<qsizetype> dataAt = bounded.dataAt;
-    if (qtRichText)
-      for (qsizetype& at : dataAt) at += kQtRichTextHeader.size();
-    const QString html = fragmentAsParsed(qtRichText ? kQtRichTextHeader + bounded.html : bounded.html, &dataAt);
-    scan = scanPage(html, [&bounded](qsizetype n) { return pageDataText(bounded, n); }, dataAt);
-  }
-  if (scan.tooComplex) {
-    said << pageFaultText(page::PageFault::TooSlow);
-    return PageRead::TooComplex;
-  }
-  if (scan.tooMuchText) {
-    said << QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooMuchText);
-    return PageRead::TooComplex;
-  }
-  if (const qsizetype pictures = std::ssize(scan.images), held = pictureCount(box_.document()); pictures + held > kMaxPictures) {
-    p.dlg.message(QStringLiteral("无法粘贴：粘贴的网页中有 %1 个图片，文档中的图片不能超过 %2 个%3，文档没有改动。")
-                      .arg(pictures)
-                      .arg(kMaxPictures)
-                      .arg(held > 0 ? QStringLiteral("（文档中已有 %1 个）").arg(held) : QString()));
-    return PageRead::Refused;
-  }
-  // A page that holds nothing but a picture offered beside it as a picture (a browser's copy of a
-  // picture names it by its web address) brings the picture from its data.
-  if (pictureBeside && scan.images.size() <= 1 && !scan.text) return PageRead::ThePicture;
-  // Parsed apart, the wait shown from its first look and hers to end.
-  const auto rtf = page::pageWorker().parse(scan.html, pasted.defaultFont(), [&p] {
-    return !p.progress || p.progress->waiting(QStringLiteral("粘贴"), QStringLiteral("正在读取粘贴的网页……"), 0, 0);
-  });
-  if (p.progress) p.progress->finished();
-  scan.html.clear();
-  if (!rtf) {
-    // Too slow, too large or too much text: the page's size or its complexity, not a fault.
-    if (rtf.error() == page::PageFault::TooSlow || rtf.error() == page::PageFault::TooLarge ||
-        rtf.error() == page::PageFault::TooMuchText) {
-      said << pageFaultText(rtf.error());
-      return PageRead::TooComplex;
-    }
-    p.dlg.message(pageFaultText(rtf.error()));
-    return PageRead::Refused;
-  }
-  return readPageAnswer(*rtf, scan.images, bounded, pictureAccount(box_.document()), pasted, said, p) ? PageRead::Read
-                                                                                                      : PageRead::Refused;
+  return readPageAnswer(asked.rtf, asked.scan.images, asked.page, pictureAccount(box_.document()), pasted, said, p)
+             ? PageRead::Read
+             : PageRead::Refused;
 }
 
 }  // namespace kv

@@ -2,10 +2,12 @@
 // its standard input and answered on its standard output (both the one socket the window holds the
 // other end of).  Before it reads anything it bounds its own address space, ends with the window and
 // dumps no core; each page's processor time is bounded here, before it is parsed.  Qt's parse runs
-// here and nowhere else: what it makes goes back as the program's own RTF, which the window reads as
-// 打开文件 reads a file.  The end of its input ends it.
+// here and nowhere else: what it makes is judged here by 打开文件's bounds (pageanswer.h) and goes back
+// as the program's own RTF, which the window reads as 打开文件 reads a file, or as why it cannot.  The
+// end of its input ends it.
 #include "core/processortime.h"
 #include "document/rtf.h"
+#include "page/pageanswer.h"
 #include "page/pageprotocol.h"
 #include "page/pageworker.h"
 #include "pictures/pictureprotocol.h"
@@ -94,8 +96,8 @@ void dropPictures(QTextDocument& doc) {
   c.endEditBlock();
 }
 
-// The page parsed by Qt's parser into a document that starts from `font`: the document's RTF, or why
-// it makes none.
+// The page parsed by Qt's parser into a document that starts from `font`, and judged as the window
+// would judge its RTF: the answer's frame.
 QByteArray answer(const QString& html, const QFont& font) {
   QTextDocument doc;
   doc.setUndoRedoEnabled(false);
@@ -109,15 +111,10 @@ QByteArray answer(const QString& html, const QFont& font) {
   // A picture the page's reading did not take out (none should stay) is no picture of the paste: it
   // goes, its file unread.
   dropPictures(doc);
-  // Past what a document holds, said as the window's reader would say it, before a file that size is
-  // written and sent.
-  if (kv::documentCharacters(doc) > kv::kMaxDocumentChars) {
-    QByteArray fault(4, '\0');
-    qToLittleEndian<quint32>(static_cast<quint32>(protocol::Fault::TooMuchText), fault.data());
-    return protocol::header(protocol::Kind::Fault, 4) + fault;
-  }
-  const QByteArray rtf = kv::writeRtf(doc);
-  return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(rtf.size())) + rtf;
+  // Judged by 打开文件's bounds and the paste's own before anything is sent: what the window could not
+  // read within its time is made smaller or refused here, said by its cause.
+  const QByteArray body = answerBytes(answerPage(doc));
+  return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(body.size())) + body;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // them: frames of a 16-byte header (the magic "KVPG", the version, the frame's kind, the body's
 // length) and a body.  The window asks with the page's HTML (UTF-16, this machine's byte order) after
 // the font its document starts from (QFont::toString, UTF-16, its length in units first); the worker
-// answers with the document it made as the program's own RTF, or with why it made none.
+// answers with an Rtf frame, whose body is its answer (pageanswer.h: its verdict on what the parse made
+// and what it kept as text, in three 32-bit numbers, then the document as the program's own RTF where
+// it passed), or with a Fault frame, why it made none.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtEndian>
@@ -14,7 +16,7 @@
 namespace kv::page::protocol {
 
 inline constexpr qsizetype kHeaderBytes = 16;
-inline constexpr quint16 kVersion = 1;
+inline constexpr quint16 kVersion = 2;
 enum class Kind : quint16 { Request = 1, Rtf = 2, Fault = 3 };
 // Why the worker made no document, the body of a Fault frame (four bytes): what it made holds more
 // characters than a document may (kMaxDocumentChars), told before a file that size is written.

@@ -132,10 +132,10 @@ struct PageWorker::State {
     if (poll(&p, 1, 0) > 0) end();
   }
 
-  std::expected<QByteArray, PageFault> parse(const QString& html, const QFont& font, const PageLook& look);
+  std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look);
 };
 
-std::expected<QByteArray, PageFault> PageWorker::State::parse(const QString& html, const QFont& font,
+std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& html, const QFont& font,
                                                               const PageLook& look) {
   dropIfEnded();
   if (!running() && !start()) return std::unexpected(PageFault::NoWorker);
@@ -217,7 +217,12 @@ std::expected<QByteArray, PageFault> PageWorker::State::parse(const QString& htm
             end();
             return std::unexpected(PageFault::BadReply);
           }
-          return in;
+          auto answer = answerFromBytes(std::move(in));
+          if (!answer) {
+            end();
+            return std::unexpected(PageFault::BadReply);
+          }
+          return *std::move(answer);
         }
       }
     }
@@ -246,7 +251,7 @@ void PageWorker::prepare() {
   if (!state_->running()) state_->start();
 }
 
-std::expected<QByteArray, PageFault> PageWorker::parse(const QString& html, const QFont& font, const PageLook& look) {
+std::expected<PageAnswer, PageFault> PageWorker::parse(const QString& html, const QFont& font, const PageLook& look) {
   // Asked again while it works (a paste from within the first one's wait): a worker of its own.
   if (state_->busy) {
     Options alone = state_->options;

@@ -6,6 +6,8 @@
 // window reads as 打开文件 reads a file.  While it works, the window is told at every look, so that it
 // paints, shows the wait and ends it when she does.  One worker is kept between pastes: its start
 // (a toolkit and its fonts) costs more than a page of a few paragraphs.
+#include "page/pageanswer.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QString>
@@ -52,8 +54,9 @@ public:
 
   // Starts the worker where none runs, without waiting for it.
   void prepare();
-  // `html` parsed in the worker, starting from `font`: the document's RTF, or why none came.
-  std::expected<QByteArray, PageFault> parse(const QString& html, const QFont& font, const PageLook& look = {});
+  // `html` parsed in the worker, starting from `font`: its answer (the document's RTF, or why the
+  // worker judged that it cannot go to the window), or why none came.
+  std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look = {});
 
   // For tests and the bench: the worker's process id (-1: none runs), how many have been started, and
   // the processor time the last page's parse took in its worker, in microseconds.

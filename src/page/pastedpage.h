@@ -30,6 +30,10 @@ struct PastedPage {
   std::vector<qsizetype> dataAt;                      // where each stands in `html`
   qsizetype undecoded = 0;
   bool tooLarge = false;
+  // What its parse kept of it otherwise than the page showed it, as the page worker told: its tables,
+  // kept as their cells' text, and the empty cells of those left out.
+  int tables = 0;
+  int emptyCells = 0;
 };
 PastedPage withoutPageData(QByteArray page, bool qtRichText = false);
 // The text a page wrote as the data: address `n` of `page`, for an address that turns out to stand in

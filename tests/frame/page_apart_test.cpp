@@ -1,18 +1,21 @@
 // A pasted page is parsed apart from the window and read as 打开文件 reads a file: the pages whose parse
-// held the window for seconds (tables nested deep, long numbered lists, a table of 40,000 cells, a
-// <pre> of long runs of spaces) are each decided within two seconds of the window's own processor
-// time, the wait told to the window from its first look (so that its dialog with 取消 shows within
-// half a second), the same verdict idle and beside busy processes; a list past what 打开文件 keeps as
-// a list comes as its text, said as 打开文件 says it; 取消 ends the worker's work and leaves the
-// document unchanged; the copy's own page, pasted back, gives the document that was copied.
+// or whose answer held the window for seconds (tables nested deep, long numbered lists, tables of tens
+// of thousands of cells, a table of cells spanning the rows below, lists of tables, many paragraphs,
+// runs and links, a <pre> of long runs of spaces) are each decided within two seconds of the window
+// thread's processor time and under a gigabyte, the wait told to the window from its first look (so
+// that its dialog with 取消 shows within half a second), the same verdict idle and beside busy
+// processes; a list past what 打开文件 keeps as a list comes as its text, and tables as their cells'
+// text, said as 打开文件 says it; a large page's own reading holds the window no longer than a look;
+// 取消 ends the worker's work, or the page's reading, and leaves the document unchanged; the copy's
+// own page, pasted back, gives the document that was copied.
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
 #include "page/pageworker.h"
 #include "document/rtf.h"
 #include "document/rtflimits.h"
+#include "core/processortime.h"
 #include "support/busymachine.h"
-#include "support/cpuclock.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
 
@@ -31,24 +34,45 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace kv {
 namespace {
 
 using test::FakeBox;
 
-// Counts the looks a paste gives the wait on another program or on its page's parse.
+// The processor time of the window's thread, in milliseconds (at the normal build's pace).
+long long windowMilliseconds() { return processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) / 1000000; }
+
+// Counts the looks a paste gives the wait on another program or on its page's parse, with the window
+// thread's time at the first; `endAt` ends the wait at that look (0: never).
 class CountedWaits final : public ProgressPort {
 public:
   int waits = 0;
+  int endAt = 0;
+  long long firstAt = -1;
   QString lastText;
   void progress(const QString&, const QString&, int, int) override {}
   bool waiting(const QString&, const QString& text, int, int) override {
-    ++waits;
+    if (waits++ == 0) firstAt = windowMilliseconds();
     lastText = text;
-    return true;
+    return waits != endAt;
   }
   void finished() override {}
 };
+
+// The process's memory at its peak since the last restartPeak, beyond what it held then, in MB.
+double statusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return 0;
+}
+double restartPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusMegabytes("VmRSS:");
+}
 
 QString nested(int depth) {
   return QStringLiteral("<table><tr><td>").repeated(depth) + u'x' + QStringLiteral("</td></tr></table>").repeated(depth);
@@ -68,6 +92,48 @@ QString cells(int rows, int columns) {
     table += QStringLiteral("</tr>");
   }
   return table + QStringLiteral("</table>");
+}
+
+// A table of `rows`, each a cell spanning the rows below it: 16 KB whose parse fills every place no
+// cell covers with an empty cell, 124,750 of them.
+QString spanTable(int rows) {
+  QString page = QStringLiteral("<table>");
+  for (int r = 0; r < rows; ++r) page += QStringLiteral("<tr><td rowspan=%1>x</td></tr>").arg(rows - r);
+  return page + QStringLiteral("</table>");
+}
+
+// A numbered list of `items`, each a question and a table of three rows of three cells.
+QString listOfTables(int items) {
+  QString page = QStringLiteral("<ol>");
+  for (int i = 0; i < items; ++i) {
+    page += QStringLiteral("<li><table>");
+    for (int r = 0; r < 3; ++r) page += QStringLiteral("<tr><td>%1</td><td>3 + 4 =</td><td>7</td></tr>").arg(i);
+    page += QStringLiteral("</table></li>");
+  }
+  return page + QStringLiteral("</ol>");
+}
+
+QString paragraphs(int n) {
+  QString page;
+  for (int i = 0; i < n; ++i) page += QStringLiteral("<p>第%1段</p>").arg(i);
+  return page;
+}
+
+// 200,000 runs of text in bold and not, 200 to a paragraph.
+QString formattedRuns() {
+  const QString paragraph = QStringLiteral("<p>") + QStringLiteral("<b>粗</b>细").repeated(100) + QStringLiteral("</p>");
+  return paragraph.repeated(1000);
+}
+
+// 200,000 links, each to a place of its own, 100 to a paragraph.
+QString links() {
+  QString page;
+  for (int i = 0; i < 2000; ++i) {
+    page += QStringLiteral("<p>");
+    for (int j = 0; j < 100; ++j) page += QStringLiteral("<a href=#%1>链</a>").arg(i * 100 + j);
+    page += QStringLiteral("</p>");
+  }
+  return page;
 }
 
 QString spacesInPre() {
@@ -99,27 +165,52 @@ std::vector<HeavyPage> heavyPages() {
       text += (i > kMaxListItems ? QStringLiteral("%1.").arg(i) : QString()) + QStringLiteral("第%1题：3+4=7").arg(i);
     return text;
   };
-  QString cellsText;
-  for (int r = 0; r < 400; ++r)
-    for (int c = 0; c < 100; ++c) cellsText += QString::number(c);
   const QStringList tooComplex{
       QStringLiteral("无法粘贴：粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，文档没有改动。")};
+  const auto tablesKept = [](int tables) {
+    return QStringLiteral("%1 个表格只保留了文字，保存时表格格式将丢失。\n其余内容已经粘贴。").arg(tables);
+  };
+  // Refused by its paragraphs, as 打开文件 says it, and the tables that made them.
+  const auto tooManyCells = [](int tables) {
+    return QStringList{QStringLiteral("无法粘贴：粘贴的内容中的段落或格式变化太多，无法粘贴。文档没有改动。\n"
+                                      "粘贴的网页中有 %1 个表格，表格只能保留文字，每个单元格都成为单独的一段。")
+                           .arg(tables)};
+  };
+  const QStringList tooManyPieces{QStringLiteral("无法粘贴：粘贴的内容中的段落或格式变化太多，无法粘贴。文档没有改动。")};
+  QString listOfTablesText;
+  for (int i = 0; i < 2000; ++i)
+    for (int r = 0; r < 3; ++r) listOfTablesText += QStringLiteral("%1 3+4=7").arg(i).remove(u' ');
+  QString paragraphsText;
+  for (int i = 0; i < 20000; ++i) paragraphsText += QStringLiteral("第%1段").arg(i);
   return {
-      {"tables nested 18 deep", nested(18), QStringLiteral("x"), {}},
-      {"tables nested 22 deep", nested(22), QStringLiteral("x"), {}},
+      {"tables nested 18 deep", nested(18), QStringLiteral("x"), {tablesKept(18)}},
+      {"tables nested 22 deep", nested(22), QStringLiteral("x"), {tablesKept(22)}},
       {"a numbered list of 8,000 items", numberedList(8000), listText(8000),
        {QStringLiteral("%1 段项目编号只保留了文字，保存时编号格式将丢失。\n其余内容已经粘贴。").arg(8000 - kMaxListItems)}},
       // Qt builds a list in time that grows with the square of its items: past the worker's bound.
       {"a numbered list of 30,000 items", numberedList(30000), {}, tooComplex},
-      {"a table of 400 rows of 100 cells", cells(400, 100), cellsText, {}},
+      // Past what the window's reading of it may cost: refused before the window reads a byte of it.
+      {"a table of 400 rows of 100 cells", cells(400, 100), {}, tooManyCells(1)},
+      {"a table of 600 rows of 100 cells", cells(600, 100), {}, tooManyCells(1)},
+      {"a table of one row of 60,000 cells", cells(1, 60000), {}, tooManyCells(1)},
+      // Past it only for the empty cells the parse filled it with: the cells' text comes, and what was
+      // left out is said.
+      {"a table of 500 rows, each a cell spanning the rows below", spanTable(500), QStringLiteral("x").repeated(500),
+       {QStringLiteral("1 个表格只保留了文字，保存时表格格式将丢失。\n表格中的空白单元格太多，124750 个空白单元格没有粘贴。\n"
+                       "其余内容已经粘贴。")}},
+      {"a numbered list of 2,000 items, each a table", listOfTables(2000), listOfTablesText, {tablesKept(2000)}},
+      {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
+      {"200,000 runs in bold and not", formattedRuns(), {}, tooManyPieces},
+      // The document keeps no link's address: its RTF holds the links' text in one run a paragraph.
+      {"200,000 links", links(), QStringLiteral("链").repeated(200000), {}},
       {"a <pre> of long runs of spaces", spacesInPre(), QStringLiteral("x").repeated(40), {}},
   };
 }
 
 class PagesApart : public test::DocumentFileTest {};
 
-// Each page decided within two seconds of the window's processor time, the wait told, the same verdict
-// beside sixteen busy processes as idle.
+// Each page decided within two seconds of the window thread's processor time and under a gigabyte,
+// the wait told, the same verdict beside sixteen busy processes as idle.
 TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
   const std::vector<HeavyPage> pages = heavyPages();
   for (const int busy : {0, 16}) {
@@ -132,13 +223,16 @@ TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
       CountedWaits waits;
       ports.progress = &waits;
       dlg.messages.clear();
-      kv::testing::CpuClock clock;
+      const double before = restartPeak();
+      const long long start = windowMilliseconds();
       const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
-      const long long ms = clock.elapsed();
+      const long long ms = windowMilliseconds() - start;
+      const double peak = statusMegabytes("VmHWM:") - before;
       ports.progress = nullptr;
-      std::printf("%s%s: %lld ms of the window's processor time, %lld ms of the worker's, %d looks\n", c.what,
-                  busy ? " (16 busy)" : "", ms, page::pageWorker().lastParseMicros() / 1000, waits.waits);
+      std::printf("%s%s: %lld ms of the window's processor time, %lld ms of the worker's, %.0f MB, %d looks\n", c.what,
+                  busy ? " (16 busy)" : "", ms, page::pageWorker().lastParseMicros() / 1000, peak, waits.waits);
       EXPECT_LE(ms, 2000);
+      EXPECT_LT(peak, 1000);
       EXPECT_EQ(pasted, !c.text.isEmpty());
       EXPECT_EQ(withoutBlanks(box.text()), c.text);
       EXPECT_EQ(dlg.messages, c.said);
@@ -146,6 +240,58 @@ TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
       if (page::pageWorker().lastParseMicros() > 100000) {
         EXPECT_GT(waits.waits, 0);
       }
+    }
+  }
+}
+
+// A table of exercises comes as its cells' text, one paragraph a cell, and she is told that the table
+// kept only its text, in 打开文件's words.
+TEST_F(PagesApart, ATableOfExercisesComesAsItsCellsTextAndIsSaid) {
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QMimeData mime;
+  mime.setHtml(QStringLiteral("<p>口算：</p><table border=1><tr><td>3 + 4 =</td><td>5 + 2 =</td><td>9 - 6 =</td></tr>"
+                              "<tr><td>8 - 1 =</td><td>2 + 7 =</td><td>6 + 3 =</td></tr></table><p>做完请检查。</p>"));
+  ASSERT_TRUE(DocumentCommands(box).insertMimeData(mime, true, ports));
+  QStringList lines = box.text().split(u'\n');
+  lines.removeAll(QString());
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("口算："), QStringLiteral("3 + 4 ="), QStringLiteral("5 + 2 ="),
+                                QStringLiteral("9 - 6 ="), QStringLiteral("8 - 1 ="), QStringLiteral("2 + 7 ="),
+                                QStringLiteral("6 + 3 ="), QStringLiteral("做完请检查。")}));
+  EXPECT_EQ(dlg.messages,
+            QStringList{QStringLiteral("1 个表格只保留了文字，保存时表格格式将丢失。\n其余内容已经粘贴。")});
+}
+
+// A page of ten megabytes (in GBK, its paragraphs in spans) is read apart: the wait is told before the
+// window's thread has spent half a second on it, and her 取消 at that look ends the paste at once,
+// the document unchanged.
+TEST_F(PagesApart, ALargePagesReadingIsUnderTheWait) {
+  QByteArray page = "<meta charset=\"gbk\">";
+  const QByteArray paragraph = "<p><span class=\"q\">\xD0\xA1\xC3\xF7\xD3\xD0\xC8\xFD\xB1\xBE\xCA\xE9\xA1\xA3</span>&nbsp;</p>";
+  page.reserve(10 * 1024 * 1024 + paragraph.size());
+  while (page.size() < 10 * 1024 * 1024) page += paragraph;
+  for (const int endAt : {0, 1}) {
+    SCOPED_TRACE(endAt ? "ended at the first look" : "waited for");
+    FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+    box.setText(QStringLiteral("甲"));
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), page);
+    CountedWaits waits;
+    waits.endAt = endAt;
+    ports.progress = &waits;
+    dlg.messages.clear();
+    const long long start = windowMilliseconds();
+    const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
+    const long long ms = windowMilliseconds() - start;
+    ports.progress = nullptr;
+    ASSERT_GT(waits.waits, 0);
+    EXPECT_LT(waits.firstAt - start, 500);
+    EXPECT_EQ(waits.lastText, QStringLiteral("正在读取粘贴的网页……"));
+    ASSERT_EQ(dlg.messages.size(), 1);
+    if (endAt) {
+      EXPECT_FALSE(pasted);
+      EXPECT_EQ(dlg.messages.front(), QStringLiteral("粘贴已停止，文档没有改动。"));
+      EXPECT_EQ(box.text(), QStringLiteral("甲"));
+      EXPECT_LT(ms, 500);
     }
   }
 }

@@ -33,13 +33,15 @@ double peakMegabytes(int pid) {
 TEST(PageWorker, APageComesBackAsTheDocumentsOwnRtfWithItsMarks) {
   PageWorker worker;
   const QString marks = pagemarks::markOf(0) + pagemarks::markOf(26) + QChar(pagemarks::kMarkEscape) + QChar(0xF8E3);
-  const auto rtf = worker.parse(QStringLiteral("<p><b>小明</b>有 3 本书</p><ol><li>第一题</li><li>第二题</li></ol><p>") + marks +
-                                    QStringLiteral("</p>"),
-                                QFont(QStringLiteral("Noto Sans Mono CJK SC"), 12));
-  ASSERT_TRUE(rtf.has_value());
-  ASSERT_TRUE(looksLikeRtf(*rtf));
+  const auto answer = worker.parse(QStringLiteral("<p><b>小明</b>有 3 本书</p><ol><li>第一题</li><li>第二题</li></ol><p>") + marks +
+                                       QStringLiteral("</p>"),
+                                   QFont(QStringLiteral("Noto Sans Mono CJK SC"), 12));
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_FALSE(answer->refused.has_value());
+  EXPECT_EQ(answer->tables, 0);
+  ASSERT_TRUE(looksLikeRtf(answer->rtf));
   QTextDocument doc;
-  ASSERT_TRUE(readRtf(*rtf, doc).has_value());
+  ASSERT_TRUE(readRtf(answer->rtf, doc).has_value());
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("小明有 3 本书\n第一题\n第二题\n") + marks);
   EXPECT_GT(worker.runningWorker(), 0);
   // Kept for the next page.
