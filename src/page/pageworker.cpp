@@ -23,11 +23,12 @@ namespace kv::page {
 
 namespace {
 
-// The wait is told at its start and once more at kLateLookMs, so that a dialog shown from half a
-// second on shows whether or not anything else happened meanwhile; after that at each thing that
-// happened (the window's events, a timer, her input): a wait on a worker that works for seconds
-// costs the window nothing between.  While the worker's bytes flow, no more often than kLookEvery.
-constexpr int kLateLookMs = 450;
+// The wait is told first at kLookAtMs[0] (a page parsed sooner shows no wait, and its dialog is never
+// made) and once more at kLookAtMs[1], so that a dialog shown from half a second on shows whether or
+// not anything else happened meanwhile; after that at each thing the window's event loop handled (her
+// 取消, a timer, a window's close): a wait on a worker that works for seconds costs the window nothing
+// between.  While the worker's bytes flow, no more often than kLookEvery.
+constexpr std::array<int, 2> kLookAtMs{25, 450};
 constexpr auto kLookEvery = std::chrono::milliseconds(25);
 // The most a reply's RTF may be: a document of kMaxDocumentChars characters, each in a run of its
 // own format, is written in far less.  A reply past it is a page past what a document keeps.
@@ -120,20 +121,18 @@ std::expected<QByteArray, PageFault> PageWorker::State::parse(const QString& htm
   using Clock = std::chrono::steady_clock;
   const Clock::time_point begun = Clock::now();
   Clock::time_point looked = begun;
-  bool lateLooked = false;
-  if (look && !look()) {
-    end();
-    return std::unexpected(PageFault::Cancelled);
-  }
+  std::size_t scheduled = 0;  // the looks of kLookAtMs told so far
   worker::SocketWait wait;
   for (;;) {
     const int fd = process.fd;
-    // Woken by the worker's socket or the window's events; by the clock only for the late look, and
-    // where the worker could at the earliest have spent its time up to the window's stop.
+    // Woken by the worker's socket or the window's events; by the clock only for the looks at their
+    // times, and where the worker could at the earliest have spent its time up to the window's stop.
+    const auto elapsedMs = [&begun] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count();
+    };
     int timeoutMs = -1;
-    if (look && !lateLooked)
-      timeoutMs = static_cast<int>(std::max<long long>(
-          0, kLateLookMs - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count()));
+    if (look && scheduled < kLookAtMs.size())
+      timeoutMs = static_cast<int>(std::max<long long>(0, kLookAtMs[scheduled] - elapsedMs()));
     if (stopAt >= 0) {
       const long long cpu = process.cpuMicros();
       if (cpu > stopAt) return std::unexpected(endedWithout(true));
@@ -202,11 +201,11 @@ std::expected<QByteArray, PageFault> PageWorker::State::parse(const QString& htm
       }
     }
     if (look) {
-      // At once after anything but the worker's bytes (her 取消 among the window's events); while
-      // they flow, every kLookEvery.
+      // At its times; then at once after anything but the worker's bytes (her 取消 among the window's
+      // events), and while they flow, every kLookEvery.
       const Clock::time_point now = Clock::now();
-      bool due = !flowed || now - looked >= kLookEvery;
-      if (!lateLooked && now - begun >= std::chrono::milliseconds(kLateLookMs)) due = lateLooked = true;
+      bool due = scheduled > 0 && (!flowed || now - looked >= kLookEvery);
+      for (; scheduled < kLookAtMs.size() && elapsedMs() >= kLookAtMs[scheduled]; ++scheduled) due = true;
       if (due) {
         looked = now;
         if (!look()) {

@@ -39,9 +39,10 @@ inline constexpr int kPageParseSeconds = 6;
 // asked, or she ended the wait.
 enum class PageFault { TooSlow, TooLarge, TooMuchText, Crashed, NoWorker, BadReply, Cancelled };
 
-// Told while the worker works: at the wait's start, at a little under half a second (a dialog shown
-// from half a second on shows then), and at once after each thing the window's event loop handled
-// meanwhile (her 取消, a timer, a window's close); false ends the wait.
+// Told while the worker works: once it has taken a moment (25 ms), again at a little under half a
+// second (a dialog shown from half a second on shows then), and from then at once after each thing
+// the window's event loop handled meanwhile (her 取消, a timer, a window's close); false ends the
+// wait.
 using PageLook = std::function<bool()>;
 
 // The worker program: the environment's KALVIMO_PAGE_WORKER where set, else the program beside the
