@@ -34,6 +34,12 @@ struct ChangingFileError {
 // whose head shows no picture costs next to nothing.  The rest of a file past kChangingFileApart is
 // read by a thread of its own; `waiting`, where given, is told a few times a second until it is in.
 inline constexpr qsizetype kChangingFileHead = 4096;
+// Why a megabyte: what a read costs the thread that does it is mostly the fresh pages it fills, and on
+// a loaded machine (load 33 on eight cores) those cost 1.5 ms of its processor time for a megabyte,
+// 14 ms for four and 360 ms for sixty-four.  Up to a megabyte the read holds the window's thread for a
+// millisecond or two, well inside one frame, and a thread gains nothing; past it the hold grows with the
+// file past a frame, while a thread of its own costs the window's thread 0.05 ms to start and join,
+// whatever the file's size.
 inline constexpr qsizetype kChangingFileApart = 1 << 20;
 std::expected<QByteArray, ChangingFileError> readChangingFile(
     QFile& file, qint64 most, const std::function<bool(QByteArrayView head)>& worthReading = {},

@@ -10,7 +10,7 @@
 #include "page/pageanswer.h"
 #include "page/pageprotocol.h"
 #include "page/pageworker.h"
-#include "pictures/pictureprotocol.h"
+#include "worker/workerexit.h"
 #include "worker/workerself.h"
 
 #include <QFont>
@@ -55,10 +55,8 @@ void boundProcessorTime() {
   setrlimit(RLIMIT_CPU, &cpu);
 }
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// What a test asks instead of a page: a parse that spins, grows without end, crashes or answers
-// nonsense.  None for a page.
+// What a test asks instead of a page: a parse that spins, works for a given time, grows without end,
+// crashes or answers nonsense.  None for a page.
 std::optional<QByteArray> testAnswer(const QString& html) {
   if (html == u"x-spin") {
     volatile unsigned long long turns = 0;
@@ -72,6 +70,22 @@ std::optional<QByteArray> testAnswer(const QString& html) {
       held.emplace_back(new char[64 << 20]);
       *static_cast<volatile char*>(held.back().get()) = 'x';
     }
+  }
+  if (html.startsWith(u"x-work ")) {
+    // Works for as many milliseconds of its own processor time as the page says, then answers an empty
+    // document: a parse that takes its time, however slowly a loaded machine runs it.
+    const auto spent = [] {
+      timespec t{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return t.tv_sec * 1000000000LL + t.tv_nsec;
+    };
+    const long long until = spent() + html.sliced(7).toLongLong() * 1000000;
+    volatile unsigned long long turns = 0;
+    while (spent() < until)
+      for (int k = 0; k < 100000; ++k) turns = turns + 1;
+    QTextDocument empty;
+    const QByteArray body = answerBytes(answerPage(empty));
+    return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(body.size())) + body;
   }
   if (html == u"x-crash") std::raise(SIGSEGV);
   if (html == u"x-garble") return QByteArray("KVPG\x01\x00\x02\x00\xff\xff\xff\xff\xff\xff\xff\x7f", 16);
@@ -120,16 +134,9 @@ QByteArray answer(const QString& html, const QFont& font) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qInstallMessageHandler(dropMessage);
-  std::signal(SIGPIPE, SIG_IGN);
-  kv::worker::installCrashHandlers(protocol::kOutOfMemoryExit, true);
-  long long parent = 0;
-  bool testRequests = false;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
-    else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
-  }
-  if (!kv::worker::boundSelf(parent, kv::pictures::protocol::kAddressChecked ? 0 : kPageWorkerAddressSpace)) return 127;
+  const auto asked = kv::worker::startSelf(argc, argv, kPageWorkerAddressSpace, true);
+  if (!asked) return kv::worker::kNoStartExit;
+  const bool testRequests = asked->testRequests;
   // The parse needs the toolkit's fonts, and no display: the offscreen platform has both.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
@@ -140,13 +147,13 @@ int main(int argc, char** argv) {
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
     if (!header || header->kind != protocol::Kind::Request || header->length > protocol::kMaxRequestBody ||
         header->length < 4 || header->length % 2 != 0)
-      return 1;
+      return kv::worker::kBadRequestExit;
     QByteArray reply;
     {
       QByteArray body(static_cast<qsizetype>(header->length), Qt::Uninitialized);
       if (!kv::worker::whole(::read, 0, body.data(), static_cast<size_t>(body.size()))) return 0;
       const quint32 fontUnits = qFromLittleEndian<quint32>(body.constData());
-      if (fontUnits > (header->length - 4) / 2) return 1;
+      if (fontUnits > (header->length - 4) / 2) return kv::worker::kBadRequestExit;
       QFont font;
       font.fromString(QString(reinterpret_cast<const QChar*>(body.constData() + 4), static_cast<qsizetype>(fontUnits)));
       const qsizetype at = 4 + 2 * static_cast<qsizetype>(fontUnits);

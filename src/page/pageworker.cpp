@@ -2,74 +2,62 @@
 
 #include "core/processortime.h"
 #include "page/pageprotocol.h"
-#include "pictures/workerspawn.h"
+#include "worker/workerexit.h"
+#include "worker/workerprocess.h"
+#include "worker/workerwait.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QThread>
-#include <QWindow>
+#include <QtEndian>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 
 namespace kv::page {
 
 namespace {
 
-// How long the window waits for the worker between two looks: often enough to paint and to take
-// 取消 at once.
-constexpr int kLookMs = 25;
+// The wait is told first at kLookAtMs[0] (a page parsed sooner shows no wait, and its dialog is never
+// made) and once more at kLookAtMs[1], so that a dialog shown from half a second on shows whether or
+// not anything else happened meanwhile; after that at each thing the window's event loop handled (her
+// 取消, a timer, a window's close): a wait on a worker that works for seconds costs the window nothing
+// between.  While the worker's bytes flow, no more often than kLookEvery.
+constexpr std::array<int, 2> kLookAtMs{25, 450};
+constexpr auto kLookEvery = std::chrono::milliseconds(25);
 // The most a reply's RTF may be: a document of kMaxDocumentChars characters, each in a run of its
 // own format, is written in far less.  A reply past it is a page past what a document keeps.
 constexpr quint64 kMaxReplyBytes = 256ULL * 1024 * 1024;
 // What the window reads of a reply at once.
 constexpr qsizetype kReadChunk = 1 << 20;
 
-// The window's events taken at a look while it waits, as at a wait on another program's offer: while
-// a dialog of the program's blocks every other window (the wait's own, once shown) her input reaches
-// that dialog alone and is taken at every look, so that 取消 and Escape answer at once; before that
-// her input waits until the wait is over, and no command can start under it.
-void takeEvents() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return;
-  const QWindow* modal = QGuiApplication::modalWindow();
-  if (modal && modal->modality() == Qt::ApplicationModal) {
-    // Input held back while input was excluded is taken only once the loop is woken.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  } else {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+PageFault faultOf(worker::WorkerEnd end) {
+  switch (end) {
+    case worker::WorkerEnd::OutOfTime: return PageFault::TooSlow;
+    case worker::WorkerEnd::OutOfMemory: return PageFault::TooLarge;
+    case worker::WorkerEnd::NoStart: return PageFault::NoWorker;
+    case worker::WorkerEnd::Nonsense: return PageFault::BadReply;
+    case worker::WorkerEnd::Crashed: break;
   }
+  return PageFault::Crashed;
 }
 
 }  // namespace
 
 QString pageWorkerProgram() {
-  return kv::pictures::findWorkerProgram("KALVIMO_PAGE_WORKER", QStringLiteral("kalvimo-page"),
+  return worker::findWorkerProgram("KALVIMO_PAGE_WORKER", QStringLiteral("kalvimo-page"),
                                          QStringLiteral(KALVIMO_PAGE_WORKER_BUILT));
 }
 
 struct PageWorker::State {
   Options options;
   QByteArray program;
-  pid_t pid = -1;
-  int fd = -1;
-  std::optional<clockid_t> clock;
+  worker::WorkerProcess process;
   int started = 0;
   bool busy = false;
   // The processor time the worker had spent when the page now parsed was sent, and what the last
@@ -77,59 +65,29 @@ struct PageWorker::State {
   long long before = 0;
   long long lastMicros = 0;
 
-  bool running() const { return pid > 0; }
-  long long cpuMicros() const {
-    timespec t{};
-    if (!clock || clock_gettime(*clock, &t) != 0) return -1;
-    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
-  }
+  bool running() const { return process.running(); }
 
   bool start() {
-    const auto spawned = kv::pictures::spawnWorker(program, options.testRequests);
+    const auto spawned = worker::spawnWorker(program, options.testRequests);
     if (!spawned) return false;
     ++started;
-    pid = spawned->pid;
-    fd = spawned->fd;
-    clock = spawned->cpuClock;
+    process = *spawned;
     return true;
   }
 
   // Stops the worker (one ending already ends as it would) and waits for it: its wait status.
   int end() {
-    if (!running()) return 0;
-    kill(pid, SIGKILL);
-    close(fd);
-    int status = 0;
-    rusage usage{};
-    pid_t got;
-    do got = wait4(pid, &status, 0, &usage);
-    while (got < 0 && errno == EINTR);
-    if (got == pid && busy)
-      lastMicros = usage.ru_utime.tv_sec * 1000000LL + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1000000LL +
-                   usage.ru_stime.tv_usec - before;
-    pid = -1;
-    fd = -1;
-    clock.reset();
-    return status;
+    const worker::Ended ended = worker::stopWorker(process);
+    if (ended.cpuMicros >= 0 && busy) lastMicros = ended.cpuMicros - before;
+    return ended.status;
   }
 
   // Why the worker ended without an answer.
-  PageFault endedWithout(bool outOfTime) {
-    const int status = end();
-    if (outOfTime) return PageFault::TooSlow;
-    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXCPU ? PageFault::TooSlow : PageFault::Crashed;
-    if (WIFEXITED(status)) {
-      if (WEXITSTATUS(status) == protocol::kOutOfMemoryExit) return PageFault::TooLarge;
-      if (WEXITSTATUS(status) == 127) return PageFault::NoWorker;
-    }
-    return PageFault::Crashed;
-  }
+  PageFault endedWithout(bool outOfTime) { return faultOf(worker::endCause(end(), outOfTime)); }
 
   // A kept worker that has ended meanwhile, or says something unasked, is let go.
   void dropIfEnded() {
-    if (!running()) return;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0) end();
+    if (worker::endedOrSpoke(process)) end();
   }
 
   std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look);
@@ -154,22 +112,42 @@ std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& htm
   qsizetype sent = 0;
   // The worker's own bound is its processor time's soft limit; two seconds past it the window stops
   // it itself (a parse that let SIGXCPU pass).
-  const long long startedAt = cpuMicros();
+  const long long startedAt = process.cpuMicros();
   before = std::max(0LL, startedAt);
   const long long stopAt =
       startedAt < 0 ? -1 : startedAt + (kPageParseSeconds * kCheckedBuildSlowdown + 2) * 1000000LL;
   QByteArray in;
   std::optional<protocol::Header> reply;
   using Clock = std::chrono::steady_clock;
-  Clock::time_point looked = Clock::now();
+  const Clock::time_point begun = Clock::now();
+  Clock::time_point looked = begun;
+  std::size_t scheduled = 0;  // the looks of kLookAtMs told so far
+  worker::SocketWait wait;
   for (;;) {
+    const int fd = process.fd;
+    // Woken by the worker's socket or the window's events; by the clock only for the looks at their
+    // times, and where the worker could at the earliest have spent its time up to the window's stop.
+    const auto elapsedMs = [&begun] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count();
+    };
+    int timeoutMs = -1;
+    if (look && scheduled < kLookAtMs.size())
+      timeoutMs = static_cast<int>(std::max<long long>(0, kLookAtMs[scheduled] - elapsedMs()));
+    if (stopAt >= 0) {
+      const long long cpu = process.cpuMicros();
+      if (cpu > stopAt) return std::unexpected(endedWithout(true));
+      const int left = static_cast<int>(std::min<long long>((stopAt - cpu) / 1000 + 1, 60000));
+      timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
+    }
     pollfd p{fd, static_cast<short>(POLLIN | (piece < out.size() ? POLLOUT : 0)), 0};
-    const int ready = poll(&p, 1, kLookMs);
-    if (ready < 0 && errno != EINTR) return std::unexpected(endedWithout(false));
+    const int ready = wait.wait({&p, 1}, timeoutMs);
+    if (ready < 0) return std::unexpected(endedWithout(false));
+    bool flowed = false;
     if (ready > 0 && (p.revents & POLLOUT) && piece < out.size()) {
       const QByteArrayView at = out[piece].sliced(sent);
       const ssize_t put = send(fd, at.data(), static_cast<size_t>(at.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (put > 0) {
+        flowed = true;
         sent += put;
         if (sent == out[piece].size()) {
           ++piece;
@@ -192,6 +170,7 @@ std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& htm
         in.resize(had + std::max<ssize_t>(got, 0));
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
         if (got <= 0) return std::unexpected(endedWithout(false));
+        flowed = true;
         if (!reply && in.size() == protocol::kHeaderBytes) {
           // The header first, checked before anything more of the reply is kept.
           reply = protocol::readHeader(in);
@@ -210,7 +189,7 @@ std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& htm
         }
         if (reply && in.size() == protocol::kHeaderBytes + static_cast<qsizetype>(reply->length)) {
           in.remove(0, protocol::kHeaderBytes);
-          lastMicros = cpuMicros() - before;
+          lastMicros = process.cpuMicros() - before;
           if (reply->kind == protocol::Kind::Fault) {
             if (qFromLittleEndian<quint32>(in.constData()) == static_cast<quint32>(protocol::Fault::TooMuchText))
               return std::unexpected(PageFault::TooMuchText);
@@ -226,14 +205,19 @@ std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& htm
         }
       }
     }
-    if (const long long cpu = cpuMicros(); stopAt >= 0 && cpu > stopAt) return std::unexpected(endedWithout(true));
-    if (look && Clock::now() - looked >= std::chrono::milliseconds(kLookMs)) {
-      looked = Clock::now();
-      if (!look()) {
-        end();
-        return std::unexpected(PageFault::Cancelled);
+    if (look) {
+      // At its times; then at once after anything but the worker's bytes (her 取消 among the window's
+      // events), and while they flow, every kLookEvery.
+      const Clock::time_point now = Clock::now();
+      bool due = scheduled > 0 && (!flowed || now - looked >= kLookEvery);
+      for (; scheduled < kLookAtMs.size() && elapsedMs() >= kLookAtMs[scheduled]; ++scheduled) due = true;
+      if (due) {
+        looked = now;
+        if (!look()) {
+          end();
+          return std::unexpected(PageFault::Cancelled);
+        }
       }
-      takeEvents();
     }
   }
 }
@@ -265,7 +249,7 @@ std::expected<PageAnswer, PageFault> PageWorker::parse(const QString& html, cons
   return result;
 }
 
-int PageWorker::runningWorker() const { return state_->running() ? static_cast<int>(state_->pid) : -1; }
+int PageWorker::runningWorker() const { return state_->running() ? static_cast<int>(state_->process.pid) : -1; }
 
 int PageWorker::workersStarted() const { return state_->started; }
 

@@ -3,8 +3,9 @@
 // walks a list at every item, each costing more the deeper or longer the page) runs in a worker
 // process, kalvimo-page, under the system's bounds of address space (kPageWorkerAddressSpace) and
 // processor time (kPageParseSeconds), and sends back what it made as the program's own RTF, which the
-// window reads as 打开文件 reads a file.  While it works, the window is told at every look, so that it
-// paints, shows the wait and ends it when she does.  One worker is kept between pastes: its start
+// window reads as 打开文件 reads a file.  While it works, the window waits on the worker's socket in its
+// own event loop, so that it paints, shows the wait and ends it when she does, and spends nothing
+// while nothing happens.  One worker is kept between pastes: its start
 // (a toolkit and its fonts) costs more than a page of a few paragraphs.
 #include "page/pageanswer.h"
 
@@ -19,6 +20,15 @@
 namespace kv::page {
 
 // The most address space the worker may take: the parse of a page, the document it makes and its RTF.
+// What it must hold, as measured: the program with its toolkit and fonts (76 MB idle); the largest
+// page the window sends (kMaxRequestBody, 128 MB of UTF-16, read and then copied once into the
+// parser's string), which the parse takes to a peak of 572 MB; a document of a million characters in
+// paragraphs, what a document holds at most, in 106 MB.  What it protects: the memory of the machine,
+// which the window and the programs beside it need, from a parse that grows faster than it works (each
+// character in a format of its own costs Qt's document some 1.2 KB: 300,000 of them take 434 MB, and
+// on a quicker machine than ours, whose time bound stopped 550,000 first, more would fit the time).
+// 960 MB leaves the largest page two-thirds again of what it takes, and stays under the gigabyte a
+// picture worker may take.
 inline constexpr long long kPageWorkerAddressSpace = 960LL * 1024 * 1024;
 // The processor time one page's parse may take in the worker: a page that needs more is too complex
 // to paste, whatever the machine's load (its own processor time, not the clock, decides).  Qt builds
@@ -31,7 +41,10 @@ inline constexpr int kPageParseSeconds = 6;
 // asked, or she ended the wait.
 enum class PageFault { TooSlow, TooLarge, TooMuchText, Crashed, NoWorker, BadReply, Cancelled };
 
-// Told at each look while the worker works (a few times a tenth of a second); false ends the wait.
+// Told while the worker works: once it has taken a moment (25 ms), again at a little under half a
+// second (a dialog shown from half a second on shows then), and from then at once after each thing
+// the window's event loop handled meanwhile (her 取消, a timer, a window's close); false ends the
+// wait.
 using PageLook = std::function<bool()>;
 
 // The worker program: the environment's KALVIMO_PAGE_WORKER where set, else the program beside the
@@ -43,7 +56,9 @@ public:
   struct Options {
     QString program;  // empty: pageWorkerProgram()
     // The worker also takes the pages "x-spin", "x-grow", "x-crash" and "x-garble" (spins, grows,
-    // crashes, answers nonsense), to show how each is stopped and said.
+    // crashes, answers nonsense), to show how each is stopped and said, and "x-work <ms>" (answers
+    // an empty document after that many milliseconds of its processor time), to show what a wait
+    // costs the window.
     bool testRequests = false;
   };
   explicit PageWorker(Options options);

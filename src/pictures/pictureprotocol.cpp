@@ -14,12 +14,8 @@ namespace {
 
 class Writer {
 public:
-  explicit Writer(Kind kind) {
-    out_.append(kMagic.data(), kMagic.size());
-    u16(kVersion);
-    u16(static_cast<quint16>(kind));
-    u64(0);  // the body's length, set by finish()
-  }
+  // The body's length is set by finish().
+  explicit Writer(Kind kind) : out_(worker::frameHeader(kFrame, static_cast<quint16>(kind), 0)) {}
   void u16(quint16 v) { put(qToLittleEndian(v)); }
   void u32(quint32 v) { put(qToLittleEndian(v)); }
   void i32(qint32 v) { put(qToLittleEndian(v)); }
@@ -37,8 +33,7 @@ public:
   void reserve(qsizetype n) { out_.reserve(n); }
   // The message, its body `following` bytes longer than what was written: those are sent after it.
   QByteArray finish(qsizetype following = 0) {
-    const quint64 body = qToLittleEndian(static_cast<quint64>(out_.size() - kHeaderBytes + following));
-    std::memcpy(out_.data() + 8, &body, sizeof body);
+    worker::setFrameLength(out_, static_cast<quint64>(out_.size() - kHeaderBytes + following));
     return std::move(out_);
   }
 
@@ -130,12 +125,9 @@ DecodeFailure bad() { return DecodeFailure::BadReply; }
 }  // namespace
 
 std::optional<Header> readHeader(QByteArrayView bytes) {
-  if (bytes.size() < kHeaderBytes || bytes.first(4) != kMagic) return std::nullopt;
-  const auto* d = reinterpret_cast<const uchar*>(bytes.data());
-  if (qFromLittleEndian<quint16>(d + 4) != kVersion) return std::nullopt;
-  const quint16 kind = qFromLittleEndian<quint16>(d + 6);
-  if (kind != static_cast<quint16>(Kind::Request) && kind != static_cast<quint16>(Kind::Reply)) return std::nullopt;
-  return Header{static_cast<Kind>(kind), qFromLittleEndian<quint64>(d + 8)};
+  const auto h = worker::readFrameHeader(kFrame, bytes);
+  if (!h) return std::nullopt;
+  return Header{static_cast<Kind>(h->kind), h->length};
 }
 
 QByteArray requestHead(quint64 id, const DecodeRequest& r) {

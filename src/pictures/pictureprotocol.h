@@ -1,7 +1,7 @@
 #pragma once
 // What the window and a picture worker say to each other over their socket: one message at a time,
-// each a frame of kHeaderBytes (the magic "KVPW", the version, the message's kind, the length of
-// its body) and its body, every number little-endian of a fixed width, every run of bytes led by its
+// each a frame of the workers' one header (the magic "KVPW", the version, the message's kind, the
+// length of its body) and its body, every number little-endian of a fixed width, every run of bytes led by its
 // length.
 //
 // A request's body: its id (u64); the picture's format (u32 length, bytes); flags (u32: 1 turned as
@@ -22,6 +22,8 @@
 // known to be within what the request allows, and a picture is made of it only once every size and
 // length in it agrees with the others and with the request.
 #include "pictures/picturetypes.h"
+#include "worker/workerexit.h"
+#include "worker/workerframe.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -33,8 +35,9 @@ namespace kv::pictures::protocol {
 
 inline constexpr QByteArrayView kMagic("KVPW", 4);
 inline constexpr quint16 kVersion = 2;
-inline constexpr qsizetype kHeaderBytes = 16;  // magic, version (u16), kind (u16), body length (u64)
+inline constexpr qsizetype kHeaderBytes = worker::kFrameHeaderBytes;
 enum class Kind : quint16 { Request = 1, Reply = 2 };
+inline constexpr worker::FrameProtocol kFrame{kMagic, kVersion, 2};
 
 // The longest whole picture a reply may carry, encoded, whatever its pixels.
 inline constexpr long long kMaxWholeBytes = 256LL * 1024 * 1024;
@@ -45,23 +48,8 @@ inline constexpr long long kMaxRequestBody = 768LL * 1024 * 1024;
 // What a worker answers; a worker that is stopped or crashes answers nothing.
 enum class Status : quint32 { Decoded = 0, NotAPicture = 1, OutOfMemory = 2 };
 
-// The exit status of a worker whose memory ran out where it could not answer (reading a request, or
-// a decoder that crashed on memory it was refused).
-inline constexpr int kOutOfMemoryExit = 86;
-
-// Built with the address checks (a checked build): they need terabytes of address space, so no
-// worker is bounded in it there.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressChecked = true;
-#else
-inline constexpr bool kAddressChecked = false;
-#endif
-#else
-inline constexpr bool kAddressChecked = false;
-#endif
+// Built with the address checks: no worker is bounded in address space there.
+inline constexpr bool kAddressChecked = worker::kAddressChecked;
 
 struct Header {
   Kind kind;

@@ -2,21 +2,17 @@
 
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
-#include "pictures/workerspawn.h"
 #include "pictures/workerwatch.h"
+#include "worker/workerexit.h"
+#include "worker/workerprocess.h"
+#include "worker/workerwait.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -51,8 +47,6 @@ constexpr double kJudgedMs = 250;
 // it (blocked on a full socket while the window's own turn on a loaded processor had not come): a
 // trickle's bytes are a handful a second.
 constexpr qsizetype kFlowingBytes = 64 * 1024;
-// How often decodeAll looks at its workers when none answers.
-constexpr int kTickMs = 50;
 // The least and the most a worker's replies are read in one go.
 constexpr qsizetype kLeastRead = 256 * 1024;
 constexpr qsizetype kReadChunk = 1 << 20;
@@ -75,12 +69,21 @@ constexpr qsizetype kBatchBytes = 4 << 20;
 
 using Clock = std::chrono::steady_clock;
 
-long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
+DecodeFailure failureOf(worker::WorkerEnd end) {
+  switch (end) {
+    case worker::WorkerEnd::OutOfTime: return DecodeFailure::OutOfTime;
+    case worker::WorkerEnd::OutOfMemory: return DecodeFailure::OutOfMemory;
+    case worker::WorkerEnd::NoStart: return DecodeFailure::NoWorker;
+    case worker::WorkerEnd::Nonsense: return DecodeFailure::BadReply;
+    case worker::WorkerEnd::Crashed: break;
+  }
+  return DecodeFailure::Crashed;
+}
 
 }  // namespace
 
 QString workerProgram() {
-  return findWorkerProgram("KALVIMO_PICTURE_WORKER", QStringLiteral("kalvimo-pictures"),
+  return worker::findWorkerProgram("KALVIMO_PICTURE_WORKER", QStringLiteral("kalvimo-pictures"),
                            QStringLiteral(KALVIMO_PICTURE_WORKER_BUILT));
 }
 
@@ -93,10 +96,8 @@ struct PictureWorkers::State {
     double counted;
     qsizetype bytes;
   };
-  struct Slot {
-    pid_t pid = -1;
-    int fd = -1;
-    std::optional<clockid_t> cpuClock;
+  // A worker (none: pid -1) and what it was given.
+  struct Slot : worker::WorkerProcess {
     // What it was given, in the order it answers: the first is the one it decodes.
     std::deque<Given> given;
     double givenMicros = 0;
@@ -120,13 +121,7 @@ struct PictureWorkers::State {
     double idleMs = 0;
     bool stoppedForTime = false;
 
-    bool running() const { return pid > 0; }
     bool busy() const { return !given.empty(); }
-    long long cpuMicros() const {
-      timespec t{};
-      if (!cpuClock || clock_gettime(*cpuClock, &t) != 0) return -1;
-      return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
-    }
     // The processor time it ran or waited for; where the system does not say, the time it ran.
     long long ranMicros() const {
       const long long ran = ranOrWaitedToRunMicros(pid);
@@ -184,7 +179,8 @@ struct PictureWorkers::State {
   bool takeReplies(Slot& s, Run& run);
   // Stops a worker that has spent its processor time, or waited `waitedMs` without spending any.
   void watch(Slot& s, double waitedMs, Run& run);
-  // Hands out waiting pictures, waits up to `timeoutMs` for the workers and takes what they sent.
+  // Hands out waiting pictures, waits up to `timeoutMs` for the workers (-1: until one of them is
+  // ready, or a worker is due to be judged) and takes what they sent.
   void step(Run& run, int timeoutMs);
   void add(Run& run, DecodeRequest request);
   // Waits for every picture of `run`; their results, and `run` empty again.
@@ -194,45 +190,28 @@ struct PictureWorkers::State {
 };
 
 bool PictureWorkers::State::start(Slot& s) {
-  const auto spawned = spawnWorker(program, options.testRequests);
+  const auto spawned = worker::spawnWorker(program, options.testRequests);
   if (!spawned) return false;
   ++started;
   s = Slot{};
-  s.pid = spawned->pid;
-  s.fd = spawned->fd;
-  s.cpuClock = spawned->cpuClock;
+  static_cast<worker::WorkerProcess&>(s) = *spawned;
   return true;
 }
 
 int PictureWorkers::State::end(Slot& s) {
-  kill(s.pid, SIGKILL);
-  close(s.fd);
-  int status = 0;
-  rusage usage{};
-  pid_t got;
-  do got = wait4(s.pid, &status, 0, &usage);
-  while (got < 0 && errno == EINTR);
-  if (got == s.pid) lastEndedMicros = (micros(usage.ru_utime) + micros(usage.ru_stime)) / kCheckedBuildSlowdown;
+  const worker::Ended ended = worker::stopWorker(s);
+  if (ended.cpuMicros >= 0) lastEndedMicros = ended.cpuMicros / kCheckedBuildSlowdown;
   s = Slot{};
-  return status;
+  return ended.status;
 }
 
 void PictureWorkers::State::dropIfEnded(Slot& s) {
-  if (!s.running() || s.busy()) return;
-  pollfd p{s.fd, POLLIN, 0};
-  if (poll(&p, 1, 0) > 0) end(s);
+  if (!s.busy() && worker::endedOrSpoke(s)) end(s);
 }
 
 DecodeFailure PictureWorkers::State::endedWithout(Slot& s) {
   const bool stoppedForTime = s.stoppedForTime;
-  const int status = end(s);
-  if (stoppedForTime) return DecodeFailure::OutOfTime;
-  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGXCPU ? DecodeFailure::OutOfTime : DecodeFailure::Crashed;
-  if (WIFEXITED(status)) {
-    if (WEXITSTATUS(status) == protocol::kOutOfMemoryExit) return DecodeFailure::OutOfMemory;
-    if (WEXITSTATUS(status) == 127) return DecodeFailure::NoWorker;
-  }
-  return DecodeFailure::Crashed;
+  return failureOf(worker::endCause(end(s), stoppedForTime));
 }
 
 void PictureWorkers::State::lose(Slot& s, std::optional<DecodeFailure> why, Run& run) {
@@ -456,11 +435,21 @@ void PictureWorkers::State::step(Run& run, int timeoutMs) {
       polledSlots.push_back(&s);
     }
   if (polled.empty()) return;
+  // Woken by the workers' sockets; by the clock only where a worker is due to be judged, or could at
+  // the earliest have spent its time up to the window's stop.
+  int waitMs = timeoutMs;
+  if (waitMs != 0)
+    for (const Slot* s : polledSlots) {
+      long long due = std::max(1LL, static_cast<long long>(std::ceil(kJudgedMs - s->judgedMs)));
+      if (const long long cpu = s->cpuMicros(); cpu >= 0 && s->stopAtMicros >= 0)
+        due = std::min(due, std::max(1LL, (s->stopAtMicros - cpu) / 1000 + 1));
+      waitMs = waitMs < 0 ? static_cast<int>(due) : std::min(waitMs, static_cast<int>(due));
+    }
   const Clock::time_point before = Clock::now();
-  const int ready = poll(polled.data(), polled.size(), timeoutMs);
+  const int ready = worker::SocketWait(worker::SocketWait::Events::Leave).wait(polled, waitMs);
   const double waitedMs =
-      timeoutMs > 0 ? std::chrono::duration<double, std::milli>(Clock::now() - before).count() : 0.0;
-  if (ready < 0 && errno != EINTR) {
+      waitMs != 0 ? std::chrono::duration<double, std::milli>(Clock::now() - before).count() : 0.0;
+  if (ready < 0) {
     // Nothing can be heard from the workers: their pictures are not decoded.
     for (Slot* s : polledSlots) lose(*s, std::nullopt, run);
     return;
@@ -483,7 +472,10 @@ std::vector<DecodeResult> PictureWorkers::State::finish(Run& run, const DecodePr
   const int total = static_cast<int>(run.requests.size());
   Clock::time_point told = Clock::now();
   while (run.done < total) {
-    step(run, kTickMs);
+    // The progress at its time; else the workers' sockets alone wake the wait.
+    const long long untilTold =
+        std::chrono::duration_cast<std::chrono::milliseconds>(told + kProgressEvery - Clock::now()).count();
+    step(run, progress ? static_cast<int>(std::max(1LL, untilTold)) : -1);
     if (progress && Clock::now() - told >= kProgressEvery) {
       progress(run.done, total);
       told = Clock::now();

@@ -1,10 +1,12 @@
 // kalvimo-pictures: the worker that decodes pictures for the window, one request at a time in the order
 // they came, read from its standard input and answered on its standard output (both the one socket the
 // window holds the other end of).  The window starts it with its standard error on /dev/null; before
-// it reads anything, it bounds its own address space, ends with the window and dumps no core; the
+// it reads anything, it bounds its own address space, ends with the window and dumps no core (as every
+// worker does, src/worker/workerself.h); the
 // processor time of each picture is bounded here, before it is decoded.  The end of its input ends it.
 #include "core/processortime.h"
 #include "pictures/pictureprotocol.h"
+#include "worker/workerexit.h"
 #include "worker/workerself.h"
 #include "pictureworker/workerdecode.h"
 
@@ -155,23 +157,12 @@ DecodeResult answer(const DecodeRequest& request, bool testRequests) {
   return decodeRequest(request);
 }
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Nothing of a decoder reaches a terminal: the window gave this worker no standard error, and Qt's
-  // messages (a warning for each damaged chunk of a PNG) are dropped before they are formatted.
-  qInstallMessageHandler(dropMessage);
-  std::signal(SIGPIPE, SIG_IGN);
-  kv::worker::installCrashHandlers(protocol::kOutOfMemoryExit, false);
-  long long parent = 0;
-  bool testRequests = false;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "--parent") == 0 && k + 1 < argc) parent = std::atoll(argv[++k]);
-    else if (std::strcmp(argv[k], "--test-requests") == 0) testRequests = true;
-  }
-  if (!kv::worker::boundSelf(parent, protocol::kAddressChecked ? 0 : kWorkerAddressSpace)) return 127;
+  const auto asked = kv::worker::startSelf(argc, argv, kWorkerAddressSpace, false);
+  if (!asked) return kv::worker::kNoStartExit;
+  const bool testRequests = asked->testRequests;
   // The decoders' own bound on one picture's memory: what a document's pictures may take.
   QImageReader::setAllocationLimit(256);
   // Qt scales and converts a large picture on a pool of threads, one a core: with a worker a core
@@ -193,14 +184,14 @@ int main(int argc, char** argv) {
     const auto header = protocol::readHeader(QByteArrayView(head, sizeof head));
     if (!header || header->kind != protocol::Kind::Request ||
         header->bodyLength > static_cast<quint64>(protocol::kMaxRequestBody))
-      return 1;
+      return kv::worker::kBadRequestExit;
     QByteArray reply;
     bool again = true;
     try {
       QByteArray body(static_cast<qsizetype>(header->bodyLength), Qt::Uninitialized);
       if (!input.take(body.data(), static_cast<size_t>(body.size()))) return 0;
       const auto request = protocol::readRequest(body);
-      if (!request) return 1;
+      if (!request) return kv::worker::kBadRequestExit;
       kv::worker::clearAllocationRefused();
       boundProcessorTime(request->request.countedMicros);
       try {
@@ -215,7 +206,7 @@ int main(int argc, char** argv) {
         again = false;
       }
     } catch (const std::bad_alloc&) {
-      return protocol::kOutOfMemoryExit;
+      return kv::worker::kOutOfMemoryExit;
     }
     if (!kv::worker::whole(::write, 1, reply.constData(), static_cast<size_t>(reply.size()))) return 0;
     if (!again) return 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 
 namespace kv::worker {
 
@@ -16,15 +17,18 @@ namespace kv::worker {
 bool allocationRefused();
 void clearAllocationRefused();
 
-// A crash (or an abort: Qt ends a refused allocation so) after memory was refused exits with
-// `outOfMemoryExit`; any other crash stays a crash.  With `newFailsAsMemory`, a failed `new` exits so
-// at once.  The handlers run on a stack of their own, so that a crash on a full stack reaches them.
-void installCrashHandlers(int outOfMemoryExit, bool newFailsAsMemory);
+// What the window asked of this worker on its command line.
+struct Asked {
+  long long parent = 0;       // the window's process id
+  bool testRequests = false;  // it also takes the requests that show how a worker going wrong is stopped
+};
 
-// The system's bounds, set before anything sent to the worker is read: its end with the program that
-// started it (`parent`, also when that one is killed), no core dump, and where `addressSpace` is not
-// zero that much address space.  False when that program has ended already or a bound cannot be set.
-bool boundSelf(long long parent, long long addressSpace);
+// All a worker does to itself before it reads a request, the same in both: nothing of Qt's messages
+// reaches a terminal, a write to a window that has gone fails instead of ending it, a crash after
+// refused memory exits with kOutOfMemoryExit (at once for a failed `new` with `newFailsAsMemory`),
+// and the system's bounds are set (`addressSpace`, none in a checked build).  What the window asked;
+// none where the worker must end at once, with kNoStartExit.
+std::optional<Asked> startSelf(int argc, char** argv, long long addressSpace, bool newFailsAsMemory);
 
 // Moves exactly `n` bytes at `at` through `io` (read or write on `fd`), however many calls it takes;
 // false at the end of the input or on an error.

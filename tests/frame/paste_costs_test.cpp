@@ -143,7 +143,7 @@ protected:
       } else {
         const auto answer = kv::page::pageWorker().parse(scanPage(page).html, into.richTextBox()->document()->defaultFont());
         EXPECT_TRUE(answer.has_value());
-        EXPECT_TRUE(test::writeFile(path, answer.value_or(QByteArray())));
+        EXPECT_TRUE(test::writeFile(path, answer ? answer->rtf : QByteArray()));
       }
       common.openAnswers.push_back(path);
       const double open = windowMs(opened, [&] { opened.documentCommands().rgyw_Click(ports); });

@@ -1,15 +1,22 @@
 // A pasted page is parsed in the page worker, never in the test's (the window's) process: what it makes
 // comes back as the document's own RTF, the pictures' marks in it as they were; a worker that spins, grows,
 // crashes or answers nonsense is stopped and said by its cause, and the next page gets a new worker;
-// her 取消 ends the worker at the next look.
+// the window's wait on the worker is told by its socket, not by a clock: it costs the window's thread
+// next to nothing however long the worker works, the wait is told at its start and before half a
+// second, and her 取消 (an event of the window's) ends the worker at the look right after it.
 #include "page/pagemarks.h"
 #include "page/pageworker.h"
 
+#include "core/processortime.h"
 #include "document/rtf.h"
 #include "document/rtflimits.h"
+#include "support/busymachine.h"
 
 #include <QFile>
 #include <QTextDocument>
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,14 +80,79 @@ TEST(PageWorker, AWorkerThatGoesWrongIsStoppedAndSaidByItsCause) {
   }
 }
 
-TEST(PageWorker, HerCancelEndsTheWorkerAtTheNextLook) {
+// Her 取消 comes as the window's events do (a click, a key, a window's close): the wait takes it as it
+// comes and the look right after it ends the worker, long before its bound.
+TEST(PageWorker, HerCancelEndsTheWorkerAtTheLookRightAfterIt) {
   PageWorker worker({.program = {}, .testRequests = true});
-  int looks = 0;
-  const auto rtf = worker.parse(QStringLiteral("x-spin"), QFont(), [&looks] { return ++looks < 5; });
+  bool cancelled = false;
+  int looks = 0, looksAfter = 0;
+  QTimer::singleShot(300, [&cancelled] { cancelled = true; });
+  const auto rtf = worker.parse(QStringLiteral("x-spin"), QFont(), [&] {
+    ++looks;
+    looksAfter += cancelled ? 1 : 0;
+    return !cancelled;
+  });
   ASSERT_FALSE(rtf.has_value());
   EXPECT_EQ(rtf.error(), PageFault::Cancelled);
-  EXPECT_EQ(looks, 5);
+  EXPECT_GE(looks, 2);
+  EXPECT_EQ(looksAfter, 1);
   EXPECT_EQ(worker.runningWorker(), -1);
+  // Its start and the spin until her 取消, far from the worker's own bound.
+  EXPECT_LT(worker.lastParseMicros(), page::kPageParseSeconds * 1000000LL / 2);
+}
+
+// The processor time of the window's thread (in milliseconds) over `blocks` waits of its event loop
+// sitting idle, taking the events that come (`tick`'s, the test runner's own) and nothing else.
+double idleLoopMs(int blocks) {
+  QEventLoop loop;
+  int n = 0;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+    if (++n > blocks) loop.quit();
+  });
+  const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1e6;
+}
+
+// While its worker works for one second or three, idle or beside sixteen busy processes (where the
+// same work takes the worker several times as long), the window's thread spends on the wait no more
+// than its event loop spends taking the same events sitting idle: nothing of its own however long the
+// wait.  The wait is still told at its start and before half a second, and the window's events are
+// taken meanwhile.
+TEST(PageWorker, TheWindowsThreadSpendsNothingOfItsOwnWhileItsWorkerWorks) {
+  PageWorker worker({.program = {}, .testRequests = true});
+  ASSERT_TRUE(worker.parse(QStringLiteral("<p>甲</p>"), QFont()).has_value());
+  // The window's own events, as a busy bar's steps would be.
+  QTimer tick;
+  int ticks = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+  tick.start(200);
+  for (const int busy : {0, 16}) {
+    const test::BusyMachine others(busy);
+    for (const int workMs : {1000, 3000}) {
+      SCOPED_TRACE(testing::Message() << workMs << " ms of the worker's work beside " << busy << " busy processes");
+      int looks = 0, blocks = 0;
+      const auto counted = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                            [&blocks] { ++blocks; });
+      const int ticksBefore = ticks;
+      const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+      const auto rtf = worker.parse(QStringLiteral("x-work %1").arg(workMs), QFont(), [&looks] {
+        ++looks;
+        return true;
+      });
+      const double waitMs = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1e6;
+      QObject::disconnect(counted);
+      const double idleMs = idleLoopMs(blocks);
+      std::printf("%d ms of the worker's work beside %d busy processes: %.2f ms of the window's thread in %d waits of its "
+                  "loop (%.2f ms idle), %d looks\n",
+                  workMs, busy, waitMs, blocks, idleMs, looks);
+      ASSERT_TRUE(rtf.has_value());
+      EXPECT_GE(worker.lastParseMicros(), workMs * 1000LL);
+      EXPECT_GE(looks, 2);
+      EXPECT_GT(ticks, ticksBefore);
+      EXPECT_LE(waitMs, 3 * idleMs + 10);
+    }
+  }
 }
 
 TEST(PageWorker, AWorkerThatCannotStartIsSaid) {

@@ -1,20 +1,25 @@
-#include "pictures/workerspawn.h"
+#include "worker/workerprocess.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 extern char** environ;
 
-namespace kv::pictures {
+namespace kv::worker {
 
 namespace {
 
@@ -26,7 +31,15 @@ int aboveStandard(int fd) {
   return moved;
 }
 
+long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
+
 }  // namespace
+
+long long WorkerProcess::cpuMicros() const {
+  timespec t{};
+  if (!cpuClock || clock_gettime(*cpuClock, &t) != 0) return -1;
+  return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
 
 QString findWorkerProgram(const char* variable, const QString& name, const QString& built) {
   const QByteArray env = qgetenv(variable);
@@ -38,7 +51,7 @@ QString findWorkerProgram(const char* variable, const QString& name, const QStri
   return built;
 }
 
-std::optional<SpawnedWorker> spawnWorker(QByteArray program, bool testRequests) {
+std::optional<WorkerProcess> spawnWorker(QByteArray program, bool testRequests) {
   if (program.isEmpty() || access(program.constData(), X_OK) != 0) return std::nullopt;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
@@ -52,8 +65,10 @@ std::optional<SpawnedWorker> spawnWorker(QByteArray program, bool testRequests) 
   // being read) for a child that only replaces itself.  The worker bounds itself (its address space,
   // no core dump, its death with this program) before it reads anything sent to it.
   const QByteArray parent = QByteArray::number(static_cast<qint64>(getpid()));
-  char parentFlag[] = "--parent";
-  char testFlag[] = "--test-requests";
+  char parentFlag[sizeof kParentFlag];
+  std::copy_n(kParentFlag, sizeof kParentFlag, parentFlag);
+  char testFlag[sizeof kTestRequestsFlag];
+  std::copy_n(kTestRequestsFlag, sizeof kTestRequestsFlag, testFlag);
   std::vector<char*> argv{program.data(), parentFlag, const_cast<char*>(parent.constData())};
   if (testRequests) argv.push_back(testFlag);
   argv.push_back(nullptr);
@@ -82,7 +97,7 @@ std::optional<SpawnedWorker> spawnWorker(QByteArray program, bool testRequests) 
     return std::nullopt;
   }
   fcntl(parentEnd, F_SETFL, fcntl(parentEnd, F_GETFL) | O_NONBLOCK);
-  SpawnedWorker w;
+  WorkerProcess w;
   w.pid = pid;
   w.fd = parentEnd;
   clockid_t clock;
@@ -90,4 +105,24 @@ std::optional<SpawnedWorker> spawnWorker(QByteArray program, bool testRequests) 
   return w;
 }
 
-}  // namespace kv::pictures
+Ended stopWorker(WorkerProcess& worker) {
+  Ended ended;
+  if (!worker.running()) return ended;
+  kill(worker.pid, SIGKILL);
+  close(worker.fd);
+  rusage usage{};
+  pid_t got;
+  do got = wait4(worker.pid, &ended.status, 0, &usage);
+  while (got < 0 && errno == EINTR);
+  if (got == worker.pid) ended.cpuMicros = micros(usage.ru_utime) + micros(usage.ru_stime);
+  worker = WorkerProcess{};
+  return ended;
+}
+
+bool endedOrSpoke(const WorkerProcess& worker) {
+  if (!worker.running()) return false;
+  pollfd p{worker.fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+}  // namespace kv::worker
