@@ -265,6 +265,14 @@ private:
   bool ended_ = false;
 };
 
+// How far the program's own work has come.  The work has no 取消: Escape and the dialog's own close
+// leave it standing (her input reaches it while the work goes on).
+class WorkProgressDialog final : public QProgressDialog {
+public:
+  using QProgressDialog::QProgressDialog;
+  void reject() override {}
+};
+
 // How far a long command has come, in a dialog over the window once it has taken a moment; the windows
 // keep painting between reports, but take no input until the command is over.  A wait on another
 // program has a dialog of its own, with 取消, over every window.  Her close of any window meanwhile
@@ -295,7 +303,7 @@ public:
     waitingSince_.invalidate();
     if (!block_) block_.emplace();
     if (!dialog_) {
-      dialog_ = new QProgressDialog(owner_);
+      dialog_ = new WorkProgressDialog(owner_);
       dialog_->setWindowTitle(title);
       dialog_->setCancelButton(nullptr);
       dialog_->setWindowModality(Qt::WindowModal);

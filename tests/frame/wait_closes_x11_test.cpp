@@ -11,6 +11,7 @@
 #include "frame/docdoubles.h"
 #include "frame/documentview.h"
 #include "frame/mainwindow.h"
+#include "page/pageworker.h"
 #include "platform/closerequests.h"
 #include "platform/commondialog.h"
 #include "support/childprocess.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,8 +38,9 @@
 namespace kv {
 namespace {
 
-// The wait she closes a window in.
-enum class Wait { Trickling, MiddleClick, PageWorker, Pictures };
+// The wait she closes a window in; OfferedPage: another program offers the 8,000-item list, and its
+// page worker's wait follows the waits on that program.
+enum class Wait { Trickling, MiddleClick, PageWorker, Pictures, OfferedPage };
 // The window she closes: the one that waits, another document window holding unsaved work, the main window.
 enum class Closed { Waiting, Other, Main };
 // How: as the window manager's title-bar button does, or as a taskbar asks the window manager to.
@@ -51,7 +54,7 @@ struct CloseCase {
 };
 
 std::string caseName(const CloseCase& c) {
-  static const char* waits[] = {"Trickling", "MiddleClick", "PageWorker", "Pictures"};
+  static const char* waits[] = {"Trickling", "MiddleClick", "PageWorker", "Pictures", "OfferedPage"};
   static const char* closed[] = {"", "Other", "Main"};
   return std::string(waits[static_cast<int>(c.wait)]) + closed[static_cast<int>(c.closed)] +
          (c.how == How::TitleBar ? "TitleBar" : "Taskbar") + "Look" + std::to_string(c.atLook);
@@ -68,6 +71,7 @@ std::vector<CloseCase> closeCases() {
   };
   for (int look : {1, 3, 15, 20, 25, 30, 35, 40, 45, 50, 60, 75}) both(Wait::Trickling, Closed::Waiting, look);
   for (int look : {1, 8, 16, 24, 32, 40, 56}) both(Wait::PageWorker, Closed::Waiting, look);
+  for (int look : {1, 8, 24, 40, 56}) both(Wait::OfferedPage, Closed::Waiting, look);
   for (int look : {1, 20, 35}) both(Wait::MiddleClick, Closed::Waiting, look);
   for (int look : {1, 3}) both(Wait::Pictures, Closed::Waiting, look);
   for (Closed c : {Closed::Other, Closed::Main}) {
@@ -150,21 +154,31 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
     t.common.openAnswers.push_back(gif);
   }
 
-  // Her looks, counted only while the command is underway: each is one of its waits' looks.
+  // Her looks, counted only while the command is underway: each is one of its waits' looks.  As she
+  // closes, the page worker is held, as a loaded machine may hold it, until her close has had 25 looks
+  // to be seen: whether the parse would have ended first is no part of the verdict.
   int looks = 0, closedAt = -1;
+  pid_t held = -1;
   bool started = false;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!commandUnderway()) return;
     started = true;
-    if (++looks != c.atLook) return;
+    ++looks;
+    if (held > 0 && looks == c.atLook + 25 && page::pageWorker().runningWorker() == held) ::kill(held, SIGCONT);
+    if (looks != c.atLook) return;
     closedAt = looks;
+    if (c.wait == Wait::PageWorker || c.wait == Wait::OfferedPage) {
+      held = page::pageWorker().runningWorker();
+      if (held > 0) ::kill(held, SIGSTOP);
+    }
     closeAsSheDoes(c.how, target);
   });
   look.start(20);
   const auto over = [&] { return started && !commandUnderway(); };
   switch (c.wait) {
     case Wait::Trickling:
+    case Wait::OfferedPage:
     case Wait::PageWorker: test::pasteThrough(test::Door::CtrlV, *into, over); break;
     case Wait::MiddleClick: test::pasteThrough(test::Door::MiddleClick, *into, over); break;
     case Wait::Pictures: {
@@ -178,6 +192,7 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
     }
   }
   look.stop();
+  if (held > 0 && page::pageWorker().runningWorker() == held) ::kill(held, SIGCONT);
   std::printf("case %s: she closed at look %d of %d looks of the command's waits\n", caseName(c).c_str(), closedAt,
               looks);
   std::fflush(stdout);
@@ -231,12 +246,15 @@ protected:
 TEST_P(ClosesDuringWaits, EndTheWaitAndCloseTheWindowAsAClose) {
   const CloseCase& c = GetParam();
   if (const char* as = role()) {
-    if (std::strcmp(as, "owner") == 0) test::runX11Owner(trickling(c), tricklingBytes());
+    if (std::strcmp(as, "owner") == 0) {
+      if (c.wait == Wait::OfferedPage) test::runX11Owner({.form = "text/html"}, numberedList(8000).toUtf8());
+      test::runX11Owner(trickling(c), tricklingBytes());
+    }
     waitAndClose(c, QString::fromLocal8Bit(std::getenv("KALVIMO_TEST_FOLDER")));
     return;
   }
   std::unique_ptr<test::Child> owner;
-  if (c.wait == Wait::Trickling || c.wait == Wait::MiddleClick) {
+  if (c.wait == Wait::Trickling || c.wait == Wait::MiddleClick || c.wait == Wait::OfferedPage) {
     owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
     test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
     ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
