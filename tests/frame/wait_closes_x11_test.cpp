@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -32,6 +34,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,13 +54,15 @@ struct CloseCase {
   Closed closed;
   How how;
   int atLook;  // she closes at this look of the command's waits (20 ms apart at most, counted)
+  bool realDialogs = false;  // the program's own message boxes, answered as she answers them
 };
 
 std::string caseName(const CloseCase& c) {
   static const char* waits[] = {"Trickling", "MiddleClick", "PageWorker", "Pictures", "OfferedPage"};
   static const char* closed[] = {"", "Other", "Main"};
   return std::string(waits[static_cast<int>(c.wait)]) + closed[static_cast<int>(c.closed)] +
-         (c.how == How::TitleBar ? "TitleBar" : "Taskbar") + "Look" + std::to_string(c.atLook);
+         (c.how == How::TitleBar ? "TitleBar" : "Taskbar") + "Look" + std::to_string(c.atLook) +
+         (c.realDialogs ? "RealDialogs" : "");
 }
 
 // Every moment of every wait that matters, each closed both ways: the first looks (before the wait's
@@ -78,6 +83,13 @@ std::vector<CloseCase> closeCases() {
     for (int look : {1, 35}) both(Wait::Trickling, c, look);
     both(Wait::PageWorker, c, 24);
     both(Wait::Pictures, c, 2);
+  }
+  // As the program runs for her: its own boxes say that the paste stopped and ask about unsaved work.
+  for (How how : {How::TitleBar, How::Taskbar}) {
+    out.push_back({Wait::Trickling, Closed::Waiting, how, 35, true});
+    out.push_back({Wait::OfferedPage, Closed::Waiting, how, 40, true});
+    out.push_back({Wait::Trickling, Closed::Main, how, 35, true});
+    out.push_back({Wait::PageWorker, Closed::Other, how, 24, true});
   }
   return out;
 }
@@ -120,7 +132,24 @@ void showManaged(QWidget* w) {
 // the case's window at the case's look of its waits.
 void waitAndClose(const CloseCase& c, const QString& folder) {
   test::DocumentTestPorts t;
-  test::ViewDialogs dialogs(t.dlg);
+  std::optional<test::ViewDialogs> dialogs;
+  if (!c.realDialogs) dialogs.emplace(t.dlg);
+  // The program's own boxes, answered as she answers them: OK to what it says, 不保存 to its question.
+  QStringList said, asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    for (QPushButton* b : box->findChildren<QPushButton*>()) {
+      if (b->text() != QStringLiteral("不保存")) continue;
+      asked << box->text();
+      b->click();
+      return;
+    }
+    said << box->text();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+  });
+  if (c.realDialogs) answer.start(20);
   setCommonDialogFactory([&t](QWidget*) { return std::make_unique<ForwardCommonDialog>(t.common); });
   t.dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
   QPointer<MainWindowView> main;
@@ -200,10 +229,12 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
 
   // The wait ended as 取消 ends it: the paste stopped, the document as it was.  The picture workers'
   // work has no 取消: the picture comes, and the window closes after.
+  const QStringList& messages = c.realDialogs ? said : t.dlg.messages;
+  const QStringList& prompts = c.realDialogs ? asked : t.dlg.prompts;
   if (c.wait == Wait::Pictures) {
-    EXPECT_TRUE(t.dlg.messages.isEmpty()) << t.dlg.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   } else {
-    EXPECT_EQ(t.dlg.messages, QStringList{QString::fromUtf8(kStopped)});
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kStopped)});
   }
   // The window she closed closes, asking about its unsaved work; any other stands as it was.
   test::awaitPolls([&] {
@@ -213,7 +244,7 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
   switch (c.closed) {
     case Closed::Waiting:
       EXPECT_TRUE(window.isNull());
-      EXPECT_EQ(t.dlg.prompts.size(), 1) << t.dlg.prompts.join(u'\n').toStdString();
+      EXPECT_EQ(prompts.size(), 1) << prompts.join(u'\n').toStdString();
       break;
     case Closed::Other:
     case Closed::Main:
@@ -223,9 +254,10 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
         EXPECT_EQ(window->richTextBox()->toPlainText(), QStringLiteral("甲"));
       }
       // Only the document window holding 乙 has unsaved work to ask about.
-      EXPECT_EQ(t.dlg.prompts.size(), c.closed == Closed::Other ? 1 : 0) << t.dlg.prompts.join(u'\n').toStdString();
+      EXPECT_EQ(prompts.size(), c.closed == Closed::Other ? 1 : 0) << prompts.join(u'\n').toStdString();
       break;
   }
+  answer.stop();
   delete window.data();
   delete other.data();
   delete main.data();
