@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -50,13 +51,6 @@ namespace {
 std::vector<DocumentView*>& openViews() {
   static std::vector<DocumentView*> v;
   return v;
-}
-
-// She asked to close some window while a command of one ran: a wait blocks every window, so the close
-// of any of them is hers to end it, as 取消 is.
-bool& closeAskedMeanwhile() {
-  static bool asked = false;
-  return asked;
 }
 
 std::map<QString, std::function<DocumentView*()>>& makers() {
@@ -296,16 +290,26 @@ private:
   bool ended_ = false;
 };
 
+// How far the program's own work has come.  The work has no 取消: Escape and the dialog's own close
+// leave it standing (her input reaches it while the work goes on).
+class WorkProgressDialog final : public QProgressDialog {
+public:
+  using QProgressDialog::QProgressDialog;
+  void reject() override {}
+};
+
 // How far a long command has come, in a dialog over the window once it has taken a moment; the windows
 // keep painting between reports, but take no input until the command is over.  A wait on another
-// program has a dialog of its own, with 取消, over every window; `closing` (the window's close asked
-// meanwhile) ends the wait as 取消 does.
+// program has a dialog of its own, with 取消, over every window.  Her close of any window meanwhile
+// ends the wait as 取消 does; from the first report on every window is blocked, and each report takes
+// every event, so that her close is seen whenever it comes.
 class QtProgress : public ProgressPort {
 public:
-  explicit QtProgress(QWidget* owner, const bool* closing = nullptr) : owner_(owner), closing_(closing) {}
+  explicit QtProgress(QWidget* owner) : owner_(owner) {}
   ~QtProgress() override { finished(); }
   bool waiting(const QString& title, const QString& text, int done, int total) override {
-    const bool closing = closing_ && (*closing_ || closeAskedMeanwhile());
+    if (!block_) block_.emplace();
+    const bool closing = closeAskedMeanwhile();
     if (!waitDialog_ && !closing) {
       // One wait from its first look on: the list of forms and the form itself are one wait to her.
       if (!waitingSince_.isValid()) waitingSince_.start();
@@ -313,7 +317,7 @@ public:
       QPointer<WaitDialog> d = waitDialog_;
       const qint64 left = std::max<qint64>(0, kShowWaitAfterMs - waitingSince_.elapsed());
       QTimer::singleShot(static_cast<int>(left), waitDialog_, [d] {
-        if (d && !d->ended()) d->show();
+        if (d && !d->ended() && !closeAskedMeanwhile()) d->show();
       });
     }
     if (waitDialog_) waitDialog_->tell(title, text, done, total);
@@ -322,8 +326,9 @@ public:
   void progress(const QString& title, const QString& text, int done, int total) override {
     // Work of the program's own, not a wait on another.
     waitingSince_.invalidate();
+    if (!block_) block_.emplace();
     if (!dialog_) {
-      dialog_ = new QProgressDialog(owner_);
+      dialog_ = new WorkProgressDialog(owner_);
       dialog_->setWindowTitle(title);
       dialog_->setCancelButton(nullptr);
       dialog_->setWindowModality(Qt::WindowModal);
@@ -332,30 +337,36 @@ public:
     dialog_->setLabelText(text);
     dialog_->setMaximum(std::max(1, total));
     dialog_->setValue(std::min(done, std::max(1, total)));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Every window blocked (her input reaches none), every event is taken: her close among them.
+    if (commandUnderway()) {
+      if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
   }
   void finished() override {
     delete dialog_;
     dialog_ = nullptr;
     delete waitDialog_;
     waitDialog_ = nullptr;
+    block_.reset();
   }
 
 private:
   QWidget* owner_;
-  const bool* closing_;
+  std::optional<WaitBlock> block_;
   QProgressDialog* dialog_ = nullptr;
   QPointer<WaitDialog> waitDialog_;
   QElapsedTimer waitingSince_;
 };
 
-// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`; `closing`
-// tells a wait that she closed the window.
+// Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
 template <class F>
-auto withDocumentPorts(QWidget* owner, F f, const bool* closing = nullptr) {
+auto withDocumentPorts(QWidget* owner, F f) {
   const auto dlg = makeDialogPort(owner);
   const auto common = makeCommonDialog(owner);
-  QtProgress progress(owner, closing);
+  QtProgress progress(owner);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
   ports.clipboardOffer = [] { return selectionOffer(OfferedSelection::Clipboard); };
   return f(ports);
@@ -381,7 +392,6 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
   openViews().push_back(this);
-  takeCloseRequests(&DocumentView::takeCloseRequest);
   // The box's copy on the clipboard (a copy, a cut) is kept as it was when copied, whatever the window
   // does next; on the desktop's primary selection it stands for the selection until some program asks.
   static const QMetaObject::Connection keeping =
@@ -432,8 +442,8 @@ MenuBinding DocumentView::menuBinding() {
 }
 
 void DocumentView::runDocumentCommand(const QString& control) {
-  const Running running(*this);
-  withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); }, &closeAsked_);
+  const CommandUnderway underway;
+  withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
 }
 
 void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelection which) {
@@ -443,44 +453,16 @@ void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelectio
   if (pasting) return;
   pasting = true;
   runViewCommand(this, [&] {
-    const Running running(*this);
+    const CommandUnderway underway;
     withDocumentPorts(
         this,
         [&](DocumentPorts& p) {
           if (source) return commands_.insertMimeData(*source, richText, p);
           const std::unique_ptr<OfferPort> offer = selectionOffer(which);
           return offer && commands_.insertOffer(*offer, richText, p);
-        },
-        &closeAsked_);
+        });
   });
   pasting = false;
-}
-
-bool DocumentView::anyRunning() {
-  return std::ranges::any_of(openViews(), [](const DocumentView* v) { return v->running_ > 0; });
-}
-
-DocumentView::Running::~Running() {
-  if (--v_.running_ > 0 || anyRunning()) return;
-  // The closes she asked for while the command ran (of its window or of any other), now that it is
-  // over: each asked about as any close, once the command's own events have unwound.
-  closeAskedMeanwhile() = false;
-  for (DocumentView* v : openViews()) {
-    if (!v->closeAsked_) continue;
-    v->closeAsked_ = false;
-    QTimer::singleShot(0, v, [v] { v->close(); });
-  }
-}
-
-bool DocumentView::takeCloseRequest(WId id) {
-  if (!anyRunning()) return false;
-  for (DocumentView* v : openViews()) {
-    if (v->internalWinId() != id) continue;
-    v->closeAsked_ = true;
-    closeAskedMeanwhile() = true;
-    return true;
-  }
-  return false;
 }
 
 bool DocumentView::mayClose() {
@@ -554,12 +536,10 @@ void DocumentView::showWindow() {
 void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 
 void DocumentView::closeEvent(QCloseEvent* e) {
-  // While a command waits (a paste for another program's offer, an opening for its pictures) the
-  // window paints and takes the desktop's requests: the close ends a wait on another program, and the
-  // window closes once the command is over, not under it.
-  if (anyRunning()) {
-    closeAsked_ = true;
-    closeAskedMeanwhile() = true;
+  // While a command is underway (a paste waiting for another program's offer, an opening for its
+  // pictures) the close ends its waits, and the window closes once it is over, not under it.
+  if (commandUnderway()) {
+    closeAfterCommand(this);
     e->ignore();
     return;
   }

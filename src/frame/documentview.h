@@ -67,8 +67,8 @@ protected:
   // 退出 of this window: ends the program, or for Tallyvo shows the main window.
   virtual void exitCommand();
   // Closing the window with its window button asks about unsaved changes, then shows the main
-  // window again.  While a command runs, the close is remembered and ends the command's wait on
-  // another program; the window closes (asking as ever) once the command is over.
+  // window again.  While a command is underway, the close is remembered and ends the command's waits;
+  // the window closes (asking as ever) once the command is over.
   void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -83,22 +83,6 @@ private:
   // button), by the document commands: another program's selection is read by this program itself
   // where it can be.
   void paste(const QMimeData* source, bool richText, OfferedSelection which);
-  // A close the desktop asked of the window `id` while a command of any window runs, taken from the
-  // toolkit (which drops it while the command's dialog blocks the window): remembered as closeEvent does.
-  static bool takeCloseRequest(WId id);
-  // Whether a command of some document window is running.
-  static bool anyRunning();
-  // How many commands of this window are running (one may wait, the window taking events meanwhile).
-  int running_ = 0;
-  // She asked to close the window while a command ran: its wait ends, and the window closes after.
-  bool closeAsked_ = false;
-  struct Running {
-    explicit Running(DocumentView& v) : v_(v) { ++v_.running_; }
-    ~Running();
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-    DocumentView& v_;
-  };
 };
 
 // How 新建文件 makes a further window of a class: the class's subsystem registers a maker that

@@ -1,17 +1,48 @@
 #pragma once
-// The desktop's request to close a window (its title-bar button, the window manager's close), taken
-// before the toolkit sees it.  The toolkit drops such a request to a window that a modal dialog
-// blocks, and a document window whose command waits behind its wait dialog must still hear that she
-// closed it.
-#include <QtGui/qwindowdefs.h>
-
-#include <functional>
+// Her close of any of the program's windows while a command is underway: one path, whichever window she
+// closes (a document window, another, the main window), however the close comes (the desktop's
+// title-bar button, a taskbar's close through the window manager, the toolkit's own close event), and
+// whatever the command is doing when it comes (waiting on another program, on a worker, showing how far
+// it has come, between two waits).
+//
+// The close is remembered and ends every wait of the command as 取消 does; once the outermost command is
+// over, each window she closed closes as a close does (asking about its unsaved work).  The desktop's
+// close is taken before the toolkit sees it: the toolkit drops the close of a window a modal dialog
+// blocks, and holds it back, unseen, while it takes no input.
+class QWidget;
 
 namespace kv {
 
-// From now on every such request goes to `take` first, with the native id of the window asked to
-// close; when `take` answers true it has taken the request, and the toolkit never sees it.  Only on an
-// X11 display (elsewhere the toolkit's own close event is all there is); a later call replaces `take`.
-void takeCloseRequests(std::function<bool(WId)> take);
+// While one lives a command is underway (one may run within another).
+class CommandUnderway {
+public:
+  CommandUnderway();
+  ~CommandUnderway();
+  CommandUnderway(const CommandUnderway&) = delete;
+  CommandUnderway& operator=(const CommandUnderway&) = delete;
+};
+
+// Whether a command is underway.
+bool commandUnderway();
+// Whether she asked to close some window since the outermost command began.
+bool closeAskedMeanwhile();
+// A close of `window` that reached it while a command is underway (one the program asked of it): it
+// ends the command's waits, and the window closes once the command is over, as her own close does.
+void closeAfterCommand(QWidget* window);
+
+// While one lives, a wait of a command is looking (from its first look on, before its dialog shows and
+// under it): every window of the program but the command's own dialogs is blocked, so that her input
+// reaches none of them and no command starts under the wait, while each of the wait's looks takes every
+// event, her closes among them, as it comes.  Nothing while no command is underway.
+class WaitBlock {
+public:
+  WaitBlock();
+  ~WaitBlock();
+  WaitBlock(const WaitBlock&) = delete;
+  WaitBlock& operator=(const WaitBlock&) = delete;
+
+private:
+  bool blocking_ = false;
+};
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QEventLoop>
@@ -93,6 +94,81 @@ inline void closeAsTheWindowManagerDoes(WId window) {
   std::free(error);
   xcb_disconnect(c);
 }
+
+// Asks the window manager to close the window `window`, as a taskbar or a pager does: a
+// _NET_CLOSE_WINDOW message to the screen's root, which the window manager turns into its own close.
+inline void closeAsATaskbarDoes(WId window) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  const auto atom = [c](const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+  };
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = static_cast<xcb_window_t>(window);
+  m.type = atom("_NET_CLOSE_WINDOW");
+  m.data.data32[0] = XCB_CURRENT_TIME;
+  m.data.data32[1] = 2;  // from a pager or taskbar
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_send_event_checked(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                reinterpret_cast<const char*>(&m)));
+  EXPECT_EQ(error, nullptr);
+  std::free(error);
+  xcb_disconnect(c);
+}
+
+// A real window manager (openbox) on the display `display`, started by the test and ended with it; none
+// where it is not installed or does not take the display (`error` says why).  It manages the display
+// once it has said so on the root window (_NET_SUPPORTING_WM_CHECK).
+class TestWindowManager {
+public:
+  TestWindowManager(const std::string& display, const QString& folder) {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) {
+      error = "openbox is not installed (scripts/setup installs it)";
+      return;
+    }
+    const std::string home = folder.toStdString();
+    wm_.emplace(openbox.toStdString(), std::vector<std::string>{"--sm-disable"},
+                environmentWith({{"DISPLAY", display}, {"HOME", home}, {"XDG_CONFIG_HOME", home + "/config"},
+                                 {"XDG_CACHE_HOME", home + "/cache"}, {"XDG_DATA_HOME", home + "/data"}}),
+                folder + QStringLiteral("/openbox.log"));
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {
+      xcb_disconnect(c);
+      error = "the display cannot be reached";
+      return;
+    }
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    const xcb_atom_t check = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    managing_ = awaitPolls([&] {
+      if (!wm_->running()) return true;
+      xcb_get_property_reply_t* p =
+          xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      const bool said = p && xcb_get_property_value_length(p) == 4;
+      std::free(p);
+      return said;
+    }, 1500) && wm_->running();
+    xcb_disconnect(c);
+    if (!managing_) {
+      QFile log(folder + QStringLiteral("/openbox.log"));
+      error = "openbox did not take the display: " + (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string());
+    }
+  }
+  bool managing() const { return managing_; }
+  std::string error;
+
+private:
+  std::optional<Child> wm_;
+  bool managing_ = false;
+};
 
 // The doors of a paste.  A drop comes from another program's window, dragged there with the mouse.
 enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick, Drop };
