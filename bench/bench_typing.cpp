@@ -49,6 +49,25 @@ void BM_KeyPressInABook(benchmark::State& state) {
     end = keys(box.document()->characterCount() - 1, 500);
     middle = keys(box.document()->characterCount() / 2, 500);
   }
+  // The same keys in a bare box of the toolkit holding the same book, without the bound: what the
+  // bound adds is the difference.
+  QTextEdit bare;
+  bare.show();
+  bare.setPlainText(box.toPlainText());
+  QApplication::processEvents();
+  double bareEnd = 0;
+  {
+    QTextCursor at(bare.document());
+    at.movePosition(QTextCursor::End);
+    bare.setTextCursor(at);
+    const long long start = threadNanoseconds();
+    for (int k = 0; k < 500; ++k) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("字"));
+      QApplication::sendEvent(&bare, &press);
+    }
+    bareEnd = static_cast<double>(threadNanoseconds() - start) / 1e6 / 500;
+  }
+  state.counters["bare_key_at_end_ms"] = bareEnd;
   state.SetLabel(QStringLiteral("%1 characters").arg(kv::documentCharacters(*box.document())).toStdString());
   state.counters["first_key_ms"] = first;
   state.counters["key_at_end_ms"] = end;

@@ -37,6 +37,13 @@ struct Open {
 // complex to paste, and said so before it is parsed.
 constexpr long long kMostStackSteps = 20'000'000;
 
+// The most elements (pictures aside: they are taken out of the parse) a page may hold.  Qt's parser
+// and the document it builds cost the page worker some 15 to 30 µs of its processor time an element
+// (200,000 links took it 4.3 to 5.9 s, near its bound of kPageParseSeconds, idle or beside a busy
+// machine alike): past this many the verdict would depend on how busy the machine is, so the page is
+// said too complex before it is parsed, whatever the machine, and in a moment.
+constexpr long long kMostElements = 100'000;
+
 // A length in pixels as a page writes one ("120", "120px"); -1 for any other.
 double pixelLength(QString v) {
   v = v.trimmed();
@@ -436,6 +443,10 @@ private:
     }
     pos_ = std::min(i + 1, n_);
     const Kind& kind = kindOf(name);
+    if (kind.id != Id::Img && ++elements_ > kMostElements) {
+      scan_.tooComplex = true;
+      return;
+    }
     // A known element is shown as its kind is; one the parser does not know keeps what the node it
     // took the place of was.
     const bool keptNone = reused() && last_.none, keptMaybeNone = maybeReused() && last_.maybeNone;
@@ -536,6 +547,7 @@ private:
   bool textEditMode_ = false;
   int pres_ = 0;
   long long steps_ = 0;
+  long long elements_ = 0;
 };
 
 }  // namespace

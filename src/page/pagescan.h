@@ -32,7 +32,8 @@ struct PageScan {
   // stopped there.
   bool tooMuchText = false;
   // Elements nested and closed so that reading it would take the window more than a moment (see
-  // kMostStackSteps): the reading stopped there.
+  // kMostStackSteps), or more elements than the page worker parses within its bound whatever the
+  // machine (kMostElements): the reading stopped there.
   bool tooComplex = false;
 };
 

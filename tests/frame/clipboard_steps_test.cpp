@@ -41,16 +41,6 @@ const char* offerName(Offer o) {
   return "";
 }
 
-QByteArray jpegOf(int w, int h, QColor color) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
-  return bytes;
-}
-
 // The offer on the clipboard.
 void putOnTheClipboard(Offer o) {
   auto* mime = new QMimeData;
@@ -61,7 +51,7 @@ void putOnTheClipboard(Offer o) {
       break;
     case Offer::Text: mime->setText(QStringLiteral("文字\n第二行")); break;
     case Offer::Png: mime->setData(QStringLiteral("image/png"), test::pngOf(9, 5, Qt::red)); break;
-    case Offer::Jpeg: mime->setData(QStringLiteral("image/jpeg"), jpegOf(9, 5, Qt::blue)); break;
+    case Offer::Jpeg: mime->setData(QStringLiteral("image/jpeg"), test::jpegOf(9, 5, Qt::blue)); break;
     case Offer::PageAndText:
       mime->setHtml(QStringLiteral("<p>网<b>页</b></p>"));
       mime->setText(QStringLiteral("plain"));

@@ -5,7 +5,10 @@
 #include "platform/appstate.h"
 #include "support/scripted.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <QStringList>
@@ -180,6 +183,17 @@ protected:
 };
 
 // Moves a file's modification time on, as another program's save a moment later would.
+// A plain picture of one colour as a JPEG file's bytes.
+inline QByteArray jpegOf(int w, int h, QColor color) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG");
+  return bytes;
+}
+
 inline void touchLater(const QString& path, int seconds = 2) {
   struct stat st{};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);

@@ -176,7 +176,6 @@ std::vector<HeavyPage> heavyPages() {
                                       "粘贴的网页中有 %1 个表格，表格只能保留文字，每个单元格都成为单独的一段。")
                            .arg(tables)};
   };
-  const QStringList tooManyPieces{QStringLiteral("无法粘贴：粘贴的内容中的段落或格式变化太多，无法粘贴。文档没有改动。")};
   QString listOfTablesText;
   for (int i = 0; i < 2000; ++i)
     for (int r = 0; r < 3; ++r) listOfTablesText += QStringLiteral("%1 3+4=7").arg(i).remove(u' ');
@@ -200,9 +199,9 @@ std::vector<HeavyPage> heavyPages() {
                        "其余内容已经粘贴。")}},
       {"a numbered list of 2,000 items, each a table", listOfTables(2000), listOfTablesText, {tablesKept(2000)}},
       {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
-      {"200,000 runs in bold and not", formattedRuns(), {}, tooManyPieces},
-      // The document keeps no link's address: its RTF holds the links' text in one run a paragraph.
-      {"200,000 links", links(), QStringLiteral("链").repeated(200000), {}},
+      // More elements than the worker parses within its bound on any machine: said before the parse.
+      {"200,000 runs in bold and not", formattedRuns(), {}, tooComplex},
+      {"200,000 links", links(), {}, tooComplex},
       {"a <pre> of long runs of spaces", spacesInPre(), QStringLiteral("x").repeated(40), {}},
   };
 }

@@ -94,22 +94,12 @@ test::X11Owner ownerOf(Offered o) {
   return {.form = ""};
 }
 
-QByteArray jpegOf(int w, int h, QColor color) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG");
-  return bytes;
-}
-
 QByteArray bytesOf(Offered o) {
   switch (o) {
     case Offered::RichTextAndText: return "{\\rtf1\\ansi rich}";
     case Offered::TextAlone: return QStringLiteral("文字").toUtf8();
     case Offered::PictureAlone: return test::pngOf(23, 17, Qt::red);
-    case Offered::JpegAlone: return jpegOf(23, 17, Qt::blue);
+    case Offered::JpegAlone: return test::jpegOf(23, 17, Qt::blue);
     case Offered::PageAndText: return QStringLiteral("<html><body><p>网页</p></body></html>").toUtf8();
     case Offered::Empty: return {};
     case Offered::ComplexPageAndText: return complexPage();

@@ -69,57 +69,49 @@ protected:
   std::optional<TestDisplay> display_;
 };
 
-// Asks the window `window` to close as a window manager does (its title-bar button).
-inline void closeAsTheWindowManagerDoes(WId window) {
+// An atom of the display `c` by its name.
+inline xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(r);
+  return a;
+}
+
+// Sends the client message `type` about `window` with `data` to `to` (the window itself, or the root
+// for the window manager), answered before the connection closes: a server that sees a connection
+// close may drop what it had not yet read of it.
+inline void sendClientMessage(WId window, const char* type, std::initializer_list<const char*> atoms,
+                              std::initializer_list<uint32_t> data, bool toRoot) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  };
   xcb_client_message_event_t m{};
   m.response_type = XCB_CLIENT_MESSAGE;
   m.format = 32;
   m.window = static_cast<xcb_window_t>(window);
-  m.type = atom("WM_PROTOCOLS");
-  m.data.data32[0] = atom("WM_DELETE_WINDOW");
-  m.data.data32[1] = XCB_CURRENT_TIME;
-  // Answered before the connection closes: a server that sees a connection close may drop what it
-  // had not yet read of it.
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_send_event_checked(c, 0, m.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m)));
+  m.type = atomOf(c, type);
+  int k = 0;
+  for (const char* a : atoms) m.data.data32[k++] = atomOf(c, a);
+  for (const uint32_t d : data) m.data.data32[k++] = d;
+  const xcb_window_t to = toRoot ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : m.window;
+  const uint32_t mask = toRoot ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+                               : XCB_EVENT_MASK_NO_EVENT;
+  xcb_generic_error_t* error =
+      xcb_request_check(c, xcb_send_event_checked(c, 0, to, mask, reinterpret_cast<const char*>(&m)));
   EXPECT_EQ(error, nullptr);
   std::free(error);
   xcb_disconnect(c);
 }
 
+// Asks the window `window` to close as a window manager does (its title-bar button).
+inline void closeAsTheWindowManagerDoes(WId window) {
+  sendClientMessage(window, "WM_PROTOCOLS", {"WM_DELETE_WINDOW"}, {XCB_CURRENT_TIME}, false);
+}
+
 // Asks the window manager to close the window `window`, as a taskbar or a pager does: a
-// _NET_CLOSE_WINDOW message to the screen's root, which the window manager turns into its own close.
+// _NET_CLOSE_WINDOW message to the screen's root, which the window manager turns into its own close
+// (2: from a pager or taskbar).
 inline void closeAsATaskbarDoes(WId window) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  const auto atom = [c](const char* name) {
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-  };
-  xcb_client_message_event_t m{};
-  m.response_type = XCB_CLIENT_MESSAGE;
-  m.format = 32;
-  m.window = static_cast<xcb_window_t>(window);
-  m.type = atom("_NET_CLOSE_WINDOW");
-  m.data.data32[0] = XCB_CURRENT_TIME;
-  m.data.data32[1] = 2;  // from a pager or taskbar
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_send_event_checked(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                reinterpret_cast<const char*>(&m)));
-  EXPECT_EQ(error, nullptr);
-  std::free(error);
-  xcb_disconnect(c);
+  sendClientMessage(window, "_NET_CLOSE_WINDOW", {}, {XCB_CURRENT_TIME, 2}, true);
 }
 
 // A real window manager (openbox) on the display `display`, started by the test and ended with it; none
@@ -144,9 +136,7 @@ public:
       error = "the display cannot be reached";
       return;
     }
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    const xcb_atom_t check = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
+    const xcb_atom_t check = atomOf(c, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     managing_ = awaitPolls([&] {
       if (!wm_->running()) return true;
