@@ -45,6 +45,20 @@ std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   return doc;
 }
 
+// A document held from layout while it lives: its layout keeps nothing of what changes meanwhile, and
+// lays the whole out anew, as it lays out a document the box is given, once the hold ends.
+class LayoutHeld {
+public:
+  explicit LayoutHeld(QTextDocument& doc) : doc_(doc), size_(doc.pageSize()) { doc_.setPageSize(QSizeF(0, 0)); }
+  ~LayoutHeld() { doc_.setPageSize(size_); }
+  LayoutHeld(const LayoutHeld&) = delete;
+  LayoutHeld& operator=(const LayoutHeld&) = delete;
+
+private:
+  QTextDocument& doc_;
+  QSizeF size_;
+};
+
 }  // namespace
 
 PictureProgress clipforms::pasteProgress(DocumentPorts& p, const QString& words) {
@@ -407,12 +421,18 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     }
     const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
-    edit.beginEditBlock();
-    // The page it was written for comes with it, as an opened file's does: given while the document
-    // is still empty, so that the box lays the paste out once, not once more for its page.
-    if (page) setDocumentPage(doc, *page);
-    edit.insertFragment(fragment);
-    edit.endEditBlock();
+    {
+      // The box lays out an edit's whole extent at once, at the width it has before the paste: a paste
+      // taller than the window then shows the scroll bar, the text is narrower by it, and all of it is
+      // laid out again.  Held from layout while it joins, the paste is laid out as an opened document
+      // is, from its start, and only as far as the window shows once the scroll bar stands.
+      const LayoutHeld held(doc);
+      edit.beginEditBlock();
+      // The page it was written for comes with it, as an opened file's does.
+      if (page) setDocumentPage(doc, *page);
+      edit.insertFragment(fragment);
+      edit.endEditBlock();
+    }
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;

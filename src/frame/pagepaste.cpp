@@ -375,8 +375,10 @@ std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vecto
     return shown == pictures.shown.end() ? QString() : names[shown->second];
   });
   // What the reading judged of the text holds with the pictures in; their height is the estimate's and
-  // the layout's to judge again.
-  std::optional<RtfFault> fault = estimatedHeight(pasted) > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : workFault(pasted);
+  // the layout's to judge again (without pictures the reading's estimate and count stand: what the
+  // marks' places lose is only the page's own characters' escapes).
+  std::optional<RtfFault> fault;
+  if (!images.empty()) fault = estimatedHeight(pasted) > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : workFault(pasted);
   if (!fault) fault = layoutFault(pasted);
   if (fault) pasted.clear();
   return fault;
