@@ -45,20 +45,6 @@ std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   return doc;
 }
 
-// A document held from layout while it lives: its layout keeps nothing of what changes meanwhile, and
-// lays the whole out anew, as it lays out a document the box is given, once the hold ends.
-class LayoutHeld {
-public:
-  explicit LayoutHeld(QTextDocument& doc) : doc_(doc), size_(doc.pageSize()) { doc_.setPageSize(QSizeF(0, 0)); }
-  ~LayoutHeld() { doc_.setPageSize(size_); }
-  LayoutHeld(const LayoutHeld&) = delete;
-  LayoutHeld& operator=(const LayoutHeld&) = delete;
-
-private:
-  QTextDocument& doc_;
-  QSizeF size_;
-};
-
 }  // namespace
 
 PictureProgress clipforms::pasteProgress(DocumentPorts& p, const QString& words) {
@@ -389,6 +375,14 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
 bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment fragment,
                                   const QStringList& said, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
+  // A page's answer read straight into an empty document with no history is in place already.
+  if (pasted && pasted->property(kJoinedInPlace).toBool()) {
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    box_.setTextCursor(end);
+    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+    return true;
+  }
   const bool fromPasted = fragment.isEmpty() && pasted && !pasted->isEmpty();
   // The edit starts where the caret stands, so that Ctrl+Z leaves the caret where the paste was.
   QTextCursor edit = box_.textCursor();
