@@ -356,13 +356,17 @@ void rowsLikeTheirOriginals(QTextDocument& doc, int from, int to) {
   // The paragraphs the paste made took the format of the one it was made in: only those that stood
   // before it (the one the paste began in among them) tell which texts stand in rows.
   QHash<QString, int> rows;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-    const bool made = b.blockNumber() > first.blockNumber() && b.blockNumber() <= last.blockNumber();
+  const int firstNumber = first.blockNumber(), lastNumber = last.blockNumber();
+  int number = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++number) {
+    const bool made = number > firstNumber && number <= lastNumber;
     if (const int n = blockRows(b); n > 0 && !made) rows.insert(b.text(), n);
   }
-  if (blockRows(first) == 0) setBlockRows(first, rows.value(first.text(), 0));
-  for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next())
-    setBlockRows(b, rows.value(b.text(), 0));
+  // With no paragraph to stand like, each the paste made flows, and its text is not looked at.
+  const auto rowsOf = [&rows](const QTextBlock& b) { return rows.isEmpty() ? 0 : rows.value(b.text(), 0); };
+  if (blockRows(first) == 0) setBlockRows(first, rowsOf(first));
+  number = firstNumber + 1;
+  for (QTextBlock b = first.next(); b.isValid() && number <= lastNumber; b = b.next(), ++number) setBlockRows(b, rowsOf(b));
 }
 
 namespace {

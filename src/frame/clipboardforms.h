@@ -4,7 +4,9 @@
 #include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 
+#include <QSizeF>
 #include <QString>
+#include <QTextDocument>
 
 namespace kv::clipforms {
 
@@ -23,5 +25,23 @@ PictureProgress pasteProgress(DocumentPorts& p, const QString& words);
 // The property of a pasted document judged whole as 打开文件 judges a file, laid out with all it shows
 // (a page's answer with its pictures): joining an empty document, it is not judged again.
 inline constexpr char kJudgedWhole[] = "kvJudgedWhole";
+
+// The property of the document a paste read into that is the box's own: the paste joined it as it was
+// read (a page's answer into an empty document with no history).
+inline constexpr char kJoinedInPlace[] = "kvJoinedInPlace";
+
+// A document held from layout while it lives: its layout keeps nothing of what changes meanwhile, and
+// lays the whole out anew, as it lays out a document the box is given, once the hold ends.
+class LayoutHeld {
+public:
+  explicit LayoutHeld(QTextDocument& doc) : doc_(doc), size_(doc.pageSize()) { doc_.setPageSize(QSizeF(0, 0)); }
+  ~LayoutHeld() { doc_.setPageSize(size_); }
+  LayoutHeld(const LayoutHeld&) = delete;
+  LayoutHeld& operator=(const LayoutHeld&) = delete;
+
+private:
+  QTextDocument& doc_;
+  QSizeF size_;
+};
 
 }  // namespace kv::clipforms

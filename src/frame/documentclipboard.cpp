@@ -443,6 +443,14 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
 bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment fragment,
                                   const QStringList& said, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
+  // A page's answer read straight into an empty document with no history is in place already.
+  if (pasted && pasted->property(kJoinedInPlace).toBool()) {
+    QTextCursor end(&doc);
+    end.movePosition(QTextCursor::End);
+    box_.setTextCursor(end);
+    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+    return true;
+  }
   const bool fromPasted = fragment.isEmpty() && pasted && !pasted->isEmpty();
   // The edit starts where the caret stands, so that Ctrl+Z leaves the caret where the paste was.
   QTextCursor edit = box_.textCursor();
@@ -475,12 +483,18 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     }
     const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
-    edit.beginEditBlock();
-    // The page it was written for comes with it, as an opened file's does: given while the document
-    // is still empty, so that the box lays the paste out once, not once more for its page.
-    if (page) setDocumentPage(doc, *page);
-    edit.insertFragment(fragment);
-    endPastingEdit(edit, doc);
+    {
+      // The box lays out an edit's whole extent at once, at the width it has before the paste: a paste
+      // taller than the window then shows the scroll bar, the text is narrower by it, and all of it is
+      // laid out again.  Held from layout while it joins, the paste is laid out as an opened document
+      // is, from its start, and only as far as the window shows once the scroll bar stands.
+      const LayoutHeld held(doc);
+      edit.beginEditBlock();
+      // The page it was written for comes with it, as an opened file's does.
+      if (page) setDocumentPage(doc, *page);
+      edit.insertFragment(fragment);
+      endPastingEdit(edit, doc);
+    }
     box_.setTextCursor(edit);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;

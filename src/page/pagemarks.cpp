@@ -57,11 +57,11 @@ void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& image
   QTextCursor c(&doc);
   c.beginEditBlock();
   for (auto p = places.rbegin(); p != places.rend(); ++p) {
-    c.setPosition(p->from);
-    c.setPosition(p->to, QTextCursor::KeepAnchor);
     const bool escape = p->image == images.size();
     const QString name = escape ? QString() : nameOf ? nameOf(images[p->image]) : images[p->image].src;
     if (escape || (nameOf && name.isEmpty())) {
+      c.setPosition(p->from);
+      c.setPosition(p->to, QTextCursor::KeepAnchor);
       c.removeSelectedText();
       continue;
     }

@@ -21,7 +21,9 @@
 #include <QDataStream>
 #include <QFile>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,80 @@ TEST_F(Clipboard, APasteIsOneUndoStepAndKeepsTheHistoryBeforeIt) {
     }
   }
   EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+}
+
+// A page pasted into a new window is one step too: Ctrl+Z leaves the window as it was made (empty,
+// nothing unsaved, its page and wrapping its own), Ctrl+Y brings the paste back with its pictures, and
+// the steps go on alike.  A page refused once it is read (a picture taller than a document may be laid out)
+// leaves the new window as it was, with nothing to undo.  Through the real window's keys.
+TEST_F(Clipboard, APagePastedIntoANewWindowIsOneStep) {
+  test::ViewDialogs viewDialogs(dlg);
+  const QString png = QString::fromLatin1(test::pngOf(20, 10, Qt::red).toBase64());
+  const QString page = QStringLiteral("<p>甲<img src=\"data:image/png;base64,%1\">乙</p><p style=\"margin-left:40px\">丙"
+                                      "<img src=\"data:image/png;base64,%1\" width=\"40\"></p>")
+                           .arg(png);
+  DocumentView into(cls::Paper, QStringLiteral("试卷出题自动化"));
+  into.show();
+  QTextEdit& box = *into.richTextBox();
+  const auto press = [&box](Qt::Key k) {
+    QKeyEvent e(QEvent::KeyPress, k, Qt::ControlModifier);
+    QApplication::sendEvent(&box, &e);
+    QApplication::processEvents();
+  };
+  const QTextOption option = box.document()->defaultTextOption();
+  const auto pictures = [&box] {
+    std::vector<QSize> sizes;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat()) {
+          const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+          const QImage shown = box.document()->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+          for (int k = 0; k < it.fragment().length(); ++k) sizes.push_back(shown.size());
+        }
+    return sizes;
+  };
+  auto* mime = new QMimeData;
+  mime->setHtml(page);
+  QGuiApplication::clipboard()->setMimeData(mime);
+  press(Qt::Key_V);
+  const QString pasted = QStringLiteral("甲\uFFFC乙\n丙\uFFFC");
+  const std::vector<QSize> shown{QSize(20, 10), QSize(20, 10)};
+  ASSERT_EQ(box.toPlainText(), pasted);
+  EXPECT_EQ(pictures(), shown);
+  const double indent = box.document()->lastBlock().blockFormat().leftMargin();
+  EXPECT_GT(indent, 0);
+  EXPECT_TRUE(into.documentCommands().changed());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    press(Qt::Key_Z);
+    EXPECT_EQ(box.toPlainText(), QString());
+    EXPECT_FALSE(into.documentCommands().changed());
+    EXPECT_EQ(box.document()->firstBlock().blockFormat().leftMargin(), 0);
+    EXPECT_EQ(box.document()->defaultTextOption().wrapMode(), option.wrapMode());
+    EXPECT_FALSE(box.document()->isUndoAvailable());
+    press(Qt::Key_Y);
+    EXPECT_EQ(box.toPlainText(), pasted);
+    EXPECT_EQ(pictures(), shown);
+    EXPECT_EQ(box.document()->lastBlock().blockFormat().leftMargin(), indent);
+    EXPECT_TRUE(into.documentCommands().changed());
+  }
+  EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+
+  DocumentView fresh(cls::Paper, QStringLiteral("试卷出题自动化"));
+  fresh.show();
+  QTextEdit& freshBox = *fresh.richTextBox();
+  auto* tall = new QMimeData;
+  tall->setHtml(QStringLiteral("<p>甲<img src=\"data:image/png;base64,%1\" width=\"20\" height=\"7000000\"></p>").arg(png));
+  QGuiApplication::clipboard()->setMimeData(tall);
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+  QApplication::sendEvent(&freshBox, &paste);
+  QApplication::processEvents();
+  ASSERT_EQ(dlg.messages.size(), 1);
+  EXPECT_TRUE(dlg.messages.front().startsWith(QStringLiteral("无法粘贴："))) << dlg.messages.front().toStdString();
+  EXPECT_EQ(freshBox.toPlainText(), QString());
+  EXPECT_FALSE(fresh.documentCommands().changed());
+  EXPECT_FALSE(freshBox.document()->isUndoAvailable());
+  EXPECT_FALSE(freshBox.document()->isRedoAvailable());
 }
 
 // The clipboard's forms written out and read back in a fresh process of this program, as between two

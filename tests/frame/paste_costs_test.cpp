@@ -162,8 +162,10 @@ protected:
 // Ten thousand small pictures in one paragraph, each its own data: address: the window's paste costs
 // what 打开文件 of what it made costs, give or take a fifth (it is laid out once, its pictures in place,
 // and no name is looked for anywhere but among its pictures).
-// Not yet met: the paste joins an empty window through two copies of what it read (a fragment of it,
-// and that fragment inserted), which 打开文件 does not make; it runs with --gtest_also_run_disabled_tests.
+// Not yet met: the answer now goes straight into an empty window, laid out once, but putting ten
+// thousand pictures where their marks stand (an edit each) and naming them among the document's
+// resources leave the paste 1.0-2.0 times 打开文件 from run to run; it runs with
+// --gtest_also_run_disabled_tests.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
   QString page = QStringLiteral("<p>");
   for (int i = 0; i < 10000; ++i) {
@@ -178,7 +180,9 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
 // Many cells, and many short paragraphs: the window's reading of the page's answer costs what 打开文件
 // of it costs, give or take a fifth; beyond that the window reads the page once before it is parsed
 // (its bounds and its pictures), at most kPageScanMs a megabyte of it.
-// Not yet met, as above.
+// Not yet met with the margin a busy machine needs: the paste comes to 0.9-1.2 times 打开文件 (the
+// page read before its parse, and the answer judged in the window's own document), and now and then
+// past it.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
   for (int r = 0; r < 400; ++r) {
