@@ -138,7 +138,8 @@ TEST_F(PastedPages, EachPageIsBoundedAsItWillBeParsedAndKeepsItsOwnText) {
     mime.setData(QStringLiteral("text/html"), c.page);
     if (c.pictureBeside) mime.setData(QStringLiteral("image/png"), test::pngOf(20, 10, Qt::blue));
     dlg.messages.clear();
-    kv::testing::CpuClock clock;
+    // The window's own thread: the page's reading before the parse runs on a thread of its own.
+    kv::testing::CpuClock clock(CLOCK_THREAD_CPUTIME_ID);
     const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
     const long long ms = clock.elapsed();
     EXPECT_EQ(pasted, !c.text.isEmpty());

@@ -12,7 +12,9 @@ namespace kv::testing {
 // own bounds do, so one bound serves both builds.
 class CpuClock {
 public:
-  CpuClock() { start(); }
+  // `which`: the whole process's time, or CLOCK_THREAD_CPUTIME_ID for the calling thread's alone (the
+  // window's own thread, where the work a test weighs must not wait on the threads beside it).
+  explicit CpuClock(clockid_t which = CLOCK_PROCESS_CPUTIME_ID) : which_(which) { start(); }
   void start() { start_ = now(); }
   // Milliseconds of processor time since start() (at the normal build's pace).
   long long elapsed() const { return (now() - start_) / 1000000; }
@@ -24,7 +26,8 @@ public:
   }
 
 private:
-  static long long now() { return processorNanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
+  long long now() const { return processorNanoseconds(which_); }
+  clockid_t which_;
   long long start_ = 0;
 };
 

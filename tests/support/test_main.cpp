@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
                 : QString();
   };
   std::vector<Seen> firstSeen;
+  // A look a second: a dialog is caught within a second of its twenty, and the look, which runs in the
+  // window's thread whenever a wait lets events through, costs the tests that weigh that thread little.
   QTimer watchdog;
-  watchdog.setInterval(100);
+  watchdog.setInterval(1000);
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     // A dialog that was closed, or is no longer modal, starts afresh should it open again.
     std::erase_if(firstSeen, [](const Seen& seen) {
