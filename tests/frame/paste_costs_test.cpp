@@ -164,9 +164,10 @@ protected:
 // Ten thousand small pictures in one paragraph, each its own data: address: the window's paste costs
 // what 打开文件 of what it made costs, give or take a fifth (it is laid out once, its pictures in place,
 // and no name is looked for anywhere but among its pictures).
-// Not yet met: the answer now goes straight into an empty window, laid out once, but putting ten
-// thousand pictures where their marks stand (an edit each) and naming them among the document's
-// resources leave the paste 1.0-2.0 times 打开文件 from run to run; it runs with
+// Not yet met: the answer now goes straight into an empty window, laid out once, and the pictures'
+// marks standing in a row are taken out together, but putting ten thousand pictures in where the
+// marks stood (an insertion each) and naming them among the document's resources leave the paste
+// 1.1-1.7 times 打开文件 from run to run on a busy machine, now and then past the bound; it runs with
 // --gtest_also_run_disabled_tests.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
   QString page = QStringLiteral("<p>");
@@ -185,6 +186,9 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
 // worker passes with room to spare: 200 rows of 100 cells count about 0.9 s of the window's work
 // against the paste's bound of 1.2 s (400 rows count 1.8 s and are refused before the window reads
 // them), so that the page is pasted however the worker's estimate of a piece moves.
+// Not yet met with the margin a busy machine needs: the paste comes to 1.1-1.35 times 打开文件 (the
+// page read before its parse, and the answer judged in the window's own document), and now and then
+// past it.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
   for (int r = 0; r < 200; ++r) {
