@@ -7,6 +7,9 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kv {
 
 using namespace pagemarks;
@@ -29,18 +32,30 @@ QString fragmentAsParsed(const QString& html, std::vector<qsizetype>* dataAt) {
 
 void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images,
                        const std::function<QString(const MarkedImage&)>& nameOf) {
-  // Each place as it stands in the document: a picture's mark, or an escape to take out.
+  // Each place as it stands in the document: a picture's mark, or an escape to take out, with the
+  // format of the text it stands in.
   struct Place {
     int from, to;
     std::size_t image;  // images.size(): an escape
+    QTextCharFormat format;
   };
   std::vector<Place> places;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     const QString text = b.text();
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() == kMarkEscape || c.unicode() == kMarkStart; }))
+      continue;
+    // The block's runs, where they start, so that a place's format is looked up without a cursor.
+    std::vector<std::pair<int, QTextCharFormat>> runs;
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (const QTextFragment f = it.fragment(); f.isValid()) runs.emplace_back(f.position() - b.position(), f.charFormat());
+    const auto formatAt = [&runs](qsizetype i) {
+      auto run = std::upper_bound(runs.begin(), runs.end(), i, [](qsizetype at, const auto& r) { return at < r.first; });
+      return run == runs.begin() ? QTextCharFormat() : std::prev(run)->second;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
       const char16_t c = text[i].unicode();
       if (c == kMarkEscape) {
-        places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(i + 1), images.size()});
+        places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(i + 1), images.size(), {}});
         ++i;
         continue;
       }
@@ -50,31 +65,37 @@ void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& image
       while (k < text.size() && text[k].unicode() >= kMarkDigits && text[k].unicode() < kMarkDigits + 16 && n < images.size())
         n = n * 16 + (text[k++].unicode() - kMarkDigits);
       if (k >= text.size() || text[k] != QChar(kMarkEnd) || n >= images.size()) continue;
-      places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(k + 1), n});
+      // The format of the mark's start, as a cursor just past it reads it.
+      places.push_back({b.position() + static_cast<int>(i), b.position() + static_cast<int>(k + 1), n, formatAt(i)});
       i = k;
     }
   }
+  // Marks standing side by side (a page's pictures in a row) are taken out together, and their
+  // pictures put in one after another: one removal a row, not one a picture.
   QTextCursor c(&doc);
   c.beginEditBlock();
-  for (auto p = places.rbegin(); p != places.rend(); ++p) {
-    const bool escape = p->image == images.size();
-    const QString name = escape ? QString() : nameOf ? nameOf(images[p->image]) : images[p->image].src;
-    if (escape || (nameOf && name.isEmpty())) {
-      c.setPosition(p->from);
-      c.setPosition(p->to, QTextCursor::KeepAnchor);
-      c.removeSelectedText();
-      continue;
+  for (std::size_t last = places.size(); last > 0;) {
+    std::size_t first = last - 1;
+    while (first > 0 && places[first - 1].to == places[first].from) --first;
+    c.setPosition(places[first].from);
+    c.setPosition(places[last - 1].to, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    for (std::size_t k = first; k < last; ++k) {
+      const Place& p = places[k];
+      if (p.image == images.size()) continue;
+      const MarkedImage& image = images[p.image];
+      const QString name = nameOf ? nameOf(image) : image.src;
+      if (nameOf && name.isEmpty()) continue;
+      QTextImageFormat f;
+      f.merge(p.format);
+      // As a cursor reads a format: no object the text belongs to.
+      f.clearProperty(QTextFormat::ObjectIndex);
+      f.setName(name);
+      if (image.width > 0) f.setWidth(image.width);
+      if (image.height > 0) f.setHeight(image.height);
+      c.insertText(QString(QChar::ObjectReplacementCharacter), f);
     }
-    c.setPosition(p->from + 1);
-    QTextImageFormat f;
-    f.merge(c.charFormat());
-    const MarkedImage& image = images[p->image];
-    f.setName(name);
-    if (image.width > 0) f.setWidth(image.width);
-    if (image.height > 0) f.setHeight(image.height);
-    c.setPosition(p->from);
-    c.setPosition(p->to, QTextCursor::KeepAnchor);
-    c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    last = first;
   }
   c.endEditBlock();
 }

@@ -35,6 +35,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -114,14 +115,14 @@ double windowMs(DocumentView& view, const std::function<void()>& command) {
 
 // A page pasted into a new window, against 打开文件 in another of what the page worker made of it, or
 // (`ofPasted`) of what the paste made, saved: each the better of two tries, so that the workers' start
-// counts in neither.
+// counts in neither.  The paste says `said` (none: nothing), 打开文件 nothing.
 struct PasteAgainstOpen {
   double pasteMs = -1, openMs = -1;
 };
 
 class PageAgainstOpen : public test::DocumentFileTest {
 protected:
-  PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted) {
+  PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted, const QStringList& said = {}) {
     test::ViewDialogs views(dlg);
     QMimeData mime;
     mime.setHtml(page);
@@ -134,7 +135,8 @@ protected:
       opened.show();
       QApplication::processEvents();
       const double paste = windowMs(into, [&] { EXPECT_TRUE(into.documentCommands().insertMimeData(mime, true, ports)); });
-      EXPECT_TRUE(dlg.messages.isEmpty()) << dlg.messages.join(u'\n').toStdString();
+      EXPECT_EQ(dlg.messages, said);
+      dlg.messages.clear();
       const QString pasted = into.richTextBox()->toPlainText();
       EXPECT_EQ(pasted.count(QChar::ObjectReplacementCharacter), pictures);
       if (ofPasted) {
@@ -162,9 +164,10 @@ protected:
 // Ten thousand small pictures in one paragraph, each its own data: address: the window's paste costs
 // what 打开文件 of what it made costs, give or take a fifth (it is laid out once, its pictures in place,
 // and no name is looked for anywhere but among its pictures).
-// Not yet met: the answer now goes straight into an empty window, laid out once, but putting ten
-// thousand pictures where their marks stand (an edit each) and naming them among the document's
-// resources leave the paste 1.0-2.0 times 打开文件 from run to run; it runs with
+// Not yet met: the answer now goes straight into an empty window, laid out once, and the pictures'
+// marks standing in a row are taken out together, but putting ten thousand pictures in where the
+// marks stood (an insertion each) and naming them among the document's resources leave the paste
+// 1.1-1.7 times 打开文件 from run to run on a busy machine, now and then past the bound; it runs with
 // --gtest_also_run_disabled_tests.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
   QString page = QStringLiteral("<p>");
@@ -179,13 +182,16 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
 
 // Many cells, and many short paragraphs: the window's reading of the page's answer costs what 打开文件
 // of it costs, give or take a fifth; beyond that the window reads the page once before it is parsed
-// (its bounds and its pictures), at most kPageScanMs a megabyte of it.
-// Not yet met with the margin a busy machine needs: the paste comes to 0.9-1.2 times 打开文件 (the
+// (its bounds and its pictures), at most kPageScanMs a megabyte of it.  The table is the largest the
+// worker passes with room to spare: 200 rows of 100 cells count about 0.9 s of the window's work
+// against the paste's bound of 1.2 s (400 rows count 1.8 s and are refused before the window reads
+// them), so that the page is pasted however the worker's estimate of a piece moves.
+// Not yet met with the margin a busy machine needs: the paste comes to 1.1-1.35 times 打开文件 (the
 // page read before its parse, and the answer judged in the window's own document), and now and then
 // past it.
 TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
-  for (int r = 0; r < 400; ++r) {
+  for (int r = 0; r < 200; ++r) {
     cells += QStringLiteral("<tr>");
     for (int c = 0; c < 100; ++c) cells += QStringLiteral("<td>%1</td>").arg(r * 100 + c);
     cells += QStringLiteral("</tr>");
@@ -193,9 +199,12 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItC
   cells += QStringLiteral("</table>");
   QString paragraphs;
   for (int i = 0; i < 20000; ++i) paragraphs += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i);
-  for (const auto& [what, page] : {std::pair{"400 × 100 cells", cells}, std::pair{"20,000 short paragraphs", paragraphs}}) {
+  // The table is kept as its cells' text, and the paste says so.
+  const QStringList tableSaid{QStringLiteral("1 个表格只保留了文字，保存时表格格式将丢失。\n其余内容已经粘贴。")};
+  for (const auto& [what, page, said] : {std::tuple{"200 × 100 cells", cells, tableSaid},
+                                         std::tuple{"20,000 short paragraphs", paragraphs, QStringList()}}) {
     SCOPED_TRACE(what);
-    const PasteAgainstOpen c = measure(page, 0, false);
+    const PasteAgainstOpen c = measure(page, 0, false, said);
     const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
     EXPECT_LE(c.pasteMs, 1.2 * c.openMs + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
   }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -130,6 +131,35 @@ void checkAgainstQt(const QString& page) {
   EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
   EXPECT_EQ(shown(read), shown(asQt)) << scan.html.toStdString();
   EXPECT_EQ(picturesIn(read), picturesIn(asQt));
+}
+
+// The pictures of `doc` in order, each as its name and the weight and slant of the text it stands in.
+std::vector<std::tuple<QString, int, bool>> pictureFormats(const QTextDocument& doc) {
+  std::vector<std::tuple<QString, int, bool>> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+        for (int k = 0; k < it.fragment().length(); ++k) out.emplace_back(f.toImageFormat().name(), f.fontWeight(), f.fontItalic());
+  return out;
+}
+
+// Pictures side by side, apart, and beside the page's own characters that look like marks, are put
+// back each in the format of the text it stands in, as Qt's own parse of the page shows them.
+TEST(PageReading, PicturesInARowKeepTheirOwnFormats) {
+  const QString mark = pagemarks::markOf(0);
+  for (const QString& page :
+       {u"<p><b><img src=a.png></b><img src=b.png><i><img src=c.png>乙</i><img src=d.png></p>"_qs,
+        u"<p><i><img src=a.png><b><img src=b.png></b></i>"_qs + mark + u"<img src=c.png><b>"_qs + mark + u"</b></p>"_qs,
+        u"<p><img src=a.png><img src=a.png></p><p><b><img src=b.png></b></p>"_qs}) {
+    SCOPED_TRACE(page.toStdString());
+    QTextDocument asQt, ours;
+    parse(asQt, page);
+    const PageScan scan = scanPage(page);
+    parse(ours, scan.html);
+    placeMarkedImages(ours, scan.images);
+    EXPECT_EQ(pictureFormats(ours), pictureFormats(asQt));
+    EXPECT_EQ(ours.toPlainText(), asQt.toPlainText());
+  }
 }
 
 // The rules the reading mirrors are those of the Qt it names.
