@@ -82,13 +82,8 @@ QStringList saidOf(Offer o) {
 
 enum class Door { CtrlV, EditMenu };
 
-class PasteSteps : public test::DocumentFileTest {
+class PasteSteps : public test::WindowFileTest {
 protected:
-  void SetUp() override {
-    DocumentFileTest::SetUp();
-    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
-  }
-  void TearDown() override { setCommonDialogFactory({}); }
   test::ViewDialogs viewDialogs_{dlg};
 };
 

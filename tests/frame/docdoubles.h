@@ -3,6 +3,7 @@
 // dialog, a clipboard in memory and a maker of new windows.
 #include "frame/documentcommands.h"
 #include "platform/appstate.h"
+#include "platform/commondialog.h"
 #include "support/scripted.h"
 
 #include <QBuffer>
@@ -182,7 +183,16 @@ protected:
   }
 };
 
-// Moves a file's modification time on, as another program's save a moment later would.
+// A DocumentFileTest of the program's real windows: their file dialogs answer from `common`.
+class WindowFileTest : public DocumentFileTest {
+protected:
+  void SetUp() override {
+    DocumentFileTest::SetUp();
+    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  }
+  void TearDown() override { setCommonDialogFactory({}); }
+};
+
 // A plain picture of one colour as a JPEG file's bytes.
 inline QByteArray jpegOf(int w, int h, QColor color) {
   QImage image(w, h, QImage::Format_RGB32);
@@ -194,6 +204,7 @@ inline QByteArray jpegOf(int w, int h, QColor color) {
   return bytes;
 }
 
+// Moves a file's modification time on, as another program's save a moment later would.
 inline void touchLater(const QString& path, int seconds = 2) {
   struct stat st{};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);

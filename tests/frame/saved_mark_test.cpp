@@ -55,14 +55,8 @@ QByteArray rtfWithPicture(const QString& words, int n) {
   return rtf + "\\par second line\\par}";
 }
 
-class SavedMark : public test::DocumentFileTest {
+class SavedMark : public test::WindowFileTest {
 protected:
-  void SetUp() override {
-    DocumentFileTest::SetUp();
-    setCommonDialogFactory([this](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
-  }
-  void TearDown() override { setCommonDialogFactory({}); }
-
   // Puts offer `o`, numbered `n`, on the clipboard; what the box shows of it once pasted.
   QString offer(Offer o, int n) {
     auto mime = std::make_unique<QMimeData>();
