@@ -45,6 +45,8 @@
 #include <optional>
 #include <vector>
 
+class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 namespace kv {
@@ -248,10 +250,16 @@ enum class RtfPictures { Show, Check };
 using PictureProgress = std::function<void(int done, int total)>;
 using PassedBytes = std::function<bool(qsizetype upTo)>;
 using HoleAfter = std::function<std::pair<qsizetype, qsizetype>(qsizetype from)>;
+// With `put`, each run of text the reader puts in the document is handed to it instead, to be put in
+// at the cursor in the run's format: text whose caller marks in it what stands in its place (a pasted
+// page's pictures, which its parse never saw) is read with them in place, as a file is read with its
+// own pictures, not edited afterwards.
+using RunPut = std::function<void(QTextCursor& at, const QString& run, const QTextCharFormat& format)>;
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into,
                                            RtfPictures pictures = RtfPictures::Show,
                                            ProcessorBudget* budget = nullptr, const PassedBytes& passed = {},
-                                           const HoleAfter& holes = {}, const PictureProgress& progress = {});
+                                           const HoleAfter& holes = {}, const PictureProgress& progress = {},
+                                           const RunPut& put = {});
 
 // The backstop behind the reader's height estimate, before a read document enters a window: lays
 // `doc` out off-screen, a line at a time, at `width` pixels, within `budget`.  TooTall once past
@@ -290,7 +298,7 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc);
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut = true,
                                             RtfPictures pictures = RtfPictures::Show,
                                             const PassedBytes& passed = {}, const HoleAfter& holes = {},
-                                            const PictureProgress& progress = {});
+                                            const PictureProgress& progress = {}, const RunPut& put = {});
 
 // The longest run of `doc`'s text without a line-break opportunity, stopping once past `cap`.
 int longestUnbrokenRun(const QTextDocument& doc, int cap);

@@ -278,14 +278,14 @@ std::optional<RtfFault> documentFault(const QTextDocument& doc) {
 
 std::expected<RtfLosses, RtfFault> judgeRtf(const QByteArray& data, QTextDocument& into, bool layOut,
                                             RtfPictures pictures, const PassedBytes& passed, const HoleAfter& holes,
-                                            const PictureProgress& progress) {
+                                            const PictureProgress& progress, const RunPut& put) {
   // Counts decide, the same on a busy machine as on an idle one: the pictures' decoding and bytes as
   // the reading counts them, the stretches it passes over by their length, the work of the layout as
   // counted from the document.  The clocks only stop work no count covers (the reading's control
   // words and text), or stand well above what the count admits (the check's layout, within
   // kMaxLayoutWork, has a budget of its own).
   ProcessorBudget reading;
-  auto read = readRtf(data, into, pictures, &reading, passed, holes, progress);
+  auto read = readRtf(data, into, pictures, &reading, passed, holes, progress, put);
   if (!read) return read;
   std::optional<RtfFault> fault = workFault(into);
   if (!fault && layOut) fault = layoutFault(into, kLayoutWidth, ProcessorBudget());

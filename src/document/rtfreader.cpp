@@ -20,9 +20,9 @@
 namespace kv::rtfdetail {
 
 RtfReader::RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures, ProcessorBudget* budget,
-                     PassedBytes passed, HoleAfter holes)
+                     PassedBytes passed, HoleAfter holes, RunPut put)
     : data_(data), doc_(doc), pictures_(pictures), cursor_(&doc), defaultTypePixels_(fontPixels(doc.defaultFont())),
-      budget_(budget), passed_(std::move(passed)), holes_(std::move(holes)) {
+      budget_(budget), passed_(std::move(passed)), holes_(std::move(holes)), put_(std::move(put)) {
   // A byte-order mark some editors put before the file is no text of it.
   if (data_.startsWith("\xEF\xBB\xBF")) pos_ = 3;
 }
@@ -483,7 +483,10 @@ void RtfReader::keepListText(QStringView s) {
 
 void RtfReader::flushRun() {
   if (run_.isEmpty()) return;
-  cursor_.insertText(run_, runFormat_);
+  if (put_)
+    put_(cursor_, run_, runFormat_);
+  else
+    cursor_.insertText(run_, runFormat_);
   run_.clear();
 }
 
@@ -610,9 +613,9 @@ namespace kv {
 
 std::expected<RtfLosses, RtfFault> readRtf(const QByteArray& data, QTextDocument& into, RtfPictures pictures,
                                            ProcessorBudget* budget, const PassedBytes& passed,
-                                           const HoleAfter& holes, const PictureProgress& progress) {
+                                           const HoleAfter& holes, const PictureProgress& progress, const RunPut& put) {
   if (!looksLikeRtf(data)) return std::unexpected(RtfFault::NotRtf);
-  rtfdetail::RtfReader reader(data, into, pictures, budget, passed, holes);
+  rtfdetail::RtfReader reader(data, into, pictures, budget, passed, holes, put);
   reader.run();
   if (const auto fault = reader.fault()) {
     into.clear();

@@ -44,7 +44,7 @@ class RtfReader {
 public:
   // With `budget`, reading stops once past it.
   RtfReader(const QByteArray& data, QTextDocument& doc, RtfPictures pictures = RtfPictures::Show,
-            ProcessorBudget* budget = nullptr, PassedBytes passed = {}, HoleAfter holes = {});
+            ProcessorBudget* budget = nullptr, PassedBytes passed = {}, HoleAfter holes = {}, RunPut put = {});
 
   // Bytes passed over (a skipped group's, a picture's digits) in one step of the reading loop, and
   // how far the reading goes between two reports of the bytes behind it: a file mapped into memory
@@ -257,6 +257,7 @@ private:
   qsizetype skippedBytes_ = 0;  // bytes of groups passed over, which the kept size leaves out
   PassedBytes passed_;          // told the bytes behind the reading are not needed again
   HoleAfter holes_;             // where the file's holes are
+  RunPut put_;  // how a run is put in, where the caller puts it in itself
   std::pair<qsizetype, qsizetype> hole_{-1, -1};  // the next hole asked for; none asked yet
   qsizetype passedTo_ = 0;
   bool pastEnd_ = false;        // binary data said to run past the end of the file

@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "platform/windows.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -385,6 +386,12 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   f.setPointSize(12);
   box_->setFont(f);
   box_->document()->setDefaultFont(f);
+  // The box lays its first document out for its viewport, and every document it is given after (an
+  // opened file) for no device at all, as the reader's check lays a document out.  Laid out for the
+  // viewport, each picture's size is asked of a pixmap made of it at every shaping of its line, at
+  // each layout and each paint (a page of ten thousand small pictures painted at 1.6 times the cost
+  // of the same document opened): the first is laid out as every other one is.
+  box_->document()->documentLayout()->setPaintDevice(nullptr);
   setCentralWidget(box_);
   new LeastWrapWidth(box_);
   new TypingBound(box_);

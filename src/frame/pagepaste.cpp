@@ -1,8 +1,9 @@
 // A web page pasted into the box: bounded before it is parsed (its data: pictures taken out by their
 // length, its pictures counted), its <img> tags taken out of the parse, parsed apart in the page
-// worker; what that made read as 打开文件 reads a file, every picture the page names read as 插入对象
-// reads a picture file (all decoded together), the pictures put in where they stood in one edit, and
-// only then the whole laid out, once; each picture it cannot bring said by its cause.
+// worker; every picture the page names read as 插入对象 reads a picture file (all decoded together),
+// then what the parse made read and judged as 打开文件 reads and judges a file, each picture put in
+// as the reading comes to its mark, and only then the whole laid out, once; each picture it cannot
+// bring said by its cause.
 #include "frame/clipboardforms.h"
 #include "frame/documentcommands.h"
 #include "frame/changingfile.h"
@@ -314,30 +315,31 @@ PagePictures decodePictureSources(PictureSources sources, const PictureAccount& 
   return out;
 }
 
-// Puts the page's pictures into `pasted` (what the worker's answer was read into, not yet laid out)
-// where their marks stand, each as its worker decoded it under a name of its own in the whole run (as
-// the reader names a file's pictures, so that they join the document as they are, and into an empty
-// one where they are going), the marks of those that did not come taken out; then judges the whole as
-// 打开文件 judges a file, laid out once with its pictures in place.
-std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vector<MarkedImage>& images,
-                                         const PagePictures& pictures) {
-  // Held where the document is going (an empty window's document, or this one until it joins another).
+// The page's pictures added to `pasted` (what the worker's answer is to be read into), each as its
+// worker decoded it under a name of its own in the whole run (as the reader names a file's pictures,
+// so that they join the document as they are, and into an empty one where they are going), held where
+// the document is going (an empty window's document, or this one until it joins another); and how the
+// reading puts each in where its mark stands, at the size it is shown, the marks of those that did not
+// come taken out.
+RunPut pagePictures(QTextDocument& pasted, const std::vector<MarkedImage>& images, const PagePictures& pictures) {
   PictureHome* home = PictureHome::of(pasted);
   QTextDocument& into = home ? home->document() : pasted;
-  std::vector<QString> names;
-  names.reserve(pictures.files.size());
+  auto names = std::make_shared<std::vector<QString>>();
+  names->reserve(pictures.files.size());
   for (const PictureFile& picture : pictures.files) {
-    names.push_back(newPictureName());
-    addPicture(into, names.back(), picture.image, picture.encoded);
-    if (home) home->added(names.back());
+    names->push_back(newPictureName());
+    addPicture(into, names->back(), picture.image, picture.encoded);
+    if (home) home->added(names->back());
   }
   // Each given the size it is shown at, as the reader gives a file's pictures theirs: the page's, the
   // other side in proportion where it gives one, else the picture's own.  No layout then asks a
   // picture for its size.
-  std::vector<MarkedImage> sized = images;
-  for (MarkedImage& image : sized) {
+  auto sized = std::make_shared<std::vector<MarkedImage>>(images);
+  auto shownAs = std::make_shared<std::unordered_map<QString, QString>>();
+  for (MarkedImage& image : *sized) {
     const auto shown = pictures.shown.find(image.src);
     if (shown == pictures.shown.end()) continue;
+    shownAs->emplace(image.src, (*names)[shown->second]);
     const QSizeF own = pictures.files[shown->second].image.size();
     if (own.isEmpty()) continue;
     if (image.width <= 0 && image.height <= 0) {
@@ -349,18 +351,12 @@ std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vecto
       image.width = own.width() * image.height / own.height();
     }
   }
-  placeMarkedImages(pasted, sized, [&](const MarkedImage& image) {
-    const auto shown = pictures.shown.find(image.src);
-    return shown == pictures.shown.end() ? QString() : names[shown->second];
-  });
-  // What the reading judged of the text holds with the pictures in; their height is the estimate's and
-  // the layout's to judge again (without pictures the reading's estimate and count stand: what the
-  // marks' places lose is only the page's own characters' escapes).
-  std::optional<RtfFault> fault;
-  if (!images.empty()) fault = estimatedHeight(pasted) > kMaxLaidOutHeight ? std::optional(RtfFault::TooTall) : workFault(pasted);
-  if (!fault) fault = layoutFault(pasted);
-  if (fault) pasted.clear();
-  return fault;
+  return [sized, shownAs](QTextCursor& at, const QString& run, const QTextCharFormat& format) {
+    putMarkedRun(at, run, format, *sized, [&shownAs](const MarkedImage& image) {
+      const auto shown = shownAs->find(image.src);
+      return shown == shownAs->end() ? QString() : shown->second;
+    });
+  };
 }
 
 // The worker's answer to `page` read into `pasted`, which joins a document whose pictures' account is
@@ -368,16 +364,12 @@ std::optional<RtfFault> showPagePictures(QTextDocument& pasted, const std::vecto
 // refused (and said).
 bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& images, const PastedPage& page,
                     const PictureAccount& account, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
-  // What the parse made is read as 打开文件 reads a file, by the same bounds, and shows what the save
-  // keeps; it is laid out only once its pictures stand in it.
-  const auto parsed = judgeRtf(rtf, pasted, false, RtfPictures::Show);
+  // The pictures first, so that the reading puts each in as it comes to its mark; then what the parse
+  // made read and judged as 打开文件 reads and judges a file, with its pictures in place.
+  const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), account, p);
+  const auto parsed = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {}, {}, pagePictures(pasted, images, pictures));
   if (!parsed) {
     p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
-    return false;
-  }
-  const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), account, p);
-  if (const auto fault = showPagePictures(pasted, images, pictures)) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(*fault));
     return false;
   }
   if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
@@ -447,11 +439,9 @@ bool readPageAnswerInPlace(QTextDocument& doc, const QByteArray& rtf, const std:
   std::optional<QString> refused;
   {
     const LayoutHeld held(doc);
-    const auto parsed = judgeRtf(rtf, doc, false, RtfPictures::Show);
+    const auto parsed = judgeRtf(rtf, doc, true, RtfPictures::Show, {}, {}, {}, pagePictures(doc, images, pictures));
     if (!parsed) {
       refused = rtfPasteFaultText(parsed.error());
-    } else if (const auto fault = showPagePictures(doc, images, pictures)) {
-      refused = rtfPasteFaultText(*fault);
     } else {
       if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
       rowsLikeTheirOriginals(doc, 0, doc.characterCount() - 1);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 namespace kv::pagemarks {
@@ -43,6 +45,13 @@ struct MarkedImage {
 // characters that were escaped.
 void placeMarkedImages(QTextDocument& doc, const std::vector<MarkedImage>& images,
                        const std::function<QString(const MarkedImage&)>& nameOf = {});
+
+// Puts `run` in at `at` in `format` (the reader's run of what the parse of a scan's HTML made), as
+// placeMarkedImages would leave it: each picture of `images` where its mark stands, the marks of those
+// `nameOf` names nothing taken out, and the page's own escaped characters as themselves.  A mark the
+// run cuts short stays as text, as placeMarkedImages leaves one it cannot read.
+void putMarkedRun(QTextCursor& at, const QString& run, const QTextCharFormat& format, const std::vector<MarkedImage>& images,
+                  const std::function<QString(const MarkedImage&)>& nameOf = {});
 
 // The part of a page Qt's parser reads when it marks a fragment (<!--StartFragment-->, as a browser on
 // Windows writes it): `html` cut as the parser cuts it, so that a reading of it reads what the parser

@@ -52,6 +52,15 @@ constexpr qsizetype kLeastRead = 256 * 1024;
 constexpr qsizetype kReadChunk = 1 << 20;
 // How often pictures that come one by one are handed out at least, while more come.
 constexpr auto kStepEvery = std::chrono::milliseconds(2);
+// How stale the window's reading of a worker's processor time may be.  Each reading is a call into
+// the system, and a page's ten thousand small pictures come back a few at a time: read at each, they
+// cost the window a third of the paste.  A bound set from a reading this old is early by no more than
+// the worker ran meanwhile, tens of milliseconds against the seconds it is given.
+constexpr auto kCpuReadEvery = std::chrono::milliseconds(20);
+// How long the window lets small answers gather before it looks again, and below how many bytes a
+// look took they are small.
+constexpr auto kGatherFor = std::chrono::milliseconds(1);
+constexpr qsizetype kGatheredBytes = 64 * 1024;
 // How often the progress is told: a few times a second, enough for the window to paint.
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 // A worker is started for each this much counted decoding (microseconds of processor time), up to
@@ -120,6 +129,9 @@ struct PictureWorkers::State {
     qsizetype receivedBytes = 0;
     double idleMs = 0;
     bool stoppedForTime = false;
+    // Its processor time as last read, and when (see kCpuReadEvery).
+    long long seenCpuMicros = -1;
+    Clock::time_point seenAt;
 
     bool busy() const { return !given.empty(); }
     // The processor time it ran or waited for; where the system does not say, the time it ran.
@@ -137,6 +149,8 @@ struct PictureWorkers::State {
     int done = 0;
     double counted = 0;
     Clock::time_point stepped;  // when pictures were last handed out as they came
+    std::size_t addedSinceStep = 0;  // and how many were asked for since
+    qsizetype stepBytes = 0;  // the bytes of replies the last step read
     void answer(int index, DecodeResult r) {
       results[static_cast<size_t>(index)] = std::move(r);
       ++done;
@@ -169,6 +183,9 @@ struct PictureWorkers::State {
   void lose(Slot& s, std::optional<DecodeFailure> why, Run& run);
   // The picture it decodes now starts: its bound of processor time is set from its count.
   void begin(Slot& s);
+  // The processor time of the worker of `s`, read again where the last reading is older than
+  // kCpuReadEvery; -1 where the system does not say.
+  static long long cpuOf(Slot& s);
   void give(Slot& s, int index, const DecodeRequest& request);
   // Gives `s` the next waiting requests: at least one, more while they are small together.
   void fill(Slot& s, Run& run);
@@ -229,10 +246,19 @@ void PictureWorkers::State::begin(Slot& s) {
   // The worker bounds its own time from what it had spent, rounded up to a second: two seconds more
   // and the window stops it itself.
   const long long bound = static_cast<long long>(workerSeconds(s.given.front().counted)) * kCheckedBuildSlowdown;
-  const long long cpu = s.cpuMicros();
+  const long long cpu = cpuOf(s);
   s.stopAtMicros = cpu < 0 ? -1 : cpu + (bound + 2) * 1000000;
   s.idleMs = 0;
   s.stoppedForTime = false;
+}
+
+long long PictureWorkers::State::cpuOf(Slot& s) {
+  const Clock::time_point now = Clock::now();
+  if (s.seenCpuMicros < 0 || now - s.seenAt >= kCpuReadEvery) {
+    s.seenCpuMicros = s.cpuMicros();
+    s.seenAt = now;
+  }
+  return s.seenCpuMicros;
 }
 
 void PictureWorkers::State::give(Slot& s, int index, const DecodeRequest& request) {
@@ -343,8 +369,12 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
     }
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
+    // A read that took less than it asked for took all there was: the next is left to the next wake,
+    // not asked of the system only to hear that nothing more has come.
+    bool drained = false;
     for (;;) {
       if (!takeReplies(s, run) || !s.busy()) return;
+      if (drained) break;
       // What is left of the reply being read is moved to the front once no more than what was
       // taken before it: each byte is moved at most once on the whole.
       const qsizetype ready = s.in.size() - s.taken;
@@ -372,6 +402,8 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
       }
       moved = true;
       s.receivedBytes += got;
+      run.stepBytes += got;
+      drained = got < chunk && !unsent;
     }
   }
   // Without its processor time in sight, only what it sends shows that it works.
@@ -379,7 +411,7 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
 }
 
 void PictureWorkers::State::watch(Slot& s, double waitedMs, Run& run) {
-  const long long cpu = s.cpuMicros();
+  const long long cpu = cpuOf(s);
   if (cpu >= 0 && s.stopAtMicros >= 0 && cpu > s.stopAtMicros) {
     // It let its own bound pass (SIGXCPU blocked or ignored by a decoder).
     s.stoppedForTime = true;
@@ -405,6 +437,7 @@ void PictureWorkers::State::watch(Slot& s, double waitedMs, Run& run) {
 }
 
 void PictureWorkers::State::step(Run& run, int timeoutMs) {
+  run.stepBytes = 0;
   // As many workers as the counted work so far pays for; those running already cost nothing more.
   int running = 0;
   for (const Slot& s : pool) running += s.running() ? 1 : 0;
@@ -439,9 +472,9 @@ void PictureWorkers::State::step(Run& run, int timeoutMs) {
   // the earliest have spent its time up to the window's stop.
   int waitMs = timeoutMs;
   if (waitMs != 0)
-    for (const Slot* s : polledSlots) {
+    for (Slot* s : polledSlots) {
       long long due = std::max(1LL, static_cast<long long>(std::ceil(kJudgedMs - s->judgedMs)));
-      if (const long long cpu = s->cpuMicros(); cpu >= 0 && s->stopAtMicros >= 0)
+      if (const long long cpu = cpuOf(*s); cpu >= 0 && s->stopAtMicros >= 0)
         due = std::min(due, std::max(1LL, (s->stopAtMicros - cpu) / 1000 + 1));
       waitMs = waitMs < 0 ? static_cast<int>(due) : std::min(waitMs, static_cast<int>(due));
     }
@@ -475,7 +508,13 @@ std::vector<DecodeResult> PictureWorkers::State::finish(Run& run, const DecodePr
     // The progress at its time; else the workers' sockets alone wake the wait.
     const long long untilTold =
         std::chrono::duration_cast<std::chrono::milliseconds>(told + kProgressEvery - Clock::now()).count();
+    const int before = run.done;
     step(run, progress ? static_cast<int>(std::max(1LL, untilTold)) : -1);
+    // Small pictures answered one by one as fast as a worker decodes them would wake the window for
+    // each (ten thousand wakes for a page's ten thousand small pictures, a third of its paste): while
+    // answers come small, the window looks again only after a moment and takes what came meanwhile
+    // in one go.  Not while a large reply flows: its worker waits on the window to take each part.
+    if (run.done > before && run.done < total && run.stepBytes < kGatheredBytes) std::this_thread::sleep_for(kGatherFor);
     if (progress && Clock::now() - told >= kProgressEvery) {
       progress(run.done, total);
       told = Clock::now();
@@ -559,12 +598,15 @@ void PictureWorkers::Batch::add(DecodeRequest request) {
   State::Run& run = taken_->run;
   taken_->state->add(run, std::move(request));
   // What is ready is handed out and taken without waiting, so that the workers decode while the
-  // caller goes on: at once for a picture that is work enough alone, else once a few are waiting or
-  // a moment has passed.
+  // caller goes on: at once for a picture that is work enough alone, else once a few more were asked
+  // for or a moment has passed.  Not once a picture while the workers are full: pictures asked for
+  // faster than they decode wait in the run, and a step each would cost the window a round of its
+  // workers' sockets a picture (ten thousand small pictures of a page, a third of its paste).
   const Clock::time_point now = Clock::now();
-  if (run.requests.back().countedMicros >= kBatchMicros || run.waiting.size() >= 32 || now - run.stepped >= kStepEvery) {
+  if (run.requests.back().countedMicros >= kBatchMicros || ++run.addedSinceStep >= 32 || now - run.stepped >= kStepEvery) {
     taken_->state->step(run, 0);
     run.stepped = now;
+    run.addedSinceStep = 0;
   }
 }
 

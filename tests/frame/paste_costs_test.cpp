@@ -114,21 +114,25 @@ double windowMs(DocumentView& view, const std::function<void()>& command) {
 }
 
 // A page pasted into a new window, against 打开文件 in another of what the page worker made of it, or
-// (`ofPasted`) of what the paste made, saved: each the better of two tries, so that the workers' start
-// counts in neither.  The paste says `said` (none: nothing), 打开文件 nothing.
+// (`ofPasted`) of what the paste made, saved: each the best of four tries, a paste and an opening in
+// turn, so that the workers' start counts in neither, and neither is judged by a try that a busy
+// machine's other programs slowed alone (the same reading of the same answer, beside sixteen busy
+// processes, spends 220 or 450 ms of its thread from one try to the next).  The paste says `said`
+// (none: nothing), 打开文件 nothing.
 struct PasteAgainstOpen {
   double pasteMs = -1, openMs = -1;
 };
 
 class PageAgainstOpen : public test::DocumentFileTest {
 protected:
-  PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted, const QStringList& said = {}) {
+  PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted, const QStringList& said = {},
+                           const std::string& what = "page") {
     test::ViewDialogs views(dlg);
     QMimeData mime;
     mime.setHtml(page);
     const QString path = file(QStringLiteral("pasted.rtf"));
     PasteAgainstOpen best;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 4; ++k) {
       // Windows of one kind: the kinds lay their documents out alike, but for their columns.
       DocumentView into(cls::Exercise, QStringLiteral("整数出题自动化")), opened(cls::Exercise, QStringLiteral("整数出题自动化"));
       into.show();
@@ -155,21 +159,16 @@ protected:
       if (best.pasteMs < 0 || paste < best.pasteMs) best.pasteMs = paste;
       if (best.openMs < 0 || open < best.openMs) best.openMs = open;
     }
-    RecordProperty("paste_ms", std::to_string(best.pasteMs));
-    RecordProperty("open_ms", std::to_string(best.openMs));
+    RecordProperty(what + ": paste_ms", std::to_string(best.pasteMs));
+    RecordProperty(what + ": open_ms", std::to_string(best.openMs));
     return best;
   }
 };
 
 // Ten thousand small pictures in one paragraph, each its own data: address: the window's paste costs
-// what 打开文件 of what it made costs, give or take a fifth (it is laid out once, its pictures in place,
-// and no name is looked for anywhere but among its pictures).
-// Not yet met: the answer now goes straight into an empty window, laid out once, and the pictures'
-// marks standing in a row are taken out together, but putting ten thousand pictures in where the
-// marks stood (an insertion each) and naming them among the document's resources leave the paste
-// 1.1-1.7 times 打开文件 from run to run on a busy machine, now and then past the bound; it runs with
-// --gtest_also_run_disabled_tests.
-TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
+// what 打开文件 of what it made costs, give or take a fifth (its pictures are put in as the answer is
+// read, it is laid out once, and no name is looked for anywhere but among its pictures).
+TEST_F(PageAgainstOpen, APageOfManyPicturesCostsWhatOpeningItCosts) {
   QString page = QStringLiteral("<p>");
   for (int i = 0; i < 10000; ++i) {
     QImage img(4, 4, QImage::Format_RGB32);
@@ -186,10 +185,7 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyPicturesCostsWhatOpeningItCosts) {
 // worker passes with room to spare: 200 rows of 100 cells count about 0.9 s of the window's work
 // against the paste's bound of 1.2 s (400 rows count 1.8 s and are refused before the window reads
 // them), so that the page is pasted however the worker's estimate of a piece moves.
-// Not yet met with the margin a busy machine needs: the paste comes to 1.1-1.35 times 打开文件 (the
-// page read before its parse, and the answer judged in the window's own document), and now and then
-// past it.
-TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
+TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
   for (int r = 0; r < 200; ++r) {
     cells += QStringLiteral("<tr>");
@@ -204,7 +200,7 @@ TEST_F(PageAgainstOpen, DISABLED_APageOfManyCellsOrParagraphsCostsWhatOpeningItC
   for (const auto& [what, page, said] : {std::tuple{"200 × 100 cells", cells, tableSaid},
                                          std::tuple{"20,000 short paragraphs", paragraphs, QStringList()}}) {
     SCOPED_TRACE(what);
-    const PasteAgainstOpen c = measure(page, 0, false, said);
+    const PasteAgainstOpen c = measure(page, 0, false, said, what);
     const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
     EXPECT_LE(c.pasteMs, 1.2 * c.openMs + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
   }

@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTextDocument parsed;
   QTextCursor(&parsed).insertFragment(QTextDocumentFragment::fromHtml(scan.html, &parsed));
   QTextDocument doc;
-  if (!kv::readRtf(kv::writeRtf(parsed), doc)) return 0;
-  kv::placeMarkedImages(doc, scan.images);
+  const auto put = [&scan](QTextCursor& at, const QString& run, const QTextCharFormat& format) {
+    kv::putMarkedRun(at, run, format, scan.images);
+  };
+  if (!kv::readRtf(kv::writeRtf(parsed), doc, kv::RtfPictures::Show, nullptr, {}, {}, {}, put)) return 0;
   long long pictures = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it)

@@ -110,6 +110,16 @@ void parse(QTextDocument& doc, const QString& html) {
   QTextCursor(&doc).insertFragment(QTextDocumentFragment::fromHtml(html, &doc));
 }
 
+// What the page worker's RTF of a parse gives read as the window reads it, its pictures put in as
+// the reading comes to their marks.
+bool readMarked(const QByteArray& rtf, QTextDocument& into, const std::vector<MarkedImage>& images) {
+  return readRtf(rtf, into, RtfPictures::Show, nullptr, {}, {}, {},
+                 [&images](QTextCursor& at, const QString& run, const QTextCharFormat& format) {
+                   putMarkedRun(at, run, format, images);
+                 })
+      .has_value();
+}
+
 // The reading's pictures put back into what Qt's parse made of the HTML with their marks, once as
 // parsed and once through the document's RTF (as the page worker sends it and the window reads it).
 void checkAgainstQt(const QString& page) {
@@ -125,9 +135,8 @@ void checkAgainstQt(const QString& page) {
   QTextDocument ours;
   parse(ours, scan.html);
   QTextDocument read;
-  ASSERT_TRUE(readRtf(writeRtf(ours), read).has_value());
+  ASSERT_TRUE(readMarked(writeRtf(ours), read, scan.images));
   placeMarkedImages(ours, scan.images);
-  placeMarkedImages(read, scan.images);
   EXPECT_EQ(shown(ours), shown(asQt)) << scan.html.toStdString();
   EXPECT_EQ(shown(read), shown(asQt)) << scan.html.toStdString();
   EXPECT_EQ(picturesIn(read), picturesIn(asQt));
@@ -156,9 +165,14 @@ TEST(PageReading, PicturesInARowKeepTheirOwnFormats) {
     parse(asQt, page);
     const PageScan scan = scanPage(page);
     parse(ours, scan.html);
+    QTextDocument read;
+    ASSERT_TRUE(readMarked(writeRtf(ours), read, scan.images));
     placeMarkedImages(ours, scan.images);
     EXPECT_EQ(pictureFormats(ours), pictureFormats(asQt));
     EXPECT_EQ(ours.toPlainText(), asQt.toPlainText());
+    // Read as the window reads the worker's answer: the same pictures in the same formats.
+    EXPECT_EQ(pictureFormats(read), pictureFormats(asQt));
+    EXPECT_EQ(read.toPlainText(), asQt.toPlainText());
   }
 }
 
