@@ -4,7 +4,8 @@
 // into a new window, one emptied by Ctrl+X or by Ctrl+A and Delete, and one holding a line.  Every door
 // brings the same document and says the same words of the same offer, as the offer holds it (rich text
 // with text beside it, text, a PNG or a JPEG alone, a page with text beside it, text handed over
-// empty, a page too complex to keep with text beside it), and the window goes on working (it paints, takes keys, closes).  The other program is the
+// empty, a page too complex to keep with text beside it, a letter with a photo as LibreOffice offers
+// it), and the window goes on working (it paints, takes keys, closes).  The other program is the
 // test program run again.
 #include "frame/docdoubles.h"
 #include "frame/typingbound.h"
@@ -23,6 +24,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -39,8 +42,8 @@ using test::Door;
 
 // What the other program offers: rich text with text beside it, text alone, a picture alone (a PNG, a
 // JPEG), a page with its text beside it, text handed over with nothing in it, a page too complex to
-// keep with its text beside it.
-enum class Offered { RichTextAndText, TextAlone, PictureAlone, JpegAlone, PageAndText, Empty, ComplexPageAndText };
+// keep with its text beside it, LibreOffice's RTF of a letter with a photo.
+enum class Offered { RichTextAndText, TextAlone, PictureAlone, JpegAlone, PageAndText, Empty, ComplexPageAndText, LibreOfficeLetter };
 // The window she pastes into.
 enum class Window { New, EmptiedByCut, EmptiedBySelectAllDelete, HoldingALine };
 
@@ -52,7 +55,7 @@ struct DoorCase {
 
 std::string caseName(const DoorCase& c) {
   static const char* offers[] = {"RichTextAndText", "TextAlone", "PictureAlone", "JpegAlone",
-                                 "PageAndText",     "Empty",     "ComplexPageAndText"};
+                                 "PageAndText",     "Empty",     "ComplexPageAndText", "LibreOfficeLetter"};
   static const char* windows[] = {"New", "EmptiedByCut", "EmptiedBySelectAllDelete", "HoldingALine"};
   return std::string(test::doorName(c.door)) + offers[static_cast<int>(c.offered)] + "Into" +
          windows[static_cast<int>(c.window)];
@@ -62,7 +65,7 @@ std::vector<DoorCase> doorCases() {
   std::vector<DoorCase> out;
   for (const Door door : {Door::ContextMenu, Door::CtrlV, Door::EditMenu, Door::MiddleClick, Door::Drop})
     for (const Offered offered : {Offered::RichTextAndText, Offered::TextAlone, Offered::PictureAlone, Offered::JpegAlone,
-                                  Offered::PageAndText, Offered::Empty, Offered::ComplexPageAndText})
+                                  Offered::PageAndText, Offered::Empty, Offered::ComplexPageAndText, Offered::LibreOfficeLetter})
       for (const Window window : {Window::New, Window::EmptiedByCut, Window::EmptiedBySelectAllDelete, Window::HoldingALine})
         out.push_back({door, offered, window});
   return out;
@@ -90,6 +93,7 @@ test::X11Owner ownerOf(Offered o) {
     case Offered::Empty: return {.form = "UTF8_STRING", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
     case Offered::ComplexPageAndText:
       return {.form = "text/html", .firstAnswerMs = 600, .textBeside = true, .alsoSelection = "PRIMARY", .besideText = kBeside};
+    case Offered::LibreOfficeLetter: return {.form = "text/rtf", .firstAnswerMs = 600, .alsoSelection = "PRIMARY"};
   }
   return {.form = ""};
 }
@@ -103,6 +107,7 @@ QByteArray bytesOf(Offered o) {
     case Offered::PageAndText: return QStringLiteral("<html><body><p>网页</p></body></html>").toUtf8();
     case Offered::Empty: return {};
     case Offered::ComplexPageAndText: return complexPage();
+    case Offered::LibreOfficeLetter: return test::dataFile("libreoffice-letter-with-photo.rtf");
   }
   return {};
 }
@@ -127,33 +132,59 @@ QMimeData* dragged(Offered o) {
       mime->setData(QStringLiteral("text/html"), bytesOf(o));
       mime->setText(QString::fromLatin1(kBeside));
       break;
+    case Offered::LibreOfficeLetter: mime->setData(QStringLiteral("text/rtf"), bytesOf(o)); break;
   }
   return mime;
 }
 
-// What every door brings of the offer, as the offer holds it: the rich text, the text, the picture, the
-// page; nothing of an offer handed over empty.
-QString pastedOf(Offered o) {
-  switch (o) {
-    case Offered::RichTextAndText: return QStringLiteral("rich");
-    case Offered::TextAlone: return QStringLiteral("文字");
-    case Offered::PictureAlone:
-    case Offered::JpegAlone: return QStringLiteral("\uFFFC");
-    case Offered::PageAndText: return QStringLiteral("网页");
-    case Offered::Empty: return {};
-    case Offered::ComplexPageAndText: return QString::fromLatin1(kBeside);
-  }
-  return {};
+// What every door brings of the offer and says of it.  Of the offers made here, what the offer holds:
+// the rich text, the text, the picture, the page; nothing of an offer handed over empty, with words
+// where it came empty or the page was too complex to keep and its text came.  Of LibreOffice's letter,
+// what its RTF pasted straight into a window of this program makes (its text, its photo, the words of
+// what a document cannot keep), which the clipboard's own tests hold to what 打开文件 makes of the file.
+struct Expected {
+  QString text;
+  QStringList said;
+  std::vector<QSize> pictures;
+};
+
+std::vector<QSize> pictureSizes(QTextDocument& doc) {
+  std::vector<QSize> out;
+  for (const QTextImageFormat& f : test::picturesIn(doc))
+    out.push_back(doc.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>().size());
+  return out;
 }
 
-// What every door says of the offer: nothing, that it came empty, or that the page was too complex to
-// keep and its text came.
-QStringList saidOf(Offered o) {
-  if (o == Offered::ComplexPageAndText)
-    return {QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，无法保留它的格式，只粘贴了其中的文字。")};
-  if (o != Offered::Empty) return {};
-  return {QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n"
-                         "可以在那个程序中把内容保存为文件，再用“打开文件”打开。")};
+Expected expectedOf(Offered o) {
+  switch (o) {
+    case Offered::RichTextAndText: return {QStringLiteral("rich"), {}, {}};
+    case Offered::TextAlone: return {QStringLiteral("文字"), {}, {}};
+    case Offered::PictureAlone:
+    case Offered::JpegAlone: return {QStringLiteral("\uFFFC"), {}, {QSize(23, 17)}};
+    case Offered::PageAndText: return {QStringLiteral("网页"), {}, {}};
+    case Offered::Empty:
+      return {{},
+              {QStringLiteral("无法粘贴：复制这些内容的程序交出的内容是空的。文档没有改动。\n"
+                              "可以在那个程序中把内容保存为文件，再用“打开文件”打开。")},
+              {}};
+    case Offered::ComplexPageAndText:
+      return {QString::fromLatin1(kBeside),
+              {QStringLiteral("粘贴的网页太复杂（标记太多或层层嵌套），读取它需要的时间太长，无法保留它的格式，只粘贴了其中的文字。")},
+              {}};
+    case Offered::LibreOfficeLetter: break;
+  }
+  test::DocumentTestPorts t;
+  test::ViewDialogs dialogs(t.dlg);
+  test::PastingWindow direct;
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/rtf"), bytesOf(o));
+  EXPECT_TRUE(direct.documentCommands().insertMimeData(mime, true, t.ports));
+  Expected e{direct.richTextBox()->toPlainText(), t.dlg.messages, pictureSizes(*direct.richTextBox()->document())};
+  // A letter with its photo, and words of what it cannot keep.
+  EXPECT_GT(e.text.size(), 100);
+  EXPECT_EQ(e.pictures.size(), 1u);
+  direct.richTextBox()->document()->setModified(false);
+  return e;
 }
 
 // The other program a drop comes from: a window at kDraggedFrom whose press starts a drag of the offer.
@@ -189,6 +220,7 @@ private:
 
 // The window made as the case says, then handed over once the other program holds the clipboard.
 void pasteThroughTheDoor(const DoorCase& c) {
+  const Expected expected = expectedOf(c.offered);
   test::DocumentTestPorts t;
   test::ViewDialogs dialogs(t.dlg);
   t.dlg.saveAnswers.push_back(SaveAnswer::Discard);
@@ -241,17 +273,10 @@ void pasteThroughTheDoor(const DoorCase& c) {
   std::printf("she moved the mouse %d times during the wait\n", moves);
   ASSERT_TRUE(window);
   // The same document and the same words as every other door, and as what was offered.
-  EXPECT_EQ(t.dlg.messages, saidOf(c.offered));
+  EXPECT_EQ(t.dlg.messages, expected.said);
   const QString before = c.window == Window::HoldingALine ? QStringLiteral("甲") : QString();
-  EXPECT_EQ(box->toPlainText(), before + pastedOf(c.offered));
-  const auto pictures = test::picturesIn(*box->document());
-  const bool picture = c.offered == Offered::PictureAlone || c.offered == Offered::JpegAlone;
-  ASSERT_EQ(pictures.size(), picture ? 1u : 0u);
-  if (!pictures.empty()) {
-    const QImage shown =
-        box->document()->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).value<QImage>();
-    EXPECT_EQ(shown.size(), QSize(23, 17));
-  }
+  EXPECT_EQ(box->toPlainText(), before + expected.text);
+  EXPECT_EQ(pictureSizes(*box->document()), expected.pictures);
 
   // The window goes on: it paints, takes a key where the paste left the caret, and closes as ever,
   // asking about its unsaved work.
@@ -259,7 +284,7 @@ void pasteThroughTheDoor(const DoorCase& c) {
   box->repaint();
   QApplication::processEvents();
   key(Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-  EXPECT_EQ(box->toPlainText().size(), (before + pastedOf(c.offered)).size() + 1);
+  EXPECT_EQ(box->toPlainText().size(), (before + expected.text).size() + 1);
   EXPECT_TRUE(box->toPlainText().contains(u'z'));
   into->close();
   test::awaitPolls([&] {
