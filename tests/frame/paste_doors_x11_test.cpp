@@ -316,7 +316,12 @@ TEST_P(PasteDoorsOnX11, EveryDoorBringsTheOfferAndTheWindowGoesOn) {
   test::awaitPolls([&] { return output("paster").contains("window made") || !paster->running(); }, 1500);
   ASSERT_TRUE(output("paster").contains("window made")) << output("paster").toStdString();
   if (c.door != Door::Drop) owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
-  EXPECT_EQ(paster->wait(6000), std::optional<int>(0)) << output("paster").toStdString();
+  // Where the window never saw the other program take the clipboard, what that program said of itself
+  // tells why: it could not reach the display, another took the clipboard from it, or it had not yet
+  // started.
+  EXPECT_EQ(paster->wait(6000), std::optional<int>(0))
+      << output("paster").toStdString() << "\nthe other program: " << (owner && !owner->running() ? "ended" : "running")
+      << "\n" << (c.door == Door::Drop ? output("dragger") : output("owner")).toStdString();
   for (const QByteArray& line : output("paster").split('\n'))
     if (line.startsWith("she ")) std::printf("%s\n", line.constData());
 }
