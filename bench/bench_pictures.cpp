@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTextEdit>
 #include <QBuffer>
@@ -516,7 +517,7 @@ BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond)
 // What a paste holds the window for, beside 打开文件 of the same content, in the real document windows:
 // each command's window-thread processor time, the box's own layout of the result included.
 struct DoorCost {
-  double openMs = 0, pasteMs = 0;
+  double openMs = 0, pasteMs = 0, dropMs = 0, copyMs = 0, saveMs = 0;
   QString said;
 };
 
@@ -529,28 +530,53 @@ double layoutFinishedMs(kv::DocumentView& view, const std::function<void()>& com
   return static_cast<double>(threadNanoseconds() - start) / 1e6;
 }
 
-// `rtf` opened in one window, copied whole (the box's own copy) and pasted into another; with `asRtf`
-// the copy's RTF alone is pasted, as from another program.
+// `rtf` opened in one window, copied whole (the box's own copy) and pasted into another, dropped on a
+// third, and the paste saved; with `form` the copy's form alone is offered, as from another program.
 DoorCost openThenPaste(const QByteArray& rtf, const QString& form = QStringLiteral("own")) {
   kv::test::DocumentTestPorts t;
   kv::test::ViewDialogs dialogs(t.dlg);
   const QString path = t.file(QStringLiteral("opened.rtf"));
   kv::test::writeFile(path, rtf);
   DoorCost cost;
-  kv::DocumentView from(kv::cls::Exercise, QStringLiteral("整数出题自动化")), into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+  kv::DocumentView from(kv::cls::Exercise, QStringLiteral("整数出题自动化")), into(kv::cls::Paper, QStringLiteral("试卷出题自动化")),
+      droppedOn(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
   from.show();
   into.show();
+  droppedOn.show();
   QApplication::processEvents();
   t.common.openAnswers.push_back(path);
   cost.openMs = layoutFinishedMs(from, [&] { from.documentCommands().rgyw_Click(t.ports); });
   from.richTextBox()->selectAll();
-  std::unique_ptr<QMimeData> mime = from.documentCommands().selectionMimeData();
+  std::unique_ptr<QMimeData> mime;
+  {
+    const long long start = threadNanoseconds();
+    mime = from.documentCommands().selectionMimeData();
+    for (const QString& f : mime->formats()) (void)mime->data(f);
+    cost.copyMs = static_cast<double>(threadNanoseconds() - start) / 1e6;
+  }
   QMimeData offered;
   for (const QString& f : mime->formats())
     if (form == QStringLiteral("own") || f == form) offered.setData(f, mime->data(f));
   cost.pasteMs = layoutFinishedMs(into, [&] { into.documentCommands().insertMimeData(offered, true, t.ports); });
   cost.said = t.dlg.messages.join(u'\n');
   if (into.richTextBox()->toPlainText() != from.richTextBox()->toPlainText()) cost.said += QStringLiteral(" (not the same text)");
+  // A drop: the box's own drop, as another window's drag brings it.
+  cost.dropMs = layoutFinishedMs(droppedOn, [&] {
+    QWidget* viewport = droppedOn.richTextBox()->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &offered, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(QPoint(20, 20), Qt::CopyAction, &offered, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &offered, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+  });
+  if (droppedOn.richTextBox()->toPlainText() != from.richTextBox()->toPlainText()) cost.said += QStringLiteral(" (the drop not the same text)");
+  t.common.saveAnswers.push_back(t.file(QStringLiteral("pasted.rtf")));
+  {
+    const long long start = threadNanoseconds();
+    if (!into.documentCommands().save(t.ports)) cost.said += QStringLiteral(" (not saved)");
+    cost.saveMs = static_cast<double>(threadNanoseconds() - start) / 1e6;
+  }
   return cost;
 }
 
@@ -572,11 +598,17 @@ void reportDoors(benchmark::State& state, const QByteArray& rtf, const QString& 
       const DoorCost c = openThenPaste(rtf, form);
       if (k == 0 || c.pasteMs < best.pasteMs) best.pasteMs = c.pasteMs, best.said = c.said;
       if (k == 0 || c.openMs < best.openMs) best.openMs = c.openMs;
+      if (k == 0 || c.dropMs < best.dropMs) best.dropMs = c.dropMs;
+      if (k == 0 || c.copyMs < best.copyMs) best.copyMs = c.copyMs;
+      if (k == 0 || c.saveMs < best.saveMs) best.saveMs = c.saveMs;
     }
   if (!best.said.isEmpty()) state.SetLabel(best.said.toStdString());
   state.counters["open_ms"] = best.openMs;
   state.counters["paste_ms"] = best.pasteMs;
   state.counters["paste/open"] = best.openMs > 0 ? best.pasteMs / best.openMs : 0;
+  state.counters["drop_ms"] = best.dropMs;
+  state.counters["copy_ms"] = best.copyMs;
+  state.counters["save_ms"] = best.saveMs;
 }
 
 // The box's own copy of small pictures (symbols, counting icons) pasted into another window.

@@ -171,6 +171,16 @@ QByteArray heavyPage(int kind) {
   const auto nested = [](int depth) {
     return QStringLiteral("<table><tr><td>").repeated(depth) + u'x' + QStringLiteral("</td></tr></table>").repeated(depth);
   };
+  // `rows` rows of `columns` cells, each holding its column's number.
+  const auto table = [](int rows, int columns) {
+    QString t = QStringLiteral("<table>");
+    for (int r = 0; r < rows; ++r) {
+      t += QStringLiteral("<tr>");
+      for (int c = 0; c < columns; ++c) t += QStringLiteral("<td>%1</td>").arg(c);
+      t += QStringLiteral("</tr>");
+    }
+    return t + QStringLiteral("</table>");
+  };
   const auto list = [](int items) {
     QString l = QStringLiteral("<ol>");
     for (int i = 1; i <= items; ++i) l += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i);
@@ -181,15 +191,7 @@ QByteArray heavyPage(int kind) {
     case 1: page = nested(22); break;
     case 2: page = list(8000); break;
     case 3: page = list(30000); break;
-    case 4:
-      page = QStringLiteral("<table>");
-      for (int r = 0; r < 400; ++r) {
-        page += QStringLiteral("<tr>");
-        for (int c = 0; c < 100; ++c) page += QStringLiteral("<td>%1</td>").arg(c);
-        page += QStringLiteral("</tr>");
-      }
-      page += QStringLiteral("</table>");
-      break;
+    case 4: page = table(400, 100); break;
     case 5:
       page = QStringLiteral("<pre>");
       for (int i = 0; i < 40; ++i) page += QString(20000, u' ') + QStringLiteral("x\n");
@@ -210,17 +212,7 @@ QByteArray heavyPage(int kind) {
       page += QStringLiteral("</ol>");
       break;
     case 9:
-    case 10: {
-      const int rows = kind == 9 ? 1 : 600, columns = kind == 9 ? 60000 : 100;
-      page = QStringLiteral("<table>");
-      for (int r = 0; r < rows; ++r) {
-        page += QStringLiteral("<tr>");
-        for (int c = 0; c < columns; ++c) page += QStringLiteral("<td>%1</td>").arg(c);
-        page += QStringLiteral("</tr>");
-      }
-      page += QStringLiteral("</table>");
-      break;
-    }
+    case 10: page = kind == 9 ? table(1, 60000) : table(600, 100); break;
     case 11:
       for (int i = 0; i < 20000; ++i) page += QStringLiteral("<p>第%1段</p>").arg(i);
       break;
