@@ -26,10 +26,6 @@ PictureProgress pasteProgress(DocumentPorts& p, const QString& words);
 // (a page's answer with its pictures): joining an empty document, it is not judged again.
 inline constexpr char kJudgedWhole[] = "kvJudgedWhole";
 
-// The property of the document a paste read into that is the box's own: the paste joined it as it was
-// read (a page's answer into an empty document with no history).
-inline constexpr char kJoinedInPlace[] = "kvJoinedInPlace";
-
 // A document held from layout while it lives: its layout keeps nothing of what changes meanwhile, and
 // lays the whole out anew, as it lays out a document the box is given, once the hold ends.
 class LayoutHeld {

@@ -11,16 +11,19 @@
 #include "document/rtf.h"
 #include "document/rtfpicture.h"
 
+#include <QAbstractUndoItem>
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,6 +48,58 @@ std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   doc->setDefaultFont(like.defaultFont());
   return doc;
 }
+
+// An empty document with no history: what is pasted into it takes its place whole.
+bool takesDocumentsPlace(const QTextDocument& doc) {
+  return doc.isEmpty() && doc.availableUndoSteps() == 0 && doc.availableRedoSteps() == 0;
+}
+
+// A whole paste into an empty document with no history, for Ctrl+Z and Ctrl+Y: what it took away is the
+// document's page, its option and its empty paragraph's formats; what Ctrl+Z takes back is kept for
+// Ctrl+Y.
+class WholePaste final : public QAbstractUndoItem {
+public:
+  explicit WholePaste(QTextDocument& doc) : doc_(doc) {}
+  // What stood before the paste, in the document it takes the place of.
+  void before(const QTextDocument& doc) {
+    option_[0] = doc.defaultTextOption();
+    frame_[0] = doc.rootFrame()->frameFormat();
+    block_ = doc.begin().blockFormat();
+    chars_ = doc.begin().charFormat();
+  }
+  // What the paste made stand.
+  void after() {
+    option_[1] = doc_.defaultTextOption();
+    frame_[1] = doc_.rootFrame()->frameFormat();
+  }
+  void undo() override {
+    QTextCursor all(&doc_);
+    all.select(QTextCursor::Document);
+    kept_ = QTextDocumentFragment(all);
+    all.removeSelectedText();
+    all.setBlockFormat(block_);
+    all.setBlockCharFormat(chars_);
+    all.setCharFormat(chars_);
+    show(0);
+  }
+  void redo() override {
+    show(1);
+    QTextCursor(&doc_).insertFragment(kept_);
+    kept_ = QTextDocumentFragment();
+  }
+
+private:
+  void show(int k) {
+    doc_.rootFrame()->setFrameFormat(frame_[k]);
+    doc_.setDefaultTextOption(option_[k]);
+  }
+  QTextDocument& doc_;
+  std::array<QTextOption, 2> option_;
+  std::array<QTextFrameFormat, 2> frame_;
+  QTextBlockFormat block_;
+  QTextCharFormat chars_;
+  QTextDocumentFragment kept_;
+};
 
 }  // namespace
 
@@ -374,7 +429,7 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
   auto pasted = pasteDocument(box_.document());
   // Into an empty document the paste comes whole: the reader keeps its pictures where they are going.
   std::optional<PictureHome> home;
-  if (box_.document().isEmpty()) home.emplace(*pasted, box_.document());
+  if (box_.document().isEmpty() && !takesDocumentsPlace(box_.document())) home.emplace(*pasted, box_.document());
   QTextDocumentFragment text;
   QStringList said;
   // A form that does not come is passed for the next one offered; what did not come is said once
@@ -443,15 +498,36 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
 bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDocumentFragment fragment,
                                   const QStringList& said, DocumentPorts& p) {
   QTextDocument& doc = box_.document();
-  // A page's answer read straight into an empty document with no history is in place already.
-  if (pasted && pasted->property(kJoinedInPlace).toBool()) {
-    QTextCursor end(&doc);
+  const bool fromPasted = fragment.isEmpty() && pasted && !pasted->isEmpty();
+  if (fromPasted && takesDocumentsPlace(doc)) {
+    // Into an empty document with no history the paste comes as 打开文件's file does: the document
+    // it was read into, judged whole, takes the box's document's place and is laid out once, with no
+    // copy of it made.  It is one step for Ctrl+Z, which empties it as it stood before (its page, its
+    // option, its empty paragraph's formats), and Ctrl+Y brings the paste back.
+    if (const auto fault = pasted->property(kJudgedWhole).toBool() ? std::nullopt : documentFault(*pasted)) {
+      p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
+      return false;
+    }
+    rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
+    QTextDocument& now = *pasted;
+    auto step = std::make_unique<WholePaste>(now);
+    step->before(doc);
+    // Changed by the paste, and unchanged again once Ctrl+Z takes it back (unless it was before).
+    now.setUndoRedoEnabled(true);
+    now.setModified(doc.isModified());
+    box_.replaceDocument(std::move(pasted));
+    generatedRevision_ = -1;
+    // What the paste made stand, the wrap the box gives every document it shows included.
+    step->after();
+    QTextCursor end(&now);
+    end.beginEditBlock();
+    now.appendUndoItem(step.release());
+    end.endEditBlock();
     end.movePosition(QTextCursor::End);
     box_.setTextCursor(end);
     if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
     return true;
   }
-  const bool fromPasted = fragment.isEmpty() && pasted && !pasted->isEmpty();
   // The edit starts where the caret stands, so that Ctrl+Z leaves the caret where the paste was.
   QTextCursor edit = box_.textCursor();
   const int from = edit.selectionStart();

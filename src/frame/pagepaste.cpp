@@ -20,16 +20,13 @@
 #include <QFile>
 #include <QImage>
 #include <QTextBlock>
-#include <QAbstractUndoItem>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
-#include <QTextFrame>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <map>
 #include <memory>
@@ -377,95 +374,6 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
   return true;
 }
 
-// The paste of a page into an empty document with no history, for Ctrl+Z and Ctrl+Y: what it took
-// away is the document's page, its option and its empty paragraph's formats; what Ctrl+Z takes back
-// is kept for Ctrl+Y.
-class WholePaste final : public QAbstractUndoItem {
-public:
-  explicit WholePaste(QTextDocument& doc) : doc_(doc) {}
-  // What stood before the paste.
-  void before(const QTextDocument& doc) {
-    option_[0] = doc.defaultTextOption();
-    frame_[0] = doc.rootFrame()->frameFormat();
-    block_ = doc.begin().blockFormat();
-    chars_ = doc.begin().charFormat();
-  }
-  // What the paste made stand.
-  void after() {
-    option_[1] = doc_.defaultTextOption();
-    frame_[1] = doc_.rootFrame()->frameFormat();
-  }
-  void undo() override {
-    QTextCursor all(&doc_);
-    all.select(QTextCursor::Document);
-    kept_ = QTextDocumentFragment(all);
-    all.removeSelectedText();
-    all.setBlockFormat(block_);
-    all.setBlockCharFormat(chars_);
-    all.setCharFormat(chars_);
-    show(0);
-  }
-  void redo() override {
-    show(1);
-    QTextCursor(&doc_).insertFragment(kept_);
-    kept_ = QTextDocumentFragment();
-  }
-
-private:
-  void show(int k) {
-    doc_.rootFrame()->setFrameFormat(frame_[k]);
-    doc_.setDefaultTextOption(option_[k]);
-  }
-  QTextDocument& doc_;
-  std::array<QTextOption, 2> option_;
-  std::array<QTextFrameFormat, 2> frame_;
-  QTextBlockFormat block_;
-  QTextCharFormat chars_;
-  QTextDocumentFragment kept_;
-};
-
-// An empty document with no history takes the page's answer as 打开文件 takes a file: read straight
-// into it, judged there, laid out once, with no copy of it made.  A refused answer leaves it as it
-// was; the paste is one step for Ctrl+Z.  False when it is refused (and said).
-bool readPageAnswerInPlace(QTextDocument& doc, const QByteArray& rtf, const std::vector<MarkedImage>& images,
-                           const PastedPage& page, QStringList& said, DocumentPorts& p) {
-  // The pictures first: while they decode the window paints, and it shows the document as it was.
-  const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), pictureAccount(doc), p);
-  const bool modified = doc.isModified();
-  // No edit of the reading is a step of its own (the document has no history to lose by it).
-  doc.setUndoRedoEnabled(false);
-  auto step = std::make_unique<WholePaste>(doc);
-  step->before(doc);
-  std::optional<QString> refused;
-  {
-    const LayoutHeld held(doc);
-    const auto parsed = judgeRtf(rtf, doc, true, RtfPictures::Show, {}, {}, {}, pagePictures(doc, images, pictures));
-    if (!parsed) {
-      refused = rtfPasteFaultText(parsed.error());
-    } else {
-      if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
-      rowsLikeTheirOriginals(doc, 0, doc.characterCount() - 1);
-    }
-    if (refused) {
-      doc.clear();
-      step->undo();
-    }
-  }
-  doc.setUndoRedoEnabled(true);
-  doc.setModified(modified);
-  if (refused) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + *refused);
-    return false;
-  }
-  step->after();
-  // Read with no record of its edits (a large answer reads in half the time): the whole is one step.
-  QTextCursor edit(&doc);
-  edit.beginEditBlock();
-  doc.appendUndoItem(step.release());
-  edit.endEditBlock();
-  return true;
-}
-
 }  // namespace
 
 DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
@@ -478,14 +386,9 @@ DocumentCommands::PageRead DocumentCommands::readPastedPage(QByteArray offered, 
     case AskedPage::Verdict::TooComplex: said << asked.refusal; return PageRead::TooComplex;
     case AskedPage::Verdict::Answered: break;
   }
-  QTextDocument& doc = box_.document();
-  if (doc.isEmpty() && doc.availableUndoSteps() == 0 && doc.availableRedoSteps() == 0) {
-    if (!readPageAnswerInPlace(doc, asked.rtf, asked.scan.images, asked.page, said, p)) return PageRead::Refused;
-    pasted.setProperty(kJoinedInPlace, true);
-    return PageRead::Read;
-  }
-  return readPageAnswer(asked.rtf, asked.scan.images, asked.page, pictureAccount(doc), pasted, said, p) ? PageRead::Read
-                                                                                                        : PageRead::Refused;
+  return readPageAnswer(asked.rtf, asked.scan.images, asked.page, pictureAccount(box_.document()), pasted, said, p)
+             ? PageRead::Read
+             : PageRead::Refused;
 }
 
 }  // namespace kv

@@ -111,7 +111,8 @@ struct Window {
 // Every offer through the paste key and through 编辑 > 粘贴, into an empty window and one holding a
 // line she typed, with and without a save between the paste and her typing: the same document and the
 // same words by either door, as the offer holds it; then what she types after the paste is a step of
-// its own, the paste another, and both come back with Ctrl+Y.
+// its own, the paste another, and both come back with Ctrl+Y; the paste taken back leaves the window
+// as changed as it was before it.
 TEST_F(PasteSteps, APasteIsOneStepAndWhatSheTypesAfterItAnother) {
   int n = 0;
   for (const Offer o : {Offer::RtfAndText, Offer::Text, Offer::Png, Offer::Jpeg, Offer::PageAndText, Offer::Empty})
@@ -144,6 +145,8 @@ TEST_F(PasteSteps, APasteIsOneStepAndWhatSheTypesAfterItAnother) {
           EXPECT_EQ(w.text(), pasted);
           w.key(Qt::Key_Z, Qt::ControlModifier);
           EXPECT_EQ(w.text(), before);
+          // Back where it stood: an empty window never saved holds nothing to save, and closes unasked.
+          EXPECT_EQ(w.view.documentCommands().changed(), holding || saved);
           w.key(Qt::Key_Y, Qt::ControlModifier);
           EXPECT_EQ(w.text(), pasted);
           w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
