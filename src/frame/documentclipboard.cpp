@@ -427,7 +427,8 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
     return false;
   }
   auto pasted = pasteDocument(box_.document());
-  // Into an empty document the paste comes whole: the reader keeps its pictures where they are going.
+  // Into an empty document the paste comes whole: the reader keeps its pictures where they are going
+  // (in the document read into, where that takes the empty one's place).
   std::optional<PictureHome> home;
   if (box_.document().isEmpty() && !takesDocumentsPlace(box_.document())) home.emplace(*pasted, box_.document());
   QTextDocumentFragment text;

@@ -315,7 +315,8 @@ PagePictures decodePictureSources(PictureSources sources, const PictureAccount& 
 // The page's pictures added to `pasted` (what the worker's answer is to be read into), each as its
 // worker decoded it under a name of its own in the whole run (as the reader names a file's pictures,
 // so that they join the document as they are, and into an empty one where they are going), held where
-// the document is going (an empty window's document, or this one until it joins another); and how the
+// the document is going (an empty window's document that keeps its history, or this one until it
+// joins another or takes the window's place); and how the
 // reading puts each in where its mark stands, at the size it is shown, the marks of those that did not
 // come taken out.
 RunPut pagePictures(QTextDocument& pasted, const std::vector<MarkedImage>& images, const PagePictures& pictures) {
