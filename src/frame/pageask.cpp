@@ -167,7 +167,10 @@ AskedPage askPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
   // The worker starts while the page is read.
   page::pageWorker().prepare();
   std::optional<PageReading> read = readPageApart(std::move(offered), qtRichText, look);
-  if (!read) return refuse(pageFaultText(page::PageFault::Cancelled));
+  if (!read) {
+    page::pageWorker().release();
+    return refuse(pageFaultText(page::PageFault::Cancelled));
+  }
   asked.page = std::move(read->page);
   asked.scan = std::move(read->scan);
   read.reset();

@@ -235,6 +235,10 @@ void PageWorker::prepare() {
   if (!state_->running()) state_->start();
 }
 
+void PageWorker::release() {
+  if (!state_->busy) (void)state_->end();
+}
+
 std::expected<PageAnswer, PageFault> PageWorker::parse(const QString& html, const QFont& font, const PageLook& look) {
   // Asked again while it works (a paste from within the first one's wait): a worker of its own.
   if (state_->busy) {

@@ -69,6 +69,9 @@ public:
 
   // Starts the worker where none runs, without waiting for it.
   void prepare();
+  // Ends the worker where it is not parsing: a paste stopped before its page was asked (her 取消 while
+  // the page was still read) leaves no worker started for it, as one stopped during the parse does.
+  void release();
   // `html` parsed in the worker, starting from `font`: its answer (the document's RTF, or why the
   // worker judged that it cannot go to the window), or why none came.
   std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look = {});

@@ -262,7 +262,7 @@ TEST_F(PagesApart, ATableOfExercisesComesAsItsCellsTextAndIsSaid) {
 
 // A page of ten megabytes (in GBK, its paragraphs in spans) is read apart: the wait is told before the
 // window's thread has spent half a second on it, and her 取消 at that look ends the paste at once,
-// the document unchanged.
+// the document unchanged and no worker left started for it.
 TEST_F(PagesApart, ALargePagesReadingIsUnderTheWait) {
   QByteArray page = "<meta charset=\"gbk\">";
   const QByteArray paragraph = "<p><span class=\"q\">\xD0\xA1\xC3\xF7\xD3\xD0\xC8\xFD\xB1\xBE\xCA\xE9\xA1\xA3</span>&nbsp;</p>";
@@ -291,6 +291,8 @@ TEST_F(PagesApart, ALargePagesReadingIsUnderTheWait) {
       EXPECT_EQ(dlg.messages.front(), QStringLiteral("粘贴已停止，文档没有改动。"));
       EXPECT_EQ(box.text(), QStringLiteral("甲"));
       EXPECT_LT(ms, 500);
+      // The worker started for the paste while the page was read is gone with it.
+      EXPECT_EQ(page::pageWorker().runningWorker(), -1);
     }
   }
 }
