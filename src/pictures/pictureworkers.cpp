@@ -334,8 +334,10 @@ bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
 
 void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
   bool moved = false, unsent = false;
-  if ((events & POLLOUT) && !s.out.empty()) {
-    // As many of the waiting pieces as one call takes.
+  // All the waiting pieces the socket takes, in calls of as many as one takes: a worker given small
+  // pictures two pieces each would otherwise hear of only 32 a wake, and wait on the window for more
+  // (ten thousand small pictures cost the window a wake for each 40, whatever the pause between).
+  while ((events & POLLOUT) && !s.out.empty()) {
     std::array<iovec, 64> pieces{};
     std::size_t n = 0;
     for (std::size_t k = 0; k < s.out.size() && n < pieces.size(); ++k) {
@@ -358,7 +360,9 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
         s.out.pop_front();
         s.sent = 0;
       }
-    } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      continue;
+    }
+    if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
       // It has ended (crashed on a picture, with more of the batch still to send): the replies it
       // sent before are taken first, and its end is known once they are.  Were it lost here, the
       // picture whose reply lies unread would be blamed for the crash of the next.
@@ -367,6 +371,7 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
       events |= POLLIN;
       unsent = true;
     }
+    break;
   }
   if (events & (POLLIN | POLLHUP | POLLERR)) {
     // A read that took less than it asked for took all there was: the next is left to the next wake,
