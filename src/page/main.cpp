@@ -8,6 +8,7 @@
 #include "core/processortime.h"
 #include "document/rtf.h"
 #include "page/pageanswer.h"
+#include "page/pagedocument.h"
 #include "page/pageprotocol.h"
 #include "page/pageworker.h"
 #include "worker/workerexit.h"
@@ -15,12 +16,9 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QUrl>
-#include <QVariant>
 #include <QtEndian>
 
 #include <malloc.h>
@@ -83,7 +81,7 @@ std::optional<QByteArray> testAnswer(const QString& html) {
     volatile unsigned long long turns = 0;
     while (spent() < until)
       for (int k = 0; k < 100000; ++k) turns = turns + 1;
-    QTextDocument empty;
+    PageDocument empty;
     const QByteArray body = answerBytes(answerPage(empty));
     return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(body.size())) + body;
   }
@@ -113,17 +111,17 @@ void dropPictures(QTextDocument& doc) {
 // The page parsed by Qt's parser into a document that starts from `font`, and judged as the window
 // would judge its RTF: the answer's frame.
 QByteArray answer(const QString& html, const QFont& font) {
-  QTextDocument doc;
+  // Nothing the page names is read here (pagedocument.h): its pictures were taken out before it came
+  // (their marks stand in their place) and the window reads them as 插入对象 reads a picture file;
+  // whatever else it names (backgrounds, style sheets, imports) the parse is given as nothing.
+  PageDocument doc;
   doc.setUndoRedoEnabled(false);
   doc.setDefaultFont(font);
-  // Nothing the page names is read here: its pictures were taken out before it came (their marks
-  // stand in their place), and the window reads them as 插入对象 reads a picture file.
-  doc.setResourceProvider([](const QUrl&) { return QVariant(QImage()); });
   // The page is the whole document: parsed into it at once (a fragment parsed and then inserted builds
   // each list twice, and a list's cost grows with the square of its items).
   doc.setHtml(html);
   // A picture the page's reading did not take out (none should stay) is no picture of the paste: it
-  // goes, its file unread.
+  // goes before anything is laid out, its file unread.
   dropPictures(doc);
   // Judged by 打开文件's bounds and the paste's own before anything is sent: what the window could not
   // read within its time is made smaller or refused here, said by its cause.

@@ -1,4 +1,5 @@
 #include "page/pageanswer.h"
+#include "page/pagedocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,7 +73,7 @@ int markEmptyCells(const QTextFrame* frame, std::vector<char>& out) {
 // of it anyway (a table is written as its cells' paragraphs), each paragraph with its format, its
 // runs and its place in its list.
 std::unique_ptr<QTextDocument> withoutParagraphs(const QTextDocument& doc, const std::vector<char>& leftOut) {
-  auto out = std::make_unique<QTextDocument>();
+  std::unique_ptr<QTextDocument> out = std::make_unique<PageDocument>();
   out->setUndoRedoEnabled(false);
   out->setDefaultFont(doc.defaultFont());
   QTextCursor c(out.get());
@@ -163,7 +164,7 @@ PageAnswer answerPage(QTextDocument& doc) {
       // Read as the window will read it, by 打开文件's own reading and check, and counted as it will
       // stand there.
       QByteArray rtf = writeRtf(from);
-      QTextDocument read;
+      PageDocument read;
       read.setUndoRedoEnabled(false);
       read.setDefaultFont(from.defaultFont());
       const auto judged = judgeRtf(rtf, read, true, RtfPictures::Show);
