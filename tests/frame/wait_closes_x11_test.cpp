@@ -104,13 +104,6 @@ test::X11Owner trickling(const CloseCase& c) {
 }
 QByteArray tricklingBytes() { return "{\\rtf1 " + QByteArray(kMB - 8, 'a') + "}"; }
 
-// A numbered list of 8,000 items as a web page gives it: its parse takes the worker seconds.
-QString numberedList(int items) {
-  QString page = QStringLiteral("<ol>");
-  for (int i = 1; i <= items; ++i) page += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i);
-  return page + QStringLiteral("</ol>");
-}
-
 // Asks the window `w` to close as the case says.
 void closeAsSheDoes(How how, QWidget* w) {
   if (how == How::TitleBar)
@@ -119,14 +112,8 @@ void closeAsSheDoes(How how, QWidget* w) {
     test::closeAsATaskbarDoes(w->winId());
 }
 
-// Shows `w` and waits until the window manager has put it on the screen.
-void showManaged(QWidget* w) {
-  w->show();
-  test::awaitPolls([w] {
-    QApplication::processEvents();
-    return w->windowHandle() && w->windowHandle()->isExposed();
-  }, 500);
-}
+using test::numberedList;
+using test::showManaged;
 
 // The window that waits: a document window holding unsaved "甲" starts the case's command, and she closes
 // the case's window at the case's look of its waits.
@@ -134,22 +121,9 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
   test::DocumentTestPorts t;
   std::optional<test::ViewDialogs> dialogs;
   if (!c.realDialogs) dialogs.emplace(t.dlg);
-  // The program's own boxes, answered as she answers them: OK to what it says, 不保存 to its question.
-  QStringList said, asked;
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    for (QPushButton* b : box->findChildren<QPushButton*>()) {
-      if (b->text() != QStringLiteral("不保存")) continue;
-      asked << box->text();
-      b->click();
-      return;
-    }
-    said << box->text();
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
-  });
-  if (c.realDialogs) answer.start(20);
+  // The program's own boxes, answered as she answers them.
+  std::optional<test::AnswersAsSheDoes> answers;
+  if (c.realDialogs) answers.emplace();
   setCommonDialogFactory([&t](QWidget*) { return std::make_unique<ForwardCommonDialog>(t.common); });
   t.dlg.saveAnswers = {SaveAnswer::Discard, SaveAnswer::Discard};
   QPointer<MainWindowView> main;
@@ -229,8 +203,8 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
 
   // The wait ended as 取消 ends it: the paste stopped, the document as it was.  The picture workers'
   // work has no 取消: the picture comes, and the window closes after.
-  const QStringList& messages = c.realDialogs ? said : t.dlg.messages;
-  const QStringList& prompts = c.realDialogs ? asked : t.dlg.prompts;
+  const QStringList& messages = c.realDialogs ? answers->said : t.dlg.messages;
+  const QStringList& prompts = c.realDialogs ? answers->asked : t.dlg.prompts;
   if (c.wait == Wait::Pictures) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
   } else {
@@ -257,23 +231,15 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
       EXPECT_EQ(prompts.size(), c.closed == Closed::Other ? 1 : 0) << prompts.join(u'\n').toStdString();
       break;
   }
-  answer.stop();
+  answers.reset();
   delete window.data();
   delete other.data();
   delete main.data();
   setCommonDialogFactory({});
 }
 
-class ClosesDuringWaits : public test::OnX11Display, public ::testing::WithParamInterface<CloseCase> {
-protected:
-  void SetUp() override {
-    OnX11Display::SetUp();
-    if (role() || IsSkipped() || HasFatalFailure()) return;
-    wm_.emplace(display_->name, dir_.path());
-    if (!wm_->managing()) GTEST_SKIP() << wm_->error;
-  }
-  std::optional<test::TestWindowManager> wm_;
-};
+class ClosesDuringWaits : public test::OnX11DisplayWithAWindowManager,
+                          public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosesDuringWaits, EndTheWaitAndCloseTheWindowAsAClose) {
   const CloseCase& c = GetParam();

@@ -13,6 +13,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -81,9 +84,11 @@ inline xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
 // Sends the client message `type` about `window` with `data` to `to` (the window itself, or the root
 // for the window manager), answered before the connection closes: a server that sees a connection
 // close may drop what it had not yet read of it.
+// `display` names the display (this process's own where null): a test may close a window of a program
+// it started on a display of its own, from its own thread, while that program is busy.
 inline void sendClientMessage(WId window, const char* type, std::initializer_list<const char*> atoms,
-                              std::initializer_list<uint32_t> data, bool toRoot) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+                              std::initializer_list<uint32_t> data, bool toRoot, const char* display = nullptr) {
+  xcb_connection_t* c = xcb_connect(display, nullptr);
   xcb_client_message_event_t m{};
   m.response_type = XCB_CLIENT_MESSAGE;
   m.format = 32;
@@ -103,15 +108,15 @@ inline void sendClientMessage(WId window, const char* type, std::initializer_lis
 }
 
 // Asks the window `window` to close as a window manager does (its title-bar button).
-inline void closeAsTheWindowManagerDoes(WId window) {
-  sendClientMessage(window, "WM_PROTOCOLS", {"WM_DELETE_WINDOW"}, {XCB_CURRENT_TIME}, false);
+inline void closeAsTheWindowManagerDoes(WId window, const char* display = nullptr) {
+  sendClientMessage(window, "WM_PROTOCOLS", {"WM_DELETE_WINDOW"}, {XCB_CURRENT_TIME}, false, display);
 }
 
 // Asks the window manager to close the window `window`, as a taskbar or a pager does: a
 // _NET_CLOSE_WINDOW message to the screen's root, which the window manager turns into its own close
 // (2: from a pager or taskbar).
-inline void closeAsATaskbarDoes(WId window) {
-  sendClientMessage(window, "_NET_CLOSE_WINDOW", {}, {XCB_CURRENT_TIME, 2}, true);
+inline void closeAsATaskbarDoes(WId window, const char* display = nullptr) {
+  sendClientMessage(window, "_NET_CLOSE_WINDOW", {}, {XCB_CURRENT_TIME, 2}, true, display);
 }
 
 // A real window manager (openbox) on the display `display`, started by the test and ended with it; none
@@ -159,6 +164,86 @@ private:
   std::optional<Child> wm_;
   bool managing_ = false;
 };
+
+// A display of the test's own managed by a real window manager, which puts her windows on the screen,
+// gives them the keyboard and turns a taskbar's close into its own.
+class OnX11DisplayWithAWindowManager : public OnX11Display {
+protected:
+  void SetUp() override {
+    OnX11Display::SetUp();
+    if (role() || IsSkipped() || HasFatalFailure()) return;
+    wm_.emplace(display_->name, dir_.path());
+    if (!wm_->managing()) GTEST_SKIP() << wm_->error;
+  }
+  std::optional<TestWindowManager> wm_;
+};
+
+// Shows `w` and waits until the window manager has put it on the screen.
+inline void showManaged(QWidget* w) {
+  w->show();
+  awaitPolls([w] {
+    QApplication::processEvents();
+    return w->windowHandle() && w->windowHandle()->isExposed();
+  }, 500);
+}
+
+// Makes `view` the active window with its box holding the keyboard's focus, as her click on it does;
+// whether it came.
+inline bool takeTheKeyboard(DocumentView& view) {
+  return awaitPolls([&] {
+    QApplication::processEvents();
+    view.activateWindow();
+    view.richTextBox()->setFocus();
+    return view.isActiveWindow() && view.richTextBox()->hasFocus();
+  }, 500);
+}
+
+// A numbered list of `items` items as a web page gives it: its parse takes the page worker a while.
+inline QString numberedList(int items) {
+  QString page = QStringLiteral("<ol>");
+  for (int i = 1; i <= items; ++i) page += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i);
+  return page + QStringLiteral("</ol>");
+}
+
+// The program's own message boxes answered as she answers them, while it lives: OK to what a box says,
+// 不保存 to the question about unsaved work.  What they said and asked, in order.
+class AnswersAsSheDoes {
+public:
+  AnswersAsSheDoes() {
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      for (QPushButton* b : box->findChildren<QPushButton*>()) {
+        if (b->text() != QStringLiteral("不保存")) continue;
+        asked << box->text();
+        b->click();
+        return;
+      }
+      said << box->text();
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+    });
+    look_.start(20);
+  }
+  QStringList said, asked;
+
+private:
+  QTimer look_;
+};
+
+// xdotool run with `args` on this process's display: a program of its own, so that her keys come from
+// the keyboard as the display gives them while this process is busy (in a paste).  Its output goes to
+// `log`.  Null where xdotool is not installed (scripts/setup installs it).
+inline std::unique_ptr<Child> xdotool(const std::vector<std::string>& args, const QString& log) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+  if (program.isEmpty()) return nullptr;
+  return std::make_unique<Child>(program.toStdString(), args, environmentWith({}), log);
+}
+
+// A shell running `script` on this process's display, for keys typed with pauses between them
+// (`xdotool key ctrl+v; sleep 2; xdotool key …`).
+inline std::unique_ptr<Child> shellOnTheDisplay(const std::string& script, const QString& log) {
+  return std::make_unique<Child>("/bin/sh", std::vector<std::string>{"-c", script}, environmentWith({}), log);
+}
 
 // The doors of a paste.  A drop comes from another program's window, dragged there with the mouse.
 enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick, Drop };
