@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <time.h>
 
@@ -63,6 +64,8 @@ public:
   // False when the file could not be mapped (errno tells why).
   bool mapped() const { return mapped_; }
   const QByteArray& bytes() const { return bytes_; }
+  // The pages before `upTo` are let go of for now: read again, they come from the file again.
+  void letGo(qsizetype upTo);
   // The pages before `upTo` are not read again.  False once the file was cut short: what is read
   // from there on is not the file, and the reading may stop.
   bool passed(qsizetype upTo);
@@ -77,6 +80,7 @@ private:
   uchar* data_ = nullptr;
   qsizetype size_ = 0;
   qsizetype released_ = 0;
+  qsizetype letGo_ = 0;
   bool mapped_ = false;
   QByteArray bytes_;
 };
@@ -90,27 +94,41 @@ struct WriteFault {
   bool refused = false;  // the check refused what was written: nothing was written, the check said why
   bool notKept = false;  // the disk gave back other than was written: nothing was written
   bool naming = false;   // the new file, made in the folder, was refused the document's name, a new one there
+  bool taken = false;    // the new file was removed or moved away by another program before it took its place
+  bool noRenaming = false;  // the folder takes new files but lets none be renamed (nor removed)
+  bool leftBehind = false;  // with noRenaming: the new file could not be removed, it stays in the folder
 };
 
-// Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place
-// (the original's mode kept), so that a full disk, a failure or the program's end midway leave the
-// original as it was.  Where the folder allows no new file but the file may be written, it is
+// Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place,
+// so that a full disk, a failure or the program's end midway leave the original as it was.  The new
+// file is made with the original's mode (and its owner, where this process may give it), never more
+// readable than the document at any moment; a new document's file gets what the folder's owner
+// gives one (the umask).  Where the folder allows no new file but the file may be written, it is
 // written in place (writeInPlace).  The new file has no name while it is written where the file
 // system makes such files; elsewhere (a FAT-formatted stick, a network share) it is a hidden file
 // named as leftoverSaveName names it, which a save cut off leaves behind and the next save in that
 // folder, or the next opening of a file there, removes (removeLeftoverSaves).  The save holds a lock on
 // its new file (one the system lets go of when the save's process ends) for as long as it writes.
+// A folder that takes new files but lets none be renamed (chattr +a) gets none: `noRenaming` said.
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes the RTF file `rtf` as the whole file at `path`, as writeWholeFile writes bytes, and before it
-// takes the original's place, `check` reads it back as a later reader will: given to the disk, then
-// from the new file itself through an opening of its own (never the descriptor that wrote it),
-// mapped (`passed` as MappedFile::passed tells it), so that the file's hundreds of megabytes are made
-// only once, by the system, into the file; where it cannot be mapped, it is read into memory whole.
-// What comes back other than was written (another length; or refused by `check` and not the bytes
-// written) is the disk's failure: nothing is written, `notKept` said.  Where the file is written in
-// place, `check` reads the bytes in memory before a byte of the original is touched.  False from
-// `check` on what was written: nothing is written, `refused` said.
+// takes the original's place reads it back: given to the disk, then from the new file itself through
+// an opening of its own (never the descriptor that wrote it), mapped, so that the file's hundreds of
+// megabytes are made only once, by the system, into the file; where it cannot be mapped, it is read
+// into memory whole.  What comes back is compared with the bytes written, byte for byte: any other
+// (another length, one digit of a picture, a fraction's figure) is the disk's failure, nothing is
+// written, `notKept` said.  The writing, the giving to the disk, the reading back and the comparing
+// run on a thread of their own while the caller's thread waits on it (the window's thread taking its
+// events meanwhile).  Then, on the caller's thread, `check` reads what came back as a later reader will
+// (`passed` as MappedFile::passed tells it); false from it: nothing is written, `refused` said.  Where
+// the file is written in place, `check` reads the bytes in memory before a byte of the original is
+// touched.
+//
+// What the comparison sees is what the file system gives back to a new opening of the file: a file
+// system in the kernel gives back its own cache of what was just written, so it catches a file system
+// that gives back other than it was handed (a FUSE mount, a network share, a faulty layer between),
+// never a disk that spoils the bytes later.
 using WrittenCheck = std::function<bool(const QByteArray& bytes, const PassedBytes& passed)>;
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check);
 
@@ -128,28 +146,43 @@ QString leftoverSaveName(const QString& path, pid_t writer);
 QString machineMarkFrom(const QStringList& idFiles);
 // Removes from `folder` the files that saves of this program on this machine left there when they
 // were cut off: named, to the whole name, as leftoverSaveName names them with this machine's mark,
-// their writer no longer running: its number names no process here, and its lock on the file is gone
+// their writer no longer running: its number names no process here, and its lock on the file is free
 // (a save that runs in another PID namespace or container, whose number means nothing here, holds
-// it).  A file no lock can be asked of (no right to read it, a file system without locks) is judged
-// by the number alone; one unwritten for a day, its lock free, goes whatever its number names (no
-// save goes a day without writing; a sandboxed run's small numbers are taken here).  A running save's file (its writer alive, in this program or another run of
-// it), another machine's (a network share) and every other file stay.  The earlier
-// versions' leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another
-// machine may share) go too, to the whole name alike, once unwritten for a day.  How many were
-// removed.
+// it).  Where the lock cannot tell (the file cannot be opened to ask, the file system refuses locks,
+// or grants them to anyone: a second opening of the file is granted what the first one holds), the
+// writer cannot be told and the file stays, unless it is a day unwritten (no save goes a day without
+// writing).  One a day unwritten whose lock is free goes whatever its number names (a sandboxed run's
+// small numbers are taken here).  A running save's file (its writer alive, in this program or another
+// run of it), another machine's (a network share) and every other file stay.  The earlier versions'
+// leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another machine may
+// share) go too, to the whole name alike, once unwritten for a day.  How many were removed.
 int removeLeftoverSaves(const QString& folder);
-// Whether a save may make its new file unnamed first (O_TMPFILE).  A test says no, as a FAT-formatted
-// stick or a network share does, so that the save goes the named way.
-void allowUnnamedNewFiles(bool allowed);
-// A test stands in for a file system that refuses some names (a FAT stick's driver that takes only
-// ASCII): `rule` gives 0 for a name it takes, else the errno it refuses it with; every name a save
-// makes in the folder is asked of it.  None: every name is taken.
-void takeOnlyNames(std::function<int(const QByteArray& name)> rule);
-// A test stands in for a file system that gives back zeros for what was written (a FAT stick's
-// driver does, on the descriptor that wrote a file smaller than a cluster): `rule` says of the
-// descriptor a save reads its new file back through whether zeros come back there.  None: what the
-// file holds comes back.
-void giveBackZeros(std::function<bool(int fd)> rule);
+// What a test stands in for where a save meets the file system: a file system that makes no unnamed
+// files, refuses some names or renames, whose locks are refused or granted to anyone, or that gives
+// back other than was written; and a moment to hold a save at, its new file written.  The default
+// stands for the system itself.  Set while no save runs; a save's own thread asks it.
+struct SaveSeam {
+  // Whether a save may make its new file unnamed first (O_TMPFILE): no, as a FAT-formatted stick or
+  // a network share, so that the save goes the named way.
+  bool unnamedFiles = true;
+  // A file system that refuses some names (a FAT stick's driver that takes only ASCII): 0 for a name
+  // it takes, else the errno it refuses it with; asked of every name a save makes in the folder.
+  std::function<int(const QByteArray& name)> refusesName;
+  // A folder that takes new files but lets none be renamed or removed (chattr +a): 0 where the file
+  // `name` may be renamed or removed, else the errno; asked of each rename and removal of a save's
+  // new file.
+  std::function<int(const QByteArray& name)> refusesRenaming;
+  // The lock call on an open file (fcntl with F_OFD_SETLK or F_OFD_GETLK): 0, else the errno; a mount
+  // that refuses locks (ENOLCK), or one that grants every lock asked for.
+  std::function<int(int fd, int command, struct flock& lock)> lock;
+  // Once the new file is written and given to the disk, before it is read back: the descriptor that
+  // wrote it.  Called on the thread that writes it.
+  std::function<void(int fd)> written;
+  // What was read back of the new file through the descriptor `fd`, read into memory rather than
+  // mapped where this is set: a layer that gives back other bytes changes them here.
+  std::function<void(int fd, QByteArray& bytes)> readBack;
+};
+SaveSeam& saveSeam();
 
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the

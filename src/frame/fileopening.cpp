@@ -96,6 +96,13 @@ bool MappedFile::passed(qsizetype upTo) {
   return !changed();
 }
 
+void MappedFile::letGo(qsizetype upTo) {
+  const qsizetype to = std::min(upTo, size_) / pageBytes * pageBytes;
+  const qsizetype from = std::max(released_, letGo_);
+  if (data_ && to > from) (void)::madvise(data_ + from, static_cast<size_t>(to - from), MADV_DONTNEED);
+  letGo_ = std::max(letGo_, to);
+}
+
 bool MappedFile::changed() const { return data_ && guardHit != 0; }
 
 std::pair<qsizetype, qsizetype> MappedFile::holeAfter(qsizetype from) const {

@@ -85,6 +85,13 @@ QString storageFaultReason(StorageFault fault) {
       return QStringLiteral("这个位置的文件系统不接受这个文件名，请换一个文件名（例如只用英文字母和数字）。");
     case StorageFault::NotKept:
       return QStringLiteral("磁盘（或它的文件系统）没有如实保存写入的内容，读回的与写入的不同。请保存到别的位置，或检查这个磁盘。");
+    case StorageFault::NewFileTaken:
+      return QStringLiteral("保存时写入的新文件在完成之前被其他程序删除或移走了，原有的文件没有改动。请再保存一次。");
+    case StorageFault::NoRenaming:
+      return QStringLiteral("这个文件夹只允许新建文件，不允许替换或重命名其中的文件，无法保存到这里。请保存到别的位置。");
+    case StorageFault::NoRenamingLeftBehind:
+      return QStringLiteral("这个文件夹只允许新建文件，不允许替换或重命名其中的文件，无法保存到这里。请保存到别的位置。\n"
+                            "保存时写入的新文件（以“.”开头的隐藏文件）留在了这个文件夹中，本程序无法删除它。");
     case StorageFault::Unknown:
       break;
   }

@@ -17,6 +17,9 @@ enum class StorageFault {
   ReadOnlyDisk,
   NameRefused,  // the file system where the file is to be does not take its name
   NotKept,      // the disk gave back other than was written to it
+  NewFileTaken,  // another program removed or moved the save's new file before it took the original's place
+  NoRenaming,    // the folder takes new files but lets none of its files be renamed or replaced
+  NoRenamingLeftBehind,  // as NoRenaming, and the save's new file could not be removed from it
 };
 
 // From a failing system call's errno.

@@ -32,8 +32,7 @@ namespace {
 class DocumentFiles : public DocumentFileTest {
 protected:
   void TearDown() override {
-    giveBackZeros({});
-    allowUnnamedNewFiles(true);
+    saveSeam() = {};
   }
 };
 
@@ -143,14 +142,15 @@ TEST_F(DocumentFiles, AHoleIsChargedAsIfReadWithoutBeingRead) {
 // gives.
 TEST_F(DocumentFiles, AShortLetterSavesWhereTheWritingDescriptorGivesBackZeros) {
   constexpr off_t kCluster = 4096;
-  giveBackZeros([](int fd) {
+  saveSeam().readBack = [](int fd, QByteArray& bytes) {
     struct stat st{};
-    return (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(fd, &st) == 0 && st.st_size < kCluster;
-  });
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(fd, &st) == 0 && st.st_size < kCluster)
+      bytes.fill('\0');
+  };
   const QString letter = QStringLiteral("王老师：\n明天的数学课改在下午第二节，请同学们带好练习本。\n20×30＝600\n李明");
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed first" : "named");
-    allowUnnamedNewFiles(unnamed);
+    saveSeam().unnamedFiles = unnamed;
     const QString path = file(unnamed ? QStringLiteral("信1.rtf") : QStringLiteral("信2.rtf"));
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
     DocumentCommands cmds(box);
@@ -185,10 +185,11 @@ TEST_F(DocumentFiles, WhatTheDiskDoesNotKeepIsSaidAsTheDisks) {
        rtfSaveFaultText(RtfFault::LongParagraph)},
   };
   for (const bool unnamed : {true, false}) {
-    allowUnnamedNewFiles(unnamed);
+    saveSeam().unnamedFiles = unnamed;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.what << (unnamed ? ", unnamed first" : ", named"));
-      giveBackZeros(c.zeros ? std::function<bool(int)>([](int) { return true; }) : std::function<bool(int)>());
+      saveSeam().readBack = {};
+      if (c.zeros) saveSeam().readBack = [](int, QByteArray& bytes) { bytes.fill('\0'); };
       QTemporaryDir folder(dir.filePath(QStringLiteral("disk-XXXXXX")));
       ASSERT_TRUE(folder.isValid());
       const QString path = folder.filePath(QStringLiteral("作业.rtf"));

@@ -105,8 +105,7 @@ bool told(int fd) {
 class SaveLeftovers : public test::DocumentFileTest {
 protected:
   void TearDown() override {
-    allowUnnamedNewFiles(true);
-    takeOnlyNames({});
+    saveSeam() = {};
   }
 };
 
@@ -144,7 +143,7 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     int told[2];
     ASSERT_EQ(::pipe(told), 0);
     test::Child writer([&] {
-      allowUnnamedNewFiles(c.unnamed);
+      saveSeam().unnamedFiles = c.unnamed;
       // The whole file is written and being read back when the program is killed.
       (void)writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
         (void)::write(told[1], "w", 1);
@@ -182,9 +181,9 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     EXPECT_EQ(QFileInfo(folder + u'/' + leftover).size(), rtf.size());
 
     if (c.removedByASave) {
-      allowUnnamedNewFiles(false);
+      saveSeam().unnamedFiles = false;
       ASSERT_TRUE(writeWholeFile(folder + QStringLiteral("/另一个.rtf"), QByteArray("{\\rtf1 other}")).has_value());
-      allowUnnamedNewFiles(true);
+      saveSeam().unnamedFiles = true;
       QStringList both{QStringLiteral("另一个.rtf"), QStringLiteral("作业.rtf")};
       both.sort();
       EXPECT_EQ(entries(folder), both);
@@ -209,66 +208,117 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
   }
 }
 
+// How a file system's locks may answer a run that asks: as the system's own do; refused (a mount
+// without locks: ENOLCK, EINVAL); or granted to anyone who asks (a FUSE mount that passes locks on as
+// its own, which are never refused it, nor seen from another opening).
+struct LockKind {
+  const char* what;
+  std::function<int(int, int, struct flock&)> lock;  // none: the system's own
+};
+std::vector<LockKind> lockKinds() {
+  const auto refused = [](int err) { return [err](int, int, struct flock&) { return err; }; };
+  return {
+      {"the system's own locks", {}},
+      {"locks refused (ENOLCK)", refused(ENOLCK)},
+      {"locks refused (EINVAL)", refused(EINVAL)},
+      {"locks granted to anyone",
+       [](int, int command, struct flock& lock) {
+         if (command == F_OFD_GETLK) lock.l_type = F_UNLCK;
+         return 0;
+       }},
+  };
+}
+
 // A save held midway, its new file named (a FAT stick, a network share), while another run of the
 // program on this machine, in a PID namespace of its own, opens a document of that folder: the number
-// in the new file's name names no process there, yet the file is a running save's, and stays.  The
-// held save then ends whole.
+// in the new file's name names no process there, yet the file is a running save's, and stays, whether
+// the lock says so or cannot say (refused, or granted to anyone there).  The held save then ends whole.
 TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
-  const QString folder = file(QStringLiteral("shared"));
-  ASSERT_TRUE(QDir().mkdir(folder));
-  const QString path = folder + QStringLiteral("/作业.rtf"), other = folder + QStringLiteral("/另一个.rtf");
-  ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
-  ASSERT_TRUE(test::writeFile(other, "{\\rtf1 other}"));
-  QTextDocument doc;
-  doc.setPlainText(QStringLiteral("新的作业：20×30＝"));
-  const WrittenRtf rtf = writtenRtf(doc);
-  // The machine's mark is made before the runs part, so that both write and judge by one, whatever
-  // this machine keeps as its id.
-  const QString mark = leftoverSaveName(path, endedProcess()).section(u'-', -2, -2);
-  int held[2], go[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  test::Child writer([&] {
-    allowUnnamedNewFiles(false);
-    const auto written = writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
-      (void)::write(held[1], "w", 1);
-      char byte = 0;
-      (void)::read(go[0], &byte, 1);
-      return true;
+  int round = 0;
+  for (const LockKind& kind : lockKinds()) {
+    SCOPED_TRACE(kind.what);
+    const QString folder = file(QStringLiteral("shared%1").arg(++round));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/作业.rtf"), other = folder + QStringLiteral("/另一个.rtf");
+    ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
+    ASSERT_TRUE(test::writeFile(other, "{\\rtf1 other}"));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("新的作业：20×30＝"));
+    const WrittenRtf rtf = writtenRtf(doc);
+    // The machine's mark is made before the runs part, so that both write and judge by one, whatever
+    // this machine keeps as its id.
+    const QString mark = leftoverSaveName(path, endedProcess()).section(u'-', -2, -2);
+    int held[2], go[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    test::Child writer([&] {
+      saveSeam().unnamedFiles = false;
+      const auto written = writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
+        (void)::write(held[1], "w", 1);
+        char byte = 0;
+        (void)::read(go[0], &byte, 1);
+        return true;
+      });
+      ::_exit(written ? 0 : 100 + std::min(written.error().err, 100));
     });
-    ::_exit(written ? 0 : 100 + std::min(written.error().err, 100));
-  });
-  ASSERT_TRUE(writer.started());
-  const pid_t writerId = writer.pid();
-  ::close(held[1]);
-  ::close(go[0]);
-  const bool midway = told(held[0]);
-  ::close(held[0]);
-  ASSERT_TRUE(midway);
-  const QStringList during = entries(folder);
-  ASSERT_EQ(during.size(), 3) << during.join(u' ').toStdString();
-  const auto leftover = std::find_if(during.begin(), during.end(), [](const QString& n) { return n.startsWith(u'.'); });
-  ASSERT_NE(leftover, during.end());
-  EXPECT_TRUE(leftover->contains(QStringLiteral("-%1-%2-").arg(writerId).arg(mark))) << leftover->toStdString();
+    ASSERT_TRUE(writer.started());
+    const pid_t writerId = writer.pid();
+    ::close(held[1]);
+    ::close(go[0]);
+    const bool midway = told(held[0]);
+    ::close(held[0]);
+    ASSERT_TRUE(midway);
+    const QStringList during = entries(folder);
+    ASSERT_EQ(during.size(), 3) << during.join(u' ').toStdString();
+    const auto leftover = std::find_if(during.begin(), during.end(), [](const QString& n) { return n.startsWith(u'.'); });
+    ASSERT_NE(leftover, during.end());
+    EXPECT_TRUE(leftover->contains(QStringLiteral("-%1-%2-").arg(writerId).arg(mark))) << leftover->toStdString();
 
-  const int sandboxed = inOwnPidNamespace([&] {
-    // The writer's number names no process there.
-    if (::kill(writerId, 0) == 0 || errno != ESRCH) return 2;
-    QFile f;
-    return openRegularFile(f, other) == 0 ? 0 : 3;
-  });
-  (void)::write(go[1], "g", 1);
-  ::close(go[1]);
-  if (sandboxed == kNoNamespace) {
-    writer.wait(1500);
-    GTEST_SKIP() << "no PID namespace can be made here (neither alone nor with a user namespace)";
+    const int sandboxed = inOwnPidNamespace([&] {
+      // The writer's number names no process there.
+      if (::kill(writerId, 0) == 0 || errno != ESRCH) return 2;
+      saveSeam().lock = kind.lock;
+      QFile f;
+      return openRegularFile(f, other) == 0 ? 0 : 3;
+    });
+    (void)::write(go[1], "g", 1);
+    ::close(go[1]);
+    if (sandboxed == kNoNamespace) {
+      writer.wait(1500);
+      GTEST_SKIP() << "no PID namespace can be made here (neither alone nor with a user namespace)";
+    }
+    EXPECT_EQ(sandboxed, 0);
+    EXPECT_EQ(writer.wait(1500), std::optional<int>(0));
+    EXPECT_EQ(test::fileBytes(path), rtf.bytes());
+    QStringList after{QStringLiteral("作业.rtf"), QStringLiteral("另一个.rtf")};
+    after.sort();
+    EXPECT_EQ(entries(folder), after);
   }
-  EXPECT_EQ(sandboxed, 0);
-  EXPECT_EQ(writer.wait(1500), std::optional<int>(0));
-  EXPECT_EQ(test::fileBytes(path), rtf.bytes());
-  QStringList after{QStringLiteral("作业.rtf"), QStringLiteral("另一个.rtf")};
-  after.sort();
-  EXPECT_EQ(entries(folder), after);
+}
+
+// A leftover whose writer's number names no process here, no lock held on it: where the system's own
+// locks say so it goes; where the lock cannot tell (refused, granted to anyone) it stays until it is a
+// day unwritten, and then goes.
+TEST_F(SaveLeftovers, ALeftoverWhoseWriterCannotBeToldStaysADay) {
+  int round = 0;
+  for (const LockKind& kind : lockKinds()) {
+    for (const bool old : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << kind.what << (old ? ", two days unwritten" : ", just written"));
+      const QString folder = file(QStringLiteral("untold%1").arg(++round));
+      ASSERT_TRUE(QDir().mkdir(folder));
+      const QString leftover = folder + u'/' + leftoverSaveName(folder + QStringLiteral("/作业.rtf"), endedProcess());
+      ASSERT_TRUE(test::writeFile(leftover, "{\\rtf1 half"));
+      if (old) {
+        timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), times, 0), 0);
+      }
+      saveSeam().lock = kind.lock;
+      const bool goes = old || !kind.lock;
+      EXPECT_EQ(removeLeftoverSaves(folder), goes ? 1 : 0);
+      EXPECT_EQ(entries(folder), goes ? QStringList() : QStringList{QFileInfo(leftover).fileName()});
+      saveSeam().lock = {};
+    }
+  }
 }
 
 // This machine's mark in a leftover's name: of the machine's id (the first of its files that can be
@@ -442,13 +492,13 @@ TEST_F(SaveLeftovers, ALeftoverStaysWhileItsWriterHoldsItsLock) {
 // making its new file, and leaves only the document.
 TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
   std::vector<QByteArray> asked;
-  takeOnlyNames([&asked](const QByteArray& name) {
+  saveSeam().refusesName = [&asked](const QByteArray& name) {
     asked.push_back(name);
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; }) ? 0 : EACCES;
-  });
+  };
   for (const bool unnamed : {false, true}) {
     SCOPED_TRACE(unnamed ? "unnamed first" : "named");
-    allowUnnamedNewFiles(unnamed);
+    saveSeam().unnamedFiles = unnamed;
     asked.clear();
     const QString folder = file(unnamed ? QStringLiteral("stick1") : QStringLiteral("stick2"));
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -466,7 +516,7 @@ TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
     // The stick was asked of every name the save made: the new file's and the document's.
     EXPECT_GE(asked.size(), 2u);
   }
-  takeOnlyNames({});
+  saveSeam().refusesName = {};
 }
 
 // 另存为 a name the folder's file system does not take (a FAT stick's driver that takes only ASCII
@@ -503,10 +553,10 @@ TEST_F(SaveLeftovers, ANameTheFileSystemDoesNotTakeIsSaidAsSuch) {
       if (c.exists) {
         ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
       }
-      takeOnlyNames([&c](const QByteArray& name) {
+      saveSeam().refusesName = [&c](const QByteArray& name) {
         return std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }) ? 0 : c.err;
-      });
-      allowUnnamedNewFiles(unnamed);
+      };
+      saveSeam().unnamedFiles = unnamed;
       FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
       DocumentCommands cmds(box);
       box.setText(QStringLiteral("20×30＝"));
@@ -527,7 +577,7 @@ TEST_F(SaveLeftovers, ANameTheFileSystemDoesNotTakeIsSaidAsSuch) {
 // outside the basic plane), a save's new file is hidden, says what it is, ends in neither of the
 // document suffixes and fits in a folder; a save leaves nothing but the document beside it.
 TEST_F(SaveLeftovers, TheNewFilesNameFitsWhateverTheDocumentsName) {
-  allowUnnamedNewFiles(false);
+  saveSeam().unnamedFiles = false;
   const std::vector<QString> pieces{QStringLiteral("作业"), QStringLiteral("a"), QStringLiteral("."),
                                     QStringLiteral(" "), QStringLiteral("测验卷"), QStringLiteral("😀"),
                                     QStringLiteral("-"), QStringLiteral("X9")};
@@ -571,7 +621,7 @@ TEST_F(SaveLeftovers, TheNewFilesNameFitsWhateverTheDocumentsName) {
 // kept, and nothing else is left; a save the check refuses, or that fails for room, leaves nothing
 // either.
 TEST_F(SaveLeftovers, ASaveWithoutUnnamedFilesLeavesOnlyTheDocument) {
-  allowUnnamedNewFiles(false);
+  saveSeam().unnamedFiles = false;
   const QString path = file(QStringLiteral("卷子.rtf"));
   ASSERT_TRUE(test::writeFile(path, "{\\rtf1 old}"));
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
