@@ -9,6 +9,8 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
+#include "page/pageanswer.h"
+#include "page/pagedocument.h"
 #include "page/pageworker.h"
 #include "support/hostilefiles.h"
 #include "support/scripted.h"
@@ -274,3 +276,121 @@ BENCHMARK(BM_PastePageApart)->DenseRange(0, 13)->Iterations(1)->Unit(benchmark::
 
 }  // namespace
 
+
+namespace {
+
+// The pages a teacher's report measured, at `n` of their units: short paragraphs of text, paragraphs
+// of a number, right-to-left paragraphs, lines whose alignment changes every line, list items each
+// holding a table of ten lists, and the table of rows each a cell spanning the rows below.
+QString reportPage(int kind, int n) {
+  QString page;
+  static const char* const aligns[] = {"left", "center", "right", "justify"};
+  for (int i = 0; i < n; ++i) {
+    switch (kind) {
+      case 0: page += QStringLiteral("<p>第%1段 some text of the page, 一些文字。</p>").arg(i); break;
+      case 1: page += QStringLiteral("<p>%1</p>").arg(i); break;
+      case 2: page += QStringLiteral("<p dir=\"rtl\">שלום עולם %1 مرحبا بالعالم</p>").arg(i); break;
+      case 3: page += QStringLiteral("<p align=\"%1\">第%2行 3 + 4 = 7</p>").arg(QLatin1String(aligns[i % 4])).arg(i); break;
+      case 4:
+        page += QStringLiteral("<li><table><tr>");
+        for (int k = 0; k < 10; ++k) page += QStringLiteral("<td><ol><li>%1</li></ol></td>").arg(k);
+        page += QStringLiteral("</tr></table></li>");
+        break;
+      case 5: page += QStringLiteral("<tr><td rowspan=%1>x</td></tr>").arg(n - i); break;
+      case 6: page += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i); break;
+      case 7: page += QStringLiteral("<p>") + QStringLiteral("<b>粗</b>细").repeated(20) + QStringLiteral("</p>"); break;
+      case 8: page += QStringLiteral("<ol><li>%1</li></ol><p>x</p>").arg(i); break;
+    }
+  }
+  if (kind == 4) page = QStringLiteral("<ul>") + page + QStringLiteral("</ul>");
+  if (kind == 5) page = QStringLiteral("<table>") + page + QStringLiteral("</table>");
+  if (kind == 6) page = QStringLiteral("<ol>") + page + QStringLiteral("</ol>");
+  return page;
+}
+const char* const kReportPages[] = {"short paragraphs", "paragraphs of a number", "right-to-left paragraphs",
+                                    "alignment changing every line", "list items each a table of ten lists",
+                                    "rows each a cell spanning the rows below", "one numbered list", "paragraphs of 40 runs",
+                                    "lists of one item each"};
+
+// Each page at its size pasted into a paper window through the page worker beside 打开文件 of what
+// was pasted (the worker's answer as a file): the verdict, the window thread's processor time for the
+// paste and for the opening (each with the box's layout), the worker's, and the worker's count of the
+// paste (pastedPageWork, what the verdict is by) beside the paste's real cost.
+void BM_PastedPageCount(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
+  const QByteArray page = reportPage(kind, n).toUtf8();
+  double pasteMs = 0, openMs = 0, workerMs = 0, countedMs = 0;
+  QString said;
+  for (auto _ : state) {
+    // The count, as the worker makes it of what the window will read.
+    {
+      kv::page::PageDocument parsed;
+      parsed.setHtml(QString::fromUtf8(page));
+      const QByteArray rtf = kv::writeRtf(parsed);
+      kv::page::PageDocument read;
+      if (const auto losses = kv::readRtf(rtf, read)) countedMs = kv::page::pastedPageWork(read, losses->lists) / 1000;
+    }
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/html"), page);
+    kv::test::DocumentTestPorts t;
+    kv::test::ViewDialogs dialogs(t.dlg);
+    {
+      kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+      into.show();
+      QApplication::processEvents();
+      const long long start = threadNanoseconds();
+      into.documentCommands().insertMimeData(mime, true, t.ports);
+      (void)into.richTextBox()->document()->documentLayout()->documentSize();
+      pasteMs = static_cast<double>(threadNanoseconds() - start) / 1e6;
+      workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
+      said = t.dlg.messages.join(u' ').replace(u'\n', u' ');
+      if (said.isEmpty()) said = QStringLiteral("pasted");
+    }
+    // 打开文件 of the same content: the worker's answer, read in as the window reads it, saved as a file.
+    openMs = 0;
+    const auto answer = kv::page::pageWorker().parse(QString::fromUtf8(page), QFont());
+    if (answer && !answer->refused) {
+      const QString path = t.file(QStringLiteral("pasted.rtf"));
+      QFile out(path);
+      if (out.open(QIODevice::WriteOnly)) out.write(answer->rtf);
+      out.close();
+      kv::DocumentView opened(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
+      opened.show();
+      QApplication::processEvents();
+      t.common.openAnswers.push_back(path);
+      const long long start = threadNanoseconds();
+      opened.documentCommands().rgyw_Click(t.ports);
+      (void)opened.richTextBox()->document()->documentLayout()->documentSize();
+      openMs = static_cast<double>(threadNanoseconds() - start) / 1e6;
+    }
+  }
+  state.SetLabel(std::string(kReportPages[kind]) + ": " + said.left(40).toStdString());
+  state.counters["paste_ms"] = pasteMs;
+  state.counters["open_ms"] = openMs;
+  state.counters["worker_ms"] = workerMs;
+  state.counters["counted_ms"] = countedMs;
+  state.counters["counted_per_paste"] = pasteMs > 0 ? countedMs / pasteMs : 0;
+}
+BENCHMARK(BM_PastedPageCount)
+    ->ArgNames({"page", "n"})
+    ->Args({0, 20000})
+    ->Args({1, 40000})
+    ->Args({2, 20000})
+    ->Args({3, 30000})
+    ->Args({4, 2000})
+    ->Args({5, 500})
+    ->Args({0, 5000})
+    ->Args({1, 10000})
+    ->Args({2, 5000})
+    ->Args({3, 5000})
+    ->Args({4, 500})
+    ->Args({6, 2000})
+    ->Args({7, 2000})
+    ->Args({8, 2000})
+    ->Args({8, 4000})
+    ->Args({8, 8000})
+    ->Args({8, 16000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

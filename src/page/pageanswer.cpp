@@ -105,16 +105,18 @@ std::unique_ptr<QTextDocument> withoutParagraphs(const QTextDocument& doc, const
   return out;
 }
 
-// Why `doc` cannot go to the window: a bound 打开文件 keeps, counted on the document as its reader
-// counts what it reads, or the paste's own, said by the part of it that weighs more (its paragraphs
-// and runs, or its layout).
-std::optional<RtfFault> pastedFault(const QTextDocument& doc) {
-  if (documentCharacters(doc) > kMaxDocumentChars) return RtfFault::TooMuchText;
-  const long long pieces = piecesOf(doc);
+// Why `read` (the answer's RTF as the window reads it, `numberedAsText` of its list items numbered as
+// text) cannot go to the window: a bound 打开文件 keeps, counted on the document as its reader counts
+// what it reads, or the paste's own, said by the part of it that weighs more (its paragraphs and
+// runs, or the rest of its layout).
+std::optional<RtfFault> pastedFault(const QTextDocument& read, int numberedAsText) {
+  if (documentCharacters(read) > kMaxDocumentChars) return RtfFault::TooMuchText;
+  const long long pieces = piecesOf(read);
   if (pieces > kMaxRtfPieces) return RtfFault::TooManyPieces;
-  if (const auto fault = documentFault(doc)) return fault;
-  const double reading = static_cast<double>(pieces) * kPieceReadWork, layout = layoutWork(doc);
-  if (reading + layout > kMaxPastedPageWork) return reading >= layout ? RtfFault::TooManyPieces : RtfFault::SlowLayout;
+  if (const auto fault = documentFault(read)) return fault;
+  const double work = pastedPageWork(read, numberedAsText);
+  if (work > kMaxPastedPageWork)
+    return static_cast<double>(pieces) * kPastedRunWork * 2 >= work ? RtfFault::TooManyPieces : RtfFault::SlowLayout;
   return std::nullopt;
 }
 
@@ -126,9 +128,13 @@ std::optional<RtfFault> pastedFault(const QTextDocument& doc) {
 std::optional<RtfFault> surelyPast(const QTextDocument& doc) {
   if (documentCharacters(doc) > kMaxDocumentChars) return RtfFault::TooMuchText;
   long long pieces = 0;
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) pieces += b.length() > 1 ? 2 : 1;
-  if (pieces > kMaxRtfPieces || static_cast<double>(pieces) * kPieceReadWork > kMaxPastedPageWork)
-    return RtfFault::TooManyPieces;
+  double work = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    const bool holds = b.length() > 1;
+    pieces += holds ? 2 : 1;
+    work += kPastedParagraphWork + (holds ? kPastedRunWork : 0);
+  }
+  if (pieces > kMaxRtfPieces || work > kMaxPastedPageWork) return RtfFault::TooManyPieces;
   return std::nullopt;
 }
 
@@ -140,10 +146,6 @@ bool ofItsParagraphs(RtfFault fault) {
 constexpr qsizetype kHeadBytes = 12;
 
 }  // namespace
-
-double pastedPageWork(const QTextDocument& doc) {
-  return static_cast<double>(piecesOf(doc)) * kPieceReadWork + layoutWork(doc);
-}
 
 WithoutEmptyCells withoutEmptyCells(const QTextDocument& doc) {
   WithoutEmptyCells out;
@@ -168,7 +170,7 @@ PageAnswer answerPage(QTextDocument& doc) {
       read.setUndoRedoEnabled(false);
       read.setDefaultFont(from.defaultFont());
       const auto judged = judgeRtf(rtf, read, true, RtfPictures::Show);
-      fault = judged ? pastedFault(read) : std::optional<RtfFault>(judged.error());
+      fault = judged ? pastedFault(read, judged->lists) : std::optional<RtfFault>(judged.error());
       if (!fault) {
         answer.rtf = std::move(rtf);
         return answer;

@@ -179,6 +179,9 @@ std::vector<HeavyPage> heavyPages() {
   QString listOfTablesText;
   for (int i = 0; i < 2000; ++i)
     for (int r = 0; r < 3; ++r) listOfTablesText += QStringLiteral("%1 3+4=7").arg(i).remove(u' ');
+  QString cellsText;
+  for (int r = 0; r < 400; ++r)
+    for (int c = 0; c < 100; ++c) cellsText += QString::number(c);
   QString paragraphsText;
   for (int i = 0; i < 20000; ++i) paragraphsText += QStringLiteral("第%1段").arg(i);
   return {
@@ -188,10 +191,11 @@ std::vector<HeavyPage> heavyPages() {
        {QStringLiteral("%1 段项目编号只保留了文字，保存时编号格式将丢失。\n其余内容已经粘贴。").arg(8000 - kMaxListItems)}},
       // Qt builds a list in time that grows with the square of its items: past the worker's bound.
       {"a numbered list of 30,000 items", numberedList(30000), {}, tooComplex},
-      // Past what the window's reading of it may cost: refused before the window reads a byte of it.
-      {"a table of 400 rows of 100 cells", cells(400, 100), {}, tooManyCells(1)},
-      {"a table of 600 rows of 100 cells", cells(600, 100), {}, tooManyCells(1)},
-      {"a table of one row of 60,000 cells", cells(1, 60000), {}, tooManyCells(1)},
+      // Within what the window's reading of it may cost: its cells' text comes.
+      {"a table of 400 rows of 100 cells", cells(400, 100), cellsText, {tablesKept(1)}},
+      // Past it: refused before the window reads a byte of it.
+      {"a table of 800 rows of 100 cells", cells(800, 100), {}, tooManyCells(1)},
+      {"a table of one row of 80,000 cells", cells(1, 80000), {}, tooManyCells(1)},
       // Past it only for the empty cells the parse filled it with: the cells' text comes, and what was
       // left out is said.
       {"a table of 500 rows, each a cell spanning the rows below", spanTable(500), QStringLiteral("x").repeated(500),

@@ -76,14 +76,14 @@ TEST(PageAnswer, EachPageIsAnsweredAsTheWindowWouldJudgeIt) {
        std::nullopt, 1, 0, QStringLiteral("甲\n1\n\n2\n")},
       {"two tables, one within the other", QStringLiteral("<table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table>"),
        std::nullopt, 2, 0, QStringLiteral("\na\nb\n\n")},
-      {"a span table past the bound for its empty cells", spanTable(350), std::nullopt, 1, 350 * 349 / 2,
-       QStringLiteral("\n") + QStringLiteral("x\n").repeated(350)},
+      {"a span table past the bound for its empty cells", spanTable(500), std::nullopt, 1, 500 * 499 / 2,
+       QStringLiteral("\n") + QStringLiteral("x\n").repeated(500)},
       // Each link a run of its own in the parse, and past the bound so counted: the document keeps no
       // link's address, and its RTF holds a paragraph's links as one run.
       {"70,000 links", links, std::nullopt, 0, 0, (QStringLiteral("链").repeated(100) + u'\n').repeated(700).chopped(1)},
-      {"300 rows of 100 cells", cellTable(300, 100, false), RtfFault::TooManyPieces, 1, 0, {}},
-      {"300 rows of 100 cells, the first of each empty", cellTable(300, 100, true), RtfFault::TooManyPieces, 1, 0, {}},
-      {"30,000 short paragraphs", repeatedTags(QStringLiteral("<p>第1题</p>"), 30000), RtfFault::TooManyPieces, 0, 0, {}},
+      {"700 rows of 100 cells", cellTable(700, 100, false), RtfFault::TooManyPieces, 1, 0, {}},
+      {"700 rows of 100 cells, the first of each empty", cellTable(700, 100, true), RtfFault::TooManyPieces, 1, 0, {}},
+      {"70,000 short paragraphs", repeatedTags(QStringLiteral("<p>第1题</p>"), 70000), RtfFault::TooManyPieces, 0, 0, {}},
       // Each letter under as many accents as a cluster may hold: few pieces, a costly layout.
       {"250 letters under 999 accents each", repeatedTags(QStringLiteral("<p>a") + QString(999, QChar(0x301)) + QStringLiteral("</p>"), 250),
        RtfFault::SlowLayout, 0, 0, {}},
