@@ -547,10 +547,14 @@ const QImage& pictureStandIn() {
 bool isPictureStandIn(const QImage& image) { return image.cacheKey() == pictureStandIn().cacheKey(); }
 
 void answerUnheldPicturesWithStandIn() {
-  // Asked only for a name the document holds nothing under, and before Qt's own loader, which would
-  // open a path, a relative name or a file: address and decode it; an address of data it would decode
-  // too.  Whatever the kind of resource asked for: a style sheet or a page given a picture is given
-  // nothing it reads.
+  // Asked only for a name the document holds nothing under, and only after the document's own loader
+  // (QTextDocument::loadResource) found nothing for it.  That loader asks the document's parent first:
+  // a document of the program's (newDocument, copyOfDocument, the box's own) is answered there and
+  // never reaches Qt's reading of the name.  A QTextDocument made without such a parent is not covered
+  // by this: Qt's loader opens its path, relative name or file: address, reads it whole and decodes it
+  // before this is asked, so the window makes every document through unloadeddocument.h.  What this
+  // still answers (a name the parent's loader gave nothing for) is given a real picture, whatever the
+  // kind of resource asked for, so that nothing falls back to loading the name directly.
   QTextDocument::setDefaultResourceProvider([](const QUrl&) { return QVariant(pictureStandIn()); });
 }
 

@@ -162,8 +162,9 @@ int picturesWithoutData(const QTextDocument& doc);
 
 // What a document shows for a picture it holds nothing for: a real picture of one clear pixel, so
 // that Qt never takes the place for empty and loads the name itself (a file, in the window, with its
-// own decoders).  Every document of the program looks up a name it holds nothing for here, and no
-// document asks Qt's own loader: installed once, as the program starts (and for the tests).
+// own decoders).  Installed once, as the program starts (and for the tests), as what a document is
+// given for a name its own loader found nothing for: it does not stand before Qt's loader, which reads
+// a name of a document made without the program's parent (unloadeddocument.h) before asking it.
 const QImage& pictureStandIn();
 bool isPictureStandIn(const QImage& image);
 void answerUnheldPicturesWithStandIn();
