@@ -3,6 +3,7 @@
 #include "document/rtflimits.h"
 #include "frame/savenewfile.h"
 #include "platform/storagefault.h"
+#include "worker/workerwait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +17,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -228,6 +233,43 @@ void writeAndReadBack(ReadBack& r, const QString& target, const WrittenRtf& rtf)
   else if (!same) r.fault = WriteFault{.err = EIO, .notKept = true};
 }
 
+// Runs `work` on a thread of its own while this thread waits for it: on the window's thread the wait
+// takes the window's events (it paints; her input is held for after the command), so that the
+// seconds a large file's writing, giving to the disk and reading back take never hold the window.
+// Where no thread can be had, `work` runs here.
+void apart(const std::function<void()>& work) {
+  const int done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (done < 0) {
+    work();
+    return;
+  }
+  std::thread thread;
+  try {
+    thread = std::thread([&work, done] {
+      work();
+      const std::uint64_t one = 1;
+      while (::write(done, &one, sizeof one) < 0 && errno == EINTR) {
+      }
+    });
+  } catch (const std::system_error&) {
+    ::close(done);
+    work();
+    return;
+  }
+  {
+    worker::SocketWait wait;
+    pollfd ended{done, POLLIN, 0};
+    // Until the thread says it is done: her close of a window or 取消 may end a look of the wait, not
+    // the writing, which ends by itself within what the disk takes.
+    for (;;) {
+      ended.revents = 0;
+      if (wait.wait({&ended, 1}, -1) < 0 || (ended.revents & POLLIN) != 0) break;
+    }
+  }
+  thread.join();
+  ::close(done);
+}
+
 }  // namespace
 
 SaveSeam& saveSeam() {
@@ -251,17 +293,33 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   if (onlyInPlace(path)) {
     const QByteArray bytes = rtf.bytes();
     if (!check(bytes, {})) return std::unexpected(WriteFault{0, true, false, true});
-    return writeInPlace(path, bytes);
+    std::expected<void, WriteFault> written;
+    apart([&] { written = writeInPlace(path, bytes); });
+    return written;
   }
   ReadBack r;
-  writeAndReadBack(r, replacedFile(path), rtf);
+  const QString target = replacedFile(path);
+  apart([&] { writeAndReadBack(r, target, rtf); });
   if (r.fault) {
     r.file.cancel();
     return std::unexpected(*r.fault);
   }
   // What came back is what was written: whether it opens again is the document's to say.
+  // The check reads hundreds of megabytes of a file of photos on the window's thread (it builds a
+  // document of its own): every few megabytes it passes, the window's events are taken, so that it
+  // paints meanwhile, on a busy machine too.
+  constexpr qsizetype kEventsEvery = 4 << 20;
+  worker::SocketWait events;
+  qsizetype taken = 0;
   MappedFile* mapped = r.mapped.get();
-  const bool fine = mapped ? check(r.bytes(), [mapped](qsizetype upTo) { return mapped->passed(upTo); })
+  const bool fine = mapped ? check(r.bytes(),
+                                   [mapped, &events, &taken](qsizetype upTo) {
+                                     if (upTo - taken >= kEventsEvery) {
+                                       taken = upTo;
+                                       (void)events.wait({}, 0);
+                                     }
+                                     return mapped->passed(upTo);
+                                   })
                            : check(r.bytes(), {});
   const bool whole = !mapped || !mapped->changed();
   r.mapped.reset();

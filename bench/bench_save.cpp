@@ -1,0 +1,148 @@
+// The save of a document of twenty phone photos through a document window shown on the screen, as 保存文件
+// of its menu runs it: the longest step of the window's event loop while it saves (the longest time
+// between two turns of a timer that fires at every turn), the window thread's processor time and the
+// wall clock.  Run it idle and beside busy processes (scripts/test-busy).
+#include "core/processortime.h"
+#include "document/rtfpicture.h"
+#include "frame/documentview.h"
+#include "platform/commondialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextImageFormat>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <random>
+
+namespace {
+
+long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// A phone photo's stand-in: 4000 × 3000, shades with a grain that compresses as a photo does.
+QImage photoImage(unsigned seed) {
+  QImage image(4000, 3000, QImage::Format_RGB32);
+  std::mt19937 rng(seed);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const unsigned grain = rng() & 0x1f;
+      line[x] = qRgb((x / 16 + grain) & 0xff, (y / 12 + grain) & 0xff, ((x + y) / 28 + seed * 9 + grain) & 0xff);
+    }
+  }
+  return image;
+}
+
+// Twenty phone photos put into `doc` as 插入对象 puts them.
+bool insertTwentyPhotos(QTextDocument& doc, qsizetype& bytes) {
+  QTextCursor c(&doc);
+  for (unsigned i = 0; i < 20; ++i) {
+    const QImage photo = photoImage(100 + i);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    photo.save(&buf, "JPEG", 96);
+    const auto read = kv::readPictureFile(jpeg);
+    if (!read || read->encoded != jpeg) return false;
+    bytes += jpeg.size();
+    const QString name = QStringLiteral("p%1").arg(i);
+    kv::addPicture(doc, name, read->image, read->encoded);
+    QTextImageFormat f;
+    f.setName(name);
+    f.setWidth(read->image.width());
+    f.setHeight(read->image.height());
+    c.insertImage(f);
+  }
+  return true;
+}
+
+class SavingDialog final : public kv::CommonDialogPort {
+public:
+  explicit SavingDialog(QString path) : path_(std::move(path)) {}
+  QString openFileName(const QString&) override { return {}; }
+  QString saveFileName(const QString&) override { return path_; }
+  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+  bool print(const QTextDocument&, bool) override { return false; }
+
+private:
+  QString path_;
+};
+
+void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("相册.rtf"));
+  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<SavingDialog>(path); });
+  double longestMs = 0, saveMs = 0, wallMs = 0;
+  {
+    kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
+    view.show();
+    qsizetype photos = 0;
+    if (!insertTwentyPhotos(view.document(), photos)) return state.SkipWithError("a photo was not kept whole");
+    QCoreApplication::processEvents();
+    // A timer that fires at every turn of the event loop: the time between two firings is a step.
+    auto last = std::chrono::steady_clock::now();
+    double longest = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    });
+    // Three saves with the timer turning (its turns cost the window's thread processor time of their
+    // own), three without it for the window thread's processor time.
+    for (auto _ : state)
+      for (int k = 0; k < 6; ++k) {
+        const bool turning = k < 3;
+        view.document().setModified(true);
+        QCoreApplication::processEvents();
+        if (turning) turn.start();
+        longest = 0;
+        const auto start = std::chrono::steady_clock::now();
+        last = start;
+        const long long thread = threadNanoseconds();
+        // As the menu runs it: from the event loop, so that the timer's turns come around it.
+        QTimer::singleShot(0, &view, [&view] { view.runDocumentCommand(QStringLiteral("wdyw")); });
+        while (view.document().isModified()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        turn.stop();
+        const double ms = static_cast<double>(threadNanoseconds() - thread) / 1e6;
+        const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (turning) {
+          longestMs = std::max(longestMs, longest);
+          wallMs = k == 0 ? wall : std::min(wallMs, wall);
+        } else {
+          saveMs = k == 3 ? ms : std::min(saveMs, ms);
+        }
+      }
+    if (view.document().isModified()) state.SkipWithError("not saved");
+    state.SetLabel(QStringLiteral("photos %1 MB, file %2 MB")
+                       .arg(photos / 1000000)
+                       .arg(QFileInfo(path).size() / 1000000)
+                       .toStdString());
+  }
+  kv::setCommonDialogFactory({});
+  state.counters["longest_step_ms"] = longestMs;
+  state.counters["window_thread_ms"] = saveMs;
+  state.counters["wall_ms"] = wallMs;
+}
+BENCHMARK(BM_SaveTwentyPhotosSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  kv::answerUnheldPicturesWithStandIn();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
