@@ -115,6 +115,41 @@ void closeAsSheDoes(How how, QWidget* w) {
 using test::numberedList;
 using test::showManaged;
 
+// After her close: the wait ended as 取消 ends it, what was said of it and asked about unsaved work
+// (`messages`, `prompts`), and which window went.
+void expectClosedAsAClose(const CloseCase& c, const QStringList& messages, const QStringList& prompts,
+                          const QPointer<DocumentView>& window, const QPointer<DocumentView>& other,
+                          const QPointer<MainWindowView>& main) {
+  // The wait ended as 取消 ends it: the paste stopped, the document as it was.  The picture workers'
+  // work has no 取消: the picture comes, and the window closes after.
+  if (c.wait == Wait::Pictures) {
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  } else {
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kStopped)});
+  }
+  // The window she closed closes, asking about its unsaved work; any other stands as it was.
+  test::awaitPolls([&] {
+    QApplication::processEvents();
+    return c.closed == Closed::Waiting ? window.isNull() : c.closed == Closed::Other ? other.isNull() : main.isNull();
+  }, 500);
+  switch (c.closed) {
+    case Closed::Waiting:
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(prompts.size(), 1) << prompts.join(u'\n').toStdString();
+      break;
+    case Closed::Other:
+    case Closed::Main:
+      EXPECT_TRUE(c.closed == Closed::Other ? other.isNull() : main.isNull());
+      ASSERT_FALSE(window.isNull());
+      if (c.wait != Wait::Pictures) {
+        EXPECT_EQ(window->richTextBox()->toPlainText(), QStringLiteral("甲"));
+      }
+      // Only the document window holding 乙 has unsaved work to ask about.
+      EXPECT_EQ(prompts.size(), c.closed == Closed::Other ? 1 : 0) << prompts.join(u'\n').toStdString();
+      break;
+  }
+}
+
 // The window that waits: a document window holding unsaved "甲" starts the case's command, and she closes
 // the case's window at the case's look of its waits.
 void waitAndClose(const CloseCase& c, const QString& folder) {
@@ -201,36 +236,8 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
   std::fflush(stdout);
   ASSERT_EQ(closedAt, c.atLook) << "the command was over before the moment came";
 
-  // The wait ended as 取消 ends it: the paste stopped, the document as it was.  The picture workers'
-  // work has no 取消: the picture comes, and the window closes after.
-  const QStringList& messages = c.realDialogs ? answers->said : t.dlg.messages;
-  const QStringList& prompts = c.realDialogs ? answers->asked : t.dlg.prompts;
-  if (c.wait == Wait::Pictures) {
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-  } else {
-    EXPECT_EQ(messages, QStringList{QString::fromUtf8(kStopped)});
-  }
-  // The window she closed closes, asking about its unsaved work; any other stands as it was.
-  test::awaitPolls([&] {
-    QApplication::processEvents();
-    return c.closed == Closed::Waiting ? window.isNull() : c.closed == Closed::Other ? other.isNull() : main.isNull();
-  }, 500);
-  switch (c.closed) {
-    case Closed::Waiting:
-      EXPECT_TRUE(window.isNull());
-      EXPECT_EQ(prompts.size(), 1) << prompts.join(u'\n').toStdString();
-      break;
-    case Closed::Other:
-    case Closed::Main:
-      EXPECT_TRUE(c.closed == Closed::Other ? other.isNull() : main.isNull());
-      ASSERT_FALSE(window.isNull());
-      if (c.wait != Wait::Pictures) {
-        EXPECT_EQ(window->richTextBox()->toPlainText(), QStringLiteral("甲"));
-      }
-      // Only the document window holding 乙 has unsaved work to ask about.
-      EXPECT_EQ(prompts.size(), c.closed == Closed::Other ? 1 : 0) << prompts.join(u'\n').toStdString();
-      break;
-  }
+  expectClosedAsAClose(c, c.realDialogs ? answers->said : t.dlg.messages, c.realDialogs ? answers->asked : t.dlg.prompts,
+                       window, other, main);
   answers.reset();
   delete window.data();
   delete other.data();

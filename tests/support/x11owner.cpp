@@ -66,18 +66,11 @@ std::vector<xcb_atom_t> randomAtoms() {
   return atoms;
 }
 
-}  // namespace
-
-void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
-  int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(c)) _exit(2);
+// Makes the owner's window on the screen of `c` and takes the selection `o` names (and its second),
+// at the server's time; says "owner ready" once it holds them.  The window.
+xcb_window_t takeTheSelection(xcb_connection_t* c, int screen, const X11Owner& o, xcb_atom_t timestamp) {
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-  const xcb_atom_t clipboard = intern(c, o.selection), targets = intern(c, "TARGETS"),
-                   timestamp = intern(c, "TIMESTAMP"), incr = intern(c, "INCR"), utf8 = intern(c, "UTF8_STRING"),
-                   text = intern(c, "TEXT"), form = intern(c, o.form);
-  intern(c, kUnofferedForm);
   const xcb_window_t win = xcb_generate_id(c);
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, 0, win, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
@@ -92,7 +85,7 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
     std::free(e);
     if (stamp) break;
   }
-  for (const xcb_atom_t held : {clipboard, o.alsoSelection ? intern(c, o.alsoSelection) : xcb_atom_t{XCB_ATOM_NONE}}) {
+  for (const xcb_atom_t held : {intern(c, o.selection), o.alsoSelection ? intern(c, o.alsoSelection) : xcb_atom_t{XCB_ATOM_NONE}}) {
     if (held == XCB_ATOM_NONE) continue;
     xcb_set_selection_owner(c, win, held, owned);
     xcb_get_selection_owner_reply_t* owner =
@@ -102,6 +95,63 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
   }
   std::printf("owner ready\n");
   std::fflush(stdout);
+  return win;
+}
+
+// Takes each transfer that is due its next step (its answer, a step of its bytes, its end); when the
+// next one falls due, at `next` at the latest.
+PaceClock::time_point stepTransfers(xcb_connection_t* c, const X11Owner& o, const QByteArray& bytes, xcb_atom_t form,
+                                    xcb_atom_t incr, std::vector<Transfer>& transfers, PaceClock::time_point next) {
+  const auto now = PaceClock::now();
+  for (Transfer& t : transfers) {
+    if (t.done || t.waitingForDelete) continue;
+    if (t.due > now) {
+      next = std::min(next, t.due);
+      continue;
+    }
+    if (!t.answered) {
+      t.answered = true;
+      if (o.announced < 0) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8,
+                            static_cast<uint32_t>(bytes.size()), bytes.constData());
+        t.done = true;
+      } else {
+        // Each step is sent once the reader deleted the one before.
+        const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, t.requestor, XCB_CW_EVENT_MASK, &watch);
+        const uint32_t announced = static_cast<uint32_t>(o.announced);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, incr, 32, 1, &announced);
+        t.waitingForDelete = true;
+      }
+      notify(c, t.requestor, t.selection, t.target, t.property, t.time);
+      continue;
+    }
+    if (o.stopAfter >= 0 && t.sent >= o.stopAfter) {
+      if (o.stopsByExiting) _exit(0);
+      t.done = true;
+      continue;
+    }
+    // A step; an empty one (all sent, or nothing to send) ends the transfer.
+    const qint64 n = std::min(o.step, bytes.size() - t.sent);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8, static_cast<uint32_t>(n),
+                        bytes.constData() + t.sent);
+    t.sent += n;
+    t.waitingForDelete = n > 0;
+    t.done = n == 0;
+  }
+  return next;
+}
+
+}  // namespace
+
+void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  if (xcb_connection_has_error(c)) _exit(2);
+  const xcb_atom_t targets = intern(c, "TARGETS"), timestamp = intern(c, "TIMESTAMP"), incr = intern(c, "INCR"),
+                   utf8 = intern(c, "UTF8_STRING"), text = intern(c, "TEXT"), form = intern(c, o.form);
+  intern(c, kUnofferedForm);
+  takeTheSelection(c, screen, o, timestamp);
 
   std::vector<xcb_atom_t> offered{targets, timestamp, form};
   if (o.textBeside) offered.insert(offered.end(), {utf8, xcb_atom_t{XCB_ATOM_STRING}, text});
@@ -167,42 +217,7 @@ void runX11Owner(const X11Owner& o, const QByteArray& bytes) {
       list(l.request);
       return true;
     });
-    for (Transfer& t : transfers) {
-      if (t.done || t.waitingForDelete) continue;
-      if (t.due > now) {
-        next = std::min(next, t.due);
-        continue;
-      }
-      if (!t.answered) {
-        t.answered = true;
-        if (o.announced < 0) {
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8,
-                              static_cast<uint32_t>(bytes.size()), bytes.constData());
-          t.done = true;
-        } else {
-          // Each step is sent once the reader deleted the one before.
-          const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
-          xcb_change_window_attributes(c, t.requestor, XCB_CW_EVENT_MASK, &watch);
-          const uint32_t announced = static_cast<uint32_t>(o.announced);
-          xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, incr, 32, 1, &announced);
-          t.waitingForDelete = true;
-        }
-        notify(c, t.requestor, t.selection, t.target, t.property, t.time);
-        continue;
-      }
-      if (o.stopAfter >= 0 && t.sent >= o.stopAfter) {
-        if (o.stopsByExiting) _exit(0);
-        t.done = true;
-        continue;
-      }
-      // A step; an empty one (all sent, or nothing to send) ends the transfer.
-      const qint64 n = std::min(o.step, bytes.size() - t.sent);
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, form, 8, static_cast<uint32_t>(n),
-                          bytes.constData() + t.sent);
-      t.sent += n;
-      t.waitingForDelete = n > 0;
-      t.done = n == 0;
-    }
+    next = stepTransfers(c, o, bytes, form, incr, transfers, next);
     xcb_flush(c);
     pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - PaceClock::now()).count();
