@@ -230,13 +230,16 @@ private:
   QTimer look_;
 };
 
-// xdotool run with `args` on this process's display: a program of its own, so that her keys come from
-// the keyboard as the display gives them while this process is busy (in a paste).  Its output goes to
-// `log`.  Null where xdotool is not installed (scripts/setup installs it).
-inline std::unique_ptr<Child> xdotool(const std::vector<std::string>& args, const QString& log) {
+// xdotool run with `args` on this process's display (or on `display`): a program of its own, so that
+// her keys come from the keyboard as the display gives them while the window is busy (in a paste).
+// Its output goes to `log`.  Null where xdotool is not installed (scripts/setup installs it).
+inline std::unique_ptr<Child> xdotool(const std::vector<std::string>& args, const QString& log,
+                                      const std::string& display = {}) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
   if (program.isEmpty()) return nullptr;
-  return std::make_unique<Child>(program.toStdString(), args, environmentWith({}), log);
+  std::vector<std::pair<std::string, std::string>> env;
+  if (!display.empty()) env.emplace_back("DISPLAY", display);
+  return std::make_unique<Child>(program.toStdString(), args, environmentWith(env), log);
 }
 
 // A shell running `script` on this process's display, for keys typed with pauses between them
