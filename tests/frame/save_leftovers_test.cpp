@@ -321,6 +321,36 @@ TEST_F(SaveLeftovers, ALeftoverWhoseWriterCannotBeToldStaysADay) {
   }
 }
 
+// Another account's leftover in a shared folder that is not sticky (so that anyone may remove what is
+// in it), readable by its owner alone: it cannot be opened to ask its lock, so its writer cannot be
+// told, and it stays until it is a day unwritten, whatever its number names here.
+TEST_F(SaveLeftovers, ALeftoverThatCannotBeOpenedStaysADay) {
+  const bool superuser = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  for (const bool old : {false, true}) {
+    SCOPED_TRACE(old ? "two days unwritten" : "just written");
+    const QString folder = file(old ? QStringLiteral("shared-old") : QStringLiteral("shared-new"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString leftover = folder + u'/' + leftoverSaveName(folder + QStringLiteral("/作业.rtf"), endedProcess());
+    ASSERT_TRUE(test::writeFile(leftover, "{\\rtf1 half"));
+    // The superuser opens whatever it likes: the sweeping is another account's then.
+    ASSERT_EQ(::chmod(QFile::encodeName(leftover).constData(), superuser ? 0600 : 0), 0);
+    if (old) {
+      timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), times, 0), 0);
+    }
+    test::Child other([&] {
+      if (superuser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+      ::_exit(removeLeftoverSaves(folder));
+    });
+    ASSERT_TRUE(other.started());
+    EXPECT_EQ(other.wait(3000), std::optional<int>(old ? 1 : 0));
+    EXPECT_EQ(entries(folder), old ? QStringList() : QStringList{QFileInfo(leftover).fileName()});
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+}
+
 // This machine's mark in a leftover's name: of the machine's id (the first of its files that can be
 // read), never the id itself, the same for the same id and another for another; a random one of this
 // run where there is none.
