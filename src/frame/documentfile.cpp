@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -244,9 +245,15 @@ void apart(const std::function<void()>& work) {
     return;
   }
   std::thread thread;
+  // What the work throws (memory refused for a file read back whole) is thrown here, as if it ran here.
+  std::exception_ptr thrown;
   try {
-    thread = std::thread([&work, done] {
-      work();
+    thread = std::thread([&work, &thrown, done] {
+      try {
+        work();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
       const std::uint64_t one = 1;
       while (::write(done, &one, sizeof one) < 0 && errno == EINTR) {
       }
@@ -268,6 +275,7 @@ void apart(const std::function<void()>& work) {
   }
   thread.join();
   ::close(done);
+  if (thrown) std::rethrow_exception(thrown);
 }
 
 }  // namespace

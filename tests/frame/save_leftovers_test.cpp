@@ -378,6 +378,13 @@ TEST_F(SaveLeftovers, TheMachinesMarkIsOfItsId) {
       << name.toStdString();
 }
 
+// The earlier versions' mark: the host name's FNV-1a hash.
+QString earlierHostMark() {
+  std::uint32_t h = 2166136261u;
+  for (const char c : QSysInfo::machineHostName().toUtf8()) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+}
+
 // Only this program's leftovers whose writer is gone, named whole as it names them, are removed: a
 // running save's file (another run of the program, or this one), another machine's on a shared folder
 // (another mark, whatever the host's name), a name that merely comes close, and every file named
@@ -401,10 +408,7 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
   const auto named = [](const QString& head, const QString& writer, const QString& m, const QString& tail) {
     return head + QStringLiteral(".kalvimo-unfinished-save-") + writer + u'-' + m + u'-' + tail + QStringLiteral(".tmp");
   };
-  // The earlier versions' mark: the host name's FNV-1a hash.
-  std::uint32_t h = 2166136261u;
-  for (const char c : QSysInfo::machineHostName().toUtf8()) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  const QString hostMark = QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0'));
+  const QString hostMark = earlierHostMark();
   const QString otherHost = hostMark == QStringLiteral("00000000") ? QStringLiteral("11111111") : QStringLiteral("00000000");
   const auto earlier = [](const QString& writer, const QString& m, const QString& tail) {
     return QStringLiteral(".作业.rtf.Kalvimo未完成的保存-") + writer + u'-' + m + tail + QStringLiteral(".tmp");
