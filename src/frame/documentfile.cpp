@@ -2,6 +2,7 @@
 
 #include "document/rtflimits.h"
 #include "frame/savenewfile.h"
+#include "platform/closerequests.h"
 #include "platform/storagefault.h"
 #include "worker/workerwait.h"
 
@@ -298,6 +299,10 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
 }
 
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const WrittenRtf& rtf, const WrittenCheck& check) {
+  // The save waits for its thread taking the window's events: a command, wherever it was asked for
+  // (the close's question too), so that her close of a window meanwhile ends no more than a look of
+  // the wait and her input is held for after it, never starting another command under it.
+  const CommandUnderway underway;
   if (onlyInPlace(path)) {
     const QByteArray bytes = rtf.bytes();
     if (!check(bytes, {})) return std::unexpected(WriteFault{0, true, false, true});

@@ -5,17 +5,21 @@
 #include "docdoubles.h"
 #include "document/rtf.h"
 #include "frame/documentfile.h"
+#include "support/childprocess.h"
 #include "support/hostilefiles.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -137,6 +141,32 @@ TEST_F(SaveFaithful, WhatTheFileSystemGivesBackOtherwiseIsSaidAsTheDisks) {
       EXPECT_TRUE(box.document().isModified());
     }
   }
+}
+
+// While the new file is written, given to the disk and read back, the window's thread takes its events
+// (it paints, a timer of its fires): the file's work runs on a thread of its own, and the save ends as
+// it would have, saved.
+TEST_F(SaveFaithful, TheWindowTakesItsEventsWhileTheFileIsWritten) {
+  const QString path = file(QStringLiteral("作业.rtf"));
+  std::atomic<bool> fired{false};
+  std::atomic<bool> apart{false};
+  const std::thread::id window = std::this_thread::get_id();
+  saveSeam().written = [&](int) {
+    apart = std::this_thread::get_id() != window;
+    // Counted looks: a busy machine only makes the timer come later.
+    (void)awaitPolls([&] { return fired.load(); }, 1500);
+  };
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  DocumentCommands cmds(box);
+  box.setText(QStringLiteral("20×30＝600"));
+  QTimer::singleShot(0, [&] { fired = true; });
+  common.saveAnswers.push_back(path);
+  EXPECT_TRUE(cmds.save(ports)) << dlg.messages.join(u'\n').toStdString();
+  EXPECT_TRUE(apart.load());
+  EXPECT_TRUE(fired.load());
+  QTextDocument back;
+  ASSERT_TRUE(readRtf(fileBytes(path), back));
+  EXPECT_EQ(back.toPlainText(), QStringLiteral("20×30＝600"));
 }
 
 // The mode a file has, and the modes of the hidden files beside it.
