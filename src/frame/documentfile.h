@@ -121,7 +121,8 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteA
 // written, `notKept` said.  The writing, the giving to the disk, the reading back and the comparing
 // run on a thread of their own while the caller's thread waits on it (the window's thread taking its
 // events meanwhile).  Then, on the caller's thread, `check` reads what came back as a later reader will
-// (`passed` as MappedFile::passed tells it); false from it: nothing is written, `refused` said.  Where
+// (`passed` as MappedFile::passed tells it, the window's events taken every few megabytes it passes);
+// false from it: nothing is written, `refused` said.  The whole of it is a command (CommandUnderway).  Where
 // the file is written in place, `check` reads the bytes in memory before a byte of the original is
 // touched.
 //
