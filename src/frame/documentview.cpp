@@ -6,10 +6,12 @@
 #include "platform/boxscroll.h"
 #include "platform/clipboardoffer.h"
 #include "platform/closerequests.h"
+#include "platform/heldinput.h"
 #include "platform/commandguard.h"
 #include "platform/menubuilder.h"
 #include "core/numbers.h"
 #include "platform/windows.h"
+#include "worker/workerwait.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -245,17 +247,24 @@ NewWindowPort& documentWindowMaker() {
 }
 
 namespace {
-// How long a wait on another program goes unshown: a paste whose offer comes at once shows nothing,
-// and one that keeps her waiting says so, with 取消, within half a second.
-constexpr int kShowWaitAfterMs = 400;
-
 // The dialog of a wait on another program: what it waits for, how far it has come (a busy bar while
-// nothing tells how much is to come), and 取消; Escape and the dialog's own close are 取消 too.  Shown
-// application-modal, so no window takes input meanwhile but this one.
+// nothing tells how much is to come), and 取消; Escape and the dialog's own close are 取消 too.  Not
+// modal for the toolkit, which would throw away what she types and clicks in her windows meanwhile:
+// the program's input hold keeps that for after the wait, and lets through to this dialog only her
+// clicks and Escape.
+// A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
+// types in (held there for after the wait; Escape is the wait's 取消), and none is lost in the moment
+// the desktop would take the keyboard back from a dialog that has gone.
+void noKeyboard(QWidget& dialog) {
+  dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+  dialog.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
 class WaitDialog final : public QDialog {
 public:
   explicit WaitDialog(QWidget* owner) : QDialog(owner) {
-    setWindowModality(Qt::ApplicationModal);
+    markWaitDialog(this);
+    noKeyboard(*this);
     auto* layout = new QVBoxLayout(this);
     label_ = new QLabel(this);
     layout->addWidget(label_);
@@ -283,6 +292,7 @@ public:
   void reject() override {
     ended_ = true;
     QDialog::reject();
+    worker::wakeWaits();
   }
 
 private:
@@ -292,31 +302,33 @@ private:
 };
 
 // How far the program's own work has come.  The work has no 取消: Escape and the dialog's own close
-// leave it standing (her input reaches it while the work goes on).
+// leave it standing; what she types meanwhile is held for her window, as at a wait.
 class WorkProgressDialog final : public QProgressDialog {
 public:
-  using QProgressDialog::QProgressDialog;
+  explicit WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
+    markWaitDialog(this);
+    noKeyboard(*this);
+  }
   void reject() override {}
 };
 
 // How far a long command has come, in a dialog over the window once it has taken a moment; the windows
-// keep painting between reports, but take no input until the command is over.  A wait on another
-// program has a dialog of its own, with 取消, over every window.  Her close of any window meanwhile
-// ends the wait as 取消 does; from the first report on every window is blocked, and each report takes
-// every event, so that her close is seen whenever it comes.
+// keep painting between reports, and what she types and clicks meanwhile is held until the command is
+// over.  A wait on another program has a dialog of its own, with 取消.  Her close of any window
+// meanwhile ends the wait as 取消 does: each report takes every event, so that her close is seen
+// whenever it comes.
 class QtProgress : public ProgressPort {
 public:
   explicit QtProgress(QWidget* owner) : owner_(owner) {}
   ~QtProgress() override { finished(); }
   bool waiting(const QString& title, const QString& text, int done, int total) override {
-    if (!block_) block_.emplace();
     const bool closing = closeAskedMeanwhile();
     if (!waitDialog_ && !closing) {
       // One wait from its first look on: the list of forms and the form itself are one wait to her.
       if (!waitingSince_.isValid()) waitingSince_.start();
       waitDialog_ = new WaitDialog(owner_);
       QPointer<WaitDialog> d = waitDialog_;
-      const qint64 left = std::max<qint64>(0, kShowWaitAfterMs - waitingSince_.elapsed());
+      const qint64 left = std::max<qint64>(0, worker::kWaitShownAfter.count() - waitingSince_.elapsed());
       QTimer::singleShot(static_cast<int>(left), waitDialog_, [d] {
         if (d && !d->ended() && !closeAskedMeanwhile()) d->show();
       });
@@ -327,36 +339,26 @@ public:
   void progress(const QString& title, const QString& text, int done, int total) override {
     // Work of the program's own, not a wait on another.
     waitingSince_.invalidate();
-    if (!block_) block_.emplace();
     if (!dialog_) {
       dialog_ = new WorkProgressDialog(owner_);
       dialog_->setWindowTitle(title);
       dialog_->setCancelButton(nullptr);
-      dialog_->setWindowModality(Qt::WindowModal);
       dialog_->setMinimumDuration(500);
     }
     dialog_->setLabelText(text);
     dialog_->setMaximum(std::max(1, total));
     dialog_->setValue(std::min(done, std::max(1, total)));
-    // Every window blocked (her input reaches none), every event is taken: her close among them.
-    if (commandUnderway()) {
-      if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } else {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    worker::takeWaitEvents();
   }
   void finished() override {
     delete dialog_;
     dialog_ = nullptr;
     delete waitDialog_;
     waitDialog_ = nullptr;
-    block_.reset();
   }
 
 private:
   QWidget* owner_;
-  std::optional<WaitBlock> block_;
   QProgressDialog* dialog_ = nullptr;
   QPointer<WaitDialog> waitDialog_;
   QElapsedTimer waitingSince_;

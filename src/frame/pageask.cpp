@@ -5,21 +5,14 @@
 
 #include "frame/clipboardpaste.h"
 #include "page/pageworker.h"
+#include "worker/workerwait.h"
 
 #include "document/rtf.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QThread>
-#include <QWindow>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -29,10 +22,6 @@ namespace kv {
 namespace {
 
 const QString kQtRichTextHeader = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />");
-
-// How long the window waits for the page's reading between two looks, as for the worker's parse:
-// often enough to paint and to take 取消 at once.
-constexpr std::chrono::milliseconds kLook{25};
 
 // Why a page's parse apart gave no document, as she is told it.
 QString pageFaultText(page::PageFault fault) {
@@ -85,29 +74,12 @@ PageReading readPage(QByteArray offered, bool qtRichText) {
   return r;
 }
 
-// The window's events taken at a look while it waits, as at the wait for the worker's parse: while a
-// dialog of the program's blocks every other window (the wait's own, once shown) her input reaches
-// that dialog alone and is taken at every look, so that 取消 and Escape answer at once; before that
-// her input waits until the wait is over, and no command can start under it.
-void takeEvents() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread()) return;
-  const QWindow* modal = QGuiApplication::modalWindow();
-  if (modal && modal->modality() == Qt::ApplicationModal) {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  } else {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-}
-
-// The page read by a thread of its own while the window waits, `look` told at each look; none once she
-// ended the wait.  The thread then finishes by itself and lets go of what it read; where no thread can
-// be started, the page is read by the caller's.
+// The page read by a thread of its own while the window waits, `look` told at the wait's looks; none
+// once she ended the wait.  The thread then finishes by itself and lets go of what it read; where no
+// thread can be started, the page is read by the caller's.
 std::optional<PageReading> readPageApart(QByteArray offered, bool qtRichText, const page::PageLook& look) {
   struct Shared {
-    std::mutex m;
-    std::condition_variable cv;
+    worker::ThreadDone done;
     QByteArray offered;
     std::optional<PageReading> read;
   };
@@ -115,22 +87,13 @@ std::optional<PageReading> readPageApart(QByteArray offered, bool qtRichText, co
   shared->offered = std::move(offered);
   try {
     std::thread([shared, qtRichText] {
-      PageReading r = readPage(std::move(shared->offered), qtRichText);
-      const std::lock_guard lock(shared->m);
-      shared->read = std::move(r);
-      shared->cv.notify_all();
+      shared->read = readPage(std::move(shared->offered), qtRichText);
+      shared->done.done();
     }).detach();
   } catch (const std::system_error&) {
     return readPage(std::move(shared->offered), qtRichText);
   }
-  std::unique_lock lock(shared->m);
-  while (!shared->cv.wait_for(lock, kLook, [&shared] { return shared->read.has_value(); })) {
-    lock.unlock();
-    const bool on = !look || look();
-    if (on) takeEvents();
-    lock.lock();
-    if (!on) return std::nullopt;
-  }
+  if (!worker::waitForThread(shared->done, look)) return std::nullopt;
   return std::move(shared->read);
 }
 

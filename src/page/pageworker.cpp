@@ -23,13 +23,6 @@ namespace kv::page {
 
 namespace {
 
-// The wait is told first at kLookAtMs[0] (a page parsed sooner shows no wait, and its dialog is never
-// made) and once more at kLookAtMs[1], so that a dialog shown from half a second on shows whether or
-// not anything else happened meanwhile; after that at each thing the window's event loop handled (her
-// 取消, a timer, a window's close): a wait on a worker that works for seconds costs the window nothing
-// between.  While the worker's bytes flow, no more often than kLookEvery.
-constexpr std::array<int, 2> kLookAtMs{25, 450};
-constexpr auto kLookEvery = std::chrono::milliseconds(25);
 // The most a reply's RTF may be: a document of kMaxDocumentChars characters, each in a run of its
 // own format, is written in far less.  A reply past it is a page past what a document keeps.
 constexpr quint64 kMaxReplyBytes = 256ULL * 1024 * 1024;
@@ -91,6 +84,28 @@ struct PageWorker::State {
   }
 
   std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look);
+
+  // One page's exchange with the worker: the request still to be sent, the reply as it comes.
+  struct Exchange;
+  // Sends what the socket takes now of what is still to be sent.
+  void send(Exchange& x);
+  // Reads what the socket holds now: the answer once it is whole, a fault, or nothing yet.
+  std::optional<std::expected<PageAnswer, PageFault>> receive(Exchange& x);
+  // The answer read whole: the page's document, or why not.
+  std::expected<PageAnswer, PageFault> answered(QByteArray in, const protocol::Header& reply);
+};
+
+struct PageWorker::State::Exchange {
+  // What is still to be sent, in order, from `sent` on in the `piece`th.
+  QByteArray head;
+  QByteArray lead;
+  QByteArrayView page;
+  std::array<QByteArrayView, 3> out;
+  std::size_t piece = 0;
+  qsizetype sent = 0;
+  bool allSent() const { return piece >= out.size(); }
+  QByteArray in;
+  std::optional<protocol::Header> reply;
 };
 
 std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& html, const QFont& font,
@@ -98,128 +113,120 @@ std::expected<PageAnswer, PageFault> PageWorker::State::parse(const QString& htm
   dropIfEnded();
   if (!running() && !start()) return std::unexpected(PageFault::NoWorker);
   const QString fontName = font.toString();
-  const quint32 fontUnits = static_cast<quint32>(fontName.size());
-  QByteArray lead(4, '\0');
-  qToLittleEndian<quint32>(fontUnits, lead.data());
-  lead.append(reinterpret_cast<const char*>(fontName.utf16()), fontName.size() * 2);
-  const QByteArrayView page(reinterpret_cast<const char*>(html.utf16()), html.size() * 2);
-  const quint64 body = static_cast<quint64>(lead.size() + page.size());
+  Exchange x;
+  x.lead = QByteArray(4, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(fontName.size()), x.lead.data());
+  x.lead.append(reinterpret_cast<const char*>(fontName.utf16()), fontName.size() * 2);
+  x.page = QByteArrayView(reinterpret_cast<const char*>(html.utf16()), html.size() * 2);
+  const quint64 body = static_cast<quint64>(x.lead.size() + x.page.size());
   if (body > protocol::kMaxRequestBody) return std::unexpected(PageFault::TooLarge);
-  // What is still to be sent, in order, from `sent` on in the first.
-  const QByteArray head = protocol::header(protocol::Kind::Request, body);
-  const std::array<QByteArrayView, 3> out{QByteArrayView(head), QByteArrayView(lead), page};
-  std::size_t piece = 0;
-  qsizetype sent = 0;
+  x.head = protocol::header(protocol::Kind::Request, body);
+  x.out = {QByteArrayView(x.head), QByteArrayView(x.lead), x.page};
   // The worker's own bound is its processor time's soft limit; two seconds past it the window stops
   // it itself (a parse that let SIGXCPU pass).
   const long long startedAt = process.cpuMicros();
   before = std::max(0LL, startedAt);
   const long long stopAt =
       startedAt < 0 ? -1 : startedAt + (kPageParseSeconds * kCheckedBuildSlowdown + 2) * 1000000LL;
-  QByteArray in;
-  std::optional<protocol::Header> reply;
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point begun = Clock::now();
-  Clock::time_point looked = begun;
-  std::size_t scheduled = 0;  // the looks of kLookAtMs told so far
+  // The wait is told at its first look (a page parsed sooner shows no wait, and its dialog is never
+  // made), then only when something woke it (her 取消, a window's close): a wait on a worker that works
+  // for seconds costs the window nothing between, whatever the window paints meanwhile.
+  const Clock::time_point firstLook = Clock::now() + worker::kFirstLook;
+  bool looked = false;
+  unsigned long seenWakes = worker::wakesSoFar();
   worker::SocketWait wait;
   for (;;) {
-    const int fd = process.fd;
-    // Woken by the worker's socket or the window's events; by the clock only for the looks at their
-    // times, and where the worker could at the earliest have spent its time up to the window's stop.
-    const auto elapsedMs = [&begun] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count();
-    };
+    // Woken by the worker's socket or her ending the wait; by the clock only for the first look, and
+    // where the worker could at the earliest have spent its time up to the window's stop.
     int timeoutMs = -1;
-    if (look && scheduled < kLookAtMs.size())
-      timeoutMs = static_cast<int>(std::max<long long>(0, kLookAtMs[scheduled] - elapsedMs()));
+    if (look && !looked)
+      timeoutMs = static_cast<int>(std::max<long long>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(firstLook - Clock::now()).count() + 1));
     if (stopAt >= 0) {
       const long long cpu = process.cpuMicros();
       if (cpu > stopAt) return std::unexpected(endedWithout(true));
       const int left = static_cast<int>(std::min<long long>((stopAt - cpu) / 1000 + 1, 60000));
       timeoutMs = timeoutMs < 0 ? left : std::min(timeoutMs, left);
     }
-    pollfd p{fd, static_cast<short>(POLLIN | (piece < out.size() ? POLLOUT : 0)), 0};
+    pollfd p{process.fd, static_cast<short>(POLLIN | (x.allSent() ? 0 : POLLOUT)), 0};
     const int ready = wait.wait({&p, 1}, timeoutMs);
     if (ready < 0) return std::unexpected(endedWithout(false));
-    bool flowed = false;
-    if (ready > 0 && (p.revents & POLLOUT) && piece < out.size()) {
-      const QByteArrayView at = out[piece].sliced(sent);
-      const ssize_t put = send(fd, at.data(), static_cast<size_t>(at.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (put > 0) {
-        flowed = true;
-        sent += put;
-        if (sent == out[piece].size()) {
-          ++piece;
-          sent = 0;
-        }
-      } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        // It has ended before taking the whole page: why shows once its end is read.
-        piece = out.size();
-      }
-    }
-    if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
-      for (;;) {
-        const qsizetype want = reply ? std::min<qsizetype>(kReadChunk, protocol::kHeaderBytes +
-                                                                           static_cast<qsizetype>(reply->length) - in.size())
-                                     : protocol::kHeaderBytes - in.size();
-        if (want <= 0) break;
-        const qsizetype had = in.size();
-        in.resize(had + want);
-        const ssize_t got = recv(fd, in.data() + had, static_cast<size_t>(want), MSG_DONTWAIT);
-        in.resize(had + std::max<ssize_t>(got, 0));
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-        if (got <= 0) return std::unexpected(endedWithout(false));
-        flowed = true;
-        if (!reply && in.size() == protocol::kHeaderBytes) {
-          // The header first, checked before anything more of the reply is kept.
-          reply = protocol::readHeader(in);
-          const bool fits = reply && ((reply->kind == protocol::Kind::Rtf && reply->length <= kMaxReplyBytes) ||
-                                      (reply->kind == protocol::Kind::Fault && reply->length == 4));
-          if (!fits) {
-            end();
-            return std::unexpected(PageFault::BadReply);
-          }
-          // Answered before the whole page was taken: no answer to this page.
-          if (piece < out.size()) {
-            end();
-            return std::unexpected(PageFault::BadReply);
-          }
-          in.reserve(protocol::kHeaderBytes + static_cast<qsizetype>(reply->length));
-        }
-        if (reply && in.size() == protocol::kHeaderBytes + static_cast<qsizetype>(reply->length)) {
-          in.remove(0, protocol::kHeaderBytes);
-          lastMicros = process.cpuMicros() - before;
-          if (reply->kind == protocol::Kind::Fault) {
-            if (qFromLittleEndian<quint32>(in.constData()) == static_cast<quint32>(protocol::Fault::TooMuchText))
-              return std::unexpected(PageFault::TooMuchText);
-            end();
-            return std::unexpected(PageFault::BadReply);
-          }
-          auto answer = answerFromBytes(std::move(in));
-          if (!answer) {
-            end();
-            return std::unexpected(PageFault::BadReply);
-          }
-          return *std::move(answer);
-        }
-      }
-    }
-    if (look) {
-      // At its times; then at once after anything but the worker's bytes (her 取消 among the window's
-      // events), and while they flow, every kLookEvery.
-      const Clock::time_point now = Clock::now();
-      bool due = scheduled > 0 && (!flowed || now - looked >= kLookEvery);
-      for (; scheduled < kLookAtMs.size() && elapsedMs() >= kLookAtMs[scheduled]; ++scheduled) due = true;
-      if (due) {
-        looked = now;
-        if (!look()) {
-          end();
-          return std::unexpected(PageFault::Cancelled);
-        }
-      }
+    if (ready > 0 && (p.revents & POLLOUT) && !x.allSent()) send(x);
+    if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)))
+      if (auto done = receive(x)) return *std::move(done);
+    if (!look) continue;
+    const bool due = (!looked && Clock::now() >= firstLook) || worker::wakesSoFar() != seenWakes;
+    if (!due) continue;
+    looked = true;
+    seenWakes = worker::wakesSoFar();
+    if (!look()) {
+      end();
+      return std::unexpected(PageFault::Cancelled);
     }
   }
+}
+
+void PageWorker::State::send(Exchange& x) {
+  const QByteArrayView at = x.out[x.piece].sliced(x.sent);
+  const ssize_t put = ::send(process.fd, at.data(), static_cast<size_t>(at.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (put > 0) {
+    x.sent += put;
+    if (x.sent == x.out[x.piece].size()) {
+      ++x.piece;
+      x.sent = 0;
+    }
+  } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+    // It has ended before taking the whole page: why shows once its end is read.
+    x.piece = x.out.size();
+  }
+}
+
+std::optional<std::expected<PageAnswer, PageFault>> PageWorker::State::receive(Exchange& x) {
+  for (;;) {
+    const qsizetype want =
+        x.reply ? std::min<qsizetype>(kReadChunk, protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length) - x.in.size())
+                : protocol::kHeaderBytes - x.in.size();
+    if (want <= 0) return std::nullopt;
+    const qsizetype had = x.in.size();
+    x.in.resize(had + want);
+    const ssize_t got = recv(process.fd, x.in.data() + had, static_cast<size_t>(want), MSG_DONTWAIT);
+    x.in.resize(had + std::max<ssize_t>(got, 0));
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return std::nullopt;
+    if (got <= 0) return std::unexpected(endedWithout(false));
+    if (!x.reply && x.in.size() == protocol::kHeaderBytes) {
+      // The header first, checked before anything more of the reply is kept.
+      x.reply = protocol::readHeader(x.in);
+      const bool fits = x.reply && ((x.reply->kind == protocol::Kind::Rtf && x.reply->length <= kMaxReplyBytes) ||
+                                    (x.reply->kind == protocol::Kind::Fault && x.reply->length == 4));
+      // Answered before the whole page was taken: no answer to this page.
+      if (!fits || !x.allSent()) {
+        end();
+        return std::unexpected(PageFault::BadReply);
+      }
+      x.in.reserve(protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length));
+    }
+    if (x.reply && x.in.size() == protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length)) {
+      x.in.remove(0, protocol::kHeaderBytes);
+      return answered(std::move(x.in), *x.reply);
+    }
+  }
+}
+
+std::expected<PageAnswer, PageFault> PageWorker::State::answered(QByteArray in, const protocol::Header& reply) {
+  lastMicros = process.cpuMicros() - before;
+  if (reply.kind == protocol::Kind::Fault) {
+    if (qFromLittleEndian<quint32>(in.constData()) == static_cast<quint32>(protocol::Fault::TooMuchText))
+      return std::unexpected(PageFault::TooMuchText);
+    end();
+    return std::unexpected(PageFault::BadReply);
+  }
+  auto answer = answerFromBytes(std::move(in));
+  if (!answer) {
+    end();
+    return std::unexpected(PageFault::BadReply);
+  }
+  return *std::move(answer);
 }
 
 PageWorker::PageWorker(Options options) : state_(std::make_unique<State>()) {

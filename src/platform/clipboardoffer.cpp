@@ -1,20 +1,15 @@
 #include "platform/clipboardoffer.h"
 
 #include "platform/offertransfer.h"
+#include "worker/workerwait.h"
 
-#include <QAbstractEventDispatcher>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QThread>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,11 +37,9 @@ constexpr qint64 kTargetsMost = 64 * 1024;
 // second, so that 取消, Escape and the window's close end it well within half a second, while telling
 // costs the window nothing it would notice.
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);
-// How long the window sleeps between two looks at its events while it waits: short enough that it
-// paints, and its wait dialog answers, without a visible delay; long enough that waiting costs it next
-// to no processor time.  Also the longest the transfer's thread sleeps before it sees that the wait
-// was ended, where the system gives it nothing to be woken by.
-constexpr auto kLook = std::chrono::milliseconds(25);
+// Where the system gives the transfer's thread nothing to be woken by when she ends the wait, the
+// longest it sleeps before it sees so.
+constexpr auto kStopSeenWithin = std::chrono::milliseconds(25);
 
 // The silence after which an offer is given up (kOfferSilenceMs).  A test sets a shorter one in the
 // environment, so that an owner that falls silent is judged without waiting the full time.
@@ -339,7 +332,7 @@ private:
       if (left <= 0) return std::unexpected(OfferFault::Stalled);
       const int wake = shared_ ? shared_->wakeFd() : -1;
       pollfd p[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wake, POLLIN, 0}};
-      const long long most = shared_ && wake < 0 ? kLook.count() : 60000;
+      const long long most = shared_ && wake < 0 ? kStopSeenWithin.count() : 60000;
       ::poll(p, 2, static_cast<int>(std::min<long long>(left + 1, most)));
     }
   }
@@ -356,24 +349,13 @@ private:
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
 };
 
-// How the window takes its events at a look while it waits.  While a dialog of the program's blocks
-// every other window (the wait's own dialog, once shown), the user's input can reach that dialog
-// alone, and is taken at every look, so that 取消 and Escape answer at once; before that the user's
-// input waits until the wait is over, and no command can start under it.
-QEventLoop::ProcessEventsFlags lookFlags() {
-  const QWindow* modal = QGuiApplication::modalWindow();
-  return modal && modal->modality() == Qt::ApplicationModal ? QEventLoop::AllEvents
-                                                            : QEventLoop::ExcludeUserInputEvents;
-}
-
-// Runs `work` on a thread of its own while the window thread handles its events and tells `progress`
-// how far it has come, from the first look on; the result of `work`, or Cancelled once `progress`
-// answered false (the thread is stopped then, and has ended when this returns).
+// Runs `work` on a thread of its own while the window waits (as every wait does) and
+// tells `progress` how far it has come, from the first look on; the result of `work`, or Cancelled once
+// `progress` answered false (the thread is stopped then, and has ended when this returns).
 template <class Result, class Work>
 Result beside(Work work, const OfferProgress& progress, Result failed) {
   Shared shared;
-  std::mutex m;
-  std::condition_variable cv;
+  worker::ThreadDone done;
   std::optional<Result> result;
   std::thread worker;
   try {
@@ -384,32 +366,19 @@ Result beside(Work work, const OfferProgress& progress, Result failed) {
       } catch (...) {
         r.emplace(failed);
       }
-      std::lock_guard lock(m);
       result = std::move(r);
-      cv.notify_one();
+      done.done();
     });
   } catch (...) {
     return failed;
   }
-  QCoreApplication* app = QCoreApplication::instance();
-  const bool windowThread = app && QThread::currentThread() == app->thread();
-  auto tell = Clock::now();
-  for (;;) {
-    if (progress && !shared.stopped() && Clock::now() >= tell) {
-      if (!progress(shared.got.load(), shared.announced.load())) shared.stop();
-      tell = Clock::now() + kProgressEvery;
-    }
-    if (windowThread) {
-      const QEventLoop::ProcessEventsFlags flags = lookFlags();
-      // Input held back while input was excluded (a close the desktop asked just as the dialog
-      // showed) is taken only once the toolkit's loop is woken, which nothing else may do for a while.
-      if (flags == QEventLoop::AllEvents)
-        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-      QCoreApplication::processEvents(flags);
-    }
-    std::unique_lock lock(m);
-    if (cv.wait_for(lock, kLook, [&] { return result.has_value(); })) break;
-  }
+  const auto look = [&] {
+    if (shared.stopped()) return false;
+    if (progress(shared.got.load(), shared.announced.load())) return true;
+    shared.stop();
+    return false;
+  };
+  worker::waitForThread(done, progress ? std::function<bool()>(look) : std::function<bool()>(), kProgressEvery);
   worker.join();
   // She ended the wait: whatever came meanwhile is not pasted.
   if (shared.stopped()) return Result(std::unexpected(OfferFailure(OfferFault::Cancelled)));

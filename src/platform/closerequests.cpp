@@ -1,6 +1,8 @@
 #include "platform/closerequests.h"
 
-#include <QAbstractEventDispatcher>
+#include "platform/heldinput.h"
+#include "worker/workerwait.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -25,9 +28,6 @@ struct Closes {
   // The windows she closed meanwhile, in the order she closed them.
   std::vector<QPointer<QWidget>> asked;
   bool any = false;
-  // Waits looking, and what blocks every window meanwhile.
-  int waits = 0;
-  QWidget* blocker = nullptr;
 };
 
 Closes& closes() {
@@ -38,7 +38,7 @@ Closes& closes() {
 // A window whose close is hers to end the command with: a window of the program's, not a dialog of the
 // command's own (the wait's dialog, a question it asks), whose close is that dialog's 取消.
 bool closesAfter(const QWidget* w) {
-  return w && w->isWindow() && w->windowModality() == Qt::NonModal && w != closes().blocker;
+  return w && w->isWindow() && w->windowModality() == Qt::NonModal && !isWaitDialog(w);
 }
 
 void remember(QWidget* w) {
@@ -46,6 +46,8 @@ void remember(QWidget* w) {
   c.any = true;
   if (std::none_of(c.asked.begin(), c.asked.end(), [w](const QPointer<QWidget>& p) { return p == w; }))
     c.asked.emplace_back(w);
+  // Every wait looks at once, and ends.
+  worker::wakeWaits();
 }
 
 // The window manager's request to close a window: a WM_PROTOCOLS client message naming
@@ -102,6 +104,7 @@ void installFilters() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
+  installInputHold();
   // Both live as long as the program: the toolkit holds them until the end.
   qApp->installEventFilter(new CloseEventFilter(qApp));
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -116,12 +119,6 @@ void installFilters() {
   qApp->installNativeEventFilter(new CloseRequestFilter(protocols, deleteWindow));
 }
 
-// Wakes the toolkit's loop: input it held back while a look excluded input (a close among it) is taken
-// only once the loop is woken, which nothing else may do for a long while.
-void wakeTheLoop() {
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-}
-
 }  // namespace
 
 CommandUnderway::CommandUnderway() {
@@ -132,22 +129,17 @@ CommandUnderway::CommandUnderway() {
 CommandUnderway::~CommandUnderway() {
   Closes& c = closes();
   if (--c.commands > 0) return;
-  // No wait is left to block for.
-  c.waits = 0;
-  delete c.blocker;
-  c.blocker = nullptr;
-  // Each window she closed meanwhile closes now, as a close does, once the command's own events have
-  // unwound.
-  const std::vector<QPointer<QWidget>> asked = std::move(c.asked);
+  // Once the command's own events have unwound: each window she closed meanwhile closes, as a close
+  // does, in the order she closed them; then what she typed and clicked meanwhile goes to the windows
+  // still standing.
+  auto asked = std::make_shared<std::vector<QPointer<QWidget>>>(std::move(c.asked));
   c.asked.clear();
   c.any = false;
-  for (const QPointer<QWidget>& w : asked) {
-    if (!w) continue;
-    QTimer::singleShot(0, w.data(), [w] {
+  QTimer::singleShot(0, QCoreApplication::instance(), [asked] {
+    for (const QPointer<QWidget>& w : *asked)
       if (w && w->isVisible()) w->close();
-    });
-  }
-  wakeTheLoop();
+    giveHeldInput();
+  });
 }
 
 bool commandUnderway() { return closes().commands > 0; }
@@ -156,30 +148,6 @@ bool closeAskedMeanwhile() { return closes().any; }
 
 void closeAfterCommand(QWidget* window) {
   if (closes().commands > 0 && window) remember(window);
-}
-
-WaitBlock::WaitBlock() {
-  Closes& c = closes();
-  if (c.commands == 0 || !qApp) return;
-  blocking_ = true;
-  if (c.waits++ > 0) return;
-  // Never on the screen: it stands among the toolkit's modal windows, which blocks every other.
-  auto* blocker = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-  blocker->setAttribute(Qt::WA_DontShowOnScreen);
-  blocker->setAttribute(Qt::WA_QuitOnClose, false);
-  blocker->setWindowModality(Qt::ApplicationModal);
-  blocker->resize(1, 1);
-  blocker->show();
-  c.blocker = blocker;
-  // Input held back before the block stood (a close among it) is taken at the wait's next look.
-  wakeTheLoop();
-}
-
-WaitBlock::~WaitBlock() {
-  Closes& c = closes();
-  if (!blocking_ || c.waits == 0 || --c.waits > 0) return;
-  delete c.blocker;
-  c.blocker = nullptr;
 }
 
 }  // namespace kv

@@ -6,9 +6,10 @@
 // it has come, between two waits).
 //
 // The close is remembered and ends every wait of the command as 取消 does; once the outermost command is
-// over, each window she closed closes as a close does (asking about its unsaved work).  The desktop's
-// close is taken before the toolkit sees it: the toolkit drops the close of a window a modal dialog
-// blocks, and holds it back, unseen, while it takes no input.
+// over, each window she closed closes as a close does (asking about its unsaved work), and then what
+// she typed and clicked meanwhile is given to the windows still standing (platform/heldinput.h).  The
+// desktop's close is taken before the toolkit sees it: the toolkit drops the close of a window a modal
+// dialog blocks.
 class QWidget;
 
 namespace kv {
@@ -29,20 +30,5 @@ bool closeAskedMeanwhile();
 // A close of `window` that reached it while a command is underway (one the program asked of it): it
 // ends the command's waits, and the window closes once the command is over, as her own close does.
 void closeAfterCommand(QWidget* window);
-
-// While one lives, a wait of a command is looking (from its first look on, before its dialog shows and
-// under it): every window of the program but the command's own dialogs is blocked, so that her input
-// reaches none of them and no command starts under the wait, while each of the wait's looks takes every
-// event, her closes among them, as it comes.  Nothing while no command is underway.
-class WaitBlock {
-public:
-  WaitBlock();
-  ~WaitBlock();
-  WaitBlock(const WaitBlock&) = delete;
-  WaitBlock& operator=(const WaitBlock&) = delete;
-
-private:
-  bool blocking_ = false;
-};
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 // offer: every wait is shown and hers to end, and whatever does not come is said, the document as it
 // was.  The display is the test's own (Xvfb); the other program and the window are this test program
 // run again, each a program of its own on that display.
+#include "platform/heldinput.h"
 #include "frame/docdoubles.h"
 #include "frame/documentview.h"
 #include "support/childprocess.h"
@@ -365,7 +366,7 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     ++looks;
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* dialog = standingWaitDialog();
     const QLabel* words = dialog ? dialog->findChild<QLabel*>() : nullptr;
     if (words && seen.looksBeforeShown < 0) {
       seen.looksBeforeShown = looks;

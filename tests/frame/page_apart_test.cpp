@@ -8,6 +8,7 @@
 // text, said as 打开文件 says it; a large page's own reading holds the window no longer than a look;
 // 取消 ends the worker's work, or the page's reading, and leaves the document unchanged; the copy's
 // own page, pasted back, gives the document that was copied.
+#include "platform/heldinput.h"
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentview.h"
@@ -227,6 +228,7 @@ TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
       ports.progress = &waits;
       dlg.messages.clear();
       const double before = restartPeak();
+      const long long parsedBefore = page::pageWorker().lastParseMicros();
       const long long start = windowMilliseconds();
       const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
       const long long ms = windowMilliseconds() - start;
@@ -239,8 +241,9 @@ TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
       EXPECT_EQ(pasted, !c.text.isEmpty());
       EXPECT_EQ(withoutBlanks(box.text()), c.text);
       EXPECT_EQ(dlg.messages, c.said);
-      // The wait is told from its first look whenever the worker took a moment.
-      if (page::pageWorker().lastParseMicros() > 100000) {
+      // The wait is told from its first look whenever the worker took a moment over this page (one
+      // refused before its parse leaves the last page's time standing).
+      if (page::pageWorker().lastParseMicros() != parsedBefore && page::pageWorker().lastParseMicros() > 100000) {
         EXPECT_GT(waits.waits, 0);
       }
     }
@@ -394,7 +397,7 @@ TEST_F(PagesApart, HerCancelEndsTheParseAndLeavesTheDocumentUnchanged) {
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     ++looks;
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* dialog = standingWaitDialog();
     const QLabel* label = dialog ? dialog->findChild<QLabel*>() : nullptr;
     if (!label || shownAt >= 0) return;
     shownAt = looks;

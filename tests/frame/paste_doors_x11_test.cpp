@@ -7,6 +7,7 @@
 // empty, a page too complex to keep with text beside it, a letter with a photo as LibreOffice offers
 // it), and the window goes on working (it paints, takes keys, closes).  The other program is the
 // test program run again.
+#include "platform/heldinput.h"
 #include "frame/docdoubles.h"
 #include "frame/typingbound.h"
 #include "frame/x11paste.h"
@@ -260,7 +261,7 @@ void pasteThroughTheDoor(const DoorCase& c) {
   int moves = 0;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* dialog = standingWaitDialog();
     if (!dialog || !dialog->windowHandle() || moves >= 20) return;
     ++moves;
     const QPoint at = (moves % 2 ? dialog : static_cast<QWidget*>(into))->mapToGlobal(QPoint(10 + moves, 10 + moves));

@@ -56,9 +56,6 @@ std::vector<TypingCase> typingCases() {
   return out;
 }
 
-// Until the window holds her input through a wait, these tests run only where asked.
-constexpr const char* kRunThem = "KALVIMO_TEST_HELD_INPUT";
-
 // A page as a browser offers it: a heading, bold and coloured words, a list, a picture of its own and
 // 600 short paragraphs of exercises, enough for its parse to take a while once the page worker runs.
 QByteArray smallPage() {
@@ -264,7 +261,6 @@ TEST_P(TypingDuringPasteOnX11, HerKeysComeAfterThePasteInHerOrder) {
     typeRightAfterCtrlV(c);
     return;
   }
-  if (!std::getenv(kRunThem)) GTEST_SKIP() << "set " << kRunThem << " to run it";
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
@@ -350,7 +346,6 @@ TEST_F(TypingBesideALineOnX11, HerTypingFollowsThePageEveryRun) {
     typeBesideALine();
     return;
   }
-  if (!std::getenv(kRunThem)) GTEST_SKIP() << "set " << kRunThem << " to run it";
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("one.png")), test::pngOf(40, 30, Qt::red)));

@@ -1,0 +1,244 @@
+#include "platform/heldinput.h"
+
+#include "platform/closerequests.h"
+#include "worker/workerwait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+
+// The toolkit's own way to try a key against the program's shortcuts before the key reaches its
+// window, as a key from the keyboard is tried (its test library's keys go the same way): a held key
+// given later does what it would have done had it come then.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+namespace kv {
+
+namespace {
+
+const char* const kWaitDialogMark = "kvWaitDialog";
+
+struct Held {
+  // The window it goes to (a window's input), or the object (input-method text, which goes to the
+  // object that has the focus).
+  QPointer<QWindow> window;
+  QPointer<QObject> object;
+  std::unique_ptr<QEvent> event;
+};
+
+struct Hold {
+  std::deque<Held> held;
+  // The event being given now: it passes the hold.
+  const QEvent* giving = nullptr;
+  bool givingAll = false;
+  bool scheduled = false;
+};
+
+Hold& hold() {
+  static Hold h;
+  return h;
+}
+
+bool holding() { return commandUnderway() || worker::waitLooking() || !hold().held.empty(); }
+
+QWidget* widgetOf(const QWindow* window) {
+  if (!window) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == window) return w;
+  return nullptr;
+}
+
+// A window that takes her input as it comes: a question or message the command shows (modal, not a
+// wait's), a popup menu.
+bool answersAtOnce(const QWidget* w) {
+  if (!w) return true;
+  if (isWaitDialog(w)) return false;
+  return w->windowModality() != Qt::NonModal || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip;
+}
+
+bool isWindowInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isEscape(const QEvent* e) {
+  return (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+         static_cast<const QKeyEvent*>(e)->key() == Qt::Key_Escape;
+}
+
+void keep(QPointer<QWindow> window, QPointer<QObject> object, const QEvent* e) {
+  hold().held.push_back({std::move(window), std::move(object), std::unique_ptr<QEvent>(e->clone())});
+}
+
+// Input that comes to one of the program's windows (the toolkit gives a window its input first).
+bool holdWindowInput(QWindow* window, QEvent* e) {
+  const QEvent::Type t = e->type();
+  QWidget* w = widgetOf(window);
+  if (answersAtOnce(w)) return false;
+  // The pointer passing over a window does nothing she would miss (a press held, the moves that drag
+  // with it are held too).
+  if (t == QEvent::MouseMove && static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton) return false;
+  // A drop cannot wait: what is dragged is the other program's until the drop is over.  It is
+  // refused where it would land, and she sees so.
+  if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop) {
+    e->ignore();
+    return true;
+  }
+  const bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
+  if (isWaitDialog(w)) {
+    // The wait's dialog takes her clicks and Escape; her other keys are for the window it stands over.
+    if (!key || isEscape(e)) return false;
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    keep(owner ? owner->windowHandle() : nullptr, nullptr, e);
+    return true;
+  }
+  if (isEscape(e)) {
+    if (QDialog* d = standingWaitDialog()) {
+      if (t == QEvent::KeyPress) d->reject();
+      return true;
+    }
+  }
+  keep(window, nullptr, e);
+  return true;
+}
+
+class InputHold final : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    const bool windowInput = o->isWindowType() && isWindowInput(t);
+    if (!windowInput && t != QEvent::ShortcutOverride && t != QEvent::InputMethod) return false;
+    Hold& h = hold();
+    if (h.givingAll || e == h.giving || !holding()) return false;
+    if (windowInput) return holdWindowInput(static_cast<QWindow*>(o), e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || answersAtOnce(w->window())) return false;
+    if (t == QEvent::ShortcutOverride) {
+      // The key comes to the window next, and is held there: no shortcut of the program's may take
+      // it first.  Escape in the wait's own dialog is the dialog's.
+      if (isWaitDialog(w->window()) && isEscape(e)) return false;
+      e->accept();
+      return true;
+    }
+    keep(nullptr, o, e);
+    return true;
+  }
+};
+
+// Gives one held event to where it was for; nothing where that has gone.
+void give(Held& h) {
+  Hold& hd = hold();
+  if (h.window) {
+    if (!h.window->isVisible()) return;
+    QEvent* e = h.event.get();
+    if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<const QKeyEvent*>(e);
+      QObject* focus = h.window->focusObject();
+      hd.givingAll = true;
+      const bool shortcut = focus && qt_sendShortcutOverrideEvent(focus, k->timestamp(), k->key(), k->modifiers(),
+                                                                  k->text(), k->isAutoRepeat(), k->count());
+      hd.givingAll = false;
+      if (shortcut) return;
+    }
+    hd.giving = e;
+    QCoreApplication::sendEvent(h.window, e);
+    hd.giving = nullptr;
+    return;
+  }
+  if (h.object) {
+    auto* w = qobject_cast<QWidget*>(h.object.data());
+    if (w && !w->isVisible()) return;
+    hd.giving = h.event.get();
+    QCoreApplication::sendEvent(h.object, h.event.get());
+    hd.giving = nullptr;
+  }
+}
+
+void scheduleGiving() {
+  Hold& h = hold();
+  if (h.scheduled || h.held.empty()) return;
+  h.scheduled = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    hold().scheduled = false;
+    giveHeldInput();
+  });
+}
+
+}  // namespace
+
+void markWaitDialog(QWidget* dialog) {
+  if (dialog) dialog->setProperty(kWaitDialogMark, true);
+}
+
+bool isWaitDialog(const QWidget* widget) { return widget && widget->property(kWaitDialogMark).toBool(); }
+
+QDialog* standingWaitDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (isWaitDialog(w) && w->isVisible())
+      if (auto* d = qobject_cast<QDialog*>(w)) return d;
+  return nullptr;
+}
+
+void installInputHold() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  // Lives as long as the program: the toolkit holds it until the end.
+  qApp->installEventFilter(new InputHold(qApp));
+  // A wait outside any command (none looks then but one the program's own start makes) gives what it
+  // held once it is over.
+  worker::setWaitsOverHook([] {
+    if (!commandUnderway()) scheduleGiving();
+  });
+}
+
+void giveHeldInput() {
+  static bool giving = false;
+  // Given one by one from the first: what one of them starts (a held Ctrl+V, a paste with its own
+  // wait) holds what comes meanwhile behind the rest, and the rest follows once it is over.
+  if (giving) return;
+  giving = true;
+  Hold& h = hold();
+  while (!h.held.empty() && !commandUnderway() && !worker::waitLooking()) {
+    Held next = std::move(h.held.front());
+    h.held.pop_front();
+    give(next);
+  }
+  giving = false;
+}
+
+int heldInputCount() { return static_cast<int>(hold().held.size()); }
+
+}  // namespace kv
