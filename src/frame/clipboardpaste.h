@@ -20,11 +20,12 @@ namespace kv {
 
 // Why a picture a paste names is not pasted: a web address (this program fetches nothing from the
 // network); a file that cannot be opened, a name relative to a page whose place is unknown, or a
-// name that is neither a file nor a data: address; past what a school PC can spare (a file past
+// name that is neither a file nor a data: address; a name of what is no file (a device, a pipe, a
+// folder); past what a school PC can spare (a file past
 // kMaxPictureFileBytes); data that is no picture this program reads; past what the document's pictures
 // may take altogether; its decoding stopped or failed in its worker; its file changed (cut short or
 // written over) by another program while it was read.
-enum class PasteFault { Online, Unopened, TooLarge, Unreadable, NoRoom, Failed, Changed };
+enum class PasteFault { Online, Unopened, NotAFile, TooLarge, Unreadable, NoRoom, Failed, Changed };
 // The bytes of the picture a pasted page names `name` (a local file by its address or its absolute
 // path, or a data: address `page` took out), read as 插入对象 reads a picture file, its size bounded
 // before it is read.

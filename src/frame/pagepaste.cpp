@@ -54,7 +54,9 @@ struct NamedFile {
 
 std::expected<NamedFile, PasteFault> openNamedFile(const QString& path) {
   NamedFile named{std::make_shared<QFile>()};
-  if (openRegularFile(*named.file, path) != 0) return std::unexpected(PasteFault::Unopened);
+  // A name of a device, a pipe or a folder is told as such: it names no file to read a picture from.
+  if (const int err = openRegularFile(*named.file, path); err != 0)
+    return std::unexpected(err < 0 ? PasteFault::NotAFile : PasteFault::Unopened);
   struct stat st{};
   if (::fstat(named.file->handle(), &st) != 0) return std::unexpected(PasteFault::Unopened);
   named.size = st.st_size;
@@ -78,12 +80,17 @@ std::expected<QByteArray, PasteFault> readNamedFile(const NamedFile& named, cons
 }
 
 // Where a pasted page's picture called `name` stands as a file: its path, or empty where it names no
-// local file.
+// local file.  A file: address of this machine's own name (localhost, as some programs write it) names
+// its path here; one of another host does not.  A plain absolute path is an address as a page writes
+// it, its %XX decoded as a browser decodes them.
 QString namedFilePath(const QString& name) {
   if (name.startsWith(kPageData)) return {};
-  const QUrl url(name);
-  if (url.isLocalFile()) return url.toLocalFile();
-  if (url.scheme().isEmpty() && QDir::isAbsolutePath(name)) return name;
+  QUrl url(name);
+  if (url.isLocalFile()) {
+    if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) url.setHost(QString());
+    return url.host().isEmpty() ? url.toLocalFile() : QString();
+  }
+  if (url.scheme().isEmpty() && QDir::isAbsolutePath(name)) return QUrl::fromPercentEncoding(name.toUtf8());
   return {};
 }
 
@@ -150,6 +157,7 @@ QString unpastedPicturesText(const UnpastedPictures& unpasted) {
         lines << QStringLiteral("%1 个图片是网上的图片，网上的图片无法粘贴：请先把图片保存到电脑上，再用插入对象插入。").arg(count);
         break;
       case PasteFault::Unopened: lines << QStringLiteral("%1 个图片的文件找不到或无法打开，无法粘贴。").arg(count); break;
+      case PasteFault::NotAFile: lines << QStringLiteral("%1 个图片的名字指向的不是文件（例如设备），无法粘贴。").arg(count); break;
       case PasteFault::TooLarge: lines << QStringLiteral("%1 个图片太大，这台电脑无法显示，无法粘贴。").arg(count); break;
       case PasteFault::Unreadable: lines << QStringLiteral("%1 个图片的数据已损坏或不是可以读取的图片，无法粘贴。").arg(count); break;
       case PasteFault::NoRoom: lines << QStringLiteral("文档中的图片太多或太大，%1 个图片放不下了，无法粘贴。").arg(count); break;
