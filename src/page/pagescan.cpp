@@ -1,6 +1,7 @@
 // A pasted page's HTML read once by the rules Qt's parser reads it by (see pagescan.h): its pictures
 // taken out.
 #include "page/pagescan.h"
+#include "page/pagetables.h"
 
 #include "page/pageelements.h"
 #include "page/pageentities.h"
@@ -37,11 +38,17 @@ struct Open {
 // complex to paste, and said so before it is parsed.
 constexpr long long kMostStackSteps = 20'000'000;
 
-// The most elements (pictures aside: they are taken out of the parse) a page may hold.  Qt's parser
-// and the document it builds cost the page worker some 15 to 30 µs of its processor time an element
-// (200,000 links took it 4.3 to 5.9 s, near its bound of kPageParseSeconds, idle or beside a busy
-// machine alike): past this many the verdict would depend on how busy the machine is, so the page is
-// said too complex before it is parsed, whatever the machine, and in a moment.
+// The most elements (pictures aside: they are taken out of the parse) a page may hold, with the places
+// of its tables where it wrote no cell (pagetables.h).  Qt's parser and the document it builds cost the
+// page worker some 15 to 30 µs of its processor time an element (200,000 links took it 4.3 to 5.9 s,
+// near its bound of kPageParseSeconds, idle or beside a busy machine alike), and 11 to 13 µs such a
+// place, its share of the worker's answer included (an empty table of 500 rows of 200 columns, and
+// tables of 250 to 500 rows each a cell spanning the rows below, beside 30 other busy processes); the
+// parse merges the places a cell spans one at a time, each shifting the table's later cells (a
+// further 0.06 ns a place so shifted: 0.55 s at most within this bound).  Past this many the verdict
+// would depend on how busy or how quick the machine is (the table of 500 rows spanning took the
+// worker 2.9 to 4.0 s), so the page is said too complex before it is parsed, whatever the machine, and
+// in a moment.
 constexpr long long kMostElements = 100'000;
 
 // A length in pixels as a page writes one ("120", "120px"); -1 for any other.
@@ -82,6 +89,8 @@ public:
     }
     flush(n_);
     scan_.html = std::move(out_);
+    scan_.tables = tables_.tables();
+    scan_.tablePlaces = tables_.places();
   }
 
 private:
@@ -195,6 +204,8 @@ private:
   }
   void push(Open open) {
     open.notInline = (stack_.empty() ? 0 : stack_.back().notInline) + (open.display != Display::Inline ? 1 : 0);
+    if (open.id == Id::Table) tables_.open();
+    if (open.id == Id::Tr) tables_.row();
     stack_.push_back(std::move(open));
   }
 
@@ -394,8 +405,10 @@ private:
 
   // Closes the elements open from `k` on.
   void popTo(qsizetype k) {
-    for (auto e = stack_.begin() + k; e != stack_.end(); ++e)
+    for (auto e = stack_.begin() + k; e != stack_.end(); ++e) {
       if (e->tag == u"pre") --pres_;
+      if (e->id == Id::Table) tables_.close();
+    }
     stack_.resize(static_cast<std::size_t>(k));
   }
 
@@ -443,7 +456,8 @@ private:
     }
     pos_ = std::min(i + 1, n_);
     const Kind& kind = kindOf(name);
-    if (kind.id != Id::Img && ++elements_ > kMostElements) {
+    if (kind.id != Id::Img) ++elements_;
+    if (pastWorkersBound()) {
       scan_.tooComplex = true;
       return;
     }
@@ -479,6 +493,7 @@ private:
     last_.id = kind.id;
     if (kind.id == Id::Img) image(lt, attrs, open.none);
     else neutralizeFragmentMarks(lt);
+    tableTag(kind.id, attrs, name.isEmpty() || isVoid(kind.id) || closedHere);
     if (name.isEmpty() || isVoid(kind.id) || closedHere) {
       // What follows stands beside the element, in a node judged by it.
       if (!name.isEmpty() || closedHere) newTextNode(open.display != Display::Inline);
@@ -487,6 +502,27 @@ private:
     if (name == u"pre") ++pres_;
     push(std::move(open));
     if (const RawText raw = rawTextOf(name); raw != RawText::None) raw_ = raw;
+  }
+
+  bool pastWorkersBound() const { return elements_ + tables_.placesBeyondCells() > kMostElements; }
+
+  // The places of the tables: a cell of the row open (the parser's own table and row put around one
+  // standing alone), a row or a table that closes where it opens (as the parser reads "<tr/>").  A
+  // page whose tables would have more places than the worker fills within its bound is too complex.
+  void tableTag(Id id, const std::vector<Attribute>& attrs, bool closed) {
+    if ((id == Id::Td || id == Id::Th) && top() && top()->id == Id::Tr) {
+      long long columns = 1, rows = 1;
+      for (const Attribute& a : attrs) {
+        bool ok = false;
+        const int v = a.value.toInt(&ok);
+        if (ok && a.name == u"colspan") columns = v;
+        if (ok && a.name == u"rowspan") rows = v;
+      }
+      tables_.cell(columns, rows);
+    } else if (closed && id == Id::Tr) {
+      tables_.row();
+    }
+    if (pastWorkersBound()) scan_.tooComplex = true;
   }
 
   // An <img> tag the parser would make a picture of: taken out, a mark in its place, in an element of
@@ -548,6 +584,7 @@ private:
   int pres_ = 0;
   long long steps_ = 0;
   long long elements_ = 0;
+  TablePlaces tables_{kMostElements};
 };
 
 }  // namespace

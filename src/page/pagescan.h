@@ -32,9 +32,13 @@ struct PageScan {
   // stopped there.
   bool tooMuchText = false;
   // Elements nested and closed so that reading it would take the window more than a moment (see
-  // kMostStackSteps), or more elements than the page worker parses within its bound whatever the
-  // machine (kMostElements): the reading stopped there.
+  // kMostStackSteps), or more elements and places of tables than the page worker parses within its
+  // bound whatever the machine (kMostElements): the reading stopped there.
   bool tooComplex = false;
+  // The tables the parse will make at most, and the places of their cells (pagetables.h), as far as
+  // the reading went.
+  long long tables = 0;
+  long long tablePlaces = 0;
 };
 
 // The text a page wrote where its HTML holds "kvpagedata:N" in place of a data: address taken out of it

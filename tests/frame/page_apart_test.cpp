@@ -37,6 +37,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace kv {
 namespace {
@@ -96,7 +97,7 @@ QString cells(int rows, int columns) {
 }
 
 // A table of `rows`, each a cell spanning the rows below it: 16 KB whose parse fills every place no
-// cell covers with an empty cell, 124,750 of them.
+// cell covers with an empty cell, 124,750 of them for 500 rows.
 QString spanTable(int rows) {
   QString page = QStringLiteral("<table>");
   for (int r = 0; r < rows; ++r) page += QStringLiteral("<tr><td rowspan=%1>x</td></tr>").arg(rows - r);
@@ -197,11 +198,9 @@ std::vector<HeavyPage> heavyPages() {
       // Past it: refused before the window reads a byte of it.
       {"a table of 800 rows of 100 cells", cells(800, 100), {}, tooManyCells(1)},
       {"a table of one row of 80,000 cells", cells(1, 80000), {}, tooManyCells(1)},
-      // Past it only for the empty cells the parse filled it with: the cells' text comes, and what was
-      // left out is said.
-      {"a table of 500 rows, each a cell spanning the rows below", spanTable(500), QStringLiteral("x").repeated(500),
-       {QStringLiteral("1 个表格只保留了文字，保存时表格格式将丢失。\n表格中的空白单元格太多，124750 个空白单元格没有粘贴。\n"
-                       "其余内容已经粘贴。")}},
+      // 1,000 elements whose parse fills 250,000 places of a table: more than the worker parses within
+      // its bound whatever the machine, said before the parse.
+      {"a table of 500 rows, each a cell spanning the rows below", spanTable(500), {}, tooComplex},
       {"a numbered list of 2,000 items, each a table", listOfTables(2000), listOfTablesText, {tablesKept(2000)}},
       {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
       // More elements than the worker parses within its bound on any machine: said before the parse.
@@ -213,42 +212,43 @@ std::vector<HeavyPage> heavyPages() {
 
 class PagesApart : public test::DocumentFileTest {};
 
+// Each heavy page, idle and beside sixteen busy processes: a case of its own, so that the cases run
+// side by side.
+class HeavyPagesApart : public PagesApart, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
 // Each page decided within two seconds of the window thread's processor time and under a gigabyte,
 // the wait told, the same verdict beside sixteen busy processes as idle.
-TEST_F(PagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
-  const std::vector<HeavyPage> pages = heavyPages();
-  for (const int busy : {0, 16}) {
-    const test::BusyMachine others(busy);
-    for (const HeavyPage& c : pages) {
-      SCOPED_TRACE(std::string(c.what) + (busy ? ", beside busy processes" : ", idle"));
-      FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
-      QMimeData mime;
-      mime.setHtml(c.page);
-      CountedWaits waits;
-      ports.progress = &waits;
-      dlg.messages.clear();
-      const double before = restartPeak();
-      const long long parsedBefore = page::pageWorker().lastParseMicros();
-      const long long start = windowMilliseconds();
-      const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
-      const long long ms = windowMilliseconds() - start;
-      const double peak = statusMegabytes("VmHWM:") - before;
-      ports.progress = nullptr;
-      std::printf("%s%s: %lld ms of the window's processor time, %lld ms of the worker's, %.0f MB, %d looks\n", c.what,
-                  busy ? " (16 busy)" : "", ms, page::pageWorker().lastParseMicros() / 1000, peak, waits.waits);
-      EXPECT_LE(ms, 2000);
-      EXPECT_LT(peak, 1000);
-      EXPECT_EQ(pasted, !c.text.isEmpty());
-      EXPECT_EQ(withoutBlanks(box.text()), c.text);
-      EXPECT_EQ(dlg.messages, c.said);
-      // The wait is told from its first look whenever the worker took a moment over this page (one
-      // refused before its parse leaves the last page's time standing).
-      if (page::pageWorker().lastParseMicros() != parsedBefore && page::pageWorker().lastParseMicros() > 100000) {
-        EXPECT_GT(waits.waits, 0);
-      }
-    }
+TEST_P(HeavyPagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
+  const auto [index, busy] = GetParam();
+  const HeavyPage c = heavyPages().at(static_cast<std::size_t>(index));
+  const test::BusyMachine others(busy);
+  SCOPED_TRACE(std::string(c.what) + (busy ? ", beside busy processes" : ", idle"));
+  FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
+  QMimeData mime;
+  mime.setHtml(c.page);
+  CountedWaits waits;
+  ports.progress = &waits;
+  dlg.messages.clear();
+  const double before = restartPeak();
+  const long long start = windowMilliseconds();
+  const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
+  const long long ms = windowMilliseconds() - start;
+  const double peak = statusMegabytes("VmHWM:") - before;
+  ports.progress = nullptr;
+  std::printf("%s%s: %lld ms of the window's processor time, %lld ms of the worker's, %.0f MB, %d looks\n", c.what,
+              busy ? " (16 busy)" : "", ms, page::pageWorker().lastParseMicros() / 1000, peak, waits.waits);
+  EXPECT_LE(ms, 2000);
+  EXPECT_LT(peak, 1000);
+  EXPECT_EQ(pasted, !c.text.isEmpty());
+  EXPECT_EQ(withoutBlanks(box.text()), c.text);
+  EXPECT_EQ(dlg.messages, c.said);
+  // The wait is told from its first look whenever the worker took a moment.
+  if (page::pageWorker().lastParseMicros() > 100000) {
+    EXPECT_GT(waits.waits, 0);
   }
 }
+INSTANTIATE_TEST_SUITE_P(EachPage, HeavyPagesApart,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(heavyPages().size())), ::testing::Values(0, 16)));
 
 // A table of exercises comes as its cells' text, one paragraph a cell, and she is told that the table
 // kept only its text, in 打开文件's words.
