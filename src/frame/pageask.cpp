@@ -166,6 +166,9 @@ AskedPage askPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
       return tooComplex(pageFaultText(fault));
     return refuse(pageFaultText(fault));
   }
+  // Counts that cannot be true of the answer or of the page are a worker gone wrong, whatever it sent.
+  if (!page::answerCountsHold(*answer, scan.tables, scan.tablePlaces))
+    return refuse(pageFaultText(page::PageFault::BadReply));
   if (answer->refused) {
     QString why = QStringLiteral("无法粘贴：") + rtfPasteFaultText(*answer->refused);
     // Its tables are what made it so many paragraphs: she sees a table, not paragraphs.

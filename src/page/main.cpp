@@ -54,7 +54,7 @@ void boundProcessorTime() {
 }
 
 // What a test asks instead of a page: a parse that spins, works for a given time, grows without end,
-// crashes or answers nonsense.  None for a page.
+// crashes, answers nonsense or counts that cannot be true.  None for a page.
 std::optional<QByteArray> testAnswer(const QString& html) {
   if (html == u"x-spin") {
     volatile unsigned long long turns = 0;
@@ -83,6 +83,18 @@ std::optional<QByteArray> testAnswer(const QString& html) {
       for (int k = 0; k < 100000; ++k) turns = turns + 1;
     PageDocument empty;
     const QByteArray body = answerBytes(answerPage(empty));
+    return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(body.size())) + body;
+  }
+  if (html.startsWith(u"x-lie ")) {
+    // A document of one paragraph, said to have kept as many tables and left out as many empty cells
+    // as the page says: counts no page can have led to.
+    const QStringList counts = html.sliced(6).split(u' ');
+    PageDocument one;
+    one.setPlainText(QStringLiteral("x"));
+    PageAnswer lie = answerPage(one);
+    lie.tables = counts.value(0).toInt();
+    lie.emptyCells = counts.value(1).toInt();
+    const QByteArray body = answerBytes(lie);
     return protocol::header(protocol::Kind::Rtf, static_cast<quint64>(body.size())) + body;
   }
   if (html == u"x-crash") std::raise(SIGSEGV);

@@ -9,6 +9,8 @@
 #include <QTextTable>
 #include <QtEndian>
 
+#include <cctype>
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <unordered_map>
@@ -188,6 +190,22 @@ PageAnswer answerPage(QTextDocument& doc) {
     answer.emptyCells = 0;
     return answer;
   }
+}
+
+bool answerCountsHold(const PageAnswer& answer, long long tablesOpened, long long tablePlaces) {
+  if (answer.tables < 0 || answer.emptyCells < 0) return false;
+  if (answer.tables > tablesOpened || answer.emptyCells > tablePlaces) return false;
+  if (answer.refused) return answer.emptyCells == 0;
+  // The paragraphs its RTF holds at most: each ends at a \par, or at the \row of the rows it holds (a
+  // word of its own, not \pard nor \rowd).
+  long long paragraphs = 0;
+  const QByteArray& rtf = answer.rtf;
+  for (qsizetype at = rtf.indexOf('\\'); at >= 0; at = rtf.indexOf('\\', at + 1)) {
+    const QByteArrayView word = QByteArrayView(rtf).sliced(at + 1, std::min<qsizetype>(4, rtf.size() - at - 1));
+    const bool ends = word.startsWith("par") || word.startsWith("row");
+    if (ends && (word.size() == 3 || !std::isalpha(static_cast<unsigned char>(word[3])))) ++paragraphs;
+  }
+  return answer.tables <= paragraphs + answer.emptyCells;
 }
 
 QByteArray answerBytes(const PageAnswer& answer) {

@@ -42,6 +42,14 @@ struct WithoutEmptyCells {
 };
 WithoutEmptyCells withoutEmptyCells(const QTextDocument& doc);
 
+// Whether the counts of `answer` (as read from a worker) can be true of it and of the page it answers,
+// a page whose own reading found `tablesOpened` tables making at most `tablePlaces` places of cells
+// (pagescan.h): none negative; no more tables than the page opened, nor empty cells than its tables
+// have places; a refusal leaves no cell out; and each table kept stands in the answer as at least one
+// paragraph of its RTF or an empty cell left out.  A count that cannot be true makes the answer no
+// answer: a worker that says it, whatever else it sent, went wrong.
+bool answerCountsHold(const PageAnswer& answer, long long tablesOpened, long long tablePlaces);
+
 // The answer as the worker sends it, and read back from those bytes: none where they are no answer.
 QByteArray answerBytes(const PageAnswer& answer);
 std::optional<PageAnswer> answerFromBytes(QByteArray bytes);
