@@ -2,6 +2,7 @@
 #include "document/rtfpicture.h"
 #include "frame/clipboardpaste.h"
 #include "frame/typingbound.h"
+#include "frame/waitdialog.h"
 
 #include "platform/boxscroll.h"
 #include "platform/clipboardoffer.h"
@@ -22,21 +23,16 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QTimer>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -247,71 +243,6 @@ NewWindowPort& documentWindowMaker() {
 }
 
 namespace {
-// The dialog of a wait on another program: what it waits for, how far it has come (a busy bar while
-// nothing tells how much is to come), and 取消; Escape and the dialog's own close are 取消 too.  Not
-// modal for the toolkit, which would throw away what she types and clicks in her windows meanwhile:
-// the program's input hold keeps that for after the wait, and lets through to this dialog only her
-// clicks and Escape.
-// A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
-// types in (held there for after the wait; Escape is the wait's 取消), and none is lost in the moment
-// the desktop would take the keyboard back from a dialog that has gone.
-void noKeyboard(QWidget& dialog) {
-  dialog.setAttribute(Qt::WA_ShowWithoutActivating);
-  dialog.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-}
-
-class WaitDialog final : public QDialog {
-public:
-  explicit WaitDialog(QWidget* owner) : QDialog(owner) {
-    markWaitDialog(this);
-    noKeyboard(*this);
-    auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel(this);
-    layout->addWidget(label_);
-    bar_ = new QProgressBar(this);
-    bar_->setTextVisible(false);
-    layout->addWidget(bar_);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    // A key pressed out of habit (Enter) does not end the wait; 取消 and Escape do.
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    setMinimumWidth(360);
-  }
-  void tell(const QString& title, const QString& text, int done, int total) {
-    setWindowTitle(title);
-    label_->setText(text);
-    bar_->setRange(0, std::max(0, total));
-    if (total > 0) bar_->setValue(std::clamp(done, 0, total));
-  }
-  bool ended() const { return ended_; }
-  // 取消, Escape, the dialog's own close.
-  void reject() override {
-    ended_ = true;
-    QDialog::reject();
-    worker::wakeWaits();
-  }
-
-private:
-  QLabel* label_;
-  QProgressBar* bar_;
-  bool ended_ = false;
-};
-
-// How far the program's own work has come.  The work has no 取消: Escape and the dialog's own close
-// leave it standing; what she types meanwhile is held for her window, as at a wait.
-class WorkProgressDialog final : public QProgressDialog {
-public:
-  explicit WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
-    markWaitDialog(this);
-    noKeyboard(*this);
-  }
-  void reject() override {}
-};
-
 // How far a long command has come, in a dialog over the window once it has taken a moment; the windows
 // keep painting between reports, and what she types and clicks meanwhile is held until the command is
 // over.  A wait on another program has a dialog of its own, with 取消.  Her close of any window

@@ -1,0 +1,86 @@
+#include "frame/waitdialog.h"
+
+#include "platform/heldinput.h"
+#include "worker/workerwait.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+// The steps of the bar that moves while nothing tells how much is to come, and how often it moves:
+// the toolkit's own busy bar repaints sixty times a second, which beside a loaded machine's other
+// programs cost the window a quarter of a second over a wait of a few seconds.
+constexpr int kPulseSteps = 10;
+constexpr int kPulseEveryMs = 1000;
+
+// A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
+// types in (held there for after the wait; Escape is the wait's 取消), and none is lost in the moment
+// the desktop would take the keyboard back from a dialog that has gone.
+void noKeyboard(QWidget& dialog) {
+  dialog.setAttribute(Qt::WA_ShowWithoutActivating);
+  dialog.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+}  // namespace
+
+WaitDialog::WaitDialog(QWidget* owner) : QDialog(owner) {
+  markWaitDialog(this);
+  noKeyboard(*this);
+  auto* layout = new QVBoxLayout(this);
+  label_ = new QLabel(this);
+  layout->addWidget(label_);
+  bar_ = new QProgressBar(this);
+  bar_->setTextVisible(false);
+  layout->addWidget(bar_);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+  // A key pressed out of habit (Enter) does not end the wait; 取消 and Escape do.
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  setMinimumWidth(360);
+  pulse_.setInterval(kPulseEveryMs);
+  connect(&pulse_, &QTimer::timeout, this, [this] {
+    if (isVisible()) bar_->setValue((bar_->value() + 1) % (kPulseSteps + 1));
+  });
+}
+
+void WaitDialog::tell(const QString& title, const QString& text, int done, int total) {
+  setWindowTitle(title);
+  label_->setText(text);
+  if (total > 0) {
+    pulse_.stop();
+    bar_->setRange(0, total);
+    bar_->setValue(std::clamp(done, 0, total));
+    return;
+  }
+  if (bar_->maximum() != kPulseSteps) {
+    bar_->setRange(0, kPulseSteps);
+    bar_->setValue(0);
+  }
+  if (!pulse_.isActive()) pulse_.start();
+}
+
+void WaitDialog::reject() {
+  ended_ = true;
+  pulse_.stop();
+  QDialog::reject();
+  worker::wakeWaits();
+}
+
+WorkProgressDialog::WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
+  markWaitDialog(this);
+  noKeyboard(*this);
+}
+
+}  // namespace kv
