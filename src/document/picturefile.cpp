@@ -400,11 +400,27 @@ void setPictureFormats(QTextDocument& doc, const std::vector<PlacedPicture>& pla
 }  // namespace
 
 namespace {
-constexpr char kPictureHomeProperty[] = "kvPictureHome";
+// The join kept with a pasted document, as a child of it, found by its name.
+class KeptJoin final : public QObject {
+public:
+  explicit KeptJoin(QTextDocument& doc) : QObject(&doc) { setObjectName(QStringLiteral("kvPasteJoin")); }
+  PasteJoin join;
+};
 }  // namespace
 
+PasteJoin& pasteJoin(QTextDocument& doc) {
+  auto* kept = doc.findChild<KeptJoin*>(QStringLiteral("kvPasteJoin"), Qt::FindDirectChildrenOnly);
+  if (!kept) kept = new KeptJoin(doc);
+  return kept->join;
+}
+
+const PasteJoin* pasteJoinOf(const QTextDocument& doc) {
+  const auto* kept = doc.findChild<const KeptJoin*>(QStringLiteral("kvPasteJoin"), Qt::FindDirectChildrenOnly);
+  return kept ? &kept->join : nullptr;
+}
+
 PictureHome::PictureHome(QTextDocument& read, QTextDocument& home) : read_(&read), home_(home) {
-  read.setProperty(kPictureHomeProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+  pasteJoin(read).home = this;
   // Looked up where they are kept; what is not there is still nothing loaded of its own accord.
   read.setResourceProvider([h = QPointer<QTextDocument>(&home)](const QUrl& url) {
     QVariant kept = h ? h->resource(QTextDocument::ImageResource, url) : QVariant();
@@ -414,7 +430,7 @@ PictureHome::PictureHome(QTextDocument& read, QTextDocument& home) : read_(&read
 
 PictureHome::~PictureHome() {
   if (read_) {
-    read_->setProperty(kPictureHomeProperty, QVariant());
+    pasteJoin(*read_).home = nullptr;
     read_->setResourceProvider({});
   }
   for (const QString& name : added_) {
@@ -424,8 +440,8 @@ PictureHome::~PictureHome() {
 }
 
 PictureHome* PictureHome::of(const QTextDocument& doc) {
-  const QVariant home = doc.property(kPictureHomeProperty);
-  return home.isValid() ? reinterpret_cast<PictureHome*>(home.value<quintptr>()) : nullptr;
+  const PasteJoin* join = pasteJoinOf(doc);
+  return join ? join->home : nullptr;
 }
 
 void adoptPictures(QTextDocument& from, QTextDocument& into) {

@@ -129,6 +129,20 @@ int keepPicturesWithin(QTextDocument& added, PictureAccount account);
 // bytes it keeps, among the resources of `into`: `from` may then join `into` (a paste) and show the
 // same pictures, whatever pictures `into` already holds under the names `from` used.
 void adoptPictures(QTextDocument& from, QTextDocument& into);
+class PictureHome;
+// What a pasted document carries on its way into the window's, as one value kept with it: where the
+// pictures read for it are kept (the document it is about to join whole, while a PictureHome lives),
+// and whether it was judged whole already as 打开文件 judges a file, laid out with all it shows (a
+// page's answer with its pictures), so that joining an empty document it is not judged again.
+struct PasteJoin {
+  PictureHome* home = nullptr;
+  bool judgedWhole = false;
+};
+// The join of `doc`, made on first asking; it lives as long as the document.
+PasteJoin& pasteJoin(QTextDocument& doc);
+// The join of `doc`; none where nothing was said of it.
+const PasteJoin* pasteJoinOf(const QTextDocument& doc);
+
 // While it lives, the pictures the reader decodes for `read` are put straight among the resources of
 // `home` (the document `read` is about to join whole) and looked up there: no second pass copies them
 // over.  What has not joined `home` when it ends (a paste refused) is taken out of `home` again.

@@ -22,10 +22,6 @@ inline const QString kQtRichText = QStringLiteral("application/x-qrichtext");
 // their number.
 PictureProgress pasteProgress(DocumentPorts& p, const QString& words);
 
-// The property of a pasted document judged whole as 打开文件 judges a file, laid out with all it shows
-// (a page's answer with its pictures): joining an empty document, it is not judged again.
-inline constexpr char kJudgedWhole[] = "kvJudgedWhole";
-
 // A document held from layout while it lives: its layout keeps nothing of what changes meanwhile, and
 // lays the whole out anew, as it lays out a document the box is given, once the hold ends.
 class LayoutHeld {

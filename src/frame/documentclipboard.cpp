@@ -49,6 +49,12 @@ std::unique_ptr<QTextDocument> pasteDocument(const QTextDocument& like) {
   return doc;
 }
 
+// Whether `pasted` was judged whole already, as 打开文件 judges a file.
+bool judgedWhole(const QTextDocument& pasted) {
+  const PasteJoin* join = pasteJoinOf(pasted);
+  return join && join->judgedWhole;
+}
+
 // An empty document with no history: what is pasted into it takes its place whole.
 bool takesDocumentsPlace(const QTextDocument& doc) {
   return doc.isEmpty() && doc.availableUndoSteps() == 0 && doc.availableRedoSteps() == 0;
@@ -505,7 +511,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // it was read into, judged whole, takes the box's document's place and is laid out once, with no
     // copy of it made.  It is one step for Ctrl+Z, which empties it as it stood before (its page, its
     // option, its empty paragraph's formats), and Ctrl+Y brings the paste back.
-    if (const auto fault = pasted->property(kJudgedWhole).toBool() ? std::nullopt : documentFault(*pasted)) {
+    if (const auto fault = judgedWhole(*pasted) ? std::nullopt : documentFault(*pasted)) {
       p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }
@@ -537,7 +543,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // a file, with no trial copy, its rows and its pictures' names settled before it joins.  It joins
     // as an edit like any other paste: one step for Ctrl+Z in the window's one history, which brings
     // back what stood before it, and Ctrl+Y the paste again.
-    if (const auto fault = pasted->property(kJudgedWhole).toBool() ? std::nullopt : documentFault(*pasted)) {
+    if (const auto fault = judgedWhole(*pasted) ? std::nullopt : documentFault(*pasted)) {
       p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }

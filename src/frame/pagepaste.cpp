@@ -379,7 +379,7 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
     return false;
   }
   if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;
-  pasted.setProperty(kJudgedWhole, true);
+  pasteJoin(pasted).judgedWhole = true;
   return true;
 }
 
