@@ -28,10 +28,13 @@
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextList>
 
 #include <fstream>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -302,7 +305,7 @@ QString reportPage(int kind, int n) {
       case 8: page += QStringLiteral("<ol><li>%1</li></ol><p>x</p>").arg(i); break;
     }
   }
-  if (kind == 4) page = QStringLiteral("<ul>") + page + QStringLiteral("</ul>");
+  if (kind == 4) page = QStringLiteral("<ol>") + page + QStringLiteral("</ol>");
   if (kind == 5) page = QStringLiteral("<table>") + page + QStringLiteral("</table>");
   if (kind == 6) page = QStringLiteral("<ol>") + page + QStringLiteral("</ol>");
   return page;
@@ -319,7 +322,7 @@ const char* const kReportPages[] = {"short paragraphs", "paragraphs of a number"
 void BM_PastedPageCount(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0)), n = static_cast<int>(state.range(1));
   const QByteArray page = reportPage(kind, n).toUtf8();
-  double pasteMs = 0, openMs = 0, workerMs = 0, countedMs = 0;
+  double pasteMs = 0, openMs = 0, workerMs = 0, countedMs = 0, lists = 0, asText = 0;
   QString said;
   for (auto _ : state) {
     // The count, as the worker makes it of what the window will read.
@@ -328,7 +331,14 @@ void BM_PastedPageCount(benchmark::State& state) {
       parsed.setHtml(QString::fromUtf8(page));
       const QByteArray rtf = kv::writeRtf(parsed);
       kv::page::PageDocument read;
-      if (const auto losses = kv::readRtf(rtf, read)) countedMs = kv::page::pastedPageWork(read, losses->lists) / 1000;
+      if (const auto losses = kv::readRtf(rtf, read)) {
+        countedMs = kv::page::pastedPageWork(read, losses->lists) / 1000;
+        asText = losses->lists;
+        std::unordered_set<const QTextList*> held;
+        for (QTextBlock b = read.begin(); b.isValid(); b = b.next())
+          if (b.textList()) held.insert(b.textList());
+        lists = static_cast<double>(held.size());
+      }
     }
     QMimeData mime;
     mime.setData(QStringLiteral("text/html"), page);
@@ -370,6 +380,8 @@ void BM_PastedPageCount(benchmark::State& state) {
   state.counters["worker_ms"] = workerMs;
   state.counters["counted_ms"] = countedMs;
   state.counters["counted_per_paste"] = pasteMs > 0 ? countedMs / pasteMs : 0;
+  state.counters["lists"] = lists;
+  state.counters["numbered_as_text"] = asText;
 }
 BENCHMARK(BM_PastedPageCount)
     ->ArgNames({"page", "n"})
@@ -384,6 +396,7 @@ BENCHMARK(BM_PastedPageCount)
     ->Args({2, 5000})
     ->Args({3, 5000})
     ->Args({4, 500})
+    ->Args({4, 1000})
     ->Args({6, 2000})
     ->Args({7, 2000})
     ->Args({8, 2000})

@@ -297,13 +297,17 @@ QByteArray levelWords(const QTextListFormat& f, int level) {
 
 QByteArray listTables(const std::vector<QTextListFormat>& lists) {
   if (lists.empty()) return {};
-  // Every level of a list numbers as the list does: a list of the document stands at one level.
+  // Every level of a list numbers as the list does: a list of the document stands at one level.  One
+  // at the first level is written as a list of that one level (\listsimple1), the others with all
+  // nine: a document of thousands of lists (each a list of one item in a table's cell) would otherwise
+  // write, and the window read, nine levels of each.
   QByteArray table = "\n{\\*\\listtable";
   QByteArray overrides = "\n{\\*\\listoverridetable";
   for (std::size_t i = 0; i < lists.size(); ++i) {
     const QByteArray id = QByteArray::number(static_cast<int>(i + 1));
-    table += "\n{\\list\\listtemplateid" + id + "\\listsimple0";
-    for (int level = 0; level < kMaxListLevels; ++level) table += levelWords(lists[i], level);
+    const bool simple = lists[i].indent() <= 1;
+    table += "\n{\\list\\listtemplateid" + id + (simple ? "\\listsimple1" : "\\listsimple0");
+    for (int level = 0; level < (simple ? 1 : kMaxListLevels); ++level) table += levelWords(lists[i], level);
     table += "\\listid" + id + "}";
     overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
   }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #ifdef __SSE2__
@@ -368,11 +369,9 @@ private:
   // Number of `list` in the file's list table: lists in order of their first item, each written as
   // a list of its own.
   int listNumber(const QTextList* list) {
-    const auto at = std::ranges::find(lists_, list);
-    if (at != lists_.end()) return static_cast<int>(at - lists_.begin()) + 1;
-    lists_.push_back(list);
-    listFormats_.push_back(list->format());
-    return static_cast<int>(lists_.size());
+    const auto [at, added] = listNumbers_.try_emplace(list, static_cast<int>(listFormats_.size()) + 1);
+    if (added) listFormats_.push_back(list->format());
+    return at->second;
   }
 
   void writeRowsParagraph(const QTextBlock& block, const ParagraphRows& rows) {
@@ -423,7 +422,8 @@ private:
   std::vector<PictureData> data_;
   std::vector<QString> fonts_;
   std::vector<QRgb> colours_;
-  std::vector<const QTextList*> lists_;
+  // Each list's number in the file's list table, looked up at each of its items.
+  std::unordered_map<const QTextList*, int> listNumbers_;
   std::vector<QTextListFormat> listFormats_;
   QByteArray body_;
   std::optional<RunFormat> current_;  // the type the body last set

@@ -76,12 +76,8 @@ double pastedPageWork(const QTextDocument& read, int numberedAsText) {
     if (rtl) work += kPastedRightToLeftWork;
     work += kRunPairWork * runs * runs;
   }
-  double listed = numberedAsText;
-  for (const auto& [list, n] : items) {
-    work += kPastedListItemPairWork * n * n;
-    listed += n;
-  }
-  work += kPastedItemListPairWork * listed * static_cast<double>(items.size());
+  for (const auto& [list, n] : items) work += kPastedListItemPairWork * n * n;
+  work += kPastedListWork * (static_cast<double>(items.size()) + numberedAsText);
   return work;
 }
 

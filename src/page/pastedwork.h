@@ -41,12 +41,15 @@ inline constexpr double kPastedRightToLeftWork = 30.0;
 //   alignment changes every line);
 inline constexpr double kPastedAlignmentWork = 5.0;
 // - lists: the document numbers a list's items among all of its items (each pair of items of one list,
-//   12 ns measured on a list of 2,000), and each paragraph of a list, kept as a list or its number
-//   kept as text where the document holds as many lists as it can, is looked up among all the lists
-//   the document holds (24 to 32 ns a pair measured: 2,000 to 16,000 lists of one item each, and 500
-//   and 2,000 items each holding a table of ten lists);
+//   12 ns measured on a list of 2,000);
 inline constexpr double kPastedListItemPairWork = 0.014;
-inline constexpr double kPastedItemListPairWork = 0.028;
+// - and each list the answer's RTF holds, in its list table and at its items (a list the document
+//   holds, or one whose items had their numbers kept as text, each such item counted for its list):
+//   17 to 36 measured beyond its paragraphs, 2,000 to 16,000 lists of one item each, and 500 to 2,000
+//   list items each holding a table of ten lists (its paste and 打开文件 alike).  The reading's cost
+//   is in each list's own words (a list at the first level is written with that one level), not in
+//   pairs of items and lists.
+inline constexpr double kPastedListWork = 32.0;
 
 // The work of `read` (the answer's RTF as the window reads it, of whose list items `numberedAsText`
 // had their numbers kept as text) as kMaxPastedPageWork counts it.

@@ -115,6 +115,18 @@ QString listOfTables(int items) {
   return page + QStringLiteral("</ol>");
 }
 
+// A numbered list of `items`, each holding a table of one row of ten cells, each cell a numbered list of
+// one item: 20,001 lists.
+QString listOfListTables(int items) {
+  QString page = QStringLiteral("<ol>");
+  for (int i = 0; i < items; ++i) {
+    page += QStringLiteral("<li><table><tr>");
+    for (int k = 0; k < 10; ++k) page += QStringLiteral("<td><ol><li>%1</li></ol></td>").arg(k);
+    page += QStringLiteral("</tr></table></li>");
+  }
+  return page + QStringLiteral("</ol>");
+}
+
 QString paragraphs(int n) {
   QString page;
   for (int i = 0; i < n; ++i) page += QStringLiteral("<p>第%1段</p>").arg(i);
@@ -184,6 +196,11 @@ std::vector<HeavyPage> heavyPages() {
   QString cellsText;
   for (int r = 0; r < 400; ++r)
     for (int c = 0; c < 100; ++c) cellsText += QString::number(c);
+  // As 打开文件 reads more lists than a document holds: the lists past it as their items' text, each
+  // number written before it.
+  QString listTablesText;
+  for (int i = 0; i < 2000 * 10; ++i)
+    listTablesText += (i + 1 >= kMaxDocumentLists ? QStringLiteral("1.") : QString()) + QString::number(i % 10);
   QString paragraphsText;
   for (int i = 0; i < 20000; ++i) paragraphsText += QStringLiteral("第%1段").arg(i);
   return {
@@ -202,6 +219,9 @@ std::vector<HeavyPage> heavyPages() {
       // its bound whatever the machine, said before the parse.
       {"a table of 500 rows, each a cell spanning the rows below", spanTable(500), {}, tooComplex},
       {"a numbered list of 2,000 items, each a table", listOfTables(2000), listOfTablesText, {tablesKept(2000)}},
+      {"a numbered list of 2,000 items, each a table of ten lists", listOfListTables(2000), listTablesText,
+       {QStringLiteral("2000 个表格只保留了文字，保存时表格格式将丢失。\n%1 段项目编号只保留了文字，保存时编号格式将丢失。\n"
+                       "其余内容已经粘贴。").arg(2000 * 10 + 1 - kMaxDocumentLists)}},
       {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
       // More elements than the worker parses within its bound on any machine: said before the parse.
       {"200,000 runs in bold and not", formattedRuns(), {}, tooComplex},
