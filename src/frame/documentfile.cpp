@@ -58,23 +58,6 @@ const QByteArray kRtfHead = QByteArrayLiteral("{\\rtf");
 const QByteArray kCutMark = QByteArrayLiteral("{\\cut");
 static_assert(sizeof("{\\rtf") == sizeof("{\\cut"));
 
-bool writeAll(int fd, QByteArrayView bytes, off_t at) {
-  const char* from = bytes.data();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::pwrite(fd, from, static_cast<size_t>(left), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    from += n;
-    at += n;
-    left -= n;
-  }
-  return true;
-}
-
 struct SaveRecord {
   FileStamp stamp;
   SavedBy by;
@@ -112,6 +95,7 @@ std::optional<FileStamp> stampOf(const QString& path) {
 namespace {
 
 using savefile::NewFile;
+using savefile::writeAll;
 
 // The bytes of the open file `fd`, from its start, up to `most` of them (fewer where it ends first or
 // cannot be read further).

@@ -60,6 +60,9 @@ bool onlyTakesNewFiles(const QString& folder) {
   return appendOnly;
 }
 
+
+}  // namespace
+
 bool writeAll(int fd, QByteArrayView bytes, off_t at) {
   const char* from = bytes.data();
   qsizetype left = bytes.size();
@@ -76,8 +79,6 @@ bool writeAll(int fd, QByteArrayView bytes, off_t at) {
   }
   return true;
 }
-
-}  // namespace
 
 bool NewFile::open(const QString& target) {
   target_ = target;

@@ -23,6 +23,10 @@ inline bool heldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
 // there.  False where it cannot tell, or grants it: its locks say nothing of who holds a file.
 bool lockSeenFrom(int other);
 
+// Writes the whole of `bytes` to `fd` from `at` on, through interruptions; false with errno (ENOSPC
+// where the system took nothing).
+bool writeAll(int fd, QByteArrayView bytes, off_t at);
+
 // This machine's mark in a leftover's name (see leftoverSaveName).
 QString machineMark();
 
