@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace kv {
 namespace {
 
@@ -30,15 +32,35 @@ TEST(ExamMarking, AnAnswerThatCouldNotBeWorkedOutIsNeverMatchedByAnEmptyBox) {
   EXPECT_EQ(r.results.stores.back(), (Store{42, 5, 0, std::nullopt}));
 }
 
+// A typed answer to the first item of a section, marked by the exam's own buttons.
+struct TypedCase {
+  int section;
+  const char16_t* expected;
+  const char16_t* typed;
+  bool counts;
+  bool decimalQuestion = false;  // the item is written with a decimal number ("3×X=1.8")
+};
+
+void expectMarked(std::span<const TypedCase> cases) {
+  for (const TypedCase& c : cases) {
+    ExamRig r;
+    r.registerAs(QStringLiteral("乙"));
+    r.press(1);
+    for (int s = 1; s < c.section; ++s) r.press(s + 1);
+    ASSERT_EQ(r.w.section(), c.section);
+    const auto first = static_cast<std::size_t>(paperSection(c.section).firstItem);
+    r.w.key.items[first] = QString::fromUtf16(c.expected);
+    r.w.key.decimalCounts[first] = c.decimalQuestion;
+    r.w.screen.answer.fill(QString());
+    r.w.screen.answer[0] = QString::fromUtf16(c.typed);
+    r.press(c.section + 1);
+    EXPECT_EQ(r.results.stores.back().count, c.counts ? 1 : 0)
+        << "section " << c.section << ": " << QString::fromUtf16(c.typed).toStdString();
+  }
+}
+
 TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
-  struct Case {
-    int section;
-    const char16_t* expected;
-    const char16_t* typed;
-    bool counts;
-    bool decimalQuestion = false;  // the item is written with a decimal number ("3×X=1.8")
-  };
-  const Case cases[] = {
+  const TypedCase cases[] = {
       {1, u"7/12", u"7/12", true},
       // Blanks before or after, full-width digits and slash: the same answer.
       {1, u"7/12", u" 7/12", true},
@@ -84,6 +106,12 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"7/12", u"X=", false},
       {4, u"7/12", u"7/12X=", false},
       {1, u"7/12", u"   ", false},
+  };
+  expectMarked(cases);
+}
+
+TEST(ExamMarking, AFullStopAfterTheAnswerEndsTheSentence) {
+  const TypedCase cases[] = {
       // A full stop after the answer ends the sentence, in every section.
       {1, u"7/12", u"7/12。", true},
       {2, u"2", u"２。", true},
@@ -105,6 +133,12 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {1, u"7/12", u"7/12..", false},
       {1, u"7/12", u".7/12", false},
       {4, u"7", u"X=7/1.", false},
+  };
+  expectMarked(cases);
+}
+
+TEST(ExamMarking, TheDecimalOfTheExactValueCountsWhereTheItemIsWrittenWithADecimal) {
+  const TypedCase cases[] = {
       // An item written with a decimal number ("3×X=1.8", "X－0.75=2", "2.5×X－0.4=0.6") may be
       // answered with the decimal of its exact value; a rounded decimal, an unreduced fraction or
       // another value still do not count, nor a decimal where the item is written in fractions.
@@ -127,21 +161,7 @@ TEST(ExamMarking, TheTypedFormsOfARightAnswerThatCountAndThoseThatDoNot) {
       {4, u"3/5", u"0.6", false, false},
       {1, u"1/2", u"0.5", false, false},
   };
-  for (const Case& c : cases) {
-    ExamRig r;
-    r.registerAs(QStringLiteral("乙"));
-    r.press(1);
-    for (int s = 1; s < c.section; ++s) r.press(s + 1);
-    ASSERT_EQ(r.w.section(), c.section);
-    const auto first = static_cast<std::size_t>(paperSection(c.section).firstItem);
-    r.w.key.items[first] = QString::fromUtf16(c.expected);
-    r.w.key.decimalCounts[first] = c.decimalQuestion;
-    r.w.screen.answer.fill(QString());
-    r.w.screen.answer[0] = QString::fromUtf16(c.typed);
-    r.press(c.section + 1);
-    EXPECT_EQ(r.results.stores.back().count, c.counts ? 1 : 0)
-        << "section " << c.section << ": " << QString::fromUtf16(c.typed).toStdString();
-  }
+  expectMarked(cases);
 }
 
 // Which items take a decimal answer: those written with a decimal number, except a question
@@ -159,13 +179,21 @@ TEST(ExamMarking, ADecimalCountsWhereTheItemIsWrittenWithOneAndAsksNoFraction) {
     EXPECT_EQ(takesDecimalAnswer(QString::fromUtf16(r.question)), r.decimal) << QString::fromUtf16(r.question).toStdString();
 }
 
+// A word answer typed, and the stored answer it is marked against.
+struct WordCase {
+  const char* typed;
+  const char* expected;
+  bool counts;
+};
+
+void expectWordMatches(std::span<const WordCase> cases) {
+  for (const WordCase& c : cases)
+    EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
+        << c.typed << " / " << c.expected;
+}
+
 TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
-  struct Case {
-    const char* typed;
-    const char* expected;
-    bool counts;
-  };
-  const Case cases[] = {
+  const WordCase cases[] = {
       {"40米。", "40米。", true},     {"40米", "40米。", true},        {"40", "40米。", true},
       {"0米", "40米。", false},       {"。", "40米。", false},         {"米", "40米。", false},
       {"米。", "40米。", false},      {"", "40米。", false},
@@ -179,6 +207,12 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"20", "男生120人，女生32人。", false},   {"3", "3/8。", false},
       {"3/8", "3/8。", true},                 {"3", "3：2。", false},
       {"25", "25%。", false},                 {"1.5", "1.5米。", true},
+  };
+  expectWordMatches(cases);
+}
+
+TEST(WordAnswerMatch, ReadsTheAnswerAsTheOtherSectionsDo) {
+  const WordCase cases[] = {
       // read as the other sections read an answer: blanks before and after, full-width digits
       // and "／" are the same answer; the rule on parts of numbers stays
       {"４０米", "40米。", true},             {" 40", "40米。", true},
@@ -190,6 +224,12 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {" 。 ", "40米。", false},
       {"  ", "40米。", false},                {"X=40米", "40米。", false},
       {"３０+１０", "40米。", false},
+  };
+  expectWordMatches(cases);
+}
+
+TEST(WordAnswerMatch, TakesTheSignsInEitherWidthOrForm) {
+  const WordCase cases[] = {
       // the signs in either width or form: per cent, the colon of a ratio, the comma
       {"20％", "20%。", true},                {"20%", "20%。", true},
       {"20％。", "20%。", true},              {"２０％", "20%。", true},
@@ -214,6 +254,12 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"6/16", "3/8。", false},              {"0.375", "3/8。", false},
       {"7/1", "7米。", false},                {"7/1米", "7米。", false},
       {"18/8", "9/8，15/8吨。", false},        {"9/8,15/8吨", "9/8，15/8吨。", true},
+  };
+  expectWordMatches(cases);
+}
+
+TEST(WordAnswerMatch, TakesABlankBeforeAUnitAndAUnitAfterEachNumber) {
+  const WordCase cases[] = {
       // a blank between a number and its unit that the stored answer does not have
       {"40 米", "40米。", true},              {"４０ 米", "40米。", true},
       {"40　米。", "40米。", true},        {"4.5 小时", "60千米，4.5小时。", false},
@@ -234,6 +280,12 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       {"63人，42人", "42,63人。", false},     {"42人，36人", "42,63人。", false},
       {"42人，63米", "42,63人。", false},     {"2人，63人", "42,63人。", false},
       {"8吨，12吨，21吨", "8，12，20吨。", false},
+  };
+  expectWordMatches(cases);
+}
+
+TEST(WordAnswerMatch, NeedsEveryNumberOfTheAnswerInItsOrder) {
+  const WordCase cases[] = {
       // every number of the answer in its order, each with its unit, the list's unit or none;
       // the labels written or left out; "，" "," "、" or a blank between the numbers
       {"60人，40人", "男生60人，女生40人。", true},     {"男生 60 人，女生 40 人", "男生60人，女生40人。", true},
@@ -273,9 +325,7 @@ TEST(WordAnswerMatch, NeedsANumberAndFindsItInTheAnswer) {
       // "答：" before the answer is no part of it
       {"答：40米。", "40米。", true},                 {"答： 4 0米", "40米。", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(WordAnswerMatch(QString::fromUtf8(c.typed), QString::fromUtf8(c.expected)), c.counts)
-        << c.typed << " / " << c.expected;
+  expectWordMatches(cases);
 }
 
 
