@@ -48,19 +48,9 @@ void click(QWidget* w) {
 
 QString boxText(QWidget* w) { return w->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))->toPlainText(); }
 
-TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
-  test::ScriptedDialogs dlg;
-  test::ScriptedCommonDialog common;
-  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
-  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
-  numberMode().clear();
-  newDocCount() = 0;
-  registerAll();
-  WindowRegistry& reg = WindowRegistry::instance();
-
+// The password set on first start, a wrong one refused at the login, the right one let in, and the
+// welcome screen clicked away to the main menu.
+void startToTheMainMenu(WindowRegistry& reg) {
   // First start: no password yet, so the password dialog comes before the login.
   const QString first = startWindow();
   ASSERT_EQ(first, cls::Password);
@@ -88,27 +78,12 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
   QApplication::sendEvent(view(cls::Welcome), &press);
   EXPECT_FALSE(reg.isLoaded(cls::Welcome));
   ASSERT_TRUE(reg.isLoaded(cls::MainWindow));
+}
 
-  trigger(view(cls::MainWindow), QStringLiteral("整数出题自动化"));
-  EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
-  QWidget* exercise = view(cls::Exercise);
-  ASSERT_NE(exercise, nullptr);
-  EXPECT_EQ(exercise->windowTitle(), QStringLiteral("整数出题自动化"));
-
-  dlg.okAnswers = {true};
-  trigger(exercise, QStringLiteral("tikt"));
-  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("计算吗？")});
-  const QString drill = boxText(exercise);
-  EXPECT_TRUE(drill.startsWith(QStringLiteral("口算下面各题\n")));
-  EXPECT_TRUE(drill.contains(QStringLiteral("参考答案\n")));
-  EXPECT_EQ(drill, QString(自动出题::defaultWindow().docText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-
-  const QString saved = dir.filePath(QStringLiteral("口算.rtf"));
-  common.saveAnswers = {saved};
-  trigger(exercise, QStringLiteral("wdyw"));
-  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
-  EXPECT_EQ(exercise->windowTitle(), QFileInfo(saved).fileName());
-
+// 新建文件 in the drill's window, the saved drill opened in the new one and its generators run there,
+// then opened again over the changes.
+void openInANewWindow(test::ScriptedDialogs& dlg, test::ScriptedCommonDialog& common, QWidget* exercise,
+                      const QString& saved, const QString& drill) {
   // 新建文件: a window of its own, titled from the number mode and the count.
   trigger(exercise, QStringLiteral("uvyw"));
   QWidget* fresh = nullptr;
@@ -146,6 +121,44 @@ TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
   EXPECT_EQ(boxText(fresh), drill);
 
   fresh->close();
+}
+
+TEST(Road, FromFirstStartToTheSavedDrillOpenedInANewWindow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  setDatabasePathOverride(dir.filePath(QStringLiteral("data/ex06.db")));
+  test::ScriptedDialogs dlg;
+  test::ScriptedCommonDialog common;
+  setDialogPortFactory([&dlg](QWidget*) { return std::make_unique<ForwardDialogPort>(dlg); });
+  setCommonDialogFactory([&common](QWidget*) { return std::make_unique<ForwardCommonDialog>(common); });
+  numberMode().clear();
+  newDocCount() = 0;
+  registerAll();
+  WindowRegistry& reg = WindowRegistry::instance();
+
+  ASSERT_NO_FATAL_FAILURE(startToTheMainMenu(reg));
+
+  trigger(view(cls::MainWindow), QStringLiteral("整数出题自动化"));
+  EXPECT_FALSE(reg.isLoaded(cls::MainWindow));
+  QWidget* exercise = view(cls::Exercise);
+  ASSERT_NE(exercise, nullptr);
+  EXPECT_EQ(exercise->windowTitle(), QStringLiteral("整数出题自动化"));
+
+  dlg.okAnswers = {true};
+  trigger(exercise, QStringLiteral("tikt"));
+  EXPECT_EQ(dlg.prompts, QStringList{QStringLiteral("计算吗？")});
+  const QString drill = boxText(exercise);
+  EXPECT_TRUE(drill.startsWith(QStringLiteral("口算下面各题\n")));
+  EXPECT_TRUE(drill.contains(QStringLiteral("参考答案\n")));
+  EXPECT_EQ(drill, QString(自动出题::defaultWindow().docText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+  const QString saved = dir.filePath(QStringLiteral("口算.rtf"));
+  common.saveAnswers = {saved};
+  trigger(exercise, QStringLiteral("wdyw"));
+  EXPECT_EQ(common.asked, QStringList{QStringLiteral("save")});
+  EXPECT_EQ(exercise->windowTitle(), QFileInfo(saved).fileName());
+
+  ASSERT_NO_FATAL_FAILURE(openInANewWindow(dlg, common, exercise, saved, drill));
   setDialogPortFactory({});
   setCommonDialogFactory({});
   setDatabasePathOverride(QString());

@@ -68,29 +68,10 @@ public:
     QTextCursor c(&doc_);
     c.setPosition(position());
     switch (pick(18)) {
-      case 16: {
-        // The program's own edits of many places at once, from the end backwards in one edit: every
-        // other picture taken out.
-        int k = 0;
-        removePictures(doc_, [&k](const QString&) { return k++ % 2 == 0; });
-        return "pictures taken out";
-      }
-      case 17: {
-        // Places edited from the end backwards in one edit: text put in, and paragraphs made or left.
-        std::vector<int> places;
-        for (int k = pick(5); k >= 0; --k) places.push_back(position());
-        std::sort(places.begin(), places.end());
-        c.beginEditBlock();
-        for (auto at = places.rbegin(); at != places.rend(); ++at) {
-          QTextCursor e(&doc_);
-          e.setPosition(*at);
-          if (pick(3) == 0) e.insertBlock();
-          else if (pick(2) == 0) e.deleteChar();
-          else e.insertText(text());
-        }
-        c.endEditBlock();
-        return "places from the end";
-      }
+      case 16:
+        return picturesTakenOut();
+      case 17:
+        return placesFromTheEnd(c);
       case 0:
       case 1:
       case 2: {
@@ -154,20 +135,49 @@ public:
         if (pick(2)) c.insertText(text());
         return "paragraph";
       }
-      default: {
-        if (pick(8) == 0) {
-          c.insertTable(1 + pick(2), 1 + pick(2));
-          return "table";
-        }
-        if (pick(8) == 0) {
-          doc_.setPlainText(text() + text());
-          return "whole text";
-        }
-        c.movePosition(QTextCursor::EndOfBlock);
-        c.deleteChar();
-        return "paragraphs joined";
-      }
+      default:
+        return wholeParagraphs(c);
     }
+  }
+
+  // The program's own edits of many places at once, from the end backwards in one edit: every other
+  // picture taken out.
+  const char* picturesTakenOut() {
+    int k = 0;
+    removePictures(doc_, [&k](const QString&) { return k++ % 2 == 0; });
+    return "pictures taken out";
+  }
+
+  // Places edited from the end backwards in one edit: text put in, and paragraphs made or left.
+  const char* placesFromTheEnd(QTextCursor& c) {
+    std::vector<int> places;
+    for (int k = pick(5); k >= 0; --k) places.push_back(position());
+    std::sort(places.begin(), places.end());
+    c.beginEditBlock();
+    for (auto at = places.rbegin(); at != places.rend(); ++at) {
+      QTextCursor e(&doc_);
+      e.setPosition(*at);
+      if (pick(3) == 0) e.insertBlock();
+      else if (pick(2) == 0) e.deleteChar();
+      else e.insertText(text());
+    }
+    c.endEditBlock();
+    return "places from the end";
+  }
+
+  // A table, the whole text replaced, or two paragraphs joined.
+  const char* wholeParagraphs(QTextCursor& c) {
+    if (pick(8) == 0) {
+      c.insertTable(1 + pick(2), 1 + pick(2));
+      return "table";
+    }
+    if (pick(8) == 0) {
+      doc_.setPlainText(text() + text());
+      return "whole text";
+    }
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.deleteChar();
+    return "paragraphs joined";
   }
 
 private:

@@ -102,6 +102,12 @@ bool told(int fd) {
   return ::read(fd, &byte, 1) == 1;
 }
 
+// Sets a file's last write two days back; 0, or -1 with errno.
+int backdateTwoDays(const QString& path) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+  return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+}
+
 class SaveLeftovers : public test::DocumentFileTest {
 protected:
   void TearDown() override {
@@ -309,8 +315,7 @@ TEST_F(SaveLeftovers, ALeftoverWhoseWriterCannotBeToldStaysADay) {
       const QString leftover = folder + u'/' + leftoverSaveName(folder + QStringLiteral("/作业.rtf"), endedProcess());
       ASSERT_TRUE(test::writeFile(leftover, "{\\rtf1 half"));
       if (old) {
-        timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), times, 0), 0);
+        ASSERT_EQ(backdateTwoDays(leftover), 0);
       }
       saveSeam().lock = kind.lock;
       const bool goes = old || !kind.lock;
@@ -337,8 +342,7 @@ TEST_F(SaveLeftovers, ALeftoverThatCannotBeOpenedStaysADay) {
     // The superuser opens whatever it likes: the sweeping is another account's then.
     ASSERT_EQ(::chmod(QFile::encodeName(leftover).constData(), superuser ? 0600 : 0), 0);
     if (old) {
-      timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(leftover).constData(), times, 0), 0);
+      ASSERT_EQ(backdateTwoDays(leftover), 0);
     }
     test::Child other([&] {
       if (superuser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
@@ -464,8 +468,7 @@ TEST_F(SaveLeftovers, OnlyTheProgramsOwnLeftoversOfEndedSavesAreRemoved) {
     const QString path = in + u'/' + c.name;
     ASSERT_TRUE(test::writeFile(path, "x")) << c.name.toStdString();
     if (c.old) {
-      timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+      ASSERT_EQ(backdateTwoDays(path), 0);
     }
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
