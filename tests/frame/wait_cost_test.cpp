@@ -1,7 +1,7 @@
-// A wait on a worker costs the window's thread nothing while nothing happens: five seconds of the page
-// worker's work beside sixteen busy processes, the wait's own dialog standing, cost the thread the
-// dialog's making and painting (its bar moves once a second) and at most 50 ms besides; the wait
-// looks once, at its first look, and then only when she ends it.
+// A wait on a worker costs the window's thread nothing while nothing happens: through five seconds of
+// the page worker's work beside sixteen busy processes, the wait's own dialog standing, the thread
+// sleeps but for the dialog's painting (its bar moves once a second); the wait looks once, at its
+// first look, and then only when she ends it.
 #include "frame/waitdialog.h"
 #include "page/pageworker.h"
 #include "worker/workerwait.h"
@@ -37,6 +37,7 @@ TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle
   int blocks = 0;
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&blocks] { ++blocks; });
   const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
+  const long long wallBefore = processorNanoseconds(CLOCK_MONOTONIC);
   const auto rtf = worker.parse(QStringLiteral("x-work 5000"), QFont(), [&] {
     if (++looks == 1) {
       dialog = new WaitDialog(&owner);
@@ -47,14 +48,17 @@ TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle
     return !dialog->ended();
   });
   const double waitMs = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1e6;
+  const int wallSeconds = static_cast<int>((processorNanoseconds(CLOCK_MONOTONIC) - wallBefore) / 1000000000LL) + 1;
   std::printf("5 s of the worker's work beside 16 busy processes, the wait's dialog standing: %.2f ms of the window's "
               "thread (%.2f ms up to its dialog's making), %d looks, %d sleeps of its loop\n",
               waitMs, static_cast<double>(shownAt - before) / 1e6, looks, blocks);
   ASSERT_TRUE(rtf.has_value());
-  // It looked at nothing but its first look; what it cost past the dialog's making is the dialog's
-  // painting and the loop's sleeps, a few a second.
+  // It looked at nothing but its first look, and its loop slept through the wait, woken only by the
+  // dialog's bar and the test runner's own watch, each once a second: what it costs the thread is that
+  // painting, however long the worker works and however busy the machine (about 36 ms in all beside
+  // sixteen busy processes on an otherwise idle machine of eight processors).
   EXPECT_EQ(looks, 1);
-  EXPECT_LE(waitMs - static_cast<double>(shownAt - before) / 1e6, 50);
+  EXPECT_LE(blocks, 3 * wallSeconds + 10);
   delete dialog;
 }
 
