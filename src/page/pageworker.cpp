@@ -2,6 +2,7 @@
 
 #include "core/processortime.h"
 #include "page/pageprotocol.h"
+#include "worker/replyreader.h"
 #include "worker/workerexit.h"
 #include "worker/workerprocess.h"
 #include "worker/workerwait.h"
@@ -104,7 +105,8 @@ struct PageWorker::State::Exchange {
   std::size_t piece = 0;
   qsizetype sent = 0;
   bool allSent() const { return piece >= out.size(); }
-  QByteArray in;
+  // The reply as it comes: never more than the rest of it at once.
+  worker::ReplyReader in{0, kReadChunk};
   std::optional<protocol::Header> reply;
 };
 
@@ -184,32 +186,23 @@ void PageWorker::State::send(Exchange& x) {
 
 std::optional<std::expected<PageAnswer, PageFault>> PageWorker::State::receive(Exchange& x) {
   for (;;) {
-    const qsizetype want =
-        x.reply ? std::min<qsizetype>(kReadChunk, protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length) - x.in.size())
-                : protocol::kHeaderBytes - x.in.size();
-    if (want <= 0) return std::nullopt;
-    const qsizetype had = x.in.size();
-    x.in.resize(had + want);
-    const ssize_t got = recv(process.fd, x.in.data() + had, static_cast<size_t>(want), MSG_DONTWAIT);
-    x.in.resize(had + std::max<ssize_t>(got, 0));
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return std::nullopt;
-    if (got <= 0) return std::unexpected(endedWithout(false));
-    if (!x.reply && x.in.size() == protocol::kHeaderBytes) {
-      // The header first, checked before anything more of the reply is kept.
-      x.reply = protocol::readHeader(x.in);
+    // The header first, checked before anything more of the reply is kept.
+    const auto frame = x.in.next([&x](QByteArrayView head) -> std::optional<quint64> {
+      x.reply = protocol::readHeader(head);
       const bool fits = x.reply && ((x.reply->kind == protocol::Kind::Rtf && x.reply->length <= kMaxReplyBytes) ||
                                     (x.reply->kind == protocol::Kind::Fault && x.reply->length == 4));
       // Answered before the whole page was taken: no answer to this page.
-      if (!fits || !x.allSent()) {
-        end();
-        return std::unexpected(PageFault::BadReply);
-      }
-      x.in.reserve(protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length));
+      if (!fits || !x.allSent()) return std::nullopt;
+      return x.reply->length;
+    });
+    if (frame == worker::ReplyReader::Frame::Bad) {
+      end();
+      return std::unexpected(PageFault::BadReply);
     }
-    if (x.reply && x.in.size() == protocol::kHeaderBytes + static_cast<qsizetype>(x.reply->length)) {
-      x.in.remove(0, protocol::kHeaderBytes);
-      return answered(std::move(x.in), *x.reply);
-    }
+    if (frame == worker::ReplyReader::Frame::Whole) return answered(x.in.takeBody(), *x.reply);
+    const worker::ReplyReader::Got got = x.in.readFrom(process.fd);
+    if (got.read == worker::ReplyReader::Read::NotYet) return std::nullopt;
+    if (got.read == worker::ReplyReader::Read::Ended) return std::unexpected(endedWithout(false));
   }
 }
 

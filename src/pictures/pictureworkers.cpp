@@ -4,6 +4,7 @@
 #include "pictures/pictureprotocol.h"
 #include "pictures/workerwatch.h"
 #include "worker/workerexit.h"
+#include "worker/replyreader.h"
 #include "worker/workerprocess.h"
 #include "worker/workerwait.h"
 
@@ -115,11 +116,8 @@ struct PictureWorkers::State {
     // from `sent` on in the first.
     std::deque<QByteArray> out;
     qsizetype sent = 0;
-    // What has come of its replies, taken up to `taken`; the length of the reply being read once its
-    // header is.
-    QByteArray in;
-    qsizetype taken = 0;
-    std::optional<quint64> frame;
+    // Its replies as they come.
+    worker::ReplyReader replies{kLeastRead, kReadChunk};
     // The processor time past which the window stops it itself, for the picture it decodes.
     long long stopAtMicros = -1;
     // What it had run or waited to run when last judged, the window's waiting since then, and how
@@ -289,23 +287,21 @@ void PictureWorkers::State::fill(Slot& s, Run& run) {
 
 bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
   while (s.busy()) {
-    const qsizetype ready = s.in.size() - s.taken;
     const Given& g = s.given.front();
-    if (!s.frame) {
-      if (ready < protocol::kHeaderBytes) return true;
-      // Its header first, checked before anything more of it is kept.
-      const auto header = protocol::readHeader(QByteArrayView(s.in).sliced(s.taken, protocol::kHeaderBytes));
-      if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(g.bound)) {
-        lose(s, DecodeFailure::BadReply, run);
-        return false;
-      }
-      s.frame = protocol::kHeaderBytes + header->bodyLength;
+    // Its header first, checked before anything more of it is kept.
+    const auto frame = s.replies.next([&g](QByteArrayView head) -> std::optional<quint64> {
+      const auto header = protocol::readHeader(head);
+      if (!header || header->kind != protocol::Kind::Reply || header->bodyLength > protocol::maxReplyBody(g.bound))
+        return std::nullopt;
+      return header->bodyLength;
+    });
+    if (frame == worker::ReplyReader::Frame::Bad) {
+      lose(s, DecodeFailure::BadReply, run);
+      return false;
     }
-    if (static_cast<quint64>(ready) < *s.frame) return true;
-    DecodeResult result =
-        protocol::readReply(QByteArrayView(s.in).sliced(s.taken, static_cast<qsizetype>(*s.frame)), g.id, g.bound);
-    s.taken += static_cast<qsizetype>(*s.frame);
-    s.frame.reset();
+    if (frame == worker::ReplyReader::Frame::NotWhole) return true;
+    DecodeResult result = protocol::readReply(s.replies.frame(), g.id, g.bound);
+    s.replies.pass();
     // A worker that answers what was not asked is not asked again; one that ran out of memory ends
     // once it has said so, and is not waited for.
     if (!result && (result.error() == DecodeFailure::BadReply || result.error() == DecodeFailure::OutOfMemory)) {
@@ -320,15 +316,11 @@ bool PictureWorkers::State::takeReplies(Slot& s, Run& run) {
     run.answer(index, std::move(result));
   }
   // Nothing more was asked of it: anything else it sends is not an answer.
-  if (s.taken < s.in.size()) {
+  if (s.replies.unread() > 0) {
     end(s);
     return false;
   }
-  // Its room is kept for the next replies, up to what a few reads take: each page of memory the
-  // system gives afresh costs more than the bytes it receives.  A large picture's is given back.
-  if (s.in.capacity() > 2 * kReadChunk) s.in = QByteArray();
-  else s.in.resize(0);
-  s.taken = 0;
+  s.replies.restart();
   return true;
 }
 
@@ -380,35 +372,19 @@ void PictureWorkers::State::serve(Slot& s, short events, Run& run) {
     for (;;) {
       if (!takeReplies(s, run) || !s.busy()) return;
       if (drained) break;
-      // What is left of the reply being read is moved to the front once no more than what was
-      // taken before it: each byte is moved at most once on the whole.
-      const qsizetype ready = s.in.size() - s.taken;
-      if (s.taken > 0 && s.taken >= ready) {
-        s.in.remove(0, s.taken);
-        s.taken = 0;
-      }
       // No more than the rest of the reply being read (its length checked), and never less than
       // kLeastRead, so that many small replies come in one go.
-      const qsizetype rest = s.frame ? static_cast<qsizetype>(*s.frame) - ready : 0;
-      const qsizetype chunk = std::min(std::max(rest, kLeastRead), kReadChunk);
-      const qsizetype had = s.in.size();
-      // Room as the bytes come, not as the header says: a header that lies about its length within
-      // the request's bound takes no memory it does not send.
-      if (s.in.capacity() < had + chunk)
-        s.in.reserve(std::max(had + chunk, std::min(had + std::max(rest, chunk), 2 * s.in.capacity())));
-      s.in.resize(had + chunk);
-      const ssize_t got = recv(s.fd, s.in.data() + had, static_cast<size_t>(chunk), MSG_DONTWAIT);
-      s.in.resize(had + std::max<ssize_t>(got, 0));
+      const worker::ReplyReader::Got got = s.replies.readFrom(s.fd);
       // Nothing more to read while its requests can no more be sent: it is lost all the same.
-      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !unsent) break;
-      if (got <= 0) {
+      if (got.read == worker::ReplyReader::Read::NotYet && !unsent) break;
+      if (got.read != worker::ReplyReader::Read::Some) {
         lose(s, std::nullopt, run);
         return;
       }
       moved = true;
-      s.receivedBytes += got;
-      run.stepBytes += got;
-      drained = got < chunk && !unsent;
+      s.receivedBytes += got.bytes;
+      run.stepBytes += got.bytes;
+      drained = got.bytes < got.asked && !unsent;
     }
   }
   // Without its processor time in sight, only what it sends shows that it works.
