@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchwindow.h"
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -291,17 +293,6 @@ private:
   std::unique_ptr<QTextDocument> doc_ = std::make_unique<QTextDocument>();
   QString caption_ = QStringLiteral("整数、小数出题自动化");
 };
-class SavingDialog final : public kv::CommonDialogPort {
-public:
-  explicit SavingDialog(QString path) : path_(std::move(path)) {}
-  QString openFileName(const QString&) override { return {}; }
-  QString saveFileName(const QString&) override { return path_; }
-  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-  bool print(const QTextDocument&, bool) override { return false; }
-
-private:
-  QString path_;
-};
 class NoClipboard final : public kv::ClipboardPort {
 public:
   QString text() const override { return {}; }
@@ -327,7 +318,7 @@ void BM_SaveTwentyPhotos(benchmark::State& state) {
   if (!insertTwentyPhotos(box.document())) return state.SkipWithError("a photo was not kept whole");
   kv::DocumentCommands commands(box);
   kv::test::ScriptedDialogs dlg;
-  SavingDialog common(path);
+  kv::bench::SavingDialog common(path);
   NoClipboard clip;
   kv::test::FakeWindows windows;
   NoWindowMaker maker;
@@ -384,7 +375,7 @@ void BM_SaveTwentyPhotosInWindow(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("相册.rtf"));
   kv::test::ScriptedDialogs dlg;
   const kv::test::ViewDialogs answered(dlg);
-  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<SavingDialog>(path); });
+  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<kv::bench::SavingDialog>(path); });
   double saveMs = 0, wallMs = 0;
   {
     kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
@@ -533,13 +524,9 @@ BENCHMARK(BM_OpenTwentyPhotosCold)->Iterations(1)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  kv::answerUnheldPicturesWithStandIn();
-  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--open") == 0)
-    return openOnce(argv[2], argc == 4 && std::strcmp(argv[3], "--prepared") == 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return kv::bench::runWindowBenchmarks(argc, argv, [](int n, char** args) -> std::optional<int> {
+    if ((n == 3 || n == 4) && std::strcmp(args[1], "--open") == 0)
+      return openOnce(args[2], n == 4 && std::strcmp(args[3], "--prepared") == 0);
+    return std::nullopt;
+  });
 }

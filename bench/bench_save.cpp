@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchwindow.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
@@ -63,22 +65,11 @@ bool insertTwentyPhotos(QTextDocument& doc, qsizetype& bytes) {
   return true;
 }
 
-class SavingDialog final : public kv::CommonDialogPort {
-public:
-  explicit SavingDialog(QString path) : path_(std::move(path)) {}
-  QString openFileName(const QString&) override { return {}; }
-  QString saveFileName(const QString&) override { return path_; }
-  std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-  bool print(const QTextDocument&, bool) override { return false; }
-
-private:
-  QString path_;
-};
 
 void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("相册.rtf"));
-  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<SavingDialog>(path); });
+  kv::setCommonDialogFactory([&path](QWidget*) { return std::make_unique<kv::bench::SavingDialog>(path); });
   double longestMs = 0, saveMs = 0, wallMs = 0;
   {
     kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
@@ -137,12 +128,4 @@ BENCHMARK(BM_SaveTwentyPhotosSteps)->Iterations(1)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  kv::answerUnheldPicturesWithStandIn();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kv::bench::runWindowBenchmarks(argc, argv); }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchwindow.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -77,12 +79,4 @@ BENCHMARK(BM_KeyPressInABook)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  kv::answerUnheldPicturesWithStandIn();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return kv::bench::runWindowBenchmarks(argc, argv); }
