@@ -175,9 +175,8 @@ TEST_P(ClipboardOnX11, CtrlVBringsTheOfferOrSaysWhyNot) {
     runPaster(o);
     return;
   }
-  const auto owner = start("owner");
-  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  const auto owner = startOwner();
+  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   const auto paster = start("paster");
   EXPECT_EQ(paster->wait(6000), std::optional<int>(0))
       << output("paster").toStdString() << "\nthe owner said:\n" << output("owner").toStdString();
@@ -440,9 +439,8 @@ TEST_P(PasteOnX11, ShowsEveryWaitAndSaysWhatDidNotCome) {
     pasteWatching(c, QString::fromLocal8Bit(std::getenv("KALVIMO_TEST_TEMP_FOLDER")));
     return;
   }
-  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
-  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
+  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   std::vector<std::pair<std::string, std::string>> env{{"KALVIMO_TEST_TEMP_FOLDER", tempFolder.toStdString()}};
   if (c.silenceMs > 0) env.emplace_back("KALVIMO_OFFER_SILENCE_MS", std::to_string(c.silenceMs));
   const auto paster = start("paster", env);

@@ -110,10 +110,7 @@ void pasteAndBeClosed(const MomentCase& c) {
   test::showManaged(into);
   into->richTextBox()->insertPlainText(QStringLiteral("甲"));
   ASSERT_TRUE(test::takeTheKeyboard(*into)) << "the window never took the keyboard";
-  ASSERT_TRUE(test::awaitPolls([] {
-    QApplication::processEvents();
-    return readsClipboardOffersItself(OfferedSelection::Clipboard);
-  }, 500)) << "the other program never took the clipboard";
+  ASSERT_TRUE(test::clipboardTakenByTheOwner()) << "the other program never took the clipboard";
   QWidget* target = c.closed == Closed::Main ? static_cast<QWidget*>(main) : c.closed == Closed::Other ? other : into;
   std::printf("ready %llu\n", static_cast<unsigned long long>(target->winId()));
   std::fflush(stdout);
@@ -155,9 +152,8 @@ TEST_P(ClosesAtMomentsOfAPaste, TheWindowSheClosesGoesEveryTime) {
   }
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
-  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
+  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   const auto window = start("window");
   ASSERT_TRUE(test::awaitPolls([&] { return output("window").contains("ready ") || !window->running(); }, 1500));
   const QByteArray said = output("window");

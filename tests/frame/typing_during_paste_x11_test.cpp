@@ -224,10 +224,7 @@ std::string shown(const QString& s) { return s.right(80).replace(u'\n', u'|').to
 void typeRightAfterCtrlV(const TypingCase& c) {
   test::DocumentTestPorts t;
   test::ViewDialogs dialogs(t.dlg);
-  ASSERT_TRUE(test::awaitPolls([] {
-    QApplication::processEvents();
-    return readsClipboardOffersItself(OfferedSelection::Clipboard);
-  }, 500)) << "the other program never took the clipboard";
+  ASSERT_TRUE(test::clipboardTakenByTheOwner()) << "the other program never took the clipboard";
   const std::vector<std::string> keys = keysOf(c);
   Typed typed, oracle;
   if (c.offer == Offer::LaterPage) {
@@ -263,9 +260,8 @@ TEST_P(TypingDuringPasteOnX11, HerKeysComeAfterThePasteInHerOrder) {
   }
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
-  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
+  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   const auto window = start("window");
   EXPECT_EQ(window->wait(6000), std::optional<int>(0)) << output("window").toStdString();
   for (const QByteArray& line : output("window").split('\n'))
@@ -305,10 +301,7 @@ int besideALineRuns() { return std::getenv("KALVIMO_TEST_SOAK") ? 30 : 6; }
 void typeBesideALine() {
   test::DocumentTestPorts t;
   test::ViewDialogs dialogs(t.dlg);
-  ASSERT_TRUE(test::awaitPolls([] {
-    QApplication::processEvents();
-    return readsClipboardOffersItself(OfferedSelection::Clipboard);
-  }, 500)) << "the other program never took the clipboard";
+  ASSERT_TRUE(test::clipboardTakenByTheOwner()) << "the other program never took the clipboard";
   const QString line = QStringLiteral("已有的文字。");
   const std::vector<std::string> keys = letters(30);
   std::vector<Typed> runs;
@@ -350,9 +343,8 @@ TEST_F(TypingBesideALineOnX11, HerTypingFollowsThePageEveryRun) {
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
   ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("one.png")), test::pngOf(40, 30, Qt::red)));
   ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("two.png")), test::pngOf(30, 40, Qt::darkYellow)));
-  const auto owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}, {"KALVIMO_TEST_FOLDER", dir_.path().toStdString()}});
-  test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-  ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}, {"KALVIMO_TEST_FOLDER", dir_.path().toStdString()}});
+  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   const auto window = start("window");
   EXPECT_EQ(window->wait(15000), std::optional<int>(0)) << output("window").toStdString();
   for (const QByteArray& line : output("window").split('\n'))

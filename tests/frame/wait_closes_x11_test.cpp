@@ -260,9 +260,8 @@ TEST_P(ClosesDuringWaits, EndTheWaitAndCloseTheWindowAsAClose) {
   }
   std::unique_ptr<test::Child> owner;
   if (c.wait == Wait::Trickling || c.wait == Wait::MiddleClick || c.wait == Wait::OfferedPage) {
-    owner = start("owner", {{"QT_QPA_PLATFORM", "offscreen"}});
-    test::awaitPolls([&] { return output("owner").contains("owner ready") || !owner->running(); }, 1500);
-    ASSERT_TRUE(output("owner").contains("owner ready")) << output("owner").toStdString();
+    owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
   }
   const auto window = start("window", {{"KALVIMO_TEST_FOLDER", dir_.path().toStdString()}});
   EXPECT_EQ(window->wait(6000), std::optional<int>(0)) << output("window").toStdString();

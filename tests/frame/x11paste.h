@@ -4,6 +4,7 @@
 // manager's close; and each door a teacher pastes through, through the real widgets: the keys, the
 // 编辑 menu, a right click in the box and its menu's 粘贴, a middle click in the box.
 #include "frame/documentview.h"
+#include "platform/clipboardoffer.h"
 #include "platform/windows.h"
 #include "support/childprocess.h"
 
@@ -68,6 +69,14 @@ protected:
     QFile f(dir_.filePath(QString::fromLatin1(as)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // The program that holds the clipboard, started in the role "owner" and waited for until it says it
+  // is ready; whether it did is `ownerReady()`.
+  std::unique_ptr<Child> startOwner(const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    auto owner = start("owner", env);
+    awaitPolls([&] { return ownerReady() || !owner->running(); }, 1500);
+    return owner;
+  }
+  bool ownerReady() { return output("owner").contains("owner ready"); }
   QTemporaryDir dir_;
   std::optional<TestDisplay> display_;
 };
@@ -177,6 +186,15 @@ protected:
   }
   std::optional<TestWindowManager> wm_;
 };
+
+// In the window's role: whether the other program took the clipboard (this program then reads its offer
+// itself), waited for a moment.
+inline bool clipboardTakenByTheOwner() {
+  return awaitPolls([] {
+    QApplication::processEvents();
+    return readsClipboardOffersItself(OfferedSelection::Clipboard);
+  }, 500);
+}
 
 // Shows `w` and waits until the window manager has put it on the screen.
 inline void showManaged(QWidget* w) {
