@@ -74,11 +74,12 @@ constexpr qint64 kMB = 1 << 20;
                     "{\\rtf1 " + QByteArray(kMB - 8, 'a') + "}");
 }
 
-// Runs the window's events until `done`, or for a minute by the wall clock (her close was lost).
-bool runUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
+// Runs the window's events until `done`, for at most `looks` looks (each takes what came and sleeps
+// 5 ms): a count, so that a busy machine only makes the looks slower; false once they are used up (her
+// close was lost).
+bool runUntil(const std::function<bool()>& done, int looks = 12000) {
+  for (int k = 0; !done(); ++k) {
+    if (k >= looks) return false;
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -124,7 +125,7 @@ void pasteAndBeClosed(const MomentCase& c) {
     const bool closed = c.closed == Closed::Pasting ? pasting.isNull() : c.closed == Closed::Other ? other.isNull() : main.isNull();
     return closed && !commandUnderway() && !QApplication::activeModalWidget();
   };
-  EXPECT_TRUE(runUntil(gone)) << "the window she closed did not go within a minute";
+  EXPECT_TRUE(runUntil(gone)) << "the window she closed did not go: her close was lost";
   std::printf("case %s: the paste %s; said: %s; asked: %s\n", caseName(c).c_str(), started ? "started" : "never started",
               answers.said.join(u'|').toStdString().c_str(), answers.asked.join(u'|').toStdString().c_str());
   std::fflush(stdout);
@@ -162,17 +163,16 @@ TEST_P(ClosesAtMomentsOfAPaste, TheWindowSheClosesGoesEveryTime) {
   // Her Ctrl+V; the moment is counted from when the keys were pressed (xdotool has ended).
   const auto ctrlV = test::xdotool({"key", "ctrl+v"}, dir_.filePath(QStringLiteral("xdotool.log")), display_->name);
   while (ctrlV->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto pressed = std::chrono::steady_clock::now();
-  std::this_thread::sleep_until(pressed + std::chrono::milliseconds(c.atMs));
+  // The moment she closes comes that long after the keys: a pause, no bound on anything.
+  std::this_thread::sleep_for(std::chrono::milliseconds(c.atMs));
   if (c.how == How::TitleBar)
     test::closeAsTheWindowManagerDoes(target, display_->name.c_str());
   else
     test::closeAsATaskbarDoes(target, display_->name.c_str());
-  const auto sent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
   // A minute at least: the window goes within it unless her close was lost.
   EXPECT_EQ(window->wait(3000), std::optional<int>(0))
       << "the window did not go: her close was lost\n" << output("window").toStdString();
-  std::printf("closed %lld ms after Ctrl+V\n", static_cast<long long>(sent.count()));
+  std::printf("closed %d ms after Ctrl+V\n", c.atMs);
   for (const QByteArray& line : output("window").split('\n'))
     if (line.startsWith("case ")) std::printf("%s\n", line.constData());
 }

@@ -23,6 +23,16 @@
 namespace kv {
 namespace {
 
+// Counts the timers that fire.
+class TimerCount final : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++fired;
+    return false;
+  }
+  int fired = 0;
+};
+
 TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle) {
   page::PageWorker worker({.program = {}, .testRequests = true});
   ASSERT_TRUE(worker.parse(QStringLiteral("<p>甲</p>"), QFont()).has_value());
@@ -36,8 +46,10 @@ TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle
   long long shownAt = 0;
   int blocks = 0;
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&blocks] { ++blocks; });
+  // The timers that fired meanwhile (the bar's, the test runner's watch): what may wake the loop.
+  TimerCount timers;
+  QCoreApplication::instance()->installEventFilter(&timers);
   const long long before = processorNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-  const long long wallBefore = processorNanoseconds(CLOCK_MONOTONIC);
   const auto rtf = worker.parse(QStringLiteral("x-work 5000"), QFont(), [&] {
     if (++looks == 1) {
       dialog = new WaitDialog(&owner);
@@ -48,17 +60,18 @@ TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle
     return !dialog->ended();
   });
   const double waitMs = static_cast<double>(processorNanoseconds(CLOCK_THREAD_CPUTIME_ID) - before) / 1e6;
-  const int wallSeconds = static_cast<int>((processorNanoseconds(CLOCK_MONOTONIC) - wallBefore) / 1000000000LL) + 1;
   std::printf("5 s of the worker's work beside 16 busy processes, the wait's dialog standing: %.2f ms of the window's "
               "thread (%.2f ms up to its dialog's making), %d looks, %d sleeps of its loop\n",
               waitMs, static_cast<double>(shownAt - before) / 1e6, looks, blocks);
   ASSERT_TRUE(rtf.has_value());
   // It looked at nothing but its first look, and its loop slept through the wait, woken only by the
-  // dialog's bar and the test runner's own watch, each once a second: what it costs the thread is that
+  // timers (the dialog's bar and the test runner's own watch, each once a second) and the worker's
+  // answer, never polling: what it costs the thread is that
   // painting, however long the worker works and however busy the machine (about 36 ms in all beside
   // sixteen busy processes on an otherwise idle machine of eight processors).
   EXPECT_EQ(looks, 1);
-  EXPECT_LE(blocks, 3 * wallSeconds + 10);
+  QCoreApplication::instance()->removeEventFilter(&timers);
+  EXPECT_LE(blocks, timers.fired + 10);
   delete dialog;
 }
 
