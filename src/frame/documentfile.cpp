@@ -24,8 +24,6 @@
 #include <utility>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -224,42 +222,28 @@ void writeAndReadBack(ReadBack& r, const QString& target, const WrittenRtf& rtf)
 // seconds a large file's writing, giving to the disk and reading back take never hold the window.
 // Where no thread can be had, `work` runs here.
 void apart(const std::function<void()>& work) {
-  const int done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (done < 0) {
-    work();
-    return;
-  }
+  worker::ThreadDone done;
   std::thread thread;
   // What the work throws (memory refused for a file read back whole) is thrown here, as if it ran here.
   std::exception_ptr thrown;
   try {
-    thread = std::thread([&work, &thrown, done] {
+    thread = std::thread([&work, &thrown, &done] {
       try {
         work();
       } catch (...) {
         thrown = std::current_exception();
       }
-      const std::uint64_t one = 1;
-      while (::write(done, &one, sizeof one) < 0 && errno == EINTR) {
-      }
+      done.done();
     });
   } catch (const std::system_error&) {
-    ::close(done);
     work();
     return;
   }
-  {
-    worker::SocketWait wait;
-    pollfd ended{done, POLLIN, 0};
-    // Until the thread says it is done: her close of a window or 取消 may end a look of the wait, not
-    // the writing, which ends by itself within what the disk takes.
-    for (;;) {
-      ended.revents = 0;
-      if (wait.wait({&ended, 1}, -1) < 0 || (ended.revents & POLLIN) != 0) break;
-    }
+  // Until the thread says it is done: her close of a window or 取消 may wake the wait, not end the
+  // writing, which ends by itself within what the disk takes.
+  while (!worker::waitForThread(done, {})) {
   }
   thread.join();
-  ::close(done);
   if (thrown) std::rethrow_exception(thrown);
 }
 
