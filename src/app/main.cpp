@@ -1,5 +1,6 @@
 #include "app/registry.h"
 #include "document/rtfpicture.h"
+#include "platform/closerequests.h"
 #include "platform/database.h"
 #include "platform/translations.h"
 #include "platform/windows.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
   // No document loads a picture, a file or an address it names by itself: what it holds nothing for
   // shows the program's stand-in.
   kv::answerUnheldPicturesWithStandIn();
+  // What she types and clicks while a command is underway, and her closes meanwhile, are hers: held
+  // and given back in her order.
+  kv::installCloseRequests();
 
   // --db PATH (or --db=PATH) places the database file; otherwise KALVIMO_DB or the default place.
   const QStringList args = QApplication::arguments();

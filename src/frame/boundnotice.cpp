@@ -27,8 +27,8 @@ void BoundNotice::close() {
   port_.hideWords();
 }
 
-NoticeBar::NoticeBar(QMainWindow& window) : QToolBar(&window) {
-  setObjectName(QStringLiteral("boundNotice"));
+NoticeBar::NoticeBar(QMainWindow& window, const QString& name) : QToolBar(&window) {
+  setObjectName(name);
   setMovable(false);
   setFloatable(false);
   setFocusPolicy(Qt::NoFocus);
@@ -47,6 +47,13 @@ NoticeBar::NoticeBar(QMainWindow& window) : QToolBar(&window) {
 }
 
 void NoticeBar::showWords(const QString& words) {
+  words_->setStyleSheet(QString());
+  words_->setText(words);
+  QToolBar::show();
+}
+
+void NoticeBar::showFailure(const QString& words) {
+  words_->setStyleSheet(QStringLiteral("QLabel { color: #8b0000; background: #fde8e8; font-weight: bold; padding: 4px; }"));
   words_->setText(words);
   QToolBar::show();
 }
@@ -54,6 +61,7 @@ void NoticeBar::showWords(const QString& words) {
 void NoticeBar::hideWords() {
   QToolBar::hide();
   words_->clear();
+  words_->setStyleSheet(QString());
 }
 
 QString NoticeBar::words() const { return isHidden() ? QString() : words_->text(); }

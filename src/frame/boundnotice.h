@@ -49,8 +49,11 @@ private:
 class NoticeBar final : public QToolBar, public NoticePort {
   Q_OBJECT
 public:
-  explicit NoticeBar(QMainWindow& window);
+  // `name` is its object name (a window has one for its typing bound and one for its commands).
+  explicit NoticeBar(QMainWindow& window, const QString& name = QStringLiteral("boundNotice"));
   void showWords(const QString& words) override;
+  // Shown as a failure she must not miss (her work was not done): in the colours of a warning.
+  void showFailure(const QString& words);
   void hideWords() override;
   QString words() const;
 

@@ -185,14 +185,14 @@ constexpr qint64 kMaxPastedPageBytes = 2 * (kMaxPictureFileBytes / 3 * 4 + kMaxR
 
 bool DocumentCommands::readPastedRtf(const QByteArray& rtf, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
   if (rtf.size() > kMaxRtfFileBytes) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooLarge));
+    p.dlg.notice(QStringLiteral("无法粘贴：") + rtfPasteFaultText(RtfFault::TooLarge));
     return false;
   }
   const auto read = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {},
                              pasteProgress(p, QStringLiteral("正在显示粘贴内容中的图片（%1 / %2）……")));
   if (p.progress) p.progress->finished();
   if (!read) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(read.error()));
+    p.dlg.notice(QStringLiteral("无法粘贴：") + rtfPasteFaultText(read.error()));
     return false;
   }
   RtfLosses losses = *read;
@@ -211,7 +211,7 @@ bool DocumentCommands::readPastedPicture(const QByteArray& bytes, QTextDocument&
   // Said of what she pasted as 插入对象 says it of a file.
   const auto ofThePaste = [](QString text) { return text.replace(QStringLiteral("这个文件"), QStringLiteral("粘贴的内容")); };
   if (!read.front()) {
-    p.dlg.message(QStringLiteral("无法粘贴图片：") + ofThePaste(pictureFaultText(read.front().error())) +
+    p.dlg.notice(QStringLiteral("无法粘贴图片：") + ofThePaste(pictureFaultText(read.front().error())) +
                   QStringLiteral("文档没有改动。"));
     return false;
   }
@@ -424,12 +424,12 @@ DocumentCommands::FormTaken DocumentCommands::takeForm(PasteForm form, const QSt
 bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPorts& p) {
   OfferReading reading(offer, p);
   if (const auto fault = reading.open()) {
-    p.dlg.message(offerFaultText(*fault, 0, false));
+    p.dlg.notice(offerFaultText(*fault, 0, false));
     return false;
   }
   const std::vector<Candidate> forms = candidates(offer, richText);
   if (forms.empty()) {
-    if (const QString text = unreadableOfferText(offer.formats()); !text.isEmpty()) p.dlg.message(text);
+    if (const QString text = unreadableOfferText(offer.formats()); !text.isEmpty()) p.dlg.notice(text);
     return false;
   }
   auto pasted = pasteDocument(box_.document());
@@ -455,7 +455,7 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
     if (!bytes) {
       const OfferFault f = bytes.error().fault;
       if (f == OfferFault::Cancelled || f == OfferFault::Stalled || f == OfferFault::TempFolder) {
-        p.dlg.message(offerFaultText(bytes.error(), mostOf(c.form), c.form == Form::Picture));
+        p.dlg.notice(offerFaultText(bytes.error(), mostOf(c.form), c.form == Form::Picture));
         return false;
       }
       if (!missed) missed.emplace(c, bytes.error());
@@ -466,7 +466,7 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
       const QString refusal = said.isEmpty() ? QString() : said.takeLast();
       // Text is always the last form a paste tries: it comes in the page's place.
       if (forms.back().form != Form::Text || at + 1 == forms.size()) {
-        p.dlg.message(refusal);
+        p.dlg.notice(refusal);
         return false;
       }
       pageRefused = refusal;
@@ -475,7 +475,7 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
     }
     if (taken == FormTaken::Refused) {
       // The text beside a refused page held nothing to paste: the page's refusal is what she is told.
-      if (!pageRefused.isEmpty()) p.dlg.message(pageRefused);
+      if (!pageRefused.isEmpty()) p.dlg.notice(pageRefused);
       return false;
     }
     if (taken == FormTaken::Came) {
@@ -485,9 +485,9 @@ bool DocumentCommands::insertOffer(OfferPort& offer, bool richText, DocumentPort
   }
   if (!came) {
     if (!pageRefused.isEmpty())
-      p.dlg.message(pageRefused);
+      p.dlg.notice(pageRefused);
     else if (missed)
-      p.dlg.message(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));
+      p.dlg.notice(offerFaultText(missed->second, mostOf(missed->first.form), missed->first.form == Form::Picture));
     return false;
   }
   if (!pageRefused.isEmpty()) said.prepend(pageAsTextWords(pageRefused));
@@ -512,7 +512,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // copy of it made.  It is one step for Ctrl+Z, which empties it as it stood before (its page, its
     // option, its empty paragraph's formats), and Ctrl+Y brings the paste back.
     if (const auto fault = judgedWhole(*pasted) ? std::nullopt : documentFault(*pasted)) {
-      p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
+      p.dlg.notice(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }
     rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
@@ -532,7 +532,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     end.endEditBlock();
     end.movePosition(QTextCursor::End);
     box_.setTextCursor(end);
-    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+    if (!said.isEmpty()) p.dlg.notice(said.join(u'\n'));
     return true;
   }
   // The edit starts where the caret stands, so that Ctrl+Z leaves the caret where the paste was.
@@ -544,7 +544,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     // as an edit like any other paste: one step for Ctrl+Z in the window's one history, which brings
     // back what stood before it, and Ctrl+Y the paste again.
     if (const auto fault = judgedWhole(*pasted) ? std::nullopt : documentFault(*pasted)) {
-      p.dlg.message(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
+      p.dlg.notice(QStringLiteral("无法粘贴：") + rtfEditFaultText(*fault));
       return false;
     }
     rowsLikeTheirOriginals(*pasted, 0, pasted->characterCount() - 1);
@@ -579,7 +579,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
       endPastingEdit(edit, doc);
     }
     box_.setTextCursor(edit);
-    if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+    if (!said.isEmpty()) p.dlg.notice(said.join(u'\n'));
     return true;
   }
   if (fromPasted) {
@@ -599,7 +599,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
     edit.endEditBlock();
   }
   if (!applied) return false;
-  if (!said.isEmpty()) p.dlg.message(said.join(u'\n'));
+  if (!said.isEmpty()) p.dlg.notice(said.join(u'\n'));
   return true;
 }
 

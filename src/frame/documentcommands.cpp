@@ -184,18 +184,18 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   if (file.isEmpty()) return;
   QFile f;
   if (const int err = openRegularFile(f, file); err != 0) {
-    p.dlg.message(unopenedFileMessage(QStringLiteral("无法打开文件："), file, err));
+    p.dlg.notice(unopenedFileMessage(QStringLiteral("无法打开文件："), file, err));
     return;
   }
   // A file too large to pass over in reasonable time is not read at all.
   if (f.size() > kMaxRtfFileBytes) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(RtfFault::TooLarge));
+    p.dlg.notice(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(RtfFault::TooLarge));
     return;
   }
   // Mapped, not read into one buffer: what the reader skips costs no copy and no memory.
   MappedFile mapped(f);
   if (!mapped.mapped()) {
-    p.dlg.message(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
+    p.dlg.notice(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
     return;
   }
   // A file whose writing in place stopped midway is read as far as it goes, and said to be cut.
@@ -219,11 +219,11 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
       });
   if (p.progress) p.progress->finished();
   if (mapped.changed()) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kChangedWhileRead);
+    p.dlg.notice(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + kChangedWhileRead);
     return;
   }
   if (!read) {
-    p.dlg.message(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
+    p.dlg.notice(QStringLiteral("无法打开文件：") + file + QStringLiteral("\n") + rtfFaultText(read.error()));
     return;
   }
   box_.replaceDocument(std::move(doc));
@@ -239,7 +239,7 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   // Pictures cut short are said too, though the file keeps them as they are.
   const QString losses = rtfLossMessage(*read);
   if (lossyOriginal_ || !losses.isEmpty())
-    p.dlg.message(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") +
+    p.dlg.notice(QStringLiteral("打开文件：") + fileCaption(file) + QStringLiteral("\n") +
                   (cut ? kCutBySave + (losses.isEmpty() ? QString() : QStringLiteral("\n")) : QString()) + losses);
 }
 
@@ -406,7 +406,7 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   // check reads the type without opening the path.
   struct stat st{};
   if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    p.dlg.message(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget);
+    p.dlg.notice(QStringLiteral("无法保存文件：") + path + QStringLiteral("\n") + kNotARegularTarget, NoticeKind::Failure);
     return false;
   }
   // A picture the document shows with nothing to write for it (its data never came) would be left out
@@ -427,7 +427,7 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
   if (!written) {
     const WriteFault& fault = written.error();
     if (fault.refused) {
-      p.dlg.message(refusal);
+      p.dlg.notice(refusal, NoticeKind::Failure);
       return false;
     }
     QString text = storageMessage(QStringLiteral("无法保存文件："), path, saveFault(path, fault));
@@ -437,7 +437,7 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
       text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
     else if (fault.inPlace)
       text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件；原文件没有改动。");
-    p.dlg.message(text);
+    p.dlg.notice(text, NoticeKind::Failure);
     return false;
   }
   return true;
@@ -530,7 +530,7 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
   t.setPosition(at.position(), QTextCursor::KeepAnchor);
   edit(t);
   if (const auto fault = documentFault(*trial)) {
-    p.dlg.message(headline + rtfEditFaultText(*fault));
+    p.dlg.notice(headline + rtfEditFaultText(*fault));
     return false;
   }
   QTextCursor c = at;

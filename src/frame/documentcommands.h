@@ -3,6 +3,7 @@
 // 分数试卷).  They work on the window's box, caption and clipboard only, never on docText.  The
 // Qt view is a DocumentBox; tests use a plain one over a QTextDocument.
 #include "frame/documentfile.h"
+#include "frame/progressport.h"
 #include "platform/commondialog.h"
 #include "platform/dialogs.h"
 #include "document/rtf.h"
@@ -55,23 +56,6 @@ public:
   virtual ~NewWindowPort() = default;
   virtual bool canMake(const QString& cls) const = 0;
   virtual DocumentBox* makeWindow(const QString& cls) = 0;
-};
-
-// Shows how far a long command has come (打开文件 while a file's pictures decode, 插入对象 while its
-// picture does): told a few times a second, the window painting meanwhile, with the title and text
-// the command words it in and `done` of `total`; `finished` once the command's work is over,
-// whatever its outcome.
-class ProgressPort {
-public:
-  virtual ~ProgressPort() = default;
-  virtual void progress(const QString& title, const QString& text, int done, int total) = 0;
-  // A wait on another program (a paste for its offer), told from its first look on: shown within
-  // half a second, with 取消; false once she ended it (取消, Escape, or the window's close).
-  virtual bool waiting(const QString& title, const QString& text, int done, int total) {
-    progress(title, text, done, total);
-    return true;
-  }
-  virtual void finished() = 0;
 };
 
 struct DocumentPorts {

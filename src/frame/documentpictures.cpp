@@ -79,7 +79,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QFile picture;
   // A file that cannot be opened says why, as 打开文件 does, not that it holds no picture.
   if (const int err = openRegularFile(picture, file); err != 0) {
-    p.dlg.message(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
+    p.dlg.notice(unopenedFileMessage(QStringLiteral("无法插入图片："), file, err));
     return;
   }
   // The file's content, not its name, tells its format.  What decoding costs is known from the file's
@@ -107,11 +107,11 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
       case ChangingFileFault::NotWanted: why = pictureFaultText(PictureRefusal{PictureFault::NotAPicture}); break;
       case ChangingFileFault::Failed:
         if (told) p.progress->finished();
-        p.dlg.message(storageMessage(QStringLiteral("无法插入图片："), file, fileFault(file, bytes.error().err, false)));
+        p.dlg.notice(storageMessage(QStringLiteral("无法插入图片："), file, fileFault(file, bytes.error().err, false)));
         return;
     }
     if (told) p.progress->finished();
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + why);
+    p.dlg.notice(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + why);
     return;
   }
   // The document's pictures have one account, which the save and the file's reader go by: a photo
@@ -125,7 +125,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   releaseChangingFile(std::move(*bytes));
   if (p.progress) p.progress->finished();
   if (!read) {
-    p.dlg.message(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
+    p.dlg.notice(QStringLiteral("无法插入图片：") + file + QStringLiteral("\n") + pictureFaultText(read.error()));
     return;
   }
   const QImage& img = read->image;
@@ -144,7 +144,7 @@ void DocumentCommands::rtcq_Click(DocumentPorts& p) {
   QStringList notes;
   if (read->cut) notes << kCutPictureText;
   if (read->smaller) notes << keptSmallerText(read->smallerFor);
-  if (!notes.isEmpty()) p.dlg.message(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + notes.join(u'\n'));
+  if (!notes.isEmpty()) p.dlg.notice(QStringLiteral("插入图片：") + fileCaption(file) + QStringLiteral("\n") + notes.join(u'\n'));
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "frame/documentview.h"
 #include "document/rtfpicture.h"
+#include "frame/boundnotice.h"
 #include "frame/clipboardpaste.h"
 #include "frame/typingbound.h"
 #include "frame/waitdialog.h"
@@ -15,6 +16,7 @@
 #include "worker/workerwait.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -243,64 +245,12 @@ NewWindowPort& documentWindowMaker() {
 }
 
 namespace {
-// How far a long command has come, in a dialog over the window once it has taken a moment; the windows
-// keep painting between reports, and what she types and clicks meanwhile is held until the command is
-// over.  A wait on another program has a dialog of its own, with 取消.  Her close of any window
-// meanwhile ends the wait as 取消 does: each report takes every event, so that her close is seen
-// whenever it comes.
-class QtProgress : public ProgressPort {
-public:
-  explicit QtProgress(QWidget* owner) : owner_(owner) {}
-  ~QtProgress() override { finished(); }
-  bool waiting(const QString& title, const QString& text, int done, int total) override {
-    const bool closing = closeAskedMeanwhile();
-    if (!waitDialog_ && !closing) {
-      // One wait from its first look on: the list of forms and the form itself are one wait to her.
-      if (!waitingSince_.isValid()) waitingSince_.start();
-      waitDialog_ = new WaitDialog(owner_);
-      QPointer<WaitDialog> d = waitDialog_;
-      const qint64 left = std::max<qint64>(0, worker::kWaitShownAfter.count() - waitingSince_.elapsed());
-      QTimer::singleShot(static_cast<int>(left), waitDialog_, [d] {
-        if (d && !d->ended() && !closeAskedMeanwhile()) d->show();
-      });
-    }
-    if (waitDialog_) waitDialog_->tell(title, text, done, total);
-    return !closing && !(waitDialog_ && waitDialog_->ended());
-  }
-  void progress(const QString& title, const QString& text, int done, int total) override {
-    // Work of the program's own, not a wait on another.
-    waitingSince_.invalidate();
-    if (!dialog_) {
-      dialog_ = new WorkProgressDialog(owner_);
-      dialog_->setWindowTitle(title);
-      dialog_->setCancelButton(nullptr);
-      dialog_->setMinimumDuration(500);
-    }
-    dialog_->setLabelText(text);
-    dialog_->setMaximum(std::max(1, total));
-    dialog_->setValue(std::min(done, std::max(1, total)));
-    worker::takeWaitEvents();
-  }
-  void finished() override {
-    delete dialog_;
-    dialog_ = nullptr;
-    delete waitDialog_;
-    waitDialog_ = nullptr;
-  }
-
-private:
-  QWidget* owner_;
-  QProgressDialog* dialog_ = nullptr;
-  QPointer<WaitDialog> waitDialog_;
-  QElapsedTimer waitingSince_;
-};
-
 // Runs `f` on a document window's commands with the program's ports, dialogs over `owner`.
 template <class F>
 auto withDocumentPorts(QWidget* owner, F f) {
   const auto dlg = makeDialogPort(owner);
   const auto common = makeCommonDialog(owner);
-  QtProgress progress(owner);
+  WindowProgress progress(owner);
   DocumentPorts ports{*dlg, *common, clipboard(), windows(), documentWindowMaker(), &progress};
   ports.clipboardOffer = [] { return selectionOffer(OfferedSelection::Clipboard); };
   return f(ports);
@@ -328,10 +278,15 @@ DocumentView::DocumentView(const QString& windowClass, const QString& designCapt
   setCentralWidget(box_);
   new LeastWrapWidth(box_);
   new TypingBound(box_);
+  // Under the typing bound's word, on a line of its own.
+  addToolBarBreak(Qt::BottomToolBarArea);
+  notice_ = new NoticeBar(*this, QStringLiteral("commandNotice"));
+  connect(notice_, &NoticeBar::closeClicked, notice_, &NoticeBar::hideWords);
   resize(900, 640);
 
   addMenuNode(menuBar(), documentFileMenu(), menuBinding());
   openViews().push_back(this);
+  installCloseRequests();
   // The box's copy on the clipboard (a copy, a cut) is kept as it was when copied, whatever the window
   // does next; on the desktop's primary selection it stands for the selection until some program asks.
   static const QMetaObject::Connection keeping =
@@ -387,11 +342,8 @@ void DocumentView::runDocumentCommand(const QString& control) {
 }
 
 void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelection which) {
-  // One paste at a time, whichever window: a paste that waits on another program takes no other
-  // under it (its dialog and the wait keep input away, and this keeps whatever else does).
-  static bool pasting = false;
-  if (pasting) return;
-  pasting = true;
+  // One paste at a time, whichever window: what she does during a paste (another Ctrl+V, the middle
+  // button) is held until it is over, and a drop meanwhile is refused where it lands.
   runViewCommand(this, [&] {
     const CommandUnderway underway;
     withDocumentPorts(
@@ -402,7 +354,6 @@ void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelectio
           return offer && commands_.insertOffer(*offer, richText, p);
         });
   });
-  pasting = false;
 }
 
 bool DocumentView::mayClose() {
@@ -472,6 +423,18 @@ void DocumentView::showWindow() {
   raise();
   activateWindow();
 }
+
+void DocumentView::showNotice(const QString& text, NoticeKind kind) {
+  if (kind == NoticeKind::Failure) {
+    notice_->showFailure(text);
+    // Her work was not done: the desktop draws her eye to the window too, wherever she looks.
+    QApplication::alert(this);
+  } else {
+    notice_->showWords(text);
+  }
+}
+
+QString DocumentView::notice() const { return notice_->words(); }
 
 void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 

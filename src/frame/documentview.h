@@ -19,7 +19,9 @@ class QTextEdit;
 
 namespace kv {
 
-class DocumentView : public QMainWindow, public DocumentBox {
+class NoticeBar;
+
+class DocumentView : public QMainWindow, public DocumentBox, public NoticeHost {
   Q_OBJECT
 public:
   // `windowClass` names the class (for its closing handler and 新建文件).
@@ -57,6 +59,12 @@ public:
   void setCaption(const QString& caption) override { setWindowTitle(caption); }
   void showWindow() override;
 
+  // NoticeHost: what a command run for this window says at its end, at the window's foot, where it
+  // takes none of her keys; it stays until she closes it or the next notice takes its place.
+  void showNotice(const QString& text, NoticeKind kind) override;
+  // The notice standing now (empty: none).
+  QString notice() const;
+
 protected:
   // Shows the commands' document `state` in the box from now on; the box starts from nothing.
   void follow(DocumentText& state);
@@ -78,6 +86,7 @@ private:
   QTextEdit* box_;
   DocumentCommands commands_;
   DocumentText* followed_ = nullptr;
+  NoticeBar* notice_;
   // The box's paste of `source` (a drop, this program's own selection), or of the selection `which`
   // (none: the clipboard for the paste key and the context menu, the primary selection for the middle
   // button), by the document commands: another program's selection is read by this program itself

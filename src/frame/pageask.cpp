@@ -116,7 +116,7 @@ AskedPage askPastedPage(QByteArray offered, bool qtRichText, bool pictureBeside,
   };
   const auto refuse = [&p, &asked](const QString& said) {
     if (p.progress) p.progress->finished();
-    p.dlg.message(said);
+    p.dlg.notice(said);
     asked.verdict = AskedPage::Verdict::Refused;
     return std::move(asked);
   };

@@ -375,7 +375,7 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
   const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), account, p);
   const auto parsed = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {}, {}, pagePictures(pasted, images, pictures));
   if (!parsed) {
-    p.dlg.message(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
+    p.dlg.notice(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
     return false;
   }
   if (const QString text = pageLossText(page, *parsed, pictures.unpasted); !text.isEmpty()) said << text;

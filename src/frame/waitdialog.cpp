@@ -21,6 +21,11 @@ namespace {
 constexpr int kPulseSteps = 10;
 constexpr int kPulseEveryMs = 1000;
 
+// The program's own work (an opening's pictures decoding) shows how far it has come once it has taken
+// this long: the toolkit's own delay for a progress dialog, which an opening of a few photos stays
+// under, so that a short command flashes no dialog.
+constexpr int kWorkShownAfterMs = 500;
+
 // A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
 // types in (held there for after the wait; Escape is the wait's 取消), and none is lost in the moment
 // the desktop would take the keyboard back from a dialog that has gone.
@@ -81,6 +86,48 @@ void WaitDialog::reject() {
 WorkProgressDialog::WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
   markWaitDialog(this);
   noKeyboard(*this);
+}
+
+bool WindowProgress::ownerClosed() const { return closeHeldOf(owner_ ? owner_->window() : nullptr); }
+
+bool WindowProgress::waiting(const QString& title, const QString& text, int done, int total) {
+  // Her close of the window the wait is for ends it as 取消 does; a close of another window waits its
+  // turn among what she did.
+  const bool closing = ownerClosed();
+  if (!waitDialog_ && !closing) {
+    // One wait from its first look on: the list of forms and the form itself are one wait to her.
+    if (!waitingSince_.isValid()) waitingSince_.start();
+    waitDialog_ = new WaitDialog(owner_);
+    QPointer<WaitDialog> d = waitDialog_;
+    const qint64 left = std::max<qint64>(0, worker::kWaitShownAfter.count() - waitingSince_.elapsed());
+    QTimer::singleShot(static_cast<int>(left), waitDialog_, [this, d] {
+      if (d && !d->ended() && !ownerClosed()) d->show();
+    });
+  }
+  if (waitDialog_) waitDialog_->tell(title, text, done, total);
+  return !closing && !(waitDialog_ && waitDialog_->ended());
+}
+
+void WindowProgress::progress(const QString& title, const QString& text, int done, int total) {
+  // Work of the program's own, not a wait on another.
+  waitingSince_.invalidate();
+  if (!dialog_) {
+    dialog_ = new WorkProgressDialog(owner_);
+    dialog_->setWindowTitle(title);
+    dialog_->setCancelButton(nullptr);
+    dialog_->setMinimumDuration(kWorkShownAfterMs);
+  }
+  dialog_->setLabelText(text);
+  dialog_->setMaximum(std::max(1, total));
+  dialog_->setValue(std::min(done, std::max(1, total)));
+  worker::takeWaitEvents();
+}
+
+void WindowProgress::finished() {
+  delete dialog_;
+  dialog_ = nullptr;
+  delete waitDialog_;
+  waitDialog_ = nullptr;
 }
 
 }  // namespace kv

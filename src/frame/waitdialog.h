@@ -4,7 +4,11 @@
 // what she types and clicks in her windows meanwhile: the program's input hold keeps that for after
 // the command and lets through to these dialogs only her clicks (and Escape, which ends a wait
 // wherever she presses it).  Neither takes the keyboard from her window.
+#include "frame/progressport.h"
+
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -37,6 +41,28 @@ class WorkProgressDialog final : public QProgressDialog {
 public:
   explicit WorkProgressDialog(QWidget* owner);
   void reject() override {}
+};
+
+// How far a long command run for `owner`'s window has come, in a dialog over the window once it has
+// taken a moment; the windows keep painting between reports, and what she types and clicks meanwhile
+// is held until the command is over.  A wait (on another program, a worker, a thread) has the wait's
+// dialog, with 取消.  Her close of the window the command runs for ends the wait as 取消 does, whenever
+// it comes: each report takes every event.
+class WindowProgress final : public ProgressPort {
+public:
+  explicit WindowProgress(QWidget* owner) : owner_(owner) {}
+  ~WindowProgress() override { finished(); }
+  bool waiting(const QString& title, const QString& text, int done, int total) override;
+  void progress(const QString& title, const QString& text, int done, int total) override;
+  void finished() override;
+
+private:
+  // Whether she closed the window the command runs for.
+  bool ownerClosed() const;
+  QWidget* owner_;
+  QProgressDialog* dialog_ = nullptr;
+  QPointer<WaitDialog> waitDialog_;
+  QElapsedTimer waitingSince_;
 };
 
 }  // namespace kv

@@ -1,21 +1,25 @@
 #include "numbertheory/workbenchview.h"
 
+#include "frame/waitdialog.h"
 #include "platform/boxscroll.h"
+#include "platform/closerequests.h"
 #include "platform/commandguard.h"
 #include "platform/fonts.h"
 #include "platform/menubuilder.h"
 #include "platform/windows.h"
 
 #include <QCloseEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+#include "worker/workerwait.h"
+
+#include <exception>
+#include <optional>
+#include <thread>
 
 namespace kv {
 namespace {
@@ -45,19 +49,8 @@ bool hasLongRun(const QString& text, qsizetype limit) {
 
 }  // namespace
 
-QProgressDialog* progressDialog(QWidget* parent, const std::shared_ptr<std::atomic<bool>>& flag) {
-  auto* dlg = new QProgressDialog(QStringLiteral("正在计算，请稍候……"), QStringLiteral("取消"), 0, 0, parent);
-  dlg->setWindowTitle(kWorkbenchCaption);
-  dlg->setWindowModality(Qt::WindowModal);
-  dlg->setMinimumDuration(400);
-  // The dialog counts its delay from a value at its minimum; a busy dialog (range 0 to 0) has
-  // none until it is given one, and would wait its default four seconds before showing.
-  dlg->setValue(0);
-  QObject::connect(dlg, &QProgressDialog::canceled, dlg, [flag] { flag->store(true); });
-  return dlg;
-}
-
 WorkbenchView::WorkbenchView(oipcl& state) : state_(state) {
+  installCloseRequests();
   setObjectName(cls::Workbench);
   setWindowTitle(kWorkbenchCaption);
   resize(1000, 600);
@@ -152,23 +145,44 @@ void WorkbenchView::calculate() {
   auto flag = std::make_shared<std::atomic<bool>>(false);
   running_ = flag;
   Command1_->setEnabled(false);
-  if (state_.mayRunLong()) progress_ = progressDialog(this, flag);
-  auto* watcher = new QFutureWatcher<Outcome>(this);
-  connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, flag] {
-    watcher->deleteLater();
-    if (progress_) {
-      QObject::disconnect(progress_.data(), &QProgressDialog::canceled, nullptr, nullptr);
-      progress_->hide();
-      progress_->deleteLater();
-    }
-    running_.reset();
-    Command1_->setEnabled(true);
-    // A routine that failed in its thread comes back here, from result().
-    runViewCommand(this, [&] { state_.finish(watcher->result(), flag->load()); });
-    refresh();
-    emit finished();
+  // The routine runs on a thread of its own while the window waits for it as every command waits: the
+  // window paints, what she types meanwhile is held for after the result, a long routine shows the
+  // wait's dialog, and its 取消 or her close of this window stops the routine.
+  struct Shared {
+    worker::ThreadDone done;
+    std::optional<Outcome> outcome;
+    std::exception_ptr fault;
+  };
+  auto shared = std::make_shared<Shared>();
+  {
+    const CommandUnderway underway;
+    WindowProgress progress(this);
+    const bool mayRunLong = state_.mayRunLong();
+    std::thread([shared, run, flag] {
+      try {
+        shared->outcome = run(flag.get());
+      } catch (...) {
+        shared->fault = std::current_exception();
+      }
+      shared->done.done();
+    }).detach();
+    worker::waitForThread(shared->done, [&] {
+      const bool goesOn = mayRunLong ? progress.waiting(kWorkbenchCaption, QStringLiteral("正在计算，请稍候……"), 0, 0)
+                                     : !closeHeldOf(this);
+      if (!goesOn) flag->store(true);
+      // The routine sees its flag within moments and ends: the window waits for its end.
+      return true;
+    });
+  }
+  running_.reset();
+  Command1_->setEnabled(true);
+  // A routine that failed in its thread comes back here.
+  runViewCommand(this, [&] {
+    if (shared->fault) std::rethrow_exception(shared->fault);
+    state_.finish(*shared->outcome, flag->load());
   });
-  watcher->setFuture(QtConcurrent::run([run, flag] { return run(flag.get()); }));
+  refresh();
+  emit finished();
 }
 
 void WorkbenchView::closeEvent(QCloseEvent* e) {

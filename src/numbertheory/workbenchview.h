@@ -10,12 +10,12 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QMenu;
-class QProgressDialog;
 
 namespace kv {
 
-// The Qt view of the workbench oipcl.  The operation runs on a worker thread so that the window
-// stays responsive; a long one shows a progress dialog whose Cancel stops it.
+// The Qt view of the workbench oipcl.  The operation runs on a thread of its own while the window waits
+// for it as every command does: it paints, holds her input for after the result, and for a long one
+// shows the wait's dialog, whose 取消 (or her close of the window) stops it.
 class WorkbenchView : public QMainWindow {
   Q_OBJECT
 public:
@@ -45,12 +45,7 @@ private:
   QPushButton* Command1_;
   QMenu *p1_, *p3_;
   std::shared_ptr<std::atomic<bool>> running_;
-  QPointer<QProgressDialog> progress_;
 };
-
-// The progress dialog of a long computation: it shows once the computation has run 400 ms, and
-// its Cancel sets the flag that the computation watches.
-QProgressDialog* progressDialog(QWidget* parent, const std::shared_ptr<std::atomic<bool>>& flag);
 
 void registerWorkbenchView();
 

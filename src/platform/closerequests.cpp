@@ -22,32 +22,10 @@ namespace kv {
 
 namespace {
 
-struct Closes {
-  // Commands underway, one within another.
-  int commands = 0;
-  // The windows she closed meanwhile, in the order she closed them.
-  std::vector<QPointer<QWidget>> asked;
-  bool any = false;
-};
-
-Closes& closes() {
-  static Closes c;
-  return c;
-}
-
-// A window whose close is hers to end the command with: a window of the program's, not a dialog of the
-// command's own (the wait's dialog, a question it asks), whose close is that dialog's 取消.
+// A window whose close is hers to hold: a window of the program's, not a dialog of the command's own
+// (the wait's dialog, a question it asks), whose close is that dialog's 取消.
 bool closesAfter(const QWidget* w) {
   return w && w->isWindow() && w->windowModality() == Qt::NonModal && !isWaitDialog(w);
-}
-
-void remember(QWidget* w) {
-  Closes& c = closes();
-  c.any = true;
-  if (std::none_of(c.asked.begin(), c.asked.end(), [w](const QPointer<QWidget>& p) { return p == w; }))
-    c.asked.emplace_back(w);
-  // Every wait looks at once, and ends.
-  worker::wakeWaits();
 }
 
 // The window manager's request to close a window: a WM_PROTOCOLS client message naming
@@ -58,7 +36,7 @@ public:
   CloseRequestFilter(xcb_atom_t protocols, xcb_atom_t deleteWindow) : protocols_(protocols), deleteWindow_(deleteWindow) {}
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (closes().commands == 0 || type != "xcb_generic_event_t") return false;
+    if (!holdingInput() || type != "xcb_generic_event_t") return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
     if ((e->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
@@ -66,7 +44,7 @@ public:
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->internalWinId() != static_cast<WId>(m->window)) continue;
       if (!closesAfter(w)) return false;
-      remember(w);
+      holdClose(w);
       return true;
     }
     return false;
@@ -78,15 +56,15 @@ private:
 };
 
 // The toolkit's own close of a window (where the desktop's close reaches it, and on every platform but
-// X11), taken while a command is underway as the desktop's is.
+// X11), taken while her input is held as the desktop's is.
 class CloseEventFilter final : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::Close || !e->spontaneous() || closes().commands == 0) return false;
+    if (e->type() != QEvent::Close || !e->spontaneous() || !holdingInput()) return false;
     auto* w = qobject_cast<QWidget*>(o);
     if (!closesAfter(w)) return false;
-    remember(w);
+    holdClose(w);
     e->ignore();
     return true;
   }
@@ -100,7 +78,9 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name, uint16_t length) {
   return atom;
 }
 
-void installFilters() {
+}  // namespace
+
+void installCloseRequests() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
@@ -119,35 +99,8 @@ void installFilters() {
   qApp->installNativeEventFilter(new CloseRequestFilter(protocols, deleteWindow));
 }
 
-}  // namespace
-
-CommandUnderway::CommandUnderway() {
-  installFilters();
-  ++closes().commands;
-}
-
-CommandUnderway::~CommandUnderway() {
-  Closes& c = closes();
-  if (--c.commands > 0) return;
-  // Once the command's own events have unwound: each window she closed meanwhile closes, as a close
-  // does, in the order she closed them; then what she typed and clicked meanwhile goes to the windows
-  // still standing.
-  auto asked = std::make_shared<std::vector<QPointer<QWidget>>>(std::move(c.asked));
-  c.asked.clear();
-  c.any = false;
-  QTimer::singleShot(0, QCoreApplication::instance(), [asked] {
-    for (const QPointer<QWidget>& w : *asked)
-      if (w && w->isVisible()) w->close();
-    giveHeldInput();
-  });
-}
-
-bool commandUnderway() { return closes().commands > 0; }
-
-bool closeAskedMeanwhile() { return closes().any; }
-
 void closeAfterCommand(QWidget* window) {
-  if (closes().commands > 0 && window) remember(window);
+  if (commandUnderway() && window) holdClose(window);
 }
 
 }  // namespace kv

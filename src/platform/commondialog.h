@@ -104,6 +104,7 @@ public:
     return to_.inputText(prompt, title, preset);
   }
   void message(const QString& text, const QString& title = {}) override { to_.message(text, title); }
+  void notice(const QString& text, NoticeKind kind = NoticeKind::Note) override { to_.notice(text, kind); }
   SaveAnswer askSaveChanges(const QString& prompt) override { return to_.askSaveChanges(prompt); }
   OverwriteAnswer askOverwriteChanged(const QString& prompt) override { return to_.askOverwriteChanged(prompt); }
 

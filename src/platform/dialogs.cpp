@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 #include <array>
 #include <utility>
@@ -65,6 +66,14 @@ OverwriteAnswer QtDialogPort::askOverwriteChanged(const QString& prompt) {
 
 void QtDialogPort::message(const QString& text, const QString& title) {
   QMessageBox::information(parent_, title.isEmpty() ? kProgramTitle : title, text);
+}
+
+void QtDialogPort::notice(const QString& text, NoticeKind kind) {
+  if (auto* host = parent_ ? dynamic_cast<NoticeHost*>(parent_->window()) : nullptr) {
+    host->showNotice(text, kind);
+    return;
+  }
+  message(text);
 }
 
 }  // namespace kv

@@ -10,6 +10,9 @@ namespace kv {
 enum class SaveAnswer { Save, Discard, Cancel };
 // The answer to whether to save over a file another program changed: 覆盖, 另存为, 取消.
 enum class OverwriteAnswer { Overwrite, SaveAs, Cancel };
+// What a notice tells: how a command went (a paste that kept a table's text only), or that her work
+// was not done (a save that did not happen), which she must not miss.
+enum class NoticeKind { Note, Failure };
 
 class DialogPort {
 public:
@@ -19,6 +22,14 @@ public:
   // Cancel gives the empty text.
   virtual QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) = 0;
   virtual void message(const QString& text, const QString& title = {}) = 0;
+  // What a command says at its end that needs no answer, where she may still be typing (a paste, a
+  // drop, 插入对象, a save, an opening): shown where it takes none of her keys, in the window the
+  // command ran for, until she closes it or the next notice takes its place.  A port with nowhere
+  // else to show it shows it as a message.
+  virtual void notice(const QString& text, NoticeKind kind = NoticeKind::Note) {
+    (void)kind;
+    message(text);
+  }
   // Buttons "保存", "不保存" and "取消"; closing the box is 取消.  A port that cannot ask answers
   // 取消, so that nothing is lost through it.
   virtual SaveAnswer askSaveChanges(const QString& prompt) {
@@ -33,13 +44,21 @@ public:
   }
 };
 
-// Modal Qt dialogs over `parent` (may be null).
+// A window that shows the notices of the commands run for it (a document window, at its foot).
+class NoticeHost {
+public:
+  virtual ~NoticeHost() = default;
+  virtual void showNotice(const QString& text, NoticeKind kind) = 0;
+};
+
+// Modal Qt dialogs over `parent` (may be null); notices in `parent`'s window where it is a NoticeHost.
 class QtDialogPort final : public DialogPort {
 public:
   explicit QtDialogPort(QWidget* parent = nullptr) : parent_(parent) {}
   bool askOkCancel(const QString& prompt) override;
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
+  void notice(const QString& text, NoticeKind kind = NoticeKind::Note) override;
   SaveAnswer askSaveChanges(const QString& prompt) override;
   OverwriteAnswer askOverwriteChanged(const QString& prompt) override;
 

@@ -1,10 +1,11 @@
 #include "platform/heldinput.h"
 
-#include "platform/closerequests.h"
+#include "platform/dialogs.h"
 #include "worker/workerwait.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,12 +15,17 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <vector>
 
 // The toolkit's own way to try a key against the program's shortcuts before the key reaches its
 // window, as a key from the keyboard is tried (its test library's keys go the same way): a held key
-// given later does what it would have done had it come then.
+// given later does what it would have done had it come then.  It is the toolkit's private function,
+// exported from QtGui for its test library and declared by no public header; tried with Qt 6.4.2
+// (Debian 12), the toolkit this program is built with.  Where a later toolkit drops it the program no
+// longer links, which is seen at once, never a key lost in silence.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString& text, bool autorep, ushort count);
 
@@ -29,12 +35,15 @@ namespace {
 
 const char* const kWaitDialogMark = "kvWaitDialog";
 
+// One thing she did: her input, or her close of a window.
 struct Held {
   // The window it goes to (a window's input), or the object (input-method text, which goes to the
   // object that has the focus).
   QPointer<QWindow> window;
   QPointer<QObject> object;
   std::unique_ptr<QEvent> event;
+  // The window she closed (no event then).
+  QPointer<QWidget> close;
 };
 
 struct Hold {
@@ -43,6 +52,11 @@ struct Hold {
   const QEvent* giving = nullptr;
   bool givingAll = false;
   bool scheduled = false;
+  // The windows she closed since the outermost command began.
+  std::vector<QPointer<QWidget>> closed;
+  // What was dropped past kMostHeldEvents, and the window it was for, until she is told.
+  int dropped = 0;
+  QPointer<QWidget> droppedFor;
 };
 
 Hold& hold() {
@@ -51,6 +65,10 @@ Hold& hold() {
 }
 
 bool holding() { return commandUnderway() || worker::waitLooking() || !hold().held.empty(); }
+
+// Given back in runs of about this long, the windows painting between them: as long as a frame of a
+// window that keeps up with her, so that a long backlog comes as her keys would have come.
+constexpr qint64 kGivingRunMs = 16;
 
 QWidget* widgetOf(const QWindow* window) {
   if (!window) return nullptr;
@@ -98,7 +116,15 @@ bool isEscape(const QEvent* e) {
 }
 
 void keep(QPointer<QWindow> window, QPointer<QObject> object, const QEvent* e) {
-  hold().held.push_back({std::move(window), std::move(object), std::unique_ptr<QEvent>(e->clone())});
+  Hold& h = hold();
+  // Once something is dropped, all that follows is too, until she has been told: what reaches her
+  // window is then what she did up to a point, never with a gap inside it.
+  if (h.dropped > 0 || static_cast<int>(h.held.size()) >= kMostHeldEvents) {
+    ++h.dropped;
+    if (!h.droppedFor) h.droppedFor = widgetOf(window ? window.data() : nullptr);
+    return;
+  }
+  h.held.push_back({std::move(window), std::move(object), std::unique_ptr<QEvent>(e->clone()), {}});
 }
 
 // Input that comes to one of the program's windows (the toolkit gives a window its input first).
@@ -157,9 +183,14 @@ public:
   }
 };
 
-// Gives one held event to where it was for; nothing where that has gone.
+// Gives one held event to where it was for; nothing where that has gone.  A close closes its window as
+// a close does (asking about unsaved work).
 void give(Held& h) {
   Hold& hd = hold();
+  if (!h.event) {
+    if (h.close && h.close->isVisible()) h.close->close();
+    return;
+  }
   if (h.window) {
     if (!h.window->isVisible()) return;
     QEvent* e = h.event.get();
@@ -188,12 +219,23 @@ void give(Held& h) {
 
 void scheduleGiving() {
   Hold& h = hold();
-  if (h.scheduled || h.held.empty()) return;
+  if (h.scheduled || (h.held.empty() && h.dropped == 0)) return;
   h.scheduled = true;
   QTimer::singleShot(0, QCoreApplication::instance(), [] {
     hold().scheduled = false;
     giveHeldInput();
   });
+}
+
+// Tells her, in the window it was for, that some of what she did was dropped.
+void tellDropped() {
+  Hold& h = hold();
+  if (h.dropped == 0) return;
+  const int dropped = h.dropped;
+  h.dropped = 0;
+  QWidget* to = h.droppedFor ? h.droppedFor->window() : QApplication::activeWindow();
+  h.droppedFor = nullptr;
+  QtDialogPort(to).notice(droppedInputText(dropped), NoticeKind::Failure);
 }
 
 }  // namespace
@@ -222,6 +264,28 @@ void installInputHold() {
   worker::setWaitsOverHook([] {
     if (!commandUnderway()) scheduleGiving();
   });
+  // Once the outermost command's own events have unwound, what she did meanwhile is given.
+  setCommandHooks({}, [] {
+    hold().closed.clear();
+    scheduleGiving();
+  });
+}
+
+bool holdingInput() { return holding(); }
+
+void holdClose(QWidget* window) {
+  if (!window) return;
+  Hold& h = hold();
+  if (std::none_of(h.closed.begin(), h.closed.end(), [window](const QPointer<QWidget>& p) { return p == window; }))
+    h.closed.emplace_back(window);
+  h.held.push_back({nullptr, nullptr, nullptr, window});
+  // Every wait looks at once: one for the window she closed ends.
+  worker::wakeWaits();
+}
+
+bool closeHeldOf(const QWidget* window) {
+  const Hold& h = hold();
+  return window && std::any_of(h.closed.begin(), h.closed.end(), [window](const QPointer<QWidget>& p) { return p == window; });
 }
 
 void giveHeldInput() {
@@ -231,12 +295,25 @@ void giveHeldInput() {
   if (giving) return;
   giving = true;
   Hold& h = hold();
+  QElapsedTimer run;
+  run.start();
   while (!h.held.empty() && !commandUnderway() && !worker::waitLooking()) {
     Held next = std::move(h.held.front());
     h.held.pop_front();
     give(next);
+    // The windows paint what she sees come before the next run.
+    if (!h.held.empty() && run.elapsed() >= kGivingRunMs) break;
   }
   giving = false;
+  if (!h.held.empty()) {
+    if (!commandUnderway() && !worker::waitLooking()) scheduleGiving();
+    return;
+  }
+  tellDropped();
+}
+
+QString droppedInputText(int dropped) {
+  return QStringLiteral("程序忙碌时您按的键和点击太多，最后 %1 个没有保留。请看一看文档中的内容是否完整。").arg(dropped);
 }
 
 int heldInputCount() { return static_cast<int>(hold().held.size()); }

@@ -245,11 +245,12 @@ TEST_F(DocumentBudget, TheBoxsOwnPasteIsCheckedAsThePasteCommandIs) {
   end.mergeCharFormat(large);
   end.movePosition(QTextCursor::End);
   box.setTextCursor(end);
-  QString said;
+  // Said in the window's notice, never in a box her next keys would close unread.
+  bool boxShown = false;
   QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [&said] {
+  QObject::connect(&answer, &QTimer::timeout, [&boxShown] {
     if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      said = m->text();
+      boxShown = true;
       m->accept();
     }
   });
@@ -264,14 +265,15 @@ TEST_F(DocumentBudget, TheBoxsOwnPasteIsCheckedAsThePasteCommandIs) {
   kv::testing::CpuClock clock;
   pasteKey();
   EXPECT_LT(clock.elapsed(), kMaxOpenMilliseconds);
-  EXPECT_EQ(said, QStringLiteral("无法粘贴：这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。"));
+  EXPECT_EQ(view.notice(), QStringLiteral("无法粘贴：这样改动后，文档排版会超过约 5400 页，窗口无法显示。文档没有改动。"));
   EXPECT_EQ(box.toPlainText(), QStringLiteral("一二三"));
+  EXPECT_FALSE(boxShown);
 
-  said.clear();
+  // A paste that goes in says nothing: the notice before it stands until she closes it.
   QApplication::clipboard()->setText(QStringLiteral("四五"));
   pasteKey();
-  EXPECT_TRUE(said.isEmpty());
   EXPECT_EQ(box.toPlainText(), QStringLiteral("一二三四五"));
+  EXPECT_FALSE(boxShown);
 }
 
 // `n` characters of words and blanks.

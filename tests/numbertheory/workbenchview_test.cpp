@@ -3,6 +3,7 @@
 
 #include "platform/windows.h"
 #include "support/scripted.h"
+#include "support/childprocess.h"
 #include "support/cpuclock.h"
 
 #include <QAction>
@@ -12,9 +13,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QProgressDialog>
+#include "platform/heldinput.h"
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -127,26 +131,52 @@ TEST(WorkbenchView, LongResultsWrap) {
   EXPECT_GT(out->document()->documentLayout()->documentSize().height(), 5);  // more than one line
 }
 
-// The progress dialog of a long computation shows after its short delay, not after Qt's default
-// four seconds, and its Cancel reaches the computation's flag.
-TEST(WorkbenchView, ProgressDialogShowsSoonAndCancels) {
-  QWidget parent;
-  parent.show();
-  auto flag = std::make_shared<std::atomic<bool>>(false);
-  QProgressDialog* dlg = progressDialog(&parent, flag);
-  EXPECT_FALSE(dlg->isVisible());
-  // Its own delay, well short of the default; the clock only stops the wait should it never show.
-  EXPECT_LT(dlg->minimumDuration(), 1000);
-  QElapsedTimer timer;
-  timer.start();
-  while (!dlg->isVisible() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_TRUE(dlg->isVisible());
-  EXPECT_EQ(dlg->windowTitle(), QStringLiteral("数学官能团"));
-  QPushButton* cancel = dlg->findChild<QPushButton*>();
-  ASSERT_NE(cancel, nullptr);
-  EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
-  cancel->click();
-  EXPECT_TRUE(flag->load());
+// The computation is a command as every other: what she types while it runs is held and comes after its
+// result, in her order, and no modal progress dialog (under which the toolkit would throw her keys
+// away) is ever made; the wait's dialog, should it show, is the program's one, not modal.
+TEST(WorkbenchView, KeysTypedWhileItComputesComeAfterTheResult) {
+  oipcl state;
+  WorkbenchView view(state);
+  view.show();
+  trigger(view, "p5");
+  // Primes in a range of two million high up: a few hundred milliseconds of the routine's thread.
+  const QString from = QStringLiteral("999998000000");
+  auto* t1 = child<QPlainTextEdit>(view, "T1");
+  t1->setPlainText(from);
+  child<QPlainTextEdit>(view, "T3")->setPlainText(QStringLiteral("1000000000000"));
+  ASSERT_TRUE(test::awaitPolls([&] {
+    QCoreApplication::processEvents();
+    view.activateWindow();
+    t1->setFocus();
+    t1->moveCursor(QTextCursor::End);
+    return t1->hasFocus();
+  }, 500));
+  bool typedDuring = false, modalMade = false;
+  QString t1AtTheResult;
+  QObject::connect(&view, &WorkbenchView::finished, &view, [&] { t1AtTheResult = t1->toPlainText(); });
+  // Her keys as the platform hands them to the window, once the computation is waited for.
+  QTimer::singleShot(0, &view, [&] {
+    typedDuring = view.busy();
+    for (const QChar c : QStringLiteral("12")) {
+      QKeyEvent down(QEvent::KeyPress, static_cast<Qt::Key>(c.unicode()), Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(view.windowHandle(), &down);
+      QKeyEvent up(QEvent::KeyRelease, static_cast<Qt::Key>(c.unicode()), Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(view.windowHandle(), &up);
+    }
+  });
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &view, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &view) modalMade = true;
+    if (QDialog* d = standingWaitDialog()) modalMade = modalMade || d->isModal();
+  });
+  look.start(10);
+  ASSERT_TRUE(calculate(view));
+  ASSERT_TRUE(typedDuring) << "the keys came after the computation";
+  EXPECT_EQ(t1AtTheResult, from);
+  EXPECT_TRUE(view.output()->toPlainText().startsWith(QStringLiteral("质数有：999998")));
+  for (int k = 0; k < 100 && t1->toPlainText() == from; ++k) QCoreApplication::processEvents();
+  EXPECT_EQ(t1->toPlainText(), from + QStringLiteral("12"));
+  EXPECT_FALSE(modalMade);
 }
 
 // One row of controls above the output box, in 宋体 (a Song face standing in where it is

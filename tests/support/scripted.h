@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace kv::test {
 
@@ -21,6 +22,11 @@ public:
   bool askOkCancel(const QString& prompt) override;
   QString inputText(const QString& prompt, const QString& title, const QString& preset = {}) override;
   void message(const QString& text, const QString& title = {}) override;
+  // A notice is recorded among the messages, its kind beside it.
+  void notice(const QString& text, NoticeKind kind = NoticeKind::Note) override {
+    noticeKinds.push_back(kind);
+    message(text);
+  }
   SaveAnswer askSaveChanges(const QString& prompt) override;
   OverwriteAnswer askOverwriteChanged(const QString& prompt) override;
 
@@ -31,6 +37,7 @@ public:
   QStringList prompts;               // every prompt and input prompt, in order
   QStringList messages;              // every message text, in order
   QStringList messageTitles;
+  std::vector<NoticeKind> noticeKinds;  // the kind of every notice, in order
 };
 
 // While it lives, the views ask their questions (through the program's dialog factory) of `dlg`;
