@@ -121,8 +121,10 @@ QString joined(const std::vector<std::string>& keys) {
   return out;
 }
 
-// When she types: right after Ctrl+V, 2 s after it, or once the paste has ended (the oracle).
-enum class When { RightAfter, TwoSecondsAfter, AfterThePaste };
+// When she types: right after Ctrl+V, 2 s after it, 3 s after it once she has made the window the
+// active one again (through the window manager, as a click on its taskbar entry does), or once the paste
+// has ended (the oracle).
+enum class When { RightAfter, TwoSecondsAfter, ActivatedAgain, AfterThePaste };
 
 // Her key presses as the display hands them to this program, and how many of them came while a
 // command was underway: a measure that her keys did come during the paste, beside the verdict.
@@ -171,8 +173,10 @@ std::vector<std::string> withArgs(std::vector<std::string> head, const std::vect
 }
 
 // A new window holding `line`, given the keyboard; Ctrl+V, and `keys` typed as `when` says, 30 ms
-// apart.  What the window then holds and said; the window is let go.
-Typed pasteAndType(const std::vector<std::string>& keys, When when, test::DocumentTestPorts& t, const QString& line) {
+// apart (150 ms once the window is activated again, with `away` the window activated meanwhile).  What
+// the window then holds and said; the window is let go.
+Typed pasteAndType(const std::vector<std::string>& keys, When when, test::DocumentTestPorts& t, const QString& line,
+                   WId away = 0) {
   t.dlg.messages.clear();
   auto* w = new test::PastingWindow;
   QPointer<DocumentView> window = w;
@@ -191,6 +195,18 @@ Typed pasteAndType(const std::vector<std::string>& keys, When when, test::Docume
     case When::RightAfter: typist = test::xdotool(withArgs({"key", "--delay", "30", "ctrl+v"}, keys), log); break;
     case When::TwoSecondsAfter: {
       std::string script = "xdotool key ctrl+v && sleep 2 && xdotool key --delay 30";
+      for (const std::string& k : keys) script += ' ' + k;
+      typist = test::shellOnTheDisplay(script, log);
+      break;
+    }
+    case When::ActivatedAgain: {
+      // Her pointer rests over the text, as it does once she has clicked into it; she makes another
+      // window the active one and hers again once the paste has settled, and types.
+      const QPoint middle = box->viewport()->mapToGlobal(box->viewport()->rect().center());
+      EXPECT_TRUE(test::fromTheMouse(test::kMove, 0, middle.x(), middle.y())) << "the display puts in no mouse input";
+      EXPECT_NE(away, WId{0}) << "no other window to make the active one";
+      std::string script = "xdotool key ctrl+v && sleep 3 && " + test::activateAwayAndBack(away, w->winId()) +
+                           " && xdotool key --delay 150";
       for (const std::string& k : keys) script += ' ' + k;
       typist = test::shellOnTheDisplay(script, log);
       break;
@@ -295,19 +311,43 @@ constexpr const char* kRichPageText = "第三单元 练习\n这是加粗的字�
 // minute.
 int besideALineRuns() { return std::getenv("KALVIMO_TEST_SOAK") ? 30 : 6; }
 
-// The window's part: into windows holding a line, the page pasted with Ctrl+V and her letters typed right
-// after it and 2 s after it, run after run (the first the page worker's first page); the page pasted
-// once without her typing is the oracle.  Her letters stand at the very end, all of them, every run.
-void typeBesideALine() {
+const char* whenName(When w) {
+  switch (w) {
+    case When::RightAfter: return "right after";
+    case When::TwoSecondsAfter: return "2 s after";
+    case When::ActivatedAgain: return "3 s after, the window activated again";
+    case When::AfterThePaste: return "after the paste";
+  }
+  return "";
+}
+
+// The window's part: into windows holding a line, the page pasted with Ctrl+V and her `keys` typed as
+// `whenOf` says for each run, run after run (the first the page worker's first page); the page pasted
+// once without her typing is the oracle.  Her keys stand at the very end, all of them, every run.  The
+// program's own dialogs where `ownDialogs` (what they say answered as she answers it), else the test's.
+void typeBesideALine(const char* name, const std::vector<std::string>& keys, const std::function<When(int)>& whenOf,
+                     bool ownDialogs) {
   test::DocumentTestPorts t;
-  test::ViewDialogs dialogs(t.dlg);
+  std::optional<test::ViewDialogs> scripted;
+  std::optional<test::AnswersAsSheDoes> answers;
+  if (ownDialogs)
+    answers.emplace();
+  else
+    scripted.emplace(t.dlg);
   ASSERT_TRUE(test::clipboardTakenByTheOwner()) << "the other program never took the clipboard";
+  // Another program's window, for her to make the active one in between where she does.
+  std::unique_ptr<QWidget> away;
+  if (whenOf(0) == When::ActivatedAgain) {
+    away = std::make_unique<QWidget>();
+    away->setWindowTitle(QStringLiteral("另一个程序"));
+    away->setGeometry(0, 420, 200, 40);
+    test::showManaged(away.get());
+  }
   const QString line = QStringLiteral("已有的文字。");
-  const std::vector<std::string> keys = letters(30);
   std::vector<Typed> runs;
   std::optional<Typed> oracle;
   for (int run = 0; run < besideALineRuns(); ++run) {
-    runs.push_back(pasteAndType(keys, run % 2 ? When::TwoSecondsAfter : When::RightAfter, t, line));
+    runs.push_back(pasteAndType(keys, whenOf(run), t, line, away ? away->winId() : WId{0}));
     if (!oracle) oracle = pasteAndType({}, When::AfterThePaste, t, line);
   }
   ASSERT_TRUE(oracle->pasted.startsWith(line)) << shown(oracle->pasted);
@@ -319,36 +359,57 @@ void typeBesideALine() {
     const bool ok = r.text == oracle->pasted + joined(keys) && r.caret == r.end;
     atTheEnd += ok;
     std::printf("run %zu (%s, %d of %d key presses during the paste): %s \"%s\"\n", run,
-                run % 2 ? "2 s after" : "right after", r.keysDuring, r.keys, ok ? "at the end" : "ELSEWHERE",
+                whenName(whenOf(static_cast<int>(run))), r.keysDuring, r.keys, ok ? "at the end" : "ELSEWHERE",
                 shown(r.text).c_str());
     EXPECT_EQ(r.text, oracle->pasted + joined(keys)) << "run " << run;
     EXPECT_EQ(r.caret, r.end) << "run " << run;
     EXPECT_EQ(r.said, oracle->said) << "run " << run;
   }
-  std::printf("case PageBesideALine: her typing at the end in %d of %zu runs\n", atTheEnd, runs.size());
+  if (answers) {
+    EXPECT_TRUE(answers->asked.isEmpty()) << answers->asked.join(u'\n').toStdString();
+  }
+  std::printf("case %s: her typing at the end in %d of %zu runs\n", name, atTheEnd, runs.size());
   std::fflush(stdout);
 }
 
-class TypingBesideALineOnX11 : public test::OnX11DisplayWithAWindowManager {};
+// The page's owner and the window, each this test program run again: the window's part is `typing`.
+class TypingBesideALineOnX11 : public test::OnX11DisplayWithAWindowManager {
+protected:
+  void pasteBesideALine(const std::function<void()>& typing) {
+    if (const char* as = role()) {
+      if (std::strcmp(as, "owner") == 0)
+        test::runX11Owner({.form = "text/html", .textBeside = true, .besideText = kRichPageText},
+                          richPage(QString::fromLocal8Bit(std::getenv("KALVIMO_TEST_FOLDER"))));
+      typing();
+      return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+      GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("one.png")), test::pngOf(40, 30, Qt::red)));
+    ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("two.png")), test::pngOf(30, 40, Qt::darkYellow)));
+    const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}, {"KALVIMO_TEST_FOLDER", dir_.path().toStdString()}});
+    ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
+    const auto window = start("window");
+    EXPECT_EQ(window->wait(30000), std::optional<int>(0)) << output("window").toStdString();
+    for (const QByteArray& line : output("window").split('\n'))
+      if (line.startsWith("case ") || line.startsWith("run ")) std::printf("%s\n", line.constData());
+  }
+};
 
 TEST_F(TypingBesideALineOnX11, HerTypingFollowsThePageEveryRun) {
-  if (const char* as = role()) {
-    if (std::strcmp(as, "owner") == 0)
-      test::runX11Owner({.form = "text/html", .textBeside = true, .besideText = kRichPageText},
-                        richPage(QString::fromLocal8Bit(std::getenv("KALVIMO_TEST_FOLDER"))));
-    typeBesideALine();
-    return;
-  }
-  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-    GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("one.png")), test::pngOf(40, 30, Qt::red)));
-  ASSERT_TRUE(test::writeFile(dir_.filePath(QStringLiteral("two.png")), test::pngOf(30, 40, Qt::darkYellow)));
-  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}, {"KALVIMO_TEST_FOLDER", dir_.path().toStdString()}});
-  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
-  const auto window = start("window");
-  EXPECT_EQ(window->wait(15000), std::optional<int>(0)) << output("window").toStdString();
-  for (const QByteArray& line : output("window").split('\n'))
-    if (line.startsWith("case ") || line.startsWith("run ")) std::printf("%s\n", line.constData());
+  pasteBesideALine([] {
+    typeBesideALine("PageBesideALine", letters(30),
+                    [](int run) { return run % 2 ? When::TwoSecondsAfter : When::RightAfter; }, false);
+  });
+}
+
+// The paste left to settle, another window made the active one and hers again, and then two letters
+// typed as she types them, with the program's own dialogs: they follow the page, and the caret after
+// them, every run.
+TEST_F(TypingBesideALineOnX11, HerTypingFollowsThePageAfterTheWindowIsActivatedAgain) {
+  pasteBesideALine([] {
+    typeBesideALine("PageBesideALineActivatedAgain", letters(2), [](int) { return When::ActivatedAgain; }, true);
+  });
 }
 
 }  // namespace

@@ -266,6 +266,14 @@ inline std::unique_ptr<Child> shellOnTheDisplay(const std::string& script, const
   return std::make_unique<Child>("/bin/sh", std::vector<std::string>{"-c", script}, environmentWith({}), log);
 }
 
+// The steps of a script for shellOnTheDisplay by which she makes the window `away` the active one and
+// then her window `back` again, through the window manager as a click on a taskbar entry does, each
+// step waited for until the window manager has done it.
+inline std::string activateAwayAndBack(WId away, WId back) {
+  return "xdotool windowactivate --sync " + std::to_string(away) + " && xdotool windowactivate --sync " +
+         std::to_string(back);
+}
+
 // The doors of a paste.  A drop comes from another program's window, dragged there with the mouse.
 enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick, Drop };
 
