@@ -141,7 +141,7 @@ void BM_SaveCheckFourMegabyteSteps(benchmark::State& state) {
   doc.setModified(true);
   const QByteArray bytes = kv::writtenRtf(doc).bytes();
   constexpr qsizetype kStep = 4 << 20;
-  std::vector<double> cpu, wall;
+  std::vector<double> cpu, wall, megabytes;
   for (auto _ : state) {
     for (int k = 0; k < 3; ++k) {
       QTextDocument again;
@@ -150,6 +150,7 @@ void BM_SaveCheckFourMegabyteSteps(benchmark::State& state) {
       auto clock = std::chrono::steady_clock::now();
       const auto read = kv::judgeRtf(bytes, again, true, kv::RtfPictures::Check, [&](qsizetype upTo) {
         if (upTo - mark >= kStep) {
+          megabytes.push_back(static_cast<double>(upTo - mark) / (1 << 20));
           mark = upTo;
           const long long t = threadNanoseconds();
           const auto now = std::chrono::steady_clock::now();
@@ -173,6 +174,7 @@ void BM_SaveCheckFourMegabyteSteps(benchmark::State& state) {
   state.counters["step_cpu_ms_median"] = middle(cpu);
   state.counters["step_wall_ms_max"] = *std::max_element(wall.begin(), wall.end());
   state.counters["step_wall_ms_median"] = middle(wall);
+  state.counters["step_mb_median"] = middle(megabytes);
 }
 BENCHMARK(BM_SaveCheckFourMegabyteSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 

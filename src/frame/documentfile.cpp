@@ -307,6 +307,13 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   // The check reads hundreds of megabytes of a file of photos on the window's thread (it builds a
   // document of its own): every few megabytes it passes, the window's events are taken, so that it
   // paints meanwhile, on a busy machine too.
+  // Measured (bench_save, BM_SaveCheckFourMegabyteSteps: a file of twenty phone photos, 188 MB): the
+  // reader tells how far it got at the ends of its pieces, a photo's digits, about 30 MB apart here, and
+  // a step between two turns of the events costs the window's thread 8 to 12 ms of processor time
+  // (median; 40 to 115 ms at most), as long on the wall clock idle, 90 ms (827 ms at most) beside 16
+  // busy processes on 8 processors.  Reading itself is cheap (its pictures are counted, not decoded):
+  // 4 MB is a few milliseconds of it, so that a file of many small pieces still paints every few of
+  // them, and a turn of the events (a look at the window's socket) costs nothing beside it.
   constexpr qsizetype kEventsEvery = 4 << 20;
   worker::SocketWait events;
   qsizetype taken = 0;
