@@ -1,8 +1,11 @@
 // The save of a document of twenty phone photos through a document window shown on the screen, as 保存文件
 // of its menu runs it: the longest step of the window's event loop while it saves (the longest time
 // between two turns of a timer that fires at every turn), the window thread's processor time and the
-// wall clock.  Run it idle and beside busy processes (scripts/test-busy).
+// wall clock.  Run it idle and beside busy processes (scripts/test-busy).  And the save's check of
+// what came back alone, as the window's thread reads it: how long each 4 MB of it takes that thread
+// between two turns of its events.
 #include "core/processortime.h"
+#include "document/rtf.h"
 #include "document/rtfpicture.h"
 #include "frame/documentview.h"
 #include "platform/commondialog.h"
@@ -23,6 +26,7 @@
 #include <chrono>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -125,6 +129,54 @@ void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
   state.counters["wall_ms"] = wallMs;
 }
 BENCHMARK(BM_SaveTwentyPhotosSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The check a save makes of what came back of its file, on the window's thread: the file of twenty
+// photos read as a later reader reads it, its pictures counted, not decoded.  Between two turns of the
+// window's events it reads 4 MB: the processor time and the wall clock of the longest such step, and
+// of their middle one.
+void BM_SaveCheckFourMegabyteSteps(benchmark::State& state) {
+  QTextDocument doc;
+  qsizetype photos = 0;
+  if (!insertTwentyPhotos(doc, photos)) return state.SkipWithError("a photo was not kept whole");
+  doc.setModified(true);
+  const QByteArray bytes = kv::writtenRtf(doc).bytes();
+  constexpr qsizetype kStep = 4 << 20;
+  std::vector<double> cpu, wall, megabytes;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      QTextDocument again;
+      qsizetype mark = 0;
+      long long thread = threadNanoseconds();
+      auto clock = std::chrono::steady_clock::now();
+      const auto read = kv::judgeRtf(bytes, again, true, kv::RtfPictures::Check, [&](qsizetype upTo) {
+        if (upTo - mark >= kStep) {
+          megabytes.push_back(static_cast<double>(upTo - mark) / (1 << 20));
+          mark = upTo;
+          const long long t = threadNanoseconds();
+          const auto now = std::chrono::steady_clock::now();
+          cpu.push_back(static_cast<double>(t - thread) / 1e6);
+          wall.push_back(std::chrono::duration<double, std::milli>(now - clock).count());
+          thread = t;
+          clock = now;
+        }
+        return true;
+      });
+      if (!read) return state.SkipWithError("the file did not read again");
+    }
+  }
+  if (cpu.empty()) return state.SkipWithError("no 4 MB step");
+  const auto middle = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  state.SetLabel(QStringLiteral("file %1 MB, %2 steps").arg(bytes.size() >> 20).arg(cpu.size()).toStdString());
+  state.counters["step_cpu_ms_max"] = *std::max_element(cpu.begin(), cpu.end());
+  state.counters["step_cpu_ms_median"] = middle(cpu);
+  state.counters["step_wall_ms_max"] = *std::max_element(wall.begin(), wall.end());
+  state.counters["step_wall_ms_median"] = middle(wall);
+  state.counters["step_mb_median"] = middle(megabytes);
+}
+BENCHMARK(BM_SaveCheckFourMegabyteSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

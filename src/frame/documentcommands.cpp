@@ -194,7 +194,7 @@ void DocumentCommands::rgyw_Click(DocumentPorts& p) {
   }
   // Mapped, not read into one buffer: what the reader skips costs no copy and no memory.
   MappedFile mapped(f);
-  if (!mapped.mapped()) {
+  if (!mapped.readable()) {
     p.dlg.notice(storageMessage(QStringLiteral("无法打开文件："), file, fileFault(file, errno, false)));
     return;
   }
@@ -430,14 +430,7 @@ bool DocumentCommands::writeTo(const QString& path, DocumentPorts& p) {
       p.dlg.notice(refusal, NoticeKind::Failure);
       return false;
     }
-    QString text = storageMessage(QStringLiteral("无法保存文件："), path, saveFault(path, fault));
-    if (fault.notKept)
-      text += QStringLiteral("\n文件没有保存，原有的文件没有改动。");
-    else if (fault.originalTouched)
-      text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。");
-    else if (fault.inPlace)
-      text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件；原文件没有改动。");
-    p.dlg.notice(text, NoticeKind::Failure);
+    p.dlg.notice(saveFaultMessage(path, fault), NoticeKind::Failure);
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "frame/documentfile.h"
 
 #include "document/rtflimits.h"
+#include "frame/saveseam.h"
 #include "frame/savenewfile.h"
 #include "platform/closerequests.h"
 #include "platform/storagefault.h"
@@ -135,7 +136,7 @@ QString replacedFile(const QString& path) {
 // Why the new file could not be made or take the original's place.
 WriteFault newFileFault(const NewFile& f, int err) {
   return WriteFault{.err = err, .naming = f.namingFailed(), .taken = f.taken(), .noRenaming = f.noRenaming(),
-                    .leftBehind = f.leftBehind()};
+                    .leftBehind = f.leftBehind(), .accessNotKept = f.accessNotKept()};
 }
 
 // Opens the new file for a save at `target`, having removed what earlier saves cut off left in its
@@ -197,7 +198,7 @@ void writeAndReadBack(ReadBack& r, const QString& target, const WrittenRtf& rtf)
   (void)r.back.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
   const auto& readBack = saveSeam().readBack;
   if (!readBack) r.mapped = std::make_unique<MappedFile>(r.back);
-  r.inMemory = !r.mapped || !r.mapped->mapped();
+  r.inMemory = !r.mapped || !r.mapped->readable();
   if (r.inMemory) {
     r.mapped.reset();
     r.read = readUpTo(fd, rtf.size() + 1);
@@ -213,8 +214,30 @@ void writeAndReadBack(ReadBack& r, const QString& target, const WrittenRtf& rtf)
                     });
   // Cut short by another program meanwhile: what was compared is not what would take the original's
   // place, and it is not the disk's fault.
-  if (mapped && mapped->changed()) r.fault = WriteFault{EIO};
+  if (mapped && mapped->changed()) r.fault = WriteFault{.err = EIO, .changed = true};
   else if (!same) r.fault = WriteFault{.err = EIO, .notKept = true};
+}
+
+// Whether the file `local`, opened again for reading (as a later reader opens it: not the descriptor
+// that wrote it), gives back `bytes`, byte for byte.  A file only its owner may write, not read, cannot
+// be read back: it is taken as written, as nothing can tell otherwise.
+bool readsBackAs(const QByteArray& local, const QByteArray& bytes) {
+  const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == EACCES || errno == EPERM;
+  bool same = false;
+  if (const auto& readBack = saveSeam().readBack; readBack) {
+    QByteArray read = readUpTo(fd, bytes.size() + 1);
+    readBack(fd, read);
+    same = read == bytes;
+  } else {
+    QFile back;
+    if (back.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+      const MappedFile mapped(back);
+      same = mapped.readable() && !mapped.changed() && mapped.bytes() == bytes;
+    }
+  }
+  ::close(fd);
+  return same;
 }
 
 // Runs `work` on a thread of its own while this thread waits for it: on the window's thread the wait
@@ -248,11 +271,6 @@ void apart(const std::function<void()>& work) {
 }
 
 }  // namespace
-
-SaveSeam& saveSeam() {
-  static SaveSeam seam;
-  return seam;
-}
 
 std::expected<void, WriteFault> writeWholeFile(const QString& path, const QByteArray& bytes) {
   if (onlyInPlace(path)) return writeInPlace(path, bytes);
@@ -289,6 +307,13 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   // The check reads hundreds of megabytes of a file of photos on the window's thread (it builds a
   // document of its own): every few megabytes it passes, the window's events are taken, so that it
   // paints meanwhile, on a busy machine too.
+  // Measured (bench_save, BM_SaveCheckFourMegabyteSteps: a file of twenty phone photos, 188 MB): the
+  // reader tells how far it got at the ends of its pieces, a photo's digits, about 30 MB apart here, and
+  // a step between two turns of the events costs the window's thread 8 to 12 ms of processor time
+  // (median; 40 to 115 ms at most), as long on the wall clock idle, 90 ms (827 ms at most) beside 16
+  // busy processes on 8 processors.  Reading itself is cheap (its pictures are counted, not decoded):
+  // 4 MB is a few milliseconds of it, so that a file of many small pieces still paints every few of
+  // them, and a turn of the events (a look at the window's socket) costs nothing beside it.
   constexpr qsizetype kEventsEvery = 4 << 20;
   worker::SocketWait events;
   qsizetype taken = 0;
@@ -306,7 +331,7 @@ std::expected<void, WriteFault> writeWholeFile(const QString& path, const Writte
   r.mapped.reset();
   if (!fine || !whole) {
     r.file.cancel();
-    return std::unexpected(WriteFault{fine ? EIO : 0, false, false, !fine});
+    return std::unexpected(WriteFault{.err = fine ? EIO : 0, .refused = !fine, .changed = fine});
   }
   return committed(r.file);
 }
@@ -357,6 +382,7 @@ std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArr
   if (::fsync(fd) != 0) return fail(errno, true);
   if (marked && (!writeAll(fd, bytes.first(held), 0) || ::fdatasync(fd) != 0)) return fail(errno, true);
   if (::close(fd) != 0) return std::unexpected(WriteFault{errno, true, true});
+  if (!readsBackAs(local, bytes)) return std::unexpected(WriteFault{.err = EIO, .inPlace = true, .originalTouched = true, .notKept = true});
   return {};
 }
 
@@ -387,7 +413,8 @@ StorageFault fileFault(const QString& path, int err, bool writing) {
   if (!writing) {
     if (!info.exists()) return StorageFault::Missing;
     if (::access(full.constData(), R_OK) != 0) return StorageFault::NoRight;
-    return StorageFault::Unknown;
+    // A refusal of the system's own (a driver's errno no sentence names): the disk's, said as such.
+    return err != 0 ? StorageFault::Unreadable : StorageFault::Unknown;
   }
   if (info.exists() ? ::access(full.constData(), W_OK) != 0 : ::access(folder.constData(), W_OK) != 0)
     return StorageFault::NoRight;
@@ -398,6 +425,8 @@ StorageFault fileFault(const QString& path, int err, bool writing) {
 
 StorageFault saveFault(const QString& path, const WriteFault& fault) {
   if (fault.notKept) return StorageFault::NotKept;
+  if (fault.changed) return StorageFault::NewFileChanged;
+  if (fault.accessNotKept) return StorageFault::AccessNotKept;
   if (fault.taken) return StorageFault::NewFileTaken;
   if (fault.noRenaming) return fault.leftBehind ? StorageFault::NoRenamingLeftBehind : StorageFault::NoRenaming;
   if (fault.naming) {
@@ -421,6 +450,18 @@ StorageFault saveFault(const QString& path, const WriteFault& fault) {
     }
   }
   return fileFault(path, fault.err, true);
+}
+
+QString saveFaultMessage(const QString& path, const WriteFault& fault) {
+  QString text = storageMessage(QStringLiteral("无法保存文件："), path, saveFault(path, fault));
+  if (fault.originalTouched)
+    text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件，原文件可能已不完整。"
+                           "窗口中的内容没有丢失，请把它保存到别的位置。");
+  else if (fault.inPlace)
+    text += QStringLiteral("\n文件所在的文件夹不允许新建文件，只能直接改写原文件；原文件没有改动。");
+  else if (fault.notKept)
+    text += QStringLiteral("\n文件没有保存，原有的文件没有改动。");
+  return text;
 }
 
 }  // namespace kv

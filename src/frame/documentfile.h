@@ -53,35 +53,45 @@ std::optional<SavedBy> savedBy(const FileStamp& stamp);
 // what the reader passes over (a picture's second copy for older programs, 157 MB beside one photo)
 // costs no copy, and the pages it has passed are let go of, so a file of gigabytes takes no more
 // memory than the megabytes being read.  Should another program cut the file short while it is
-// read, the missing pages read as zeros from the first of them on, and `changed` says so.
+// read, the missing pages read as zeros from the first of them on, and `changed` says so.  Where the
+// file cannot be mapped (a FUSE mount with direct I/O refuses every mapping), it is read whole into
+// memory of its own instead, the same bounds holding (the caller's bound on its size): a file that
+// another program shortens or lengthens while it is read is `changed` alike.
 class MappedFile {
 public:
-  // Maps the whole of `file`, open for reading; it must stay open while this lives.
+  // Maps the whole of `file`, open for reading, or reads it; it must stay open while this lives.
   explicit MappedFile(QFile& file);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
-  // False when the file could not be mapped (errno tells why).
-  bool mapped() const { return mapped_; }
+  // False when the file could be neither mapped nor read (errno tells why).
+  bool readable() const { return readable_; }
+  // Whether it was mapped rather than read into memory.
+  bool mapped() const { return data_ != nullptr; }
   const QByteArray& bytes() const { return bytes_; }
   // The pages before `upTo` are let go of for now: read again, they come from the file again.
   void letGo(qsizetype upTo);
   // The pages before `upTo` are not read again.  False once the file was cut short: what is read
   // from there on is not the file, and the reading may stop.
   bool passed(qsizetype upTo);
-  // The file was cut short while it was read: what was read is not the file.
+  // The file was cut short (or, read whole, changed its length) while it was read: what was read is
+  // not the file.
   bool changed() const;
   // The next hole of the file (a run of zeros it holds without storing them) at or after `from`:
   // where it starts and ends, both the file's size when none follows, or when the system cannot tell.
   std::pair<qsizetype, qsizetype> holeAfter(qsizetype from) const;
 
 private:
+  void readWhole();
+
   QFile& file_;
-  uchar* data_ = nullptr;
+  uchar* data_ = nullptr;   // the mapping
+  uchar* owned_ = nullptr;  // the file read whole, where it could not be mapped
   qsizetype size_ = 0;
   qsizetype released_ = 0;
   qsizetype letGo_ = 0;
-  bool mapped_ = false;
+  bool readable_ = false;
+  bool readChanged_ = false;
   QByteArray bytes_;
 };
 
@@ -97,13 +107,19 @@ struct WriteFault {
   bool taken = false;    // the new file was removed or moved away by another program before it took its place
   bool noRenaming = false;  // the folder takes new files but lets none be renamed (nor removed)
   bool leftBehind = false;  // with noRenaming: the new file could not be removed, it stays in the folder
+  bool changed = false;     // another program changed the new file while it was read back: nothing was written
+  bool accessNotKept = false;  // the new file could not be given who may read the document: nothing was written
 };
 
 // Writes `bytes` as the whole file at `path`: into a new file beside it, which then takes its place,
 // so that a full disk, a failure or the program's end midway leave the original as it was.  The new
-// file is made with the original's mode (and its owner, where this process may give it), never more
-// readable than the document at any moment; a new document's file gets what the folder's owner
-// gives one (the umask).  Where the folder allows no new file but the file may be written, it is
+// file is made with the original's mode, group, access list (its POSIX ACL) and owner, never more
+// readable than the document at any moment; where this process may not give the new file the
+// document's group while that group may read it, or its access list (or take away one the folder
+// gives its new files), nothing is written and `accessNotKept` said.  The owner is given where this
+// process may: one who may write another's document but not give her files away saves it as her
+// own, readable by nobody else who could not read it before.  A new document's file gets what the
+// folder's owner gives one (the umask, the folder's default access list).  Where the folder allows no new file but the file may be written, it is
 // written in place (writeInPlace).  The new file has no name while it is written where the file
 // system makes such files; elsewhere (a FAT-formatted stick, a network share) it is a hidden file
 // named as leftoverSaveName names it, which a save cut off leaves behind and the next save in that
@@ -150,46 +166,23 @@ QString machineMarkFrom(const QStringList& idFiles);
 // their writer no longer running: its number names no process here, and its lock on the file is free
 // (a save that runs in another PID namespace or container, whose number means nothing here, holds
 // it).  Where the lock cannot tell (the file cannot be opened to ask, the file system refuses locks,
-// or grants them to anyone: a second opening of the file is granted what the first one holds), the
-// writer cannot be told and the file stays, unless it is a day unwritten (no save goes a day without
-// writing).  One a day unwritten whose lock is free goes whatever its number names (a sandboxed run's
-// small numbers are taken here).  A running save's file (its writer alive, in this program or another
+// or grants them to anyone: another process is granted a lock against the one this
+// process holds), the writer cannot be told and the file stays, unless it is a day unwritten (no save
+// goes a day without writing).  One a day unwritten whose lock is free goes whatever its number names
+// (a sandboxed run's small numbers are taken here).  A running save's file (its writer alive, in this program or another
 // run of it), another machine's (a network share) and every other file stay.  The earlier versions'
 // leftovers (named "Kalvimo未完成的保存" with a mark of the host name, which another machine may
 // share) go too, to the whole name alike, once unwritten for a day.  How many were removed.
 int removeLeftoverSaves(const QString& folder);
-// What a test stands in for where a save meets the file system: a file system that makes no unnamed
-// files, refuses some names or renames, whose locks are refused or granted to anyone, or that gives
-// back other than was written; and a moment to hold a save at, its new file written.  The default
-// stands for the system itself.  Set while no save runs; a save's own thread asks it.
-struct SaveSeam {
-  // Whether a save may make its new file unnamed first (O_TMPFILE): no, as a FAT-formatted stick or
-  // a network share, so that the save goes the named way.
-  bool unnamedFiles = true;
-  // A file system that refuses some names (a FAT stick's driver that takes only ASCII): 0 for a name
-  // it takes, else the errno it refuses it with; asked of every name a save makes in the folder.
-  std::function<int(const QByteArray& name)> refusesName;
-  // A folder that takes new files but lets none be renamed or removed (chattr +a): 0 where the file
-  // `name` may be renamed or removed, else the errno; asked of each rename and removal of a save's
-  // new file.
-  std::function<int(const QByteArray& name)> refusesRenaming;
-  // The lock call on an open file (fcntl with F_OFD_SETLK or F_OFD_GETLK): 0, else the errno; a mount
-  // that refuses locks (ENOLCK), or one that grants every lock asked for.
-  std::function<int(int fd, int command, struct flock& lock)> lock;
-  // Once the new file is written and given to the disk, before it is read back: the descriptor that
-  // wrote it.  Called on the thread that writes it.
-  std::function<void(int fd)> written;
-  // What was read back of the new file through the descriptor `fd`, read into memory rather than
-  // mapped where this is set: a layer that gives back other bytes changes them here.
-  std::function<void(int fd, QByteArray& bytes)> readBack;
-};
-SaveSeam& saveSeam();
-
 // Writes `bytes` over the file at `path` in place, only once room for all of them is made sure of:
 // the disk's free space must hold the whole file and its blocks are reserved before a byte of the
 // original is overwritten.  A disk too full leaves the original untouched.  Until the whole of an
 // RTF file is written its head is marked as cut (its own first bytes are written last), so a file
 // the writing stopped in the middle of (the program ended, the machine went off) is known for one.
+// Written in place, the file stays the same file: its owner, group, mode and access list stay as they
+// were.  Once written and given to the disk, it is read back through an opening of its own and
+// compared with `bytes`, byte for byte, as a new file is: any other is the disk's failure, `notKept`
+// said (the original is written over by then: `originalTouched` too).
 std::expected<void, WriteFault> writeInPlace(const QString& path, const QByteArray& bytes);
 
 // Whether `bytes` are of a file whose writing in place stopped midway: the new file's start, then
@@ -206,6 +199,9 @@ StorageFault fileFault(const QString& path, int err, bool writing);
 // stick's driver that takes no Chinese names says so in errors of its own choosing: an invalid
 // argument, bytes it cannot store, a name too long for it, or no right).
 StorageFault saveFault(const QString& path, const WriteFault& fault);
+// What 保存文件 says of a save to `path` that failed as `fault` tells: the cause, and what became of
+// the original.
+QString saveFaultMessage(const QString& path, const WriteFault& fault);
 
 // Opens `path` into `f` for reading if it is a regular file: 0, else the errno of the failure or -1
 // for a path that is not a regular file.  A named pipe would hold the window until some program

@@ -2,6 +2,7 @@
 // a file another program cuts short while it is read reads as zeros from there on, never ends the
 // program by a bus error.
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 
 #include "platform/storagefault.h"
 
@@ -54,13 +55,19 @@ void onBusError(int, siginfo_t* info, void*) {
 MappedFile::MappedFile(QFile& file) : file_(file) {
   size_ = static_cast<qsizetype>(file.size());
   if (size_ == 0) {
-    mapped_ = true;
+    readable_ = true;
     return;
   }
   errno = 0;
-  data_ = file.map(0, size_);
-  if (!data_) return;
-  mapped_ = true;
+  if (const auto& refuses = saveSeam().refusesMapping; refuses) errno = refuses(file.handle());
+  if (errno == 0) data_ = file.map(0, size_);
+  // A file system that maps no file (a FUSE mount with direct I/O, a network share's driver), or a
+  // mapping refused for whatever cause: the file is read whole instead.
+  if (!data_) {
+    readWhole();
+    return;
+  }
+  readable_ = true;
   bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(data_), size_);
   // Read from start to end, once: the system reads ahead.
   (void)::madvise(data_, static_cast<size_t>(size_), MADV_SEQUENTIAL);
@@ -75,17 +82,57 @@ MappedFile::MappedFile(QFile& file) : file_(file) {
   ::sigaction(SIGBUS, &action, &previousBusAction);
 }
 
+void MappedFile::readWhole() {
+  // Into memory of its own, asked of the system rather than of the allocator, so that a file larger
+  // than the memory to be had is refused (ENOMEM) rather than ending the program.  Its pages hold the
+  // only copy: none is let go of while the reader runs.
+  void* at = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return;
+  owned_ = static_cast<uchar*>(at);
+  const int fd = file_.handle();
+  qsizetype got = 0;
+  int err = 0;
+  while (got < size_) {
+    const ssize_t n = ::pread(fd, owned_ + got, static_cast<size_t>(size_ - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    got += n;
+  }
+  // One byte past the size it had when it was opened: there is none unless another program lengthened
+  // it meanwhile.
+  char past = 0;
+  ssize_t more = 0;
+  if (err == 0 && got == size_) {
+    do more = ::pread(fd, &past, 1, got);
+    while (more < 0 && errno == EINTR);
+    if (more < 0) err = errno;
+  }
+  if (err != 0) {
+    (void)::munmap(owned_, static_cast<size_t>(size_));
+    owned_ = nullptr;
+    errno = err;
+    return;
+  }
+  // Shorter or longer than it was when it was opened: another program changed it while it was read,
+  // and what was read is not the file.  The part not read reads as zeros, as a mapping cut short does.
+  readChanged_ = got < size_ || more > 0;
+  readable_ = true;
+  bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(owned_), size_);
+}
+
 MappedFile::~MappedFile() {
+  bytes_.clear();
+  if (owned_) (void)::munmap(owned_, static_cast<size_t>(size_));
   if (!data_) return;
   ::sigaction(SIGBUS, &previousBusAction, nullptr);
   guardFrom = nullptr;
   guardTo = nullptr;
-  bytes_.clear();
   file_.unmap(data_);
 }
 
 bool MappedFile::passed(qsizetype upTo) {
-  if (!data_) return true;
+  if (!data_) return !changed();
   const qsizetype to = std::min(upTo, size_) / pageBytes * pageBytes;
   if (to > released_) {
     // A mapped file's pages are read from the file again should they be needed: letting them go
@@ -103,11 +150,11 @@ void MappedFile::letGo(qsizetype upTo) {
   letGo_ = std::max(letGo_, to);
 }
 
-bool MappedFile::changed() const { return data_ && guardHit != 0; }
+bool MappedFile::changed() const { return readChanged_ || (data_ && guardHit != 0); }
 
 std::pair<qsizetype, qsizetype> MappedFile::holeAfter(qsizetype from) const {
   const int fd = file_.handle();
-  const off_t start = data_ && fd >= 0 ? ::lseek(fd, from, SEEK_HOLE) : -1;
+  const off_t start = (data_ || owned_) && fd >= 0 ? ::lseek(fd, from, SEEK_HOLE) : -1;
   if (start < 0 || start >= size_) return {size_, size_};
   // A hole that runs to the file's end has no data after it.
   const off_t end = ::lseek(fd, start, SEEK_DATA);

@@ -1,6 +1,7 @@
 // What saves cut off leave behind where the file system makes no unnamed files, and its sweeping: the
 // names of a save's new files, the lock by which a running save's is known, and removeLeftoverSaves.
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 #include "frame/savenewfile.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -103,13 +105,21 @@ int lockWhole(int fd, short type) {
   return lockCall(fd, F_OFD_SETLK, lock);
 }
 
-bool lockSeenFrom(int other) {
-  struct flock lock{};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  return lockCall(other, F_OFD_GETLK, lock) == 0 && lock.l_type != F_UNLCK;
+bool lockSeenFromAnotherProcess(int dir, const char* name) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // Only calls the system makes safe in a copy of a process of many threads: open, lock, end.
+    int seen = 1;
+    const int fd = ::openat(dir, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) seen = heldElsewhere(lockWhole(fd, F_WRLCK)) ? 0 : 1;
+    ::_exit(seen);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace savefile
@@ -152,10 +162,10 @@ Writer writerByLock(int dir, const char* name, const struct stat& st, int& held)
   } else {
     // Granted: either nobody holds it, or the file system grants every lock asked for (a FUSE mount
     // that passes locks on as its own, which are never refused it), and then a running save's is
-    // granted too.  A second opening of the file must see the lock this one holds.
-    const int other = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (other < 0 || !savefile::lockSeenFrom(other)) writer = Writer::Untold;
-    if (other >= 0) ::close(other);
+    // granted too.  Another process must be refused a lock against the one this process now holds:
+    // a second opening in this process is not enough (a FUSE mount that passes locks on may tell this
+    // process of its own lock, and still grant every other process's).
+    if (!savefile::lockSeenFromAnotherProcess(dir, name)) writer = Writer::Untold;
   }
   held = fd;
   return writer;

@@ -1,17 +1,20 @@
 #include "frame/savenewfile.h"
 
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kv::savefile {
@@ -61,6 +64,35 @@ bool onlyTakesNewFiles(const QString& folder) {
 }
 
 
+// Where the system keeps a file's access list (a POSIX ACL beyond its mode).
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+int chownCall(int fd, uid_t owner, gid_t group) {
+  if (const auto& seam = saveSeam().chown; seam) return seam(fd, owner, group);
+  return ::fchown(fd, owner, group) == 0 ? 0 : errno;
+}
+
+// The access list of the file at `path`: whether it has one (false where it has none, or its file
+// system keeps none), into `list`; nullopt where it cannot be read.
+std::optional<bool> accessListOf(const QByteArray& path, QByteArray& list) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = ::getxattr(path.constData(), kAccessList, nullptr, 0);
+    if (size < 0) {
+      if (errno == ENODATA || errno == ENOTSUP || errno == ENOSYS) return false;
+      return std::nullopt;
+    }
+    list.resize(size);
+    const ssize_t got = ::getxattr(path.constData(), kAccessList, list.data(), static_cast<size_t>(size));
+    if (got >= 0) {
+      list.resize(got);
+      return true;
+    }
+    // Grown between the two calls: asked again.
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool writeAll(int fd, QByteArrayView bytes, off_t at) {
@@ -92,6 +124,12 @@ bool NewFile::open(const QString& target) {
   mode_ = existed_ ? (st.st_mode & 0777) : 0666;
   owner_ = st.st_uid;
   group_ = st.st_gid;
+  if (existed_) {
+    const auto listed = accessListOf(QFile::encodeName(target), accessList_);
+    // An access list that cannot be read cannot be kept either.
+    if (!listed) return accessRefused();
+    hasAccessList_ = *listed;
+  }
   if (onlyTakesNewFiles(folder)) {
     noRenaming_ = true;
     errno = EPERM;
@@ -102,11 +140,17 @@ bool NewFile::open(const QString& target) {
   if (saveSeam().unnamedFiles && ::access("/proc/self/fd", X_OK) == 0) {
     fd_ = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_);
     if (fd_ >= 0) {
-      makePrivate();
+      if (!makePrivate()) return accessRefused();
       (void)lockWhole(fd_, F_WRLCK);
     }
   }
   return fd_ >= 0 || makeNamed(folder);
+}
+
+bool NewFile::accessRefused() {
+  accessNotKept_ = true;
+  errno = EPERM;
+  return false;
 }
 
 bool NewFile::makeNamed(const QString& folder) {
@@ -119,7 +163,8 @@ bool NewFile::makeNamed(const QString& folder) {
       if (errno != EEXIST) return false;
       continue;
     }
-    makePrivate();
+    // Nothing is written into it unless it is as private as the document; it goes with the save.
+    if (!makePrivate()) return accessRefused();
     if (!heldUnderItsName()) {
       ::close(std::exchange(fd_, -1));
       name_.clear();
@@ -129,15 +174,23 @@ bool NewFile::makeNamed(const QString& folder) {
   return fd_ >= 0;
 }
 
-void NewFile::makePrivate() {
-  // Made with the mode it asked for or narrower (the umask): given the document's owner, then the
-  // document's mode itself.  A file system without owners or modes (FAT) keeps its own: nothing lost.
-  if (!existed_) return;
+bool NewFile::makePrivate() {
+  // Made with the mode it asked for or narrower (the umask), or as the folder's default access list
+  // gives its new files: given the document's group and owner, its mode, then its access list (or
+  // none, as the document has none).  A file system without owners or modes (FAT) keeps its own, the
+  // same for every file there: nothing lost.
+  if (!existed_) return true;
   struct stat made{};
-  if (::fstat(fd_, &made) == 0 && (made.st_uid != owner_ || made.st_gid != group_))
-    (void)::fchown(fd_, made.st_uid != owner_ ? owner_ : static_cast<uid_t>(-1),
-                   made.st_gid != group_ ? group_ : static_cast<gid_t>(-1));
-  (void)::fchmod(fd_, mode_);
+  if (::fstat(fd_, &made) != 0) return false;
+  // The group on its own first: one who may not give her files away may still give one a group she
+  // is in.  A group that may read the document and cannot be given would let the folder's group
+  // (a folder whose new files take its own group) read what it could not.
+  if (made.st_gid != group_ && chownCall(fd_, static_cast<uid_t>(-1), group_) != 0 && (mode_ & 070) != 0) return false;
+  if (made.st_uid != owner_) (void)chownCall(fd_, owner_, static_cast<gid_t>(-1));
+  if (::fchmod(fd_, mode_) != 0 && ::fstat(fd_, &made) == 0 && (made.st_mode & 0777 & ~mode_) != 0) return false;
+  if (hasAccessList_) return ::fsetxattr(fd_, kAccessList, accessList_.constData(), static_cast<size_t>(accessList_.size()), 0) == 0;
+  // The folder's default access list, given to its new files, is not the document's.
+  return ::fremovexattr(fd_, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP || errno == ENOSYS;
 }
 
 // Locks the named file just made as this save's, and makes sure the name is still this file's:

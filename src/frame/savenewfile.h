@@ -18,10 +18,12 @@ namespace kv::savefile {
 int lockWhole(int fd, short type);
 // Whether a lock was refused for another opening's holding it.
 inline bool heldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
-// Whether the lock held through `held` (a read lock on the whole file) is seen from `other`, a second
-// opening of the same file: a file system that passes locks on says a write lock would be refused
-// there.  False where it cannot tell, or grants it: its locks say nothing of who holds a file.
-bool lockSeenFrom(int other);
+// Whether another process is refused a write lock on the file `name` in the folder open as `dir`, while
+// this one holds a lock on it: a file system whose locks stand between processes says so.  False where
+// it cannot tell (the file cannot be opened for writing there, no process can be started), or grants
+// it: its locks say nothing of who holds a file.  The process asked is a copy of this one that only
+// opens the file, asks the lock and ends.
+bool lockSeenFromAnotherProcess(int dir, const char* name);
 
 // Writes the whole of `bytes` to `fd` from `at` on, through interruptions; false with errno (ENOSPC
 // where the system took nothing).
@@ -33,7 +35,8 @@ QString machineMark();
 // The new file a save writes beside the file it replaces: unnamed while it is written where the file
 // system can make it so, else under leftoverSaveName's name; it takes the original's place whole, or
 // goes, named or not.  Its writer holds a lock on it for the whole save, by which another run that
-// finds it named knows it for a running save's.  Made as private as the document it replaces.
+// finds it named knows it for a running save's.  Made as private as the document it replaces: its
+// mode, group, access list and (where this process may give it) owner, before a byte is written.
 class NewFile {
 public:
   NewFile() = default;
@@ -64,11 +67,14 @@ public:
   // Whether the folder lets no file be renamed; then whether this one stays there for it.
   bool noRenaming() const { return noRenaming_; }
   bool leftBehind() const { return leftBehind_; }
+  // Whether the last open failed as the new file could not be given who may read the document.
+  bool accessNotKept() const { return accessNotKept_; }
 
 private:
   bool makeNamed(const QString& folder);
   bool heldUnderItsName();
-  void makePrivate();
+  bool makePrivate();
+  bool accessRefused();
   bool stillNamed() const;
 
   QString target_;
@@ -84,6 +90,9 @@ private:
   bool taken_ = false;
   bool noRenaming_ = false;
   bool leftBehind_ = false;
+  bool accessNotKept_ = false;
+  QByteArray accessList_;  // the document's access list as the system stores it; empty where it has none
+  bool hasAccessList_ = false;
 };
 
 }  // namespace kv::savefile

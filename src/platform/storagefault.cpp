@@ -20,6 +20,9 @@ StorageFault storageFaultFromErrno(int err) {
     case EAGAIN:
       return StorageFault::Locked;
     case EIO:
+      return StorageFault::DiskFailed;
+    case EXDEV:
+      return StorageFault::OtherDisk;
     case EUCLEAN:
     case EBADMSG:
       return StorageFault::Damaged;
@@ -77,6 +80,10 @@ QString storageFaultReason(StorageFault fault) {
       return QStringLiteral("文件正被其他程序使用，请稍后再试。");
     case StorageFault::Damaged:
       return QStringLiteral("文件已损坏。");
+    case StorageFault::DiskFailed:
+      return QStringLiteral("磁盘读写出错（输入/输出错误），可能是磁盘、U 盘或网络连接出了问题。请检查后再试，或换一个位置。");
+    case StorageFault::OtherDisk:
+      return QStringLiteral("文件和它所在的文件夹不在同一个磁盘（或挂载点）上，无法在那里替换这个文件。请保存到别的位置。");
     case StorageFault::Missing:
       return QStringLiteral("文件或它所在的文件夹不存在。");
     case StorageFault::ReadOnlyDisk:
@@ -92,6 +99,14 @@ QString storageFaultReason(StorageFault fault) {
     case StorageFault::NoRenamingLeftBehind:
       return QStringLiteral("这个文件夹只允许新建文件，不允许替换或重命名其中的文件，无法保存到这里。请保存到别的位置。\n"
                             "保存时写入的新文件（以“.”开头的隐藏文件）留在了这个文件夹中，本程序无法删除它。");
+    case StorageFault::Unreadable:
+      return QStringLiteral("这个磁盘（或它的文件系统）拒绝读取这个文件。请把文件复制到别的位置后再打开。");
+    case StorageFault::NewFileChanged:
+      return QStringLiteral("保存时写入的新文件在完成之前被其他程序改动了，原有的文件没有改动。请再保存一次。");
+    case StorageFault::AccessNotKept:
+      return QStringLiteral("无法让保存后的文件保留原文件的访问权限（所有者、所属组或访问控制列表），"
+                            "保存后可能有原来不能读取它的人可以读取它，所以没有保存，原有的文件没有改动。"
+                            "请保存到别的位置，或请管理员检查这个文件夹的权限。");
     case StorageFault::Unknown:
       break;
   }

@@ -12,7 +12,9 @@ enum class StorageFault {
   DiskFull,
   NameTooLong,
   Locked,       // another program holds the file
-  Damaged,      // the file's content or the disk is damaged
+  Damaged,      // the file's content or its file system is damaged
+  DiskFailed,   // the disk (a stick, a network share) failed to read or write: an input/output error
+  OtherDisk,    // the file would have to move between two disks (mount points) to take its place
   Missing,      // the file or a folder on its path does not exist
   ReadOnlyDisk,
   NameRefused,  // the file system where the file is to be does not take its name
@@ -20,6 +22,9 @@ enum class StorageFault {
   NewFileTaken,  // another program removed or moved the save's new file before it took the original's place
   NoRenaming,    // the folder takes new files but lets none of its files be renamed or replaced
   NoRenamingLeftBehind,  // as NoRenaming, and the save's new file could not be removed from it
+  Unreadable,    // the disk refused the file's reading for a cause of its own
+  NewFileChanged,  // another program changed the save's new file before it took the original's place
+  AccessNotKept,   // the save's new file could not be given who may read the document (owner, group, access list)
 };
 
 // From a failing system call's errno.

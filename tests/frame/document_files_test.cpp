@@ -6,6 +6,7 @@
 #include "document/rtf.h"
 #include "document/rtflimits.h"
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 #include "support/childprocess.h"
 #include "support/cpuclock.h"
 #include "support/hostilefiles.h"
@@ -32,7 +33,7 @@ namespace {
 class DocumentFiles : public DocumentFileTest {
 protected:
   void TearDown() override {
-    saveSeam() = {};
+    testSaveSeam() = {};
   }
 };
 
@@ -142,7 +143,7 @@ TEST_F(DocumentFiles, AHoleIsChargedAsIfReadWithoutBeingRead) {
 // gives.
 TEST_F(DocumentFiles, AShortLetterSavesWhereTheWritingDescriptorGivesBackZeros) {
   constexpr off_t kCluster = 4096;
-  saveSeam().readBack = [](int fd, QByteArray& bytes) {
+  testSaveSeam().readBack = [](int fd, QByteArray& bytes) {
     struct stat st{};
     if ((::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY && ::fstat(fd, &st) == 0 && st.st_size < kCluster)
       bytes.fill('\0');
@@ -150,7 +151,7 @@ TEST_F(DocumentFiles, AShortLetterSavesWhereTheWritingDescriptorGivesBackZeros) 
   const QString letter = QStringLiteral("王老师：\n明天的数学课改在下午第二节，请同学们带好练习本。\n20×30＝600\n李明");
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed first" : "named");
-    saveSeam().unnamedFiles = unnamed;
+    testSaveSeam().unnamedFiles = unnamed;
     const QString path = file(unnamed ? QStringLiteral("信1.rtf") : QStringLiteral("信2.rtf"));
     FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
     DocumentCommands cmds(box);
@@ -185,11 +186,11 @@ TEST_F(DocumentFiles, WhatTheDiskDoesNotKeepIsSaidAsTheDisks) {
        rtfSaveFaultText(RtfFault::LongParagraph)},
   };
   for (const bool unnamed : {true, false}) {
-    saveSeam().unnamedFiles = unnamed;
+    testSaveSeam().unnamedFiles = unnamed;
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.what << (unnamed ? ", unnamed first" : ", named"));
-      saveSeam().readBack = {};
-      if (c.zeros) saveSeam().readBack = [](int, QByteArray& bytes) { bytes.fill('\0'); };
+      testSaveSeam().readBack = {};
+      if (c.zeros) testSaveSeam().readBack = [](int, QByteArray& bytes) { bytes.fill('\0'); };
       QTemporaryDir folder(dir.filePath(QStringLiteral("disk-XXXXXX")));
       ASSERT_TRUE(folder.isValid());
       const QString path = folder.filePath(QStringLiteral("作业.rtf"));

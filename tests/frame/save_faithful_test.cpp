@@ -5,6 +5,7 @@
 #include "docdoubles.h"
 #include "document/rtf.h"
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 #include "support/childprocess.h"
 #include "support/hostilefiles.h"
 
@@ -72,7 +73,7 @@ qsizetype pictureDigits(const QByteArray& file) {
 
 class SaveFaithful : public DocumentFileTest {
 protected:
-  void TearDown() override { saveSeam() = {}; }
+  void TearDown() override { testSaveSeam() = {}; }
 
   // A window whose document holds a photo and a sum, its file at `path`, opened and then changed.
   void openPhotoAndSum(FakeBox& box, DocumentCommands& cmds, const QString& path) {
@@ -119,16 +120,16 @@ TEST_F(SaveFaithful, WhatTheFileSystemGivesBackOtherwiseIsSaidAsTheDisks) {
       DocumentCommands cmds(box);
       openPhotoAndSum(box, cmds, path);
       const QByteArray original = fileBytes(path);
-      saveSeam() = {};
-      saveSeam().unnamedFiles = unnamed;
+      testSaveSeam() = {};
+      testSaveSeam().unnamedFiles = unnamed;
       if (c.inTheFile) {
-        saveSeam().written = [&c](int fd) {
+        testSaveSeam().written = [&c](int fd) {
           QByteArray bytes = wholeOf(fd);
           c.change(bytes);
           ASSERT_EQ(::pwrite(fd, bytes.constData(), bytes.size(), 0), bytes.size());
         };
       } else {
-        saveSeam().readBack = [&c](int, QByteArray& bytes) { c.change(bytes); };
+        testSaveSeam().readBack = [&c](int, QByteArray& bytes) { c.change(bytes); };
       }
       dlg.messages.clear();
       common.saveAnswers.push_back(path);
@@ -151,7 +152,7 @@ TEST_F(SaveFaithful, TheWindowTakesItsEventsWhileTheFileIsWritten) {
   std::atomic<bool> fired{false};
   std::atomic<bool> apart{false};
   const std::thread::id window = std::this_thread::get_id();
-  saveSeam().written = [&](int) {
+  testSaveSeam().written = [&](int) {
     apart = std::this_thread::get_id() != window;
     // Counted looks: a busy machine only makes the timer come later.
     (void)awaitPolls([&] { return fired.load(); }, 1500);
@@ -216,14 +217,16 @@ TEST_F(SaveFaithful, TheNewFileIsAsPrivateAsTheDocumentFromItsMaking) {
       if (c.mode >= 0) {
         ASSERT_TRUE(writeFile(path, "{\\rtf1 old}"));
         ASSERT_EQ(::chmod(local.constData(), static_cast<mode_t>(c.mode)), 0);
-        if (owned) ASSERT_EQ(::chown(local.constData(), 4242, 4343), 0);
+        if (owned) {
+          ASSERT_EQ(::chown(local.constData(), 4242, 4343), 0);
+        }
       }
       ::umask(c.mask);
       std::optional<Modes> during;
       struct stat held{};
-      saveSeam() = {};
-      saveSeam().unnamedFiles = unnamed;
-      saveSeam().written = [&](int fd) {
+      testSaveSeam() = {};
+      testSaveSeam().unnamedFiles = unnamed;
+      testSaveSeam().written = [&](int fd) {
         during = modesIn(folder, fd);
         (void)::fstat(fd, &held);
       };
@@ -237,7 +240,9 @@ TEST_F(SaveFaithful, TheNewFileIsAsPrivateAsTheDocumentFromItsMaking) {
       ASSERT_TRUE(saved) << dlg.messages.join(u'\n').toStdString();
       ASSERT_TRUE(during.has_value());
       EXPECT_EQ(during->file, c.saved);
-      for (const mode_t m : during->hidden) EXPECT_EQ(m, c.saved);
+      for (const mode_t m : during->hidden) {
+        EXPECT_EQ(m, c.saved);
+      }
       EXPECT_EQ(during->hidden.size(), unnamed ? 0u : 1u);
       struct stat st{};
       ASSERT_EQ(::stat(local.constData(), &st), 0);
@@ -262,10 +267,12 @@ TEST_F(SaveFaithful, ANewFileTakenFromUnderTheSaveIsSaidAsSuch) {
   ASSERT_TRUE(QDir().mkdir(folder));
   const QString path = folder + QStringLiteral("/作业.rtf");
   ASSERT_TRUE(writeFile(path, "{\\rtf1 original}"));
-  saveSeam().unnamedFiles = false;
-  saveSeam().written = [&folder](int) {
+  testSaveSeam().unnamedFiles = false;
+  testSaveSeam().written = [&folder](int) {
     for (const QString& name : entries(folder))
-      if (name.startsWith(u'.')) ASSERT_TRUE(QFile::remove(folder + u'/' + name));
+      if (name.startsWith(u'.')) {
+        ASSERT_TRUE(QFile::remove(folder + u'/' + name));
+      }
   };
   FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
   DocumentCommands cmds(box);
@@ -294,11 +301,13 @@ TEST_F(SaveFaithful, AFolderThatLetsNoFileBeRenamedSaysSo) {
       const QString folder = file(QStringLiteral("append%1").arg(++round));
       ASSERT_TRUE(QDir().mkdir(folder));
       const QString path = folder + QStringLiteral("/作业.rtf");
-      if (exists) ASSERT_TRUE(writeFile(path, "{\\rtf1 original}"));
+      if (exists) {
+        ASSERT_TRUE(writeFile(path, "{\\rtf1 original}"));
+      }
       const QStringList at = entries(folder);
-      saveSeam() = {};
-      saveSeam().unnamedFiles = unnamed;
-      saveSeam().refusesRenaming = [](const QByteArray&) { return EPERM; };
+      testSaveSeam() = {};
+      testSaveSeam().unnamedFiles = unnamed;
+      testSaveSeam().refusesRenaming = [](const QByteArray&) { return EPERM; };
       FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
       DocumentCommands cmds(box);
       box.setText(QStringLiteral("20×30＝600"));
@@ -307,18 +316,22 @@ TEST_F(SaveFaithful, AFolderThatLetsNoFileBeRenamedSaysSo) {
       EXPECT_FALSE(cmds.save(ports));
       ASSERT_EQ(dlg.messages.size(), 1);
       EXPECT_EQ(dlg.messages[0], QStringLiteral("无法保存文件：") + path + u'\n' + leftBehind);
-      if (exists) EXPECT_EQ(fileBytes(path), QByteArray("{\\rtf1 original}"));
+      if (exists) {
+        EXPECT_EQ(fileBytes(path), QByteArray("{\\rtf1 original}"));
+      }
       QStringList now = entries(folder);
       ASSERT_EQ(now.size(), at.size() + 1);
       for (const QString& name : at) now.removeOne(name);
       EXPECT_TRUE(now[0].startsWith(u'.') && now[0].endsWith(QStringLiteral(".tmp"))) << now[0].toStdString();
-      saveSeam().refusesRenaming = {};
+      testSaveSeam().refusesRenaming = {};
 
       // The folder marked so, where this process may mark it: nothing is made.
       const QString marked = file(QStringLiteral("marked%1").arg(round));
       ASSERT_TRUE(QDir().mkdir(marked));
       const QString there = marked + QStringLiteral("/作业.rtf");
-      if (exists) ASSERT_TRUE(writeFile(there, "{\\rtf1 original}"));
+      if (exists) {
+        ASSERT_TRUE(writeFile(there, "{\\rtf1 original}"));
+      }
       const int dir = ::open(QFile::encodeName(marked).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       ASSERT_GE(dir, 0);
       int flags = 0;

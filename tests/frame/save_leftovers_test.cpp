@@ -5,7 +5,9 @@
 #include "frame/docdoubles.h"
 #include "frame/documentcommands.h"
 #include "frame/documentfile.h"
+#include "frame/saveseam.h"
 #include "document/rtf.h"
+#include "frame/savetests.h"
 #include "support/childprocess.h"
 
 #include <QDir>
@@ -36,71 +38,13 @@ namespace kv {
 namespace {
 
 using test::FakeBox;
-
-// Every entry of `folder` (hidden ones too), sorted.
-QStringList entries(const QString& folder) {
-  QStringList all = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  all.sort();
-  return all;
-}
-
-// Whether the file system of `folder` makes unnamed files.
-bool makesUnnamedFiles(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
-// A process that runs until it is ended, and is ended with the test.
-struct Sleeper : test::Child {
-  Sleeper()
-      : test::Child([] {
-          for (;;) ::pause();
-        }) {}
-};
-
-// The id of a process that ran and is gone.
-pid_t endedProcess() {
-  Sleeper s;
-  const pid_t pid = s.pid();
-  s.end();
-  return pid;
-}
-
-// What a run in a PID namespace of its own exits with when no such namespace can be made here.
-constexpr int kNoNamespace = 77;
-
-// Runs `body` as another run of the program in a PID namespace of its own (a sandboxed run on this
-// machine: its machine id the same, the process numbers of this one meaning nothing there), as the
-// first process there; its exit status is `body`'s, kNoNamespace when the namespace cannot be made.
-// A user namespace comes with it where the system grants no PID namespace alone.
-int inOwnPidNamespace(const std::function<int()>& body) {
-  test::Child run([&] {
-    if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) ::_exit(kNoNamespace);
-    const pid_t inside = ::fork();
-    if (inside < 0) ::_exit(kNoNamespace);
-    if (inside == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::_exit(::getpid() == 1 ? body() : kNoNamespace);
-    }
-    int status = 0;
-    while (::waitpid(inside, &status, 0) < 0 && errno == EINTR) {
-    }
-    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
-  });
-  if (!run.started()) return kNoNamespace;
-  return run.wait(3000).value_or(125);
-}
-
-// Waits, by counted looks, for a byte on `fd`: whether it came.
-bool told(int fd) {
-  pollfd waiting{fd, POLLIN, 0};
-  for (int looks = 0; looks < 1200; ++looks)
-    if (::poll(&waiting, 1, 50) > 0) break;
-  char byte = 0;
-  return ::read(fd, &byte, 1) == 1;
-}
+using test::endedProcess;
+using test::entries;
+using test::inOwnPidNamespace;
+using test::kNoNamespace;
+using test::makesUnnamedFiles;
+using test::told;
+using test::Sleeper;
 
 // Sets a file's last write two days back; 0, or -1 with errno.
 int backdateTwoDays(const QString& path) {
@@ -111,7 +55,7 @@ int backdateTwoDays(const QString& path) {
 class SaveLeftovers : public test::DocumentFileTest {
 protected:
   void TearDown() override {
-    saveSeam() = {};
+    testSaveSeam() = {};
   }
 };
 
@@ -149,7 +93,7 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     int told[2];
     ASSERT_EQ(::pipe(told), 0);
     test::Child writer([&] {
-      saveSeam().unnamedFiles = c.unnamed;
+      testSaveSeam().unnamedFiles = c.unnamed;
       // The whole file is written and being read back when the program is killed.
       (void)writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
         (void)::write(told[1], "w", 1);
@@ -187,9 +131,9 @@ TEST_F(SaveLeftovers, AKilledSavesFileIsKnownForOneAndRemovedNextTime) {
     EXPECT_EQ(QFileInfo(folder + u'/' + leftover).size(), rtf.size());
 
     if (c.removedByASave) {
-      saveSeam().unnamedFiles = false;
+      testSaveSeam().unnamedFiles = false;
       ASSERT_TRUE(writeWholeFile(folder + QStringLiteral("/另一个.rtf"), QByteArray("{\\rtf1 other}")).has_value());
-      saveSeam().unnamedFiles = true;
+      testSaveSeam().unnamedFiles = true;
       QStringList both{QStringLiteral("另一个.rtf"), QStringLiteral("作业.rtf")};
       both.sort();
       EXPECT_EQ(entries(folder), both);
@@ -239,11 +183,11 @@ std::vector<LockKind> lockKinds() {
 // program on this machine, in a PID namespace of its own, opens a document of that folder: the number
 // in the new file's name names no process there, yet the file is a running save's, and stays, whether
 // the lock says so or cannot say (refused, or granted to anyone there).  The held save then ends whole.
-TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
+void heldSaveMeetsASandboxedRun(const QString& where) {
   int round = 0;
   for (const LockKind& kind : lockKinds()) {
     SCOPED_TRACE(kind.what);
-    const QString folder = file(QStringLiteral("shared%1").arg(++round));
+    const QString folder = where + QStringLiteral("/shared%1").arg(++round);
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/作业.rtf"), other = folder + QStringLiteral("/另一个.rtf");
     ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
@@ -258,7 +202,7 @@ TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
     ASSERT_EQ(::pipe(held), 0);
     ASSERT_EQ(::pipe(go), 0);
     test::Child writer([&] {
-      saveSeam().unnamedFiles = false;
+      testSaveSeam().unnamedFiles = false;
       const auto written = writeWholeFile(path, rtf, [&](const QByteArray&, const PassedBytes&) {
         (void)::write(held[1], "w", 1);
         char byte = 0;
@@ -283,7 +227,7 @@ TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
     const int sandboxed = inOwnPidNamespace([&] {
       // The writer's number names no process there.
       if (::kill(writerId, 0) == 0 || errno != ESRCH) return 2;
-      saveSeam().lock = kind.lock;
+      testSaveSeam().lock = kind.lock;
       QFile f;
       return openRegularFile(f, other) == 0 ? 0 : 3;
     });
@@ -302,6 +246,20 @@ TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) {
   }
 }
 
+TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAlone) { heldSaveMeetsASandboxedRun(dir.path()); }
+
+// The same on a FUSE file system that passes locks on (bindfs with lock forwarding): there a lock is
+// granted to a second opening whoever holds the file, while the lock tells this process of its own.
+// Only another process, refused or granted, tells: granted there, the writer cannot be told, and a
+// running save's file stays.
+TEST_F(SaveLeftovers, ARunInItsOwnPidNamespaceLeavesARunningSaveAloneOnADiskThatPassesLocksOn) {
+  const QString disk = file(QStringLiteral("disk"));
+  ASSERT_TRUE(QDir().mkdir(disk));
+  const test::BindMount share(disk, file(QStringLiteral("share")), {"--multithreaded", "--enable-lock-forwarding"});
+  if (!share.mounted()) GTEST_SKIP() << share.why;
+  heldSaveMeetsASandboxedRun(file(QStringLiteral("share")));
+}
+
 // A leftover whose writer's number names no process here, no lock held on it: where the system's own
 // locks say so it goes; where the lock cannot tell (refused, granted to anyone) it stays until it is a
 // day unwritten, and then goes.
@@ -317,11 +275,11 @@ TEST_F(SaveLeftovers, ALeftoverWhoseWriterCannotBeToldStaysADay) {
       if (old) {
         ASSERT_EQ(backdateTwoDays(leftover), 0);
       }
-      saveSeam().lock = kind.lock;
+      testSaveSeam().lock = kind.lock;
       const bool goes = old || !kind.lock;
       EXPECT_EQ(removeLeftoverSaves(folder), goes ? 1 : 0);
       EXPECT_EQ(entries(folder), goes ? QStringList() : QStringList{QFileInfo(leftover).fileName()});
-      saveSeam().lock = {};
+      testSaveSeam().lock = {};
     }
   }
 }
@@ -529,13 +487,13 @@ TEST_F(SaveLeftovers, ALeftoverStaysWhileItsWriterHoldsItsLock) {
 // making its new file, and leaves only the document.
 TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
   std::vector<QByteArray> asked;
-  saveSeam().refusesName = [&asked](const QByteArray& name) {
+  testSaveSeam().refusesName = [&asked](const QByteArray& name) {
     asked.push_back(name);
     return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; }) ? 0 : EACCES;
   };
   for (const bool unnamed : {false, true}) {
     SCOPED_TRACE(unnamed ? "unnamed first" : "named");
-    saveSeam().unnamedFiles = unnamed;
+    testSaveSeam().unnamedFiles = unnamed;
     asked.clear();
     const QString folder = file(unnamed ? QStringLiteral("stick1") : QStringLiteral("stick2"));
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -553,7 +511,7 @@ TEST_F(SaveLeftovers, ASaveGoesWhereOnlyASCIINamesAreTaken) {
     // The stick was asked of every name the save made: the new file's and the document's.
     EXPECT_GE(asked.size(), 2u);
   }
-  saveSeam().refusesName = {};
+  testSaveSeam().refusesName = {};
 }
 
 // 另存为 a name the folder's file system does not take (a FAT stick's driver that takes only ASCII
@@ -590,10 +548,10 @@ TEST_F(SaveLeftovers, ANameTheFileSystemDoesNotTakeIsSaidAsSuch) {
       if (c.exists) {
         ASSERT_TRUE(test::writeFile(path, "{\\rtf1 original}"));
       }
-      saveSeam().refusesName = [&c](const QByteArray& name) {
+      testSaveSeam().refusesName = [&c](const QByteArray& name) {
         return std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }) ? 0 : c.err;
       };
-      saveSeam().unnamedFiles = unnamed;
+      testSaveSeam().unnamedFiles = unnamed;
       FakeBox box(cls::Exercise, QStringLiteral("整数出题自动化"));
       DocumentCommands cmds(box);
       box.setText(QStringLiteral("20×30＝"));
@@ -614,7 +572,7 @@ TEST_F(SaveLeftovers, ANameTheFileSystemDoesNotTakeIsSaidAsSuch) {
 // outside the basic plane), a save's new file is hidden, says what it is, ends in neither of the
 // document suffixes and fits in a folder; a save leaves nothing but the document beside it.
 TEST_F(SaveLeftovers, TheNewFilesNameFitsWhateverTheDocumentsName) {
-  saveSeam().unnamedFiles = false;
+  testSaveSeam().unnamedFiles = false;
   const std::vector<QString> pieces{QStringLiteral("作业"), QStringLiteral("a"), QStringLiteral("."),
                                     QStringLiteral(" "), QStringLiteral("测验卷"), QStringLiteral("😀"),
                                     QStringLiteral("-"), QStringLiteral("X9")};
@@ -658,7 +616,7 @@ TEST_F(SaveLeftovers, TheNewFilesNameFitsWhateverTheDocumentsName) {
 // kept, and nothing else is left; a save the check refuses, or that fails for room, leaves nothing
 // either.
 TEST_F(SaveLeftovers, ASaveWithoutUnnamedFilesLeavesOnlyTheDocument) {
-  saveSeam().unnamedFiles = false;
+  testSaveSeam().unnamedFiles = false;
   const QString path = file(QStringLiteral("卷子.rtf"));
   ASSERT_TRUE(test::writeFile(path, "{\\rtf1 old}"));
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
