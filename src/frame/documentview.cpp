@@ -337,7 +337,7 @@ MenuBinding DocumentView::menuBinding() {
 }
 
 void DocumentView::runDocumentCommand(const QString& control) {
-  const CommandUnderway underway;
+  const CommandUnderway underway(this);
   withDocumentPorts(this, [&](DocumentPorts& p) { return commands_.run(control, p); });
 }
 
@@ -345,7 +345,7 @@ void DocumentView::paste(const QMimeData* source, bool richText, OfferedSelectio
   // One paste at a time, whichever window: what she does during a paste (another Ctrl+V, the middle
   // button) is held until it is over, and a drop meanwhile is refused where it lands.
   runViewCommand(this, [&] {
-    const CommandUnderway underway;
+    const CommandUnderway underway(this);
     withDocumentPorts(
         this,
         [&](DocumentPorts& p) {
@@ -441,7 +441,7 @@ void DocumentView::exitCommand() { runDocumentCommand(QStringLiteral("vebm")); }
 void DocumentView::closeEvent(QCloseEvent* e) {
   // While a command is underway (a paste waiting for another program's offer, an opening for its
   // pictures) the close ends its waits, and the window closes once it is over, not under it.
-  if (commandUnderway()) {
+  if (commandUnderway() && !closeGivenNow(this)) {
     closeAfterCommand(this);
     e->ignore();
     return;

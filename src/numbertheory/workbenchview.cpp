@@ -155,7 +155,7 @@ void WorkbenchView::calculate() {
   };
   auto shared = std::make_shared<Shared>();
   {
-    const CommandUnderway underway;
+    const CommandUnderway underway(this);
     WindowProgress progress(this);
     const bool mayRunLong = state_.mayRunLong();
     std::thread([shared, run, flag] {

@@ -57,6 +57,8 @@ struct Hold {
   // What was dropped past kMostHeldEvents, and the window it was for, until she is told.
   int dropped = 0;
   QPointer<QWidget> droppedFor;
+  // The window whose close is given now, under a command.
+  QPointer<QWidget> closingNow;
 };
 
 Hold& hold() {
@@ -273,15 +275,50 @@ void installInputHold() {
 
 bool holdingInput() { return holding(); }
 
+namespace {
+
+// Whether something she did for `window` before now is held.
+bool inputHeldFor(const QWidget* window) {
+  return std::any_of(hold().held.begin(), hold().held.end(), [window](const Held& held) {
+    if (!held.event) return false;
+    if (held.window) return widgetOf(held.window) == window;
+    const auto* w = qobject_cast<const QWidget*>(held.object.data());
+    return w && w->window() == window;
+  });
+}
+
+// Gives her close of `window` now, where it is still held and nothing she did for it stands before it.
+void closeAtOnce(QWidget* window) {
+  Hold& h = hold();
+  const auto it = std::find_if(h.held.begin(), h.held.end(), [window](const Held& held) { return !held.event && held.close == window; });
+  if (it == h.held.end() || inputHeldFor(window) || !commandUnderway()) return;
+  h.held.erase(it);
+  h.closingNow = window;
+  if (window->isVisible()) window->close();
+  h.closingNow = nullptr;
+}
+
+}  // namespace
+
 void holdClose(QWidget* window) {
   if (!window) return;
   Hold& h = hold();
   if (std::none_of(h.closed.begin(), h.closed.end(), [window](const QPointer<QWidget>& p) { return p == window; }))
     h.closed.emplace_back(window);
   h.held.push_back({nullptr, nullptr, nullptr, window});
+  // Another window than the command's, which she did nothing else to meanwhile, closes at once, from the
+  // command's own events once this one's handling is over: it waits for nothing of the command's.
+  if (commandUnderway() && !commandRunsFor(window) && !inputHeldFor(window)) {
+    QPointer<QWidget> closing = window;
+    QTimer::singleShot(0, window, [closing] {
+      if (closing) closeAtOnce(closing);
+    });
+  }
   // Every wait looks at once: one for the window she closed ends.
   worker::wakeWaits();
 }
+
+bool closeGivenNow(const QWidget* window) { return window && hold().closingNow == window; }
 
 bool closeHeldOf(const QWidget* window) {
   const Hold& h = hold();

@@ -41,8 +41,13 @@ void installInputHold();
 bool holdingInput();
 
 // Holds her close of `window` in its place among her input: given once what she did before it has
-// been given.  Where `window` is one a command waits for, its waits end as 取消 ends them.
+// been given.  Where `window` is one a command runs for, its waits end as 取消 ends them; another window
+// she did nothing else to meanwhile closes at once, the command going on (a wait on another program
+// may last as long as that program takes).
 void holdClose(QWidget* window);
+// Whether her close of `window` is being given now, while a command is underway: the window closes
+// as a close does, not held again.
+bool closeGivenNow(const QWidget* window);
 // Whether she closed `window` since the outermost command began (its waits end as 取消 ends them).
 bool closeHeldOf(const QWidget* window);
 

@@ -6,19 +6,26 @@
 // outermost command is over.
 #include <functional>
 
+class QWidget;
+
 namespace kv {
 
-// While one lives a command is underway.
+// While one lives a command is underway, run for `window` (none: for no window the command knows).
 class CommandUnderway {
 public:
-  CommandUnderway();
+  explicit CommandUnderway(QWidget* window = nullptr);
   ~CommandUnderway();
   CommandUnderway(const CommandUnderway&) = delete;
   CommandUnderway& operator=(const CommandUnderway&) = delete;
+
+private:
+  bool named_;
 };
 
 // Whether a command is underway.
 bool commandUnderway();
+// Whether a command underway runs for `window`'s window, or might (a command that named no window).
+bool commandRunsFor(const QWidget* window);
 
 // What runs each time a command is underway again after none was (once a command starts: the hold and
 // the close's filters install themselves there), and each time the outermost command is over (its own

@@ -255,9 +255,8 @@ const OwnerCase kOwnerCases[] = {
      .actOn = kWaitsForAnAnswer, .said = kStopped, .firstShown = kWaitsForAnAnswer},
     {.name = "SlowListClosedAsTheFormIsAskedFor", .owner = kSlowList, .size = kMB, .act = Act::CloseWindow,
      .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForAnAnswer},
-    // The close of another window (the wait's dialog blocks it as it blocks every window) is hers too:
-    // it ends the wait as 取消 does, and that window closes, asking about its unsaved work; the window
-    // that pasted stays as it was.
+    // The close of another window is hers too: that window closes at once, asking about its unsaved
+    // work, and the paste goes on until she presses 取消; the window that pasted stays as it was.
     {.name = "TricklingWhileAnotherWindowIsClosed", .owner = kTrickling, .size = kMB, .act = Act::CloseOtherWindow,
      .actOn = kWaitsForBytes, .said = kStopped, .firstShown = kWaitsForBytes},
     {.name = "TricklingWhileAnotherWindowIsClosedLater", .owner = kTrickling, .size = kMB,
@@ -330,6 +329,10 @@ struct Watched {
   QString firstWords;
   int looksBeforeShown = -1;
   bool acted = false;
+  // CloseOtherWindow: the look at which the other window had gone, whether the paste still went on
+  // then, and whether she has pressed 取消 since.
+  int looksBeforeOtherWent = -1;
+  bool pasteWentOn = false, cancelled = false;
   // For the test's output only: the look at which she acted.
   int looksBeforeActed = -1;
 };
@@ -371,6 +374,13 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
       seen.looksBeforeShown = looks;
       seen.firstWords = words->text();
     }
+    if (seen.acted && c.act == Act::CloseOtherWindow && !seen.cancelled && (!other || !other->isVisible()) && dialog &&
+        !QApplication::activeModalWidget()) {
+      seen.looksBeforeOtherWent = looks;
+      seen.pasteWentOn = commandUnderway();
+      seen.cancelled = true;
+      dialog->reject();
+    }
     if (seen.acted || c.act == Act::Nothing) return;
     if (c.actAtLook > 0 ? looks < c.actAtLook : !words || !words->text().startsWith(QString::fromUtf8(c.actOn))) return;
     seen.acted = true;
@@ -401,6 +411,12 @@ void pasteWatching(const OwnerCase& c, const QString& tempFolder) {
   ASSERT_TRUE(window || c.act == Act::CloseWindow);
   if (window) {
     EXPECT_EQ(window->richTextBox()->toPlainText(), QString::fromUtf8(c.pasted));
+  }
+  if (c.act == Act::CloseOtherWindow) {
+    // The other window went at once, the paste going on; her 取消 then ended it.
+    EXPECT_GE(seen.looksBeforeOtherWent, 0);
+    EXPECT_LE(seen.looksBeforeOtherWent - seen.looksBeforeActed, 50);
+    EXPECT_TRUE(seen.pasteWentOn);
   }
   if (c.act != Act::Nothing) {
     EXPECT_TRUE(seen.acted);

@@ -6,17 +6,20 @@
 // 800 ms of an offer another program trickles (1,000 bytes every 15 s, for ever).  The window she
 // closes goes every time, its question about unsaved work answered as she answers it (不保存); the
 // main window's close closes the main window; another document window closed during the wait closes
-// once the paste is over.  No close waits for the other program: the only bound on the clock is that
-// the window goes within a minute, which fails only where her close was lost.
+// at once, the paste going on (where the offer trickles for ever, until she presses the wait's 取消).
+// No close waits for the other program: the only bound on the clock is that the window goes within a
+// minute, which fails only where her close was lost.
 #include "frame/docdoubles.h"
 #include "frame/documentview.h"
 #include "frame/mainwindow.h"
 #include "frame/x11paste.h"
 #include "platform/clipboardoffer.h"
 #include "platform/closerequests.h"
+#include "platform/heldinput.h"
 #include "support/x11owner.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 
@@ -118,14 +121,34 @@ void pasteAndBeClosed(const MomentCase& c) {
 
   // Whether the paste was seen underway, looked at from within its waits too.
   bool started = false;
+  // Another window than the pasting one goes without ending the paste: where the offer trickles for
+  // ever, once that window has gone (seen from within the paste's wait) she presses the wait's 取消.
+  const bool pastingClosed = c.closed == Closed::Pasting;
+  const auto closedWindowGone = [&] {
+    const QWidget* w = pastingClosed ? static_cast<QWidget*>(pasting) : c.closed == Closed::Other ? static_cast<QWidget*>(other) : main;
+    return !w || !w->isVisible();
+  };
+  bool pasteWentOn = false, cancelled = false;
   QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] { started = started || commandUnderway(); });
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    started = started || commandUnderway();
+    if (pastingClosed || c.wait != Wait::Trickling || cancelled || !closedWindowGone()) return;
+    QDialog* d = standingWaitDialog();
+    if (!d || QApplication::activeModalWidget()) return;
+    pasteWentOn = commandUnderway();
+    cancelled = true;
+    d->reject();
+  });
   look.start(10);
   const auto gone = [&] {
-    const bool closed = c.closed == Closed::Pasting ? pasting.isNull() : c.closed == Closed::Other ? other.isNull() : main.isNull();
+    const bool closed = pastingClosed ? pasting.isNull() : c.closed == Closed::Other ? other.isNull() : main.isNull();
     return closed && !commandUnderway() && !QApplication::activeModalWidget();
   };
   EXPECT_TRUE(runUntil(gone)) << "the window she closed did not go: her close was lost";
+  if (!pastingClosed && c.wait == Wait::Trickling) {
+    EXPECT_TRUE(cancelled) << "the paste's wait was gone before the window she closed";
+    EXPECT_TRUE(pasteWentOn) << "her close of another window ended the paste";
+  }
   std::printf("case %s: the paste %s; said: %s; asked: %s\n", caseName(c).c_str(), started ? "started" : "never started",
               answers.said.join(u'|').toStdString().c_str(), answers.asked.join(u'|').toStdString().c_str());
   std::fflush(stdout);

@@ -109,7 +109,9 @@ TEST_P(HerCloseAmongHerKeys, TheKeysBeforeItAreInWhenItAsks) {
   ASSERT_TRUE(givenBack());
   ASSERT_EQ(dialogs.heldWhenAsked, QStringList{QStringLiteral("ab")});
   EXPECT_EQ(view_ != nullptr && view_->isVisible(), GetParam().stays);
-  if (GetParam().stays) EXPECT_EQ(text(), QStringLiteral("abcd"));
+  if (GetParam().stays) {
+    EXPECT_EQ(text(), QStringLiteral("abcd"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HerCloseAmongHerKeys,
