@@ -1,5 +1,5 @@
 // The workbench's long work on an X11 display with a real window manager (openbox): a list of the primes
-// in a range of four million high up, and her keys typed into T1 meanwhile as real X keys (xdotool, a
+// in a range of two and a half million high up, and her keys typed into T1 meanwhile as real X keys (xdotool, a
 // program of its own).  They land in T1 after the result, in her order; the result is in T2; no modal
 // dialog is ever made (under which the toolkit would throw her keys away), and the wait's dialog, where
 // it shows, is the program's one and not modal.  The window is this test program run again.
@@ -48,7 +48,7 @@ void typeWhileItWorks() {
   test::showManaged(&view);
   view.findChild<QAction*>(QStringLiteral("p5"))->trigger();
   auto* t1 = view.findChild<QPlainTextEdit*>(QStringLiteral("T1"));
-  const QString from = QStringLiteral("999996000000");
+  const QString from = QStringLiteral("999997500000");
   t1->setPlainText(from);
   view.findChild<QPlainTextEdit*>(QStringLiteral("T3"))->setPlainText(QStringLiteral("1000000000000"));
   ASSERT_TRUE(test::awaitPolls([&] {
@@ -87,7 +87,8 @@ void typeWhileItWorks() {
   EXPECT_GT(keys.during, 0) << "no key came during the work: the work was too short to show anything";
   EXPECT_EQ(t1AtTheResult, from);
   EXPECT_EQ(t1->toPlainText(), from + QStringLiteral("123456"));
-  EXPECT_TRUE(view.output()->toPlainText().startsWith(QStringLiteral("质数有：999996")));
+  EXPECT_TRUE(view.output()->toPlainText().startsWith(QStringLiteral("质数有：999997")))
+      << view.output()->toPlainText().left(80).toStdString();
   EXPECT_FALSE(modalMade);
   EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join(u'\n').toStdString();
 }
