@@ -56,7 +56,7 @@ private:
   QTimer look_;
 };
 
-// Twenty phone photos (4000 × 3000, about 5 MB each) put into `doc` as 插入对象 puts them, each keeping
+// Twenty phone photos (4000 × 3000, at the quality a phone saves them, within what a document keeps) put into `doc` as 插入对象 puts them, each keeping
 // its own bytes, with a line of text after them.
 void putTwentyPhotos(QTextDocument& doc) {
   QTextCursor c(&doc);
@@ -64,7 +64,7 @@ void putTwentyPhotos(QTextDocument& doc) {
     QByteArray jpeg;
     QBuffer buf(&jpeg);
     buf.open(QIODevice::WriteOnly);
-    test::photoImage(QSize(4000, 3000), 100 + i).save(&buf, "JPEG", 96);
+    test::photoImage(QSize(4000, 3000), 100 + i).save(&buf, "JPEG", 85);
     const QImage image = QImage::fromData(jpeg);
     const QString name = QStringLiteral("p%1").arg(i);
     addPicture(doc, name, image, jpeg);
@@ -103,6 +103,8 @@ void saveTypeAndClose(const SaveCase& c, const QString& folder) {
   const auto typist = test::shellOnTheDisplay("xdotool key --delay 30 a b c; sleep 0.3; xdotool key alt+F4",
                                               folder + QStringLiteral("/typist.log"));
   w->runDocumentCommand(QStringLiteral("wdyw"));
+  const QString noticeAfterTheSave = w->notice();
+  const QStringList dialogsAsked = common.asked;
   const bool saved = QFileInfo(path).size() > 100 * 1024 * 1024;
   const bool discard = std::strcmp(c.answer, "不保存") == 0;
   EXPECT_TRUE(test::awaitPolls(
@@ -117,7 +119,8 @@ void saveTypeAndClose(const SaveCase& c, const QString& folder) {
               answers.asked.join(u'|').toStdString().c_str(), answers.heldWhenAsked.join(u'|').right(12).toStdString().c_str(),
               window ? "stands" : "closed");
   std::fflush(stdout);
-  EXPECT_TRUE(saved) << "the save never wrote the file";
+  EXPECT_TRUE(saved) << "the save never wrote the file; it said: " << noticeAfterTheSave.toStdString()
+                     << "; the file dialog was asked: " << dialogsAsked.join(u',').toStdString();
   ASSERT_EQ(answers.asked.size(), 1) << "the close was not asked about once: " << boxes.seen.join(u'\n').toStdString();
   EXPECT_EQ(answers.asked.front(), saveChangesPrompt(QStringLiteral("相册.rtf")));
   // Her letters came before her close: the window held them when it asked.
