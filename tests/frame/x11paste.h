@@ -5,6 +5,7 @@
 // 编辑 menu, a right click in the box and its menu's 粘贴, a middle click in the box.
 #include "frame/documentview.h"
 #include "platform/clipboardoffer.h"
+#include "platform/underway.h"
 #include "platform/windows.h"
 #include "support/childprocess.h"
 
@@ -273,6 +274,39 @@ inline std::string activateAwayAndBack(WId away, WId back) {
   return "xdotool windowactivate --sync " + std::to_string(away) + " && xdotool windowactivate --sync " +
          std::to_string(back);
 }
+
+// Runs the window's events until `came`, the typist (if any) has ended, no command is underway, no
+// dialog stands and `box` has not changed for 25 looks in a row; whether that came within 3,000 looks
+// (a guard against a hang, counted, whatever the machine's load).
+inline bool settledAfterTyping(QTextEdit* box, Child* typist, const std::function<bool()>& came) {
+  QString last;
+  int same = 0;
+  return awaitPolls([&] {
+    QApplication::processEvents();
+    const QString now = box->toPlainText();
+    same = now == last ? same + 1 : 0;
+    last = now;
+    if ((typist && typist->running()) || commandUnderway() || QApplication::activeModalWidget() || !came()) same = 0;
+    return same >= 25;
+  }, 3000);
+}
+
+// Watches, while it lives, whether a message box of the program's ever stood (looked at every 5 ms,
+// within a command's waits too): what a command says at its end must never take her keys.
+class MessageBoxWatch {
+public:
+  MessageBoxWatch() {
+    QObject::connect(&look_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box && box->isVisible() && (seen.isEmpty() || seen.last() != box->text())) seen << box->text();
+    });
+    look_.start(5);
+  }
+  QStringList seen;
+
+private:
+  QTimer look_;
+};
 
 // The doors of a paste.  A drop comes from another program's window, dragged there with the mouse.
 enum class Door { CtrlV, EditMenu, ContextMenu, MiddleClick, Drop };
