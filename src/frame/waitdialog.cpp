@@ -20,6 +20,10 @@ namespace {
 // programs cost the window a quarter of a second over a wait of a few seconds.
 constexpr int kPulseSteps = 10;
 constexpr int kPulseEveryMs = 1000;
+// The program's own work shows how far it has come this many milliseconds after it began: work over
+// within half a second (most of it) shows no dialog that would only flash, and longer work says so
+// before she wonders whether the window has stopped.
+constexpr int kWorkShownAfterMs = 500;
 
 // A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
 // types in (held there for after the wait; Escape is the wait's 取消), and none is lost in the moment
@@ -81,6 +85,7 @@ void WaitDialog::reject() {
 WorkProgressDialog::WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
   markWaitDialog(this);
   noKeyboard(*this);
+  setMinimumDuration(kWorkShownAfterMs);
 }
 
 }  // namespace kv

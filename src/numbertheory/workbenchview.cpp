@@ -20,6 +20,10 @@
 namespace kv {
 namespace {
 
+// A calculation's progress dialog shows this many milliseconds after 计算: one over sooner (nearly
+// every one) shows nothing, and one that keeps her waiting says so, with 取消, within half a second.
+constexpr int kProgressShownAfterMs = 400;
+
 QPlainTextEdit* inputBox(QWidget* parent, const QString& name, const QFont& font) {
   auto* t = new QPlainTextEdit(parent);
   t->setObjectName(name);
@@ -49,7 +53,7 @@ QProgressDialog* progressDialog(QWidget* parent, const std::shared_ptr<std::atom
   auto* dlg = new QProgressDialog(QStringLiteral("正在计算，请稍候……"), QStringLiteral("取消"), 0, 0, parent);
   dlg->setWindowTitle(kWorkbenchCaption);
   dlg->setWindowModality(Qt::WindowModal);
-  dlg->setMinimumDuration(400);
+  dlg->setMinimumDuration(kProgressShownAfterMs);
   // The dialog counts its delay from a value at its minimum; a busy dialog (range 0 to 0) has
   // none until it is given one, and would wait its default four seconds before showing.
   dlg->setValue(0);
