@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "benchwindow.h"
+#include "twentyphotos.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -183,29 +184,6 @@ void BM_Layout(benchmark::State& state) {
 }
 BENCHMARK(BM_Layout)->DenseRange(0, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Twenty phone photos (4000 × 3000, about 5.2 MB each) put into `doc` as 插入对象 puts them, each
-// keeping its own bytes; false when a photo was not kept whole.
-bool insertTwentyPhotos(QTextDocument& doc) {
-  QTextCursor c(&doc);
-  for (unsigned i = 0; i < 20; ++i) {
-    const QImage photo = kv::test::photoImage(QSize(4000, 3000), 100 + i);
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    photo.save(&buf, "JPEG", 96);
-    const auto read = kv::readPictureFile(jpeg);
-    if (!read || read->encoded != jpeg) return false;
-    const QString name = QStringLiteral("p%1").arg(i);
-    kv::addPicture(doc, name, read->image, read->encoded);
-    QTextImageFormat f;
-    f.setName(name);
-    f.setWidth(read->image.width());
-    f.setHeight(read->image.height());
-    c.insertImage(f);
-  }
-  return true;
-}
-
 }  // namespace
 
 namespace kv::bench {
@@ -214,12 +192,13 @@ namespace kv::bench {
 // empty when a photo was not kept whole.
 QByteArray twentyPhotosRtf() {
   QTextDocument doc;
-  return insertTwentyPhotos(doc) ? kv::writeRtf(doc) : QByteArray();
+  return kv::bench::insertTwentyPhotos(doc) ? kv::writeRtf(doc) : QByteArray();
 }
 }  // namespace kv::bench
 
 namespace {
 
+using kv::bench::insertTwentyPhotos;
 using kv::bench::twentyPhotosRtf;
 
 // The twenty photos opened as 打开文件 opens them: read, judged and laid out.

@@ -13,13 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include "benchwindow.h"
+#include "twentyphotos.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextCursor>
-#include <QTextImageFormat>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,44 +30,6 @@ namespace {
 
 long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
 
-// A phone photo's stand-in: 4000 × 3000, shades with a grain that compresses as a photo does.
-QImage photoImage(unsigned seed) {
-  QImage image(4000, 3000, QImage::Format_RGB32);
-  std::mt19937 rng(seed);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      const unsigned grain = rng() & 0x1f;
-      line[x] = qRgb((x / 16 + grain) & 0xff, (y / 12 + grain) & 0xff, ((x + y) / 28 + seed * 9 + grain) & 0xff);
-    }
-  }
-  return image;
-}
-
-// Twenty phone photos put into `doc` as 插入对象 puts them.
-bool insertTwentyPhotos(QTextDocument& doc, qsizetype& bytes) {
-  QTextCursor c(&doc);
-  for (unsigned i = 0; i < 20; ++i) {
-    const QImage photo = photoImage(100 + i);
-    QByteArray jpeg;
-    QBuffer buf(&jpeg);
-    buf.open(QIODevice::WriteOnly);
-    photo.save(&buf, "JPEG", 96);
-    const auto read = kv::readPictureFile(jpeg);
-    if (!read || read->encoded != jpeg) return false;
-    bytes += jpeg.size();
-    const QString name = QStringLiteral("p%1").arg(i);
-    kv::addPicture(doc, name, read->image, read->encoded);
-    QTextImageFormat f;
-    f.setName(name);
-    f.setWidth(read->image.width());
-    f.setHeight(read->image.height());
-    c.insertImage(f);
-  }
-  return true;
-}
-
-
 void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("相册.rtf"));
@@ -78,8 +38,8 @@ void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
   {
     kv::DocumentView view(kv::cls::Exercise, QStringLiteral("整数、小数出题自动化"));
     view.show();
-    qsizetype photos = 0;
-    if (!insertTwentyPhotos(view.document(), photos)) return state.SkipWithError("a photo was not kept whole");
+    const std::optional<qsizetype> photos = kv::bench::insertTwentyPhotos(view.document());
+    if (!photos) return state.SkipWithError("a photo was not kept whole");
     QCoreApplication::processEvents();
     // A timer that fires at every turn of the event loop: the time between two firings is a step.
     auto last = std::chrono::steady_clock::now();
@@ -119,7 +79,7 @@ void BM_SaveTwentyPhotosSteps(benchmark::State& state) {
       }
     if (view.document().isModified()) state.SkipWithError("not saved");
     state.SetLabel(QStringLiteral("photos %1 MB, file %2 MB")
-                       .arg(photos / 1000000)
+                       .arg(*photos / 1000000)
                        .arg(QFileInfo(path).size() / 1000000)
                        .toStdString());
   }

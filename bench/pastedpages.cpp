@@ -40,6 +40,14 @@ namespace {
 
 long long threadNanoseconds() { return kv::processorNanoseconds(CLOCK_THREAD_CPUTIME_ID); }
 
+// The worker's processor time for the page just pasted, in milliseconds: none where the page was
+// decided before the worker was asked for it (`asked`: its count of pages before the paste), rather
+// than the time of the page before.
+double thisPagesWorkerMs(int asked) {
+  const kv::page::PageWorker& worker = kv::page::pageWorker();
+  return worker.pagesAsked() > asked ? static_cast<double>(worker.lastParseMicros()) / 1e3 : 0;
+}
+
 // The process's resident memory now and at its peak, in megabytes; the peak starts again from now.
 double statusMegabytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -262,11 +270,12 @@ void BM_PastePageApart(benchmark::State& state) {
     kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
     into.show();
     QApplication::processEvents();
+    const int asked = kv::page::pageWorker().pagesAsked();
     const long long start = threadNanoseconds();
     into.documentCommands().insertMimeData(mime, true, t.ports);
     (void)into.richTextBox()->document()->documentLayout()->documentSize();
     ms = static_cast<double>(threadNanoseconds() - start) / 1e6;
-    workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
+    workerMs = thisPagesWorkerMs(asked);
     said = t.dlg.messages.join(u' ').replace(u'\n', u' ');
     if (said.isEmpty())
       said = QStringLiteral("pasted %1 characters").arg(into.richTextBox()->document()->characterCount() - 1);
@@ -348,11 +357,12 @@ void BM_PastedPageCount(benchmark::State& state) {
       kv::DocumentView into(kv::cls::Paper, QStringLiteral("试卷出题自动化"));
       into.show();
       QApplication::processEvents();
+      const int asked = kv::page::pageWorker().pagesAsked();
       const long long start = threadNanoseconds();
       into.documentCommands().insertMimeData(mime, true, t.ports);
       (void)into.richTextBox()->document()->documentLayout()->documentSize();
       pasteMs = static_cast<double>(threadNanoseconds() - start) / 1e6;
-      workerMs = static_cast<double>(kv::page::pageWorker().lastParseMicros()) / 1e3;
+      workerMs = thisPagesWorkerMs(asked);
       said = t.dlg.messages.join(u' ').replace(u'\n', u' ');
       if (said.isEmpty()) said = QStringLiteral("pasted");
     }

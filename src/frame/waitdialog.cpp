@@ -20,10 +20,9 @@ namespace {
 // programs cost the window a quarter of a second over a wait of a few seconds.
 constexpr int kPulseSteps = 10;
 constexpr int kPulseEveryMs = 1000;
-
-// The program's own work (an opening's pictures decoding) shows how far it has come once it has taken
-// this long: the toolkit's own delay for a progress dialog, which an opening of a few photos stays
-// under, so that a short command flashes no dialog.
+// The program's own work shows how far it has come this many milliseconds after it began: work over
+// within half a second (most of it) shows no dialog that would only flash, and longer work says so
+// before she wonders whether the window has stopped.
 constexpr int kWorkShownAfterMs = 500;
 
 // A wait's dialog never takes the keyboard from her window: her keys go on coming to the window she
@@ -86,6 +85,7 @@ void WaitDialog::reject() {
 WorkProgressDialog::WorkProgressDialog(QWidget* owner) : QProgressDialog(owner) {
   markWaitDialog(this);
   noKeyboard(*this);
+  setMinimumDuration(kWorkShownAfterMs);
 }
 
 bool WindowProgress::ownerClosed() const { return closeHeldOf(owner_ ? owner_->window() : nullptr); }
@@ -115,7 +115,6 @@ void WindowProgress::progress(const QString& title, const QString& text, int don
     dialog_ = new WorkProgressDialog(owner_);
     dialog_->setWindowTitle(title);
     dialog_->setCancelButton(nullptr);
-    dialog_->setMinimumDuration(kWorkShownAfterMs);
   }
   dialog_->setLabelText(text);
   dialog_->setMaximum(std::max(1, total));

@@ -53,6 +53,7 @@ struct PageWorker::State {
   QByteArray program;
   worker::WorkerProcess process;
   int started = 0;
+  int asked = 0;
   bool busy = false;
   // The processor time the worker had spent when the page now parsed was sent, and what the last
   // page took of it.
@@ -240,6 +241,7 @@ void PageWorker::release() {
 }
 
 std::expected<PageAnswer, PageFault> PageWorker::parse(const QString& html, const QFont& font, const PageLook& look) {
+  ++state_->asked;
   // Asked again while it works (a paste from within the first one's wait): a worker of its own.
   if (state_->busy) {
     Options alone = state_->options;
@@ -256,6 +258,8 @@ std::expected<PageAnswer, PageFault> PageWorker::parse(const QString& html, cons
 int PageWorker::runningWorker() const { return state_->running() ? static_cast<int>(state_->process.pid) : -1; }
 
 int PageWorker::workersStarted() const { return state_->started; }
+
+int PageWorker::pagesAsked() const { return state_->asked; }
 
 long long PageWorker::lastParseMicros() const { return state_->lastMicros; }
 

@@ -76,10 +76,12 @@ public:
   // worker judged that it cannot go to the window), or why none came.
   std::expected<PageAnswer, PageFault> parse(const QString& html, const QFont& font, const PageLook& look = {});
 
-  // For tests and the bench: the worker's process id (-1: none runs), how many have been started, and
-  // the processor time the last page's parse took in its worker, in microseconds.
+  // For tests and the bench: the worker's process id (-1: none runs), how many have been started, how
+  // many pages it has been asked to parse, and the processor time the last page's parse took in its
+  // worker, in microseconds (a page decided before it was asked leaves the one before it standing).
   int runningWorker() const;
   int workersStarted() const;
+  int pagesAsked() const;
   long long lastParseMicros() const;
 
 private:

@@ -250,20 +250,24 @@ TEST_P(HeavyPagesApart, EachHeavyPageIsDecidedWithinTheWindowsBound) {
   ports.progress = &waits;
   dlg.messages.clear();
   const double before = restartPeak();
+  const int asked = page::pageWorker().pagesAsked();
   const long long start = windowMilliseconds();
   const bool pasted = DocumentCommands(box).insertMimeData(mime, true, ports);
   const long long ms = windowMilliseconds() - start;
   const double peak = statusMegabytes("VmHWM:") - before;
   ports.progress = nullptr;
+  // The worker's time is this page's only where the worker was asked for it: a page decided before
+  // the parse leaves the time of the page an earlier test pasted.
+  const long long workerMicros = page::pageWorker().pagesAsked() > asked ? page::pageWorker().lastParseMicros() : 0;
   std::printf("%s%s: %lld ms of the window's processor time, %lld ms of the worker's, %.0f MB, %d looks\n", c.what,
-              busy ? " (16 busy)" : "", ms, page::pageWorker().lastParseMicros() / 1000, peak, waits.waits);
+              busy ? " (16 busy)" : "", ms, workerMicros / 1000, peak, waits.waits);
   EXPECT_LE(ms, 2000);
   EXPECT_LT(peak, 1000);
   EXPECT_EQ(pasted, !c.text.isEmpty());
   EXPECT_EQ(withoutBlanks(box.text()), c.text);
   EXPECT_EQ(dlg.messages, c.said);
   // The wait is told from its first look whenever the worker took a moment.
-  if (page::pageWorker().lastParseMicros() > 100000) {
+  if (workerMicros > 100000) {
     EXPECT_GT(waits.waits, 0);
   }
 }

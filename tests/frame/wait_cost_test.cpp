@@ -45,7 +45,11 @@ TEST(WaitCost, FiveSecondsOfAWorkersWorkWithTheDialogStandingCostTheWindowLittle
   int looks = 0;
   long long shownAt = 0;
   int blocks = 0;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&blocks] { ++blocks; });
+  // The count's connection goes with the test (its context ends before `blocks` does): the event loop
+  // sleeps on after it, in the same process.
+  QObject sleepsCounted;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &sleepsCounted,
+                   [&blocks] { ++blocks; });
   // The timers that fired meanwhile (the bar's, the test runner's watch): what may wake the loop.
   TimerCount timers;
   QCoreApplication::instance()->installEventFilter(&timers);

@@ -157,7 +157,8 @@ TEST(TallyvoWindow, TheBoxSetsTheCellsInColumnsNeverSplittingAnItem) {
   view.setBoxText(sheet);
   // Laying the cells out anew is no edit of the document.
   int edits = 0;
-  QObject::connect(view.richTextBox(), &QTextEdit::textChanged, [&edits] { ++edits; });
+  QObject counting;  // the count's connection ends before `edits` does, whatever ends the test
+  QObject::connect(view.richTextBox(), &QTextEdit::textChanged, &counting, [&edits] { ++edits; });
   view.richTextBox()->document()->setModified(false);
   int before = 0;
   for (const int width : {900, 1000, 1500, 2200, 400}) {
@@ -223,7 +224,8 @@ TEST(TallyvoWindow, ColumnsFollowAnOpenedDocumentAndTheBoxIsDestroyedCleanly) {
   opened->setPlainText(cells);
   opened->setModified(false);
   int edits = 0;
-  QObject::connect(opened, &QTextDocument::contentsChanged, [&edits] { ++edits; });
+  QObject counting;  // the count's connection ends before `edits` does, whatever ends the test
+  QObject::connect(opened, &QTextDocument::contentsChanged, &counting, [&edits] { ++edits; });
   box->setDocument(opened);
   QApplication::processEvents();
   // Laying out the opened document in columns is no edit of it.
