@@ -96,8 +96,7 @@ BENCHMARK(BM_SaveTwentyPhotosSteps)->Iterations(1)->Unit(benchmark::kMillisecond
 // of their middle one.
 void BM_SaveCheckFourMegabyteSteps(benchmark::State& state) {
   QTextDocument doc;
-  qsizetype photos = 0;
-  if (!insertTwentyPhotos(doc, photos)) return state.SkipWithError("a photo was not kept whole");
+  if (!kv::bench::insertTwentyPhotos(doc)) return state.SkipWithError("a photo was not kept whole");
   doc.setModified(true);
   const QByteArray bytes = kv::writtenRtf(doc).bytes();
   constexpr qsizetype kStep = 4 << 20;
