@@ -10,6 +10,8 @@
 // hold little but what the weight stands for, while other builds and tests kept the machine busy (a
 // load of 22 to 25 on eight processors), and set between the cost measured and a fifth above it, so
 // that the count stands at or above the window's work and at most half again above it.
+#include "document/layoutwork.h"
+
 #include <QtGlobal>
 
 class QTextDocument;
@@ -50,6 +52,19 @@ inline constexpr double kPastedListItemPairWork = 0.014;
 //   is in each list's own words (a list at the first level is written with that one level), not in
 //   pairs of items and lists.
 inline constexpr double kPastedListWork = 32.0;
+
+// The weights of the count of a pasted page's paragraphs, runs and characters (layoutWork's one
+// count); a typeface and a picture as the layout weighs them.
+inline constexpr LayoutWeights kPastedWeights{.paragraph = kPastedParagraphWork,
+                                              .run = kPastedRunWork,
+                                              .runPair = kRunPairWork,
+                                              .typeface = kTypefaceWork,
+                                              .picture = kPictureWork,
+                                              .character = kPastedCharacterWork,
+                                              .dictionary = 2 * kDictionaryCharacterWork,
+                                              .mark = 2 * kMarkWork,
+                                              .rightToLeft = kPastedRightToLeftWork,
+                                              .alignment = kPastedAlignmentWork};
 
 // The work of `read` (the answer's RTF as the window reads it, of whose list items `numberedAsText`
 // had their numbers kept as text) as kMaxPastedPageWork counts it.

@@ -126,7 +126,7 @@ struct PasteAgainstOpen {
 class PageAgainstOpen : public test::DocumentFileTest {
 protected:
   PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted, const QStringList& said = {},
-                           const std::string& what = "page") {
+                           const std::string& what = "page", const QString& holding = {}) {
     test::ViewDialogs views(dlg);
     QMimeData mime;
     mime.setHtml(page);
@@ -137,6 +137,8 @@ protected:
       DocumentView into(cls::Exercise, QStringLiteral("整数出题自动化")), opened(cls::Exercise, QStringLiteral("整数出题自动化"));
       into.show();
       opened.show();
+      // A window that holds a line she typed: the paste joins it after the line.
+      if (!holding.isEmpty()) into.richTextBox()->insertPlainText(holding);
       QApplication::processEvents();
       const double paste = windowMs(into, [&] { EXPECT_TRUE(into.documentCommands().insertMimeData(mime, true, ports)); });
       EXPECT_EQ(dlg.messages, said);
@@ -204,6 +206,17 @@ TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
     const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
     EXPECT_LE(c.pasteMs, 1.2 * c.openMs + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
   }
+}
+
+// A page pasted into a window that holds a line costs what 打开文件 of the result costs, give or take a
+// fifth and the window's reading of the page before it is parsed: the document is not copied to be
+// tried, and the box lays the result out once, not piece by piece as the paste goes in.
+TEST_F(PageAgainstOpen, APageIntoALineCostsWhatOpeningTheResultCosts) {
+  QString paragraphs;
+  for (int i = 0; i < 20000; ++i) paragraphs += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i);
+  const PasteAgainstOpen c = measure(paragraphs, 0, true, {}, "20,000 paragraphs into a line", QStringLiteral("已有的一行。"));
+  const double scan = kPageScanMs * static_cast<double>(paragraphs.toUtf8().size()) / (1 << 20);
+  EXPECT_LE(c.pasteMs, 1.2 * c.openMs + 100 + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
 }
 
 // The box's own copy (RTF), another program's RTF in many paragraphs, and a page: pasting twice as
