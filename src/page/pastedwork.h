@@ -32,9 +32,11 @@ inline constexpr double kMaxPastedPageWork = 2.0e6;
 inline constexpr double kPastedParagraphWork = 17.0;
 inline constexpr double kPastedRunWork = 12.0;
 // - each character of most scripts (0.76 measured in paragraphs of Chinese and Latin text); of the
-//   scripts whose lines are broken by a dictionary and the marks stacked on a letter, twice the
-//   layout's own weights for them (rtflimits.h, measured for one layout: the paste lays them out in
-//   its check and again in the box);
+//   scripts whose lines are broken by a dictionary and the marks stacked on a letter, the layout's own
+//   weights for them (rtflimits.h): the window lays a page without pictures out once, in the box (the
+//   worker laid it out in its check).  A mark's weight stands for the long clusters, which cost up to
+//   five times a short one's (1 µs a mark measured: 40,000 letters under six marks each, pasted in
+//   0.3 s), so that no cluster the reader keeps passes the bound unweighed;
 inline constexpr double kPastedCharacterWork = 0.9;
 // - each paragraph holding right-to-left text, which the layout orders as such (25 to 48 measured
 //   beyond its characters and pieces, 5,000 and 20,000 paragraphs of Hebrew and Arabic);
@@ -61,8 +63,8 @@ inline constexpr LayoutWeights kPastedWeights{.paragraph = kPastedParagraphWork,
                                               .typeface = kTypefaceWork,
                                               .picture = kPictureWork,
                                               .character = kPastedCharacterWork,
-                                              .dictionary = 2 * kDictionaryCharacterWork,
-                                              .mark = 2 * kMarkWork,
+                                              .dictionary = kDictionaryCharacterWork,
+                                              .mark = kMarkWork,
                                               .rightToLeft = kPastedRightToLeftWork,
                                               .alignment = kPastedAlignmentWork};
 

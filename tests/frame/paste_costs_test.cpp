@@ -208,6 +208,17 @@ TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   }
 }
 
+// 40,000 letters each under six combining marks come whole, and cost the window what 打开文件 of them
+// costs, give or take a fifth and its reading of the page before it is parsed.
+TEST_F(PageAgainstOpen, LettersUnderManyMarksCostWhatOpeningThemCosts) {
+  const QString marked = QStringLiteral("a\u0301\u0302\u0303\u0304\u0306\u0308").repeated(100);
+  QString page;
+  for (int p = 0; p < 400; ++p) page += QStringLiteral("<p>") + marked + QStringLiteral("</p>");
+  const PasteAgainstOpen c = measure(page, 0, false, {}, "40,000 letters under six marks");
+  const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
+  EXPECT_LE(c.pasteMs, 1.2 * c.openMs + 100 + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
+}
+
 // A page pasted into a window that holds a line costs what 打开文件 of the result costs, give or take a
 // fifth and the window's reading of the page before it is parsed: the document is not copied to be
 // tried, and the box lays the result out once, not piece by piece as the paste goes in.
