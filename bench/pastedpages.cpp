@@ -284,7 +284,9 @@ namespace {
 
 // The pages a teacher's report measured, at `n` of their units: short paragraphs of text, paragraphs
 // of a number, right-to-left paragraphs, lines whose alignment changes every line, list items each
-// holding a table of ten lists, and the table of rows each a cell spanning the rows below.
+// holding a table of ten lists, the table of rows each a cell spanning the rows below, one numbered
+// list, paragraphs of 40 runs, lists of one item each; and a page for each weight of the count it
+// holds little but: letters under six combining marks, emoji, lists of lists and small tables.
 QString reportPage(int kind, int n) {
   QString page;
   static const char* const aligns[] = {"left", "center", "right", "justify"};

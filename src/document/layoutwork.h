@@ -9,6 +9,10 @@ class QTextDocument;
 
 namespace kv {
 
+// The marks a script puts on one letter at most (Vietnamese two, Tibetan and the Indic scripts a few):
+// a cluster's marks past them are weighed as a long cluster's.
+inline constexpr int kMarksOnALetter = 8;
+
 // What each thing a document holds weighs, in microseconds of processor time.
 struct LayoutWeights {
   double paragraph = 0;    // each paragraph
@@ -18,7 +22,8 @@ struct LayoutWeights {
   double picture = 0;      // each picture
   double character = 0;    // each character of most scripts
   double dictionary = 0;   // each character of the scripts whose lines are broken by a dictionary
-  double mark = 0;         // each mark or joiner stacked on a letter
+  double mark = 0;         // each mark or joiner stacked on a letter, of the first kMarksOnALetter
+  double longClusterMark = 0;  // each mark past them: a long cluster is shaped at a greater cost
   double rightToLeft = 0;  // each paragraph holding right-to-left text, beyond its characters
   double alignment = 0;    // each paragraph aligned otherwise than the one before it
 };
@@ -30,7 +35,8 @@ inline constexpr LayoutWeights kLayoutWeights{.paragraph = kRunWork,
                                               .picture = kPictureWork,
                                               .character = kCharacterWork,
                                               .dictionary = kDictionaryCharacterWork,
-                                              .mark = kMarkWork};
+                                              .mark = kMarkWork,
+                                              .longClusterMark = kMarkWork};
 
 // The work of `doc` by `weights`.
 double layoutWork(const QTextDocument& doc, const LayoutWeights& weights);

@@ -111,14 +111,18 @@ namespace kv {
 
 namespace {
 
-// The weight of one character, by what is done with it.
-double characterWork(char16_t c, const LayoutWeights& w) {
+// The weight of one character, by what is done with it; `marks` counts the marks stacked so far on
+// the letter before (a cluster's marks past the first few each cost more than the one before).
+double characterWork(char16_t c, const LayoutWeights& w, int& marks) {
   // The scripts whose lines are broken by looking words up in a dictionary (Thai, Lao, Khmer,
-  // Myanmar).
-  if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F)) return w.dictionary;
-  if (c >= 0x300) {
-    if (rtfdetail::isMark(QChar(c)) || c == 0x200C || c == 0x200D) return w.mark;
+  // Myanmar), their own vowel signs included.
+  if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F)) {
+    marks = 0;
+    return w.dictionary;
   }
+  if (c >= 0x300 && (rtfdetail::isMark(QChar(c)) || c == 0x200C || c == 0x200D))
+    return ++marks > kMarksOnALetter ? w.longClusterMark : w.mark;
+  marks = 0;
   return w.character;
 }
 
@@ -159,6 +163,7 @@ double layoutWork(const QTextDocument& doc, const LayoutWeights& w) {
     before = aligned;
     double runs = 0;
     bool rtl = false;
+    int marks = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
@@ -175,7 +180,7 @@ double layoutWork(const QTextDocument& doc, const LayoutWeights& w) {
         continue;
       }
       for (QChar c : fragment.text()) {
-        work += characterWork(c.unicode(), w);
+        work += characterWork(c.unicode(), w, marks);
         rtl = rtl || rightToLeft(c.unicode());
       }
     }

@@ -543,13 +543,17 @@ bool DocumentCommands::editWithinBounds(const QString& headline, const std::func
     // edit is taken back whole with its step for Ctrl+Z: the document, its history, its changed mark
     // and the selection are as they were.
     const clipforms::LayoutHeld held(doc);
+    const int steps = doc.availableUndoSteps();
     c.beginEditBlock();
     edit(c);
     fault = documentFault(doc);
     if (fault) {
       c.endEditBlock();
-      doc.undo();
-      doc.clearUndoRedoStacks(QTextDocument::RedoStack);
+      // An edit that changed nothing left no step, and nothing is taken back.
+      if (doc.availableUndoSteps() > steps) {
+        doc.undo();
+        doc.clearUndoRedoStacks(QTextDocument::RedoStack);
+      }
     } else if (finish) {
       finish(c);
     } else {

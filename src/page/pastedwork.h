@@ -8,8 +8,12 @@
 // Each weight was measured with `make bench` (bench_pictures' BM_PastedPageCount prints this count
 // beside the window thread's real paste of each page and 打开文件 of what was pasted) on pages that
 // hold little but what the weight stands for, while other builds and tests kept the machine busy (a
-// load of 22 to 25 on eight processors), and set between the cost measured and a fifth above it, so
-// that the count stands at or above the window's work and at most half again above it.
+// load of 22 to 45 on eight processors), so that the count stands at or above the window's work on a
+// busy machine: the window's processor time for the same page grows by up to three quarters beside
+// sixteen busy processes, and a table of 800 rows of 100 cells, which would take the window past two
+// seconds there, stays out.  On the last measure (a load of 40) the count stood at 1.3 to 1.9 times the
+// paste of short paragraphs, numbers, right-to-left text, emoji and small tables, 1.0 to 1.3 times
+// that of lists of lists and of list items each a table of ten lists (0.98 at 500 of them).
 #include "document/layoutwork.h"
 
 #include <QtGlobal>
@@ -36,7 +40,9 @@ inline constexpr double kPastedRunWork = 12.0;
 //   weights for them (rtflimits.h): the window lays a page without pictures out once, in the box (the
 //   worker laid it out in its check).  A mark's weight stands for the long clusters, which cost up to
 //   five times a short one's (1 µs a mark measured: 40,000 letters under six marks each, pasted in
-//   0.3 s), so that no cluster the reader keeps passes the bound unweighed;
+//   0.3 s); past the first kMarksOnALetter marks on one letter, twice that (5 µs a mark measured in one
+//   layout in clusters of a thousand, up to three quarters more beside busy processes), so that no
+//   cluster the reader keeps passes the bound unweighed;
 inline constexpr double kPastedCharacterWork = 0.9;
 // - each paragraph holding right-to-left text, which the layout orders as such (25 to 48 measured
 //   beyond its characters and pieces, 5,000 and 20,000 paragraphs of Hebrew and Arabic);
@@ -65,6 +71,7 @@ inline constexpr LayoutWeights kPastedWeights{.paragraph = kPastedParagraphWork,
                                               .character = kPastedCharacterWork,
                                               .dictionary = kDictionaryCharacterWork,
                                               .mark = kMarkWork,
+                                              .longClusterMark = 2 * kMarkWork,
                                               .rightToLeft = kPastedRightToLeftWork,
                                               .alignment = kPastedAlignmentWork};
 

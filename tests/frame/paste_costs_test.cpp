@@ -183,10 +183,10 @@ TEST_F(PageAgainstOpen, APageOfManyPicturesCostsWhatOpeningItCosts) {
 
 // Many cells, and many short paragraphs: the window's reading of the page's answer costs what 打开文件
 // of it costs, give or take a fifth; beyond that the window reads the page once before it is parsed
-// (its bounds and its pictures), at most kPageScanMs a megabyte of it.  The table is the largest the
-// worker passes with room to spare: 200 rows of 100 cells count about 0.9 s of the window's work
-// against the paste's bound of 1.2 s (400 rows count 1.8 s and are refused before the window reads
-// them), so that the page is pasted however the worker's estimate of a piece moves.
+// (its bounds and its pictures), at most kPageScanMs a megabyte of it.  The table passes the worker
+// with room to spare: 200 rows of 100 cells count about 0.6 s of the window's work against the
+// paste's bound of 2 s (800 rows are refused before the window reads them), so that the page is
+// pasted however the worker's estimate of a piece moves.
 TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
   for (int r = 0; r < 200; ++r) {
