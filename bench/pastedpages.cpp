@@ -293,7 +293,9 @@ namespace {
 
 // The pages a teacher's report measured, at `n` of their units: short paragraphs of text, paragraphs
 // of a number, right-to-left paragraphs, lines whose alignment changes every line, list items each
-// holding a table of ten lists, and the table of rows each a cell spanning the rows below.
+// holding a table of ten lists, the table of rows each a cell spanning the rows below, one numbered
+// list, paragraphs of 40 runs, lists of one item each; and a page for each weight of the count it
+// holds little but: letters under six combining marks, emoji, lists of lists and small tables.
 QString reportPage(int kind, int n) {
   QString page;
   static const char* const aligns[] = {"left", "center", "right", "justify"};
@@ -312,8 +314,24 @@ QString reportPage(int kind, int n) {
       case 6: page += QStringLiteral("<li>第%1题：3 + 4 = 7</li>").arg(i); break;
       case 7: page += QStringLiteral("<p>") + QStringLiteral("<b>粗</b>细").repeated(20) + QStringLiteral("</p>"); break;
       case 8: page += QStringLiteral("<ol><li>%1</li></ol><p>x</p>").arg(i); break;
+      // A letter under six combining marks, a hundred to a paragraph.
+      case 9:
+        page += QStringLiteral("a\u0301\u0302\u0303\u0304\u0306\u0308");
+        if (i % 100 == 99) page += QStringLiteral("</p><p>");
+        break;
+      // Emoji: faces, a skin tone, a family joined by zero-width joiners, a flag, twenty to a paragraph.
+      case 10:
+        page += QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xF0\x9F\x91\xA8\xE2\x80\x8D"
+                                  "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3");
+        if (i % 5 == 4) page += QStringLiteral("</p><p>");
+        break;
+      // A list of lists three deep.
+      case 11: page += QStringLiteral("<ul><li>甲%1<ul><li>乙<ol><li>丙</li><li>丁</li></ol></li></ul></li></ul>").arg(i); break;
+      // A small table of two rows of two cells.
+      case 12: page += QStringLiteral("<table><tr><td>%1</td><td>+</td></tr><tr><td>3</td><td>=</td></tr></table>").arg(i); break;
     }
   }
+  if (kind == 9 || kind == 10) page = QStringLiteral("<p>") + page + QStringLiteral("</p>");
   if (kind == 4) page = QStringLiteral("<ol>") + page + QStringLiteral("</ol>");
   if (kind == 5) page = QStringLiteral("<table>") + page + QStringLiteral("</table>");
   if (kind == 6) page = QStringLiteral("<ol>") + page + QStringLiteral("</ol>");
@@ -322,7 +340,8 @@ QString reportPage(int kind, int n) {
 const char* const kReportPages[] = {"short paragraphs", "paragraphs of a number", "right-to-left paragraphs",
                                     "alignment changing every line", "list items each a table of ten lists",
                                     "rows each a cell spanning the rows below", "one numbered list", "paragraphs of 40 runs",
-                                    "lists of one item each"};
+                                    "lists of one item each", "letters under six combining marks", "emoji",
+                                    "lists of lists", "small tables"};
 
 // Each page at its size pasted into a paper window through the page worker beside 打开文件 of what
 // was pasted (the worker's answer as a file): the verdict, the window thread's processor time for the
@@ -413,6 +432,10 @@ BENCHMARK(BM_PastedPageCount)
     ->Args({8, 4000})
     ->Args({8, 8000})
     ->Args({8, 16000})
+    ->Args({9, 40000})
+    ->Args({10, 20000})
+    ->Args({11, 3000})
+    ->Args({12, 3000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // How tall a document read from a file will be on screen, before the text box lays it out.
 #include "document/rtfinternal.h"
+#include "document/layoutwork.h"
 
 #include "core/processortime.h"
 
@@ -110,16 +111,25 @@ namespace kv {
 
 namespace {
 
-// The work of laying out one character, by what the box does with it.
-double characterWork(char16_t c) {
+// The weight of one character, by what is done with it; `marks` counts the marks stacked so far on
+// the letter before (a cluster's marks past the first few each cost more than the one before).
+double characterWork(char16_t c, const LayoutWeights& w, int& marks) {
   // The scripts whose lines are broken by looking words up in a dictionary (Thai, Lao, Khmer,
-  // Myanmar).
-  if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F))
-    return kDictionaryCharacterWork;
-  if (c >= 0x300) {
-    if (rtfdetail::isMark(QChar(c)) || c == 0x200C || c == 0x200D) return kMarkWork;
+  // Myanmar), their own vowel signs included.
+  if ((c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1780 && c <= 0x17FF) || (c >= 0x1000 && c <= 0x109F)) {
+    marks = 0;
+    return w.dictionary;
   }
-  return kCharacterWork;
+  if (c >= 0x300 && (rtfdetail::isMark(QChar(c)) || c == 0x200C || c == 0x200D))
+    return ++marks > kMarksOnALetter ? w.longClusterMark : w.mark;
+  marks = 0;
+  return w.character;
+}
+
+// Hebrew, Arabic, Syriac, Thaana, NKo and the presentation forms of Hebrew and Arabic: the text the
+// layout orders right to left.
+bool rightToLeft(char16_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 }  // namespace
@@ -138,37 +148,49 @@ void ProcessorBudget::chargeInstead(long long since, double microseconds) {
   end_ -= static_cast<long long>(microseconds * 1000);
 }
 
-double layoutWork(const QTextDocument& doc) {
+double layoutWork(const QTextDocument& doc, const LayoutWeights& w) {
   double work = 0;
   // A typeface (family, size, weight, slant) is looked up among the system's fonts once; formats
   // differing in colour alone share it.
   std::unordered_set<int> formatsSeen;
   std::set<std::tuple<QStringList, double, int, bool>> typefaces;
   const QFont base = doc.defaultFont();
+  Qt::Alignment before = Qt::AlignLeft;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    work += kRunWork;
+    work += w.paragraph;
+    const Qt::Alignment aligned = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (block != doc.begin() && aligned != before) work += w.alignment;
+    before = aligned;
     double runs = 0;
+    bool rtl = false;
+    int marks = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
       const QTextCharFormat f = fragment.charFormat();
-      work += kRunWork;
+      work += w.run;
       ++runs;
       if (formatsSeen.insert(fragment.charFormatIndex()).second) {
         const QFont font = f.font().resolve(base);
         if (typefaces.emplace(font.families(), font.pointSizeF(), font.weight(), font.italic()).second)
-          work += kTypefaceWork;
+          work += w.typeface;
       }
       if (f.isImageFormat()) {
-        work += kPictureWork;
+        work += w.picture;
         continue;
       }
-      for (QChar c : fragment.text()) work += characterWork(c.unicode());
+      for (QChar c : fragment.text()) {
+        work += characterWork(c.unicode(), w, marks);
+        rtl = rtl || rightToLeft(c.unicode());
+      }
     }
-    work += kRunPairWork * runs * runs;
+    if (rtl) work += w.rightToLeft;
+    work += w.runPair * runs * runs;
   }
   return work;
 }
+
+double layoutWork(const QTextDocument& doc) { return layoutWork(doc, kLayoutWeights); }
 
 std::optional<RtfFault> layoutFault(const QTextDocument& doc, double width, const ProcessorBudget& budget) {
   // An empty paragraph's line takes its height from the paragraph's own type only once the document

@@ -324,6 +324,18 @@ QString pageAsTextWords(QString refusal) {
   return refusal + QStringLiteral("，无法保留它的格式，只粘贴了其中的文字。") + more;
 }
 
+// All of `pasted`, taken from within an edit, so that no caret of either document is placed on a line
+// laid out first (a caret taken to the end of a document lays out all of it to find its place): the
+// box lays the document out once, after the paste.
+QTextDocumentFragment wholeFragment(QTextDocument& pasted) {
+  QTextCursor whole(&pasted);
+  whole.beginEditBlock();
+  whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  QTextDocumentFragment fragment(whole);
+  whole.endEditBlock();
+  return fragment;
+}
+
 // Ends the edit of a paste that changed the document: nothing typed after it joins it.  The box merges
 // what she types into the last insertion of the edit before it when it continues it, which would make
 // the paste and her typing one step for Ctrl+Z; an undo item that does nothing, the edit's last, is
@@ -555,15 +567,7 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
       option.setWrapMode(QTextOption::WrapAnywhere);
       doc.setDefaultTextOption(option);
     }
-    {
-      // Taken whole from within an edit, so that no caret of either document is placed on a line
-      // laid out first: the box lays the document out once, after the paste.
-      QTextCursor whole(pasted.get());
-      whole.beginEditBlock();
-      whole.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-      fragment = QTextDocumentFragment(whole);
-      whole.endEditBlock();
-    }
+    fragment = wholeFragment(*pasted);
     const std::optional<RtfPage> page = documentPage(*pasted);
     pasted.reset();
     {
@@ -585,19 +589,16 @@ bool DocumentCommands::joinPasted(std::unique_ptr<QTextDocument> pasted, QTextDo
   if (fromPasted) {
     // Its pictures take names of their own among the document's before it joins it.
     adoptPictures(*pasted, doc);
-    fragment = QTextDocumentFragment(pasted.get());
+    fragment = wholeFragment(*pasted);
   }
   pasted.reset();
   // One edit of the document, one step for Ctrl+Z: the paste and the rows its paragraphs stand in.
-  edit.beginEditBlock();
-  const bool applied =
-      editWithinBounds(QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p);
-  if (applied) {
-    rowsLikeTheirOriginals(doc, from, box_.textCursor().position());
-    endPastingEdit(edit, doc);
-  } else {
-    edit.endEditBlock();
-  }
+  const bool applied = editWithinBounds(
+      QStringLiteral("无法粘贴："), [&fragment](QTextCursor& c) { c.insertFragment(fragment); }, p,
+      [&doc, from](QTextCursor& c) {
+        rowsLikeTheirOriginals(doc, from, c.position());
+        endPastingEdit(c, doc);
+      });
   if (!applied) return false;
   if (!said.isEmpty()) p.dlg.notice(said.join(u'\n'));
   return true;

@@ -1,3 +1,4 @@
+#include "frame/clipboardforms.h"
 #include "frame/clipboardpaste.h"
 #include "frame/documentcommands.h"
 #include "document/unloadeddocument.h"
@@ -511,23 +512,65 @@ void DocumentCommands::ohmh_Click(DocumentPorts& p) {
 }
 
 bool DocumentCommands::editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit,
-                                        DocumentPorts& p) {
+                                        DocumentPorts& p, const std::function<void(QTextCursor&)>& finish) {
   QTextDocument& doc = box_.document();
   const QTextCursor at = box_.textCursor();
-  // Tried on a copy first: a large type on a long selection, or a long paste, can make a document
-  // the box would never finish laying out, and then the window would never answer again.
-  const std::unique_ptr<QTextDocument> trial = copyOfDocument(doc);
-  trial->setDefaultFont(doc.defaultFont());
-  QTextCursor t(trial.get());
-  t.setPosition(at.anchor());
-  t.setPosition(at.position(), QTextCursor::KeepAnchor);
-  edit(t);
-  if (const auto fault = documentFault(*trial)) {
+  QTextCursor c = at;
+  // The edit, one step for Ctrl+Z, ended by `finish` where it is given.
+  const auto apply = [&c, &edit, &finish] {
+    c.beginEditBlock();
+    edit(c);
+    if (finish)
+      finish(c);
+    else
+      c.endEditBlock();
+  };
+  // A large type on a long selection, or a long paste, can make a document the box would never finish
+  // laying out, and then the window would never answer again: the result is judged before the box
+  // lays it out.
+  std::optional<RtfFault> fault;
+  if (doc.isUndoRedoEnabled() && doc.availableRedoSteps() == 0) {
+    // Made in the document itself, held from layout meanwhile, as 打开文件 reads a file into a
+    // document of its own: no copy of the document is made, and the box lays the result out once, as
+    // it lays out an opened document, not piece by piece as the edit goes in.  Past a bound the one
+    // edit is taken back whole with its step for Ctrl+Z: the document, its history, its changed mark
+    // and the selection are as they were.
+    const clipforms::LayoutHeld held(doc);
+    const int steps = doc.availableUndoSteps();
+    c.beginEditBlock();
+    edit(c);
+    fault = documentFault(doc);
+    if (fault) {
+      c.endEditBlock();
+      // An edit that changed nothing left no step, and nothing is taken back.
+      if (doc.availableUndoSteps() > steps) {
+        doc.undo();
+        doc.clearUndoRedoStacks(QTextDocument::RedoStack);
+      }
+    } else if (finish) {
+      finish(c);
+    } else {
+      c.endEditBlock();
+    }
+  } else {
+    // Where the history holds steps for Ctrl+Y, a refused edit must keep them: it is tried on a copy.
+    const std::unique_ptr<QTextDocument> trial = copyOfDocument(doc);
+    trial->setDefaultFont(doc.defaultFont());
+    QTextCursor t(trial.get());
+    t.setPosition(at.anchor());
+    t.setPosition(at.position(), QTextCursor::KeepAnchor);
+    edit(t);
+    fault = documentFault(*trial);
+    if (!fault) apply();
+  }
+  if (fault) {
+    QTextCursor back(&doc);
+    back.setPosition(at.anchor());
+    back.setPosition(at.position(), QTextCursor::KeepAnchor);
+    box_.setTextCursor(back);
     p.dlg.notice(headline + rtfEditFaultText(*fault));
     return false;
   }
-  QTextCursor c = at;
-  edit(c);
   box_.setTextCursor(c);
   return true;
 }

@@ -187,11 +187,12 @@ private:
   void generatorsWrote();
   // Whether the box still stands as the generators last left it (nothing edited since).
   bool asGeneratorsLeft();
-  // Applies `edit` to the box's selection once it has been tried on a copy of the document: an edit
-  // that would leave the document past a bound the window must keep (its characters, a paragraph,
-  // the work and height of its layout) is refused in words beginning with `headline`, and the
-  // document stays as it was.  True when applied.
-  bool editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit, DocumentPorts& p);
+  // Applies `edit` to the box's selection as one edit (ended by `finish` where given), judged before
+  // the box lays it out: an edit that would leave the document past a bound the window must keep (its
+  // characters, a paragraph, the work and height of its layout) is refused in words beginning with
+  // `headline`, and the document, its history and the selection stay as they were.  True when applied.
+  bool editWithinBounds(const QString& headline, const std::function<void(QTextCursor&)>& edit, DocumentPorts& p,
+                        const std::function<void(QTextCursor&)>& finish = {});
   bool writeTo(const QString& path, DocumentPorts& p);
   // What the box's paste takes of rich text into `pasted` (a document of its own, nothing of it
   // loaded by the box): RTF read as 打开文件 reads a file, a page with its pictures read as 插入对象

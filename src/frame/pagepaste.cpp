@@ -372,8 +372,13 @@ bool readPageAnswer(const QByteArray& rtf, const std::vector<MarkedImage>& image
                     const PictureAccount& account, QTextDocument& pasted, QStringList& said, DocumentPorts& p) {
   // The pictures first, so that the reading puts each in as it comes to its mark; then what the parse
   // made read and judged as 打开文件 reads and judges a file, with its pictures in place.
+  // The worker laid the answer out as this check would, by the same reading at the same width, before
+  // it answered, but without the page's pictures, which only the window reads: a page without any is
+  // read, its layout's work counted (the bound of what the box will lay out), and laid out once, in
+  // the box; one with pictures is laid out by the check too, with its pictures in place.
   const PagePictures pictures = decodePictureSources(readPictureSources(images, page, p), account, p);
-  const auto parsed = judgeRtf(rtf, pasted, true, RtfPictures::Show, {}, {}, {}, pagePictures(pasted, images, pictures));
+  const auto parsed =
+      judgeRtf(rtf, pasted, !images.empty(), RtfPictures::Show, {}, {}, {}, pagePictures(pasted, images, pictures));
   if (!parsed) {
     p.dlg.notice(QStringLiteral("无法粘贴：") + rtfPasteFaultText(parsed.error()));
     return false;

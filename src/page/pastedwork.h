@@ -8,8 +8,14 @@
 // Each weight was measured with `make bench` (bench_pictures' BM_PastedPageCount prints this count
 // beside the window thread's real paste of each page and 打开文件 of what was pasted) on pages that
 // hold little but what the weight stands for, while other builds and tests kept the machine busy (a
-// load of 22 to 25 on eight processors), and set between the cost measured and a fifth above it, so
-// that the count stands at or above the window's work and at most half again above it.
+// load of 22 to 45 on eight processors), so that the count stands at or above the window's work on a
+// busy machine: the window's processor time for the same page grows by up to three quarters beside
+// sixteen busy processes, and a table of 800 rows of 100 cells, which would take the window past two
+// seconds there, stays out.  On the last measure (a load of 40) the count stood at 1.3 to 1.9 times the
+// paste of short paragraphs, numbers, right-to-left text, emoji and small tables, 1.0 to 1.3 times
+// that of lists of lists and of list items each a table of ten lists (0.98 at 500 of them).
+#include "document/layoutwork.h"
+
 #include <QtGlobal>
 
 class QTextDocument;
@@ -30,9 +36,13 @@ inline constexpr double kMaxPastedPageWork = 2.0e6;
 inline constexpr double kPastedParagraphWork = 17.0;
 inline constexpr double kPastedRunWork = 12.0;
 // - each character of most scripts (0.76 measured in paragraphs of Chinese and Latin text); of the
-//   scripts whose lines are broken by a dictionary and the marks stacked on a letter, twice the
-//   layout's own weights for them (rtflimits.h, measured for one layout: the paste lays them out in
-//   its check and again in the box);
+//   scripts whose lines are broken by a dictionary and the marks stacked on a letter, the layout's own
+//   weights for them (rtflimits.h): the window lays a page without pictures out once, in the box (the
+//   worker laid it out in its check).  A mark's weight stands for the long clusters, which cost up to
+//   five times a short one's (1 µs a mark measured: 40,000 letters under six marks each, pasted in
+//   0.3 s); past the first kMarksOnALetter marks on one letter, twice that (5 µs a mark measured in one
+//   layout in clusters of a thousand, up to three quarters more beside busy processes), so that no
+//   cluster the reader keeps passes the bound unweighed;
 inline constexpr double kPastedCharacterWork = 0.9;
 // - each paragraph holding right-to-left text, which the layout orders as such (25 to 48 measured
 //   beyond its characters and pieces, 5,000 and 20,000 paragraphs of Hebrew and Arabic);
@@ -50,6 +60,20 @@ inline constexpr double kPastedListItemPairWork = 0.014;
 //   is in each list's own words (a list at the first level is written with that one level), not in
 //   pairs of items and lists.
 inline constexpr double kPastedListWork = 32.0;
+
+// The weights of the count of a pasted page's paragraphs, runs and characters (layoutWork's one
+// count); a typeface and a picture as the layout weighs them.
+inline constexpr LayoutWeights kPastedWeights{.paragraph = kPastedParagraphWork,
+                                              .run = kPastedRunWork,
+                                              .runPair = kRunPairWork,
+                                              .typeface = kTypefaceWork,
+                                              .picture = kPictureWork,
+                                              .character = kPastedCharacterWork,
+                                              .dictionary = kDictionaryCharacterWork,
+                                              .mark = kMarkWork,
+                                              .longClusterMark = 2 * kMarkWork,
+                                              .rightToLeft = kPastedRightToLeftWork,
+                                              .alignment = kPastedAlignmentWork};
 
 // The work of `read` (the answer's RTF as the window reads it, of whose list items `numberedAsText`
 // had their numbers kept as text) as kMaxPastedPageWork counts it.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,47 @@ TEST_F(PasteSteps, TwoPastesAreTwoStepsAndARefusedOneIsNone) {
   w.key(Qt::Key_Y, Qt::ControlModifier);
   w.key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(w.text(), one + one);
+}
+
+// A paste past a bound into a window that holds text is refused whole, whatever stood there: the
+// text, the selection, the changed mark and the steps for Ctrl+Z and Ctrl+Y are as they were, and
+// Ctrl+Z then takes back what it would have taken.  The lines she typed, the steps she took back and
+// the selection are drawn at random; the paste is one paragraph longer than a paragraph may be.
+TEST_F(PasteSteps, APasteRefusedIntoTextLeavesTheWindowAndItsStepsAsTheyWere) {
+  std::mt19937 random(106);
+  const QString tooLong(static_cast<qsizetype>(kMaxParagraphChars) + 1, u'字');
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Window w;
+    const int lines = 1 + static_cast<int>(random() % 3);
+    for (int i = 0; i < lines; ++i) {
+      w.type(QStringLiteral("第%1行").arg(random() % 1000));
+      if (i + 1 < lines) w.key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    for (int k = static_cast<int>(random() % 3); k > 0; --k) w.key(Qt::Key_Z, Qt::ControlModifier);
+    if (random() % 2) w.box().document()->setModified(false);
+    QTextCursor c = w.box().textCursor();
+    const int end = w.box().document()->characterCount() - 1;
+    c.setPosition(static_cast<int>(random() % (end + 1)));
+    c.setPosition(static_cast<int>(random() % (end + 1)), QTextCursor::KeepAnchor);
+    w.box().setTextCursor(c);
+    const QString before = w.text();
+    const bool modified = w.box().document()->isModified();
+    const int undo = w.box().document()->availableUndoSteps(), redo = w.box().document()->availableRedoSteps();
+    auto* mime = new QMimeData;
+    mime->setText(tooLong);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    dlg.messages.clear();
+    w.paste(round % 2 ? Door::CtrlV : Door::EditMenu);
+    ASSERT_EQ(dlg.messages.size(), 1);
+    EXPECT_TRUE(dlg.messages.front().startsWith(QStringLiteral("无法粘贴："))) << dlg.messages.front().toStdString();
+    EXPECT_EQ(w.text(), before);
+    EXPECT_EQ(w.box().textCursor().anchor(), c.anchor());
+    EXPECT_EQ(w.box().textCursor().position(), c.position());
+    EXPECT_EQ(w.box().document()->isModified(), modified);
+    EXPECT_EQ(w.box().document()->availableUndoSteps(), undo);
+    EXPECT_EQ(w.box().document()->availableRedoSteps(), redo);
+  }
 }
 
 // Ctrl+Y and Ctrl+Shift+Z give back what Ctrl+Z took, and neither types anything or is held to the

@@ -203,6 +203,13 @@ std::vector<HeavyPage> heavyPages() {
     listTablesText += (i + 1 >= kMaxDocumentLists ? QStringLiteral("1.") : QString()) + QString::number(i % 10);
   QString paragraphsText;
   for (int i = 0; i < 20000; ++i) paragraphsText += QStringLiteral("第%1段").arg(i);
+  // 40,000 letters each under six combining marks, a hundred to a paragraph.
+  const QString marked = QStringLiteral("a\u0301\u0302\u0303\u0304\u0306\u0308");
+  QString marksPage, marksText;
+  for (int p = 0; p < 400; ++p) {
+    marksPage += QStringLiteral("<p>") + marked.repeated(100) + QStringLiteral("</p>");
+    marksText += marked.repeated(100);
+  }
   return {
       {"tables nested 18 deep", nested(18), QStringLiteral("x"), {tablesKept(18)}},
       {"tables nested 22 deep", nested(22), QStringLiteral("x"), {tablesKept(22)}},
@@ -223,6 +230,7 @@ std::vector<HeavyPage> heavyPages() {
        {QStringLiteral("2000 个表格只保留了文字，保存时表格格式将丢失。\n%1 段项目编号只保留了文字，保存时编号格式将丢失。\n"
                        "其余内容已经粘贴。").arg(2000 * 10 + 1 - kMaxDocumentLists)}},
       {"20,000 short paragraphs", paragraphs(20000), paragraphsText, {}},
+      {"40,000 letters under six combining marks", marksPage, marksText, {}},
       // More elements than the worker parses within its bound on any machine: said before the parse.
       {"200,000 runs in bold and not", formattedRuns(), {}, tooComplex},
       {"200,000 links", links(), {}, tooComplex},

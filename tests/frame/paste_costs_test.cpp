@@ -126,7 +126,7 @@ struct PasteAgainstOpen {
 class PageAgainstOpen : public test::DocumentFileTest {
 protected:
   PasteAgainstOpen measure(const QString& page, int pictures, bool ofPasted, const QStringList& said = {},
-                           const std::string& what = "page") {
+                           const std::string& what = "page", const QString& holding = {}) {
     test::ViewDialogs views(dlg);
     QMimeData mime;
     mime.setHtml(page);
@@ -137,6 +137,8 @@ protected:
       DocumentView into(cls::Exercise, QStringLiteral("整数出题自动化")), opened(cls::Exercise, QStringLiteral("整数出题自动化"));
       into.show();
       opened.show();
+      // A window that holds a line she typed: the paste joins it after the line.
+      if (!holding.isEmpty()) into.richTextBox()->insertPlainText(holding);
       QApplication::processEvents();
       const double paste = windowMs(into, [&] { EXPECT_TRUE(into.documentCommands().insertMimeData(mime, true, ports)); });
       EXPECT_EQ(dlg.messages, said);
@@ -181,10 +183,10 @@ TEST_F(PageAgainstOpen, APageOfManyPicturesCostsWhatOpeningItCosts) {
 
 // Many cells, and many short paragraphs: the window's reading of the page's answer costs what 打开文件
 // of it costs, give or take a fifth; beyond that the window reads the page once before it is parsed
-// (its bounds and its pictures), at most kPageScanMs a megabyte of it.  The table is the largest the
-// worker passes with room to spare: 200 rows of 100 cells count about 0.9 s of the window's work
-// against the paste's bound of 1.2 s (400 rows count 1.8 s and are refused before the window reads
-// them), so that the page is pasted however the worker's estimate of a piece moves.
+// (its bounds and its pictures), at most kPageScanMs a megabyte of it.  The table passes the worker
+// with room to spare: 200 rows of 100 cells count about 0.6 s of the window's work against the
+// paste's bound of 2 s (800 rows are refused before the window reads them), so that the page is
+// pasted however the worker's estimate of a piece moves.
 TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
   QString cells = QStringLiteral("<table>");
   for (int r = 0; r < 200; ++r) {
@@ -204,6 +206,28 @@ TEST_F(PageAgainstOpen, APageOfManyCellsOrParagraphsCostsWhatOpeningItCosts) {
     const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
     EXPECT_LE(c.pasteMs, 1.2 * c.openMs + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
   }
+}
+
+// 40,000 letters each under six combining marks come whole, and cost the window what 打开文件 of them
+// costs, give or take a fifth and its reading of the page before it is parsed.
+TEST_F(PageAgainstOpen, LettersUnderManyMarksCostWhatOpeningThemCosts) {
+  const QString marked = QStringLiteral("a\u0301\u0302\u0303\u0304\u0306\u0308").repeated(100);
+  QString page;
+  for (int p = 0; p < 400; ++p) page += QStringLiteral("<p>") + marked + QStringLiteral("</p>");
+  const PasteAgainstOpen c = measure(page, 0, false, {}, "40,000 letters under six marks");
+  const double scan = kPageScanMs * static_cast<double>(page.toUtf8().size()) / (1 << 20);
+  EXPECT_LE(c.pasteMs, 1.2 * c.openMs + 100 + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
+}
+
+// A page pasted into a window that holds a line costs what 打开文件 of the result costs, give or take a
+// fifth and the window's reading of the page before it is parsed: the document is not copied to be
+// tried, and the box lays the result out once, not piece by piece as the paste goes in.
+TEST_F(PageAgainstOpen, APageIntoALineCostsWhatOpeningTheResultCosts) {
+  QString paragraphs;
+  for (int i = 0; i < 20000; ++i) paragraphs += QStringLiteral("<p>第%1段：小明有三本书。</p>").arg(i);
+  const PasteAgainstOpen c = measure(paragraphs, 0, true, {}, "20,000 paragraphs into a line", QStringLiteral("已有的一行。"));
+  const double scan = kPageScanMs * static_cast<double>(paragraphs.toUtf8().size()) / (1 << 20);
+  EXPECT_LE(c.pasteMs, 1.2 * c.openMs + 100 + scan) << "paste " << c.pasteMs << " ms, open " << c.openMs << " ms";
 }
 
 // The box's own copy (RTF), another program's RTF in many paragraphs, and a page: pasting twice as
