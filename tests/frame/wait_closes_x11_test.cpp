@@ -3,9 +3,11 @@
 // (WM_DELETE_WINDOW) and the close a taskbar asks of the window manager (_NET_CLOSE_WINDOW), of the
 // window that waits, of another document window and of the main window, at many moments of each kind of
 // wait: another program trickling its offer to Ctrl+V, the same holding the selection a middle click
-// pastes, the page worker parsing an 8,000-item list, the picture workers decoding for 插入对象.  Every
-// time the wait ends as 取消 ends it (the picture workers' work, which has no 取消, goes on to its end),
-// and each window she closed closes as a close does, asking about its unsaved work.  A moment is a count
+// pastes, the page worker parsing an 8,000-item list, the picture workers decoding for 插入对象.  Her
+// close of the window that waits ends the wait as 取消 ends it (the picture workers' work, which has no
+// 取消, goes on to its end); her close of another window closes that window at once and the command goes
+// on (where another program trickles for ever, until she presses the wait's 取消).  Each window she
+// closed closes as a close does, asking about its unsaved work.  A moment is a count
 // of the wait's own looks, never a time.  The display, the window manager, the offering program and the
 // window are each a program of their own; the last two are this test program run again.
 #include "frame/docdoubles.h"
@@ -14,6 +16,7 @@
 #include "page/pageworker.h"
 #include "platform/closerequests.h"
 #include "platform/commondialog.h"
+#include "platform/heldinput.h"
 #include "support/childprocess.h"
 #include "support/hostilefiles.h"
 #include "support/x11owner.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QMimeData>
@@ -115,17 +119,26 @@ void closeAsSheDoes(How how, QWidget* w) {
 using test::numberedList;
 using test::showManaged;
 
-// After her close: the wait ended as 取消 ends it, what was said of it and asked about unsaved work
-// (`messages`, `prompts`), and which window went.
+// Whether the case's wait lasts until she ends it (another program trickling for ever).
+bool waitsForEver(const CloseCase& c) { return c.wait == Wait::Trickling || c.wait == Wait::MiddleClick; }
+
+// After her close: how the wait ended, what was said of it and asked about unsaved work (`messages`,
+// `prompts`), and which window went.
 void expectClosedAsAClose(const CloseCase& c, const QStringList& messages, const QStringList& prompts,
                           const QPointer<DocumentView>& window, const QPointer<DocumentView>& other,
                           const QPointer<MainWindowView>& main) {
-  // The wait ended as 取消 ends it: the paste stopped, the document as it was.  The picture workers'
-  // work has no 取消: the picture comes, and the window closes after.
-  if (c.wait == Wait::Pictures) {
+  // The picture workers' work has no 取消: the picture comes.  Her close of the waiting window ended the
+  // wait as 取消 ends it, and so did her 取消 of a wait for ever after another window went: the paste
+  // stopped, the document as it was.  Another window's close left the page worker's paste to its end.
+  // With the program's own dialogs the words stand in the window's notice, which goes with the window
+  // she closed.
+  if (c.realDialogs && c.closed == Closed::Waiting) {
+  } else if (c.wait == Wait::Pictures) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-  } else {
+  } else if (c.closed == Closed::Waiting || waitsForEver(c)) {
     EXPECT_EQ(messages, QStringList{QString::fromUtf8(kStopped)});
+  } else {
+    EXPECT_FALSE(messages.contains(QString::fromUtf8(kStopped))) << messages.join(u'\n').toStdString();
   }
   // The window she closed closes, asking about its unsaved work; any other stands as it was.
   test::awaitPolls([&] {
@@ -141,8 +154,11 @@ void expectClosedAsAClose(const CloseCase& c, const QStringList& messages, const
     case Closed::Main:
       EXPECT_TRUE(c.closed == Closed::Other ? other.isNull() : main.isNull());
       ASSERT_FALSE(window.isNull());
-      if (c.wait != Wait::Pictures) {
+      if (waitsForEver(c)) {
         EXPECT_EQ(window->richTextBox()->toPlainText(), QStringLiteral("甲"));
+      } else if (c.wait == Wait::PageWorker) {
+        const QString text = window->richTextBox()->toPlainText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("甲")) && text.size() > 1) << "the paste did not come";
       }
       // Only the document window holding 乙 has unsaved work to ask about.
       EXPECT_EQ(prompts.size(), c.closed == Closed::Other ? 1 : 0) << prompts.join(u'\n').toStdString();
@@ -179,7 +195,7 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
   QPointer<DocumentView> window = into;
   showManaged(into);
   into->richTextBox()->insertPlainText(QStringLiteral("甲"));
-  QWidget* target = c.closed == Closed::Main ? static_cast<QWidget*>(main) : c.closed == Closed::Other ? other : into;
+  QPointer<QWidget> target = c.closed == Closed::Main ? static_cast<QWidget*>(main) : c.closed == Closed::Other ? other : into;
   if (c.wait == Wait::PageWorker) {
     auto* mime = new QMimeData;
     mime->setHtml(numberedList(8000));
@@ -198,11 +214,21 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
   int looks = 0, closedAt = -1;
   pid_t held = -1;
   bool started = false;
+  // Another window gone while a wait for ever goes on: she then presses its 取消.
+  bool pasteWentOn = false, cancelled = false;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
     if (!commandUnderway()) return;
     started = true;
     ++looks;
+    if (closedAt > 0 && c.closed != Closed::Waiting && waitsForEver(c) && !cancelled && (!target || !target->isVisible()) &&
+        !QApplication::activeModalWidget()) {
+      if (QDialog* d = standingWaitDialog()) {
+        pasteWentOn = true;
+        cancelled = true;
+        d->reject();
+      }
+    }
     if (held > 0 && looks == c.atLook + 25 && page::pageWorker().runningWorker() == held) ::kill(held, SIGCONT);
     if (looks != c.atLook) return;
     closedAt = looks;
@@ -235,9 +261,18 @@ void waitAndClose(const CloseCase& c, const QString& folder) {
               looks);
   std::fflush(stdout);
   ASSERT_EQ(closedAt, c.atLook) << "the command was over before the moment came";
+  if (c.closed != Closed::Waiting && waitsForEver(c)) {
+    EXPECT_TRUE(pasteWentOn) << "her close of another window ended the wait";
+  }
 
-  expectClosedAsAClose(c, c.realDialogs ? answers->said : t.dlg.messages, c.realDialogs ? answers->asked : t.dlg.prompts,
-                       window, other, main);
+  QStringList said = t.dlg.messages;
+  if (c.realDialogs) {
+    // What the program says at a command's end is its window's notice, never a box her keys could close.
+    EXPECT_TRUE(answers->said.isEmpty()) << answers->said.join(u'\n').toStdString();
+    said.clear();
+    if (window && !window->notice().isEmpty()) said << window->notice();
+  }
+  expectClosedAsAClose(c, said, c.realDialogs ? answers->asked : t.dlg.prompts, window, other, main);
   answers.reset();
   delete window.data();
   delete other.data();
