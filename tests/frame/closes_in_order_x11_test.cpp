@@ -251,12 +251,7 @@ TEST_P(OtherWindowClosedDuringAWaitOnX11, ItClosesAndThePasteGoesOn) {
   }
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
-  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
-  const auto window = start("window");
-  EXPECT_EQ(window->wait(6000), std::optional<int>(0)) << output("window").toStdString();
-  for (const QByteArray& line : output("window").split('\n'))
-    if (line.startsWith("case ")) std::printf("%s\n", line.constData());
+  runTheWindowBesideTheOwner();
 }
 
 INSTANTIATE_TEST_SUITE_P(Closes, OtherWindowClosedDuringAWaitOnX11,

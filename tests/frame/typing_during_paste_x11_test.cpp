@@ -155,16 +155,7 @@ struct Typed {
 // and the box has not changed for 25 looks in a row; whether that came (within 3,000 looks: a guard
 // against a hang, whatever the machine's load).
 bool settle(QTextEdit* box, test::Child* typist, const std::function<bool()>& came) {
-  QString last;
-  int same = 0;
-  return test::awaitPolls([&] {
-    QApplication::processEvents();
-    const QString now = box->toPlainText();
-    same = now == last ? same + 1 : 0;
-    last = now;
-    if ((typist && typist->running()) || commandUnderway() || QApplication::activeModalWidget() || !came()) same = 0;
-    return same >= 25;
-  }, 3000);
+  return test::settledAfterTyping(box, typist, came);
 }
 
 std::vector<std::string> withArgs(std::vector<std::string> head, const std::vector<std::string>& keys) {
@@ -276,12 +267,7 @@ TEST_P(TypingDuringPasteOnX11, HerKeysComeAfterThePasteInHerOrder) {
   }
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-  const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
-  ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
-  const auto window = start("window");
-  EXPECT_EQ(window->wait(6000), std::optional<int>(0)) << output("window").toStdString();
-  for (const QByteArray& line : output("window").split('\n'))
-    if (line.startsWith("case ")) std::printf("%s\n", line.constData());
+  runTheWindowBesideTheOwner();
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, TypingDuringPasteOnX11, ::testing::ValuesIn(typingCases()),

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -78,6 +79,16 @@ protected:
     return owner;
   }
   bool ownerReady() { return output("owner").contains("owner ready"); }
+  // The test's own part where it only watches: the clipboard's owner started and ready, the window
+  // run to its end (within `polls` looks), and the lines the window said of its cases printed.
+  void runTheWindowBesideTheOwner(int polls = 6000) {
+    const auto owner = startOwner({{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(ownerReady()) << output("owner").toStdString();
+    const auto window = start("window");
+    EXPECT_EQ(window->wait(polls), std::optional<int>(0)) << output("window").toStdString();
+    for (const QByteArray& line : output("window").split('\n'))
+      if (line.startsWith("case ")) std::printf("%s\n", line.constData());
+  }
   QTemporaryDir dir_;
   std::optional<TestDisplay> display_;
 };
